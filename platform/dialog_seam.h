@@ -1,0 +1,59 @@
+#pragma once
+// The one way every layer reaches a person: message boxes, questions and the
+// progress dialogs. The programs install the Qt implementation at start;
+// tests install a script of expected boxes and answers. Data layers depend on
+// this interface only, never on Qt Widgets.
+#include <string>
+#include <string_view>
+
+namespace zintu::platform {
+
+enum class BoxKind { Info, Confirm, Error };
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+class DialogSeam {
+public:
+    virtual ~DialogSeam();
+
+    // A modal box with its top-left corner at x, y. The text is shown as
+    // given (line breaks already substituted). Returns true only for a
+    // Confirm box answered Yes.
+    virtual bool showBox(BoxKind kind, int x, int y, std::string_view text) = 0;
+
+    // Modeless progress dialogs, numbered 1 and 2, so an overall and a
+    // per-table progress can show at once.
+    virtual void progressShow(int dialog, std::string_view caption, int position, int maximum) = 0;
+    // Sets the position and lets pending window messages run. Returns true
+    // when the person pressed the dialog's Cancel button since the last call.
+    virtual bool progressPoll(int dialog, int position) = 0;
+    virtual void progressHide(int dialog) = 0;
+    // The dialog's top-left corner on screen, for boxes placed relative to it.
+    virtual ScreenPoint progressTopLeft(int dialog) = 0;
+
+    // The hourglass: shown while a long operation runs.
+    virtual void setBusyCursor(bool busy) = 0;
+};
+
+// The seam in force. Never null: until a program installs its own, a seam
+// that answers No to every question and shows nothing is in place.
+DialogSeam& dialogs();
+// Installs a seam (not owned); nullptr restores the silent default.
+void setDialogs(DialogSeam* seam);
+
+// Restores the previous seam when it leaves scope.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(DialogSeam& seam);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    DialogSeam* previous_;
+};
+
+}  // namespace zintu::platform

@@ -1,0 +1,4 @@
+#pragma once
+// Umbrella header of pelk_32: every family of the utility library.
+#include "pelk/error.h"
+#include "pelk/text.h"
