@@ -1,0 +1,42 @@
+#include "common/message_boxes.h"
+
+#include <string>
+
+#include "platform/dialog_seam.h"
+
+namespace zintu::common {
+
+namespace {
+
+// Every "|" becomes CR LF; the shown text is at most 255 characters.
+std::string boxText(std::string_view text)
+{
+    std::string out;
+    for (char c : text.substr(0, 255)) {
+        if (c == '|')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    if (out.size() > 255) out.resize(255);
+    return out;
+}
+
+}  // namespace
+
+void InfoBoxAt(int x, int y, std::string_view text)
+{
+    platform::dialogs().showBox(platform::BoxKind::Info, x, y, boxText(text));
+}
+
+bool AskYesNoAt(int x, int y, std::string_view text)
+{
+    return platform::dialogs().showBox(platform::BoxKind::Confirm, x, y, boxText(text));
+}
+
+void ErrorBoxAt(int x, int y, std::string_view text)
+{
+    platform::dialogs().showBox(platform::BoxKind::Error, x, y, boxText(text));
+}
+
+}  // namespace zintu::common
