@@ -1,0 +1,83 @@
+#pragma once
+// The configuration of a run: a text file of KEY=value lines and the command
+// line, read once at start. Both programs use this reader; the main program
+// adds its own keys (USER= and the other directories) through
+// parseOtherKey, so the shared keys are read the same way in both.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pelk/text.h"
+
+namespace zintu::common {
+
+class Configuration {
+public:
+    Configuration();
+    virtual ~Configuration();
+    Configuration(const Configuration&) = default;
+    Configuration& operator=(const Configuration&) = default;
+
+    // Resets every value, reads the file named by the last "CONFIG=" argument
+    // (else the program file's path with "ini" as its extension, when that
+    // file exists), then every argument, so that the command line overrides
+    // the file; then applies the directory defaults. A missing or unreadable
+    // file is passed over. `arguments` excludes the program name.
+    void LoadConfiguration(const std::vector<std::string>& arguments, std::string_view programFile);
+
+    // One KEY=value line. The key is matched without regard to case; the
+    // value keeps its case. Lines that match no key are passed over.
+    void ParseConfigLine(std::string_view line);
+
+    // Database modes: 0 STANDARD, 1 SQL (or ORACLE), 2 FILE.
+    int DriverMode() const { return driverMode_; }
+    int DriverMode1() const { return driverMode1_; }
+    int DriverMode2() const { return driverMode2_; }
+
+    // Directories, each ending with "/" once set or defaulted.
+    const pelk::Text<255>& ShareDir() const { return shareDir_; }
+    const pelk::Text<255>& Share1Dir() const { return share1Dir_; }
+    const pelk::Text<255>& Share2Dir() const { return share2Dir_; }
+    const pelk::Text<255>& LocalDir() const { return localDir_; }
+    const pelk::Text<20>& BDEAlias() const { return bdeAlias_; }
+
+    // The data directory chosen in a window; "/" is added when missing.
+    void setShareDir(std::string_view directory);
+
+    // The file LoadConfiguration read, empty when none was found.
+    const std::string& configurationFile() const { return configurationFile_; }
+
+    // A directory value as the configuration keeps it: at most 100
+    // characters, trailing blanks dropped, "/" added when missing. Empty when
+    // the value is empty, all blanks or all dots (the value is then unset).
+    static std::string directoryValue(std::string_view value);
+
+protected:
+    // A key the shared reader does not know (upper-cased, without "=") and its
+    // value as written. Returns true when the key was taken.
+    virtual bool parseOtherKey(std::string_view key, std::string_view value);
+    // Called by LoadConfiguration before the file is read and after the
+    // shared defaults are applied, for the values of parseOtherKey.
+    virtual void resetOtherValues();
+    virtual void applyOtherDefaults();
+
+private:
+    void reset();
+    void applyDefaults();
+
+    int driverMode_ = 0;
+    int driverMode1_ = 0;
+    int driverMode2_ = 0;
+    pelk::Text<255> shareDir_;
+    pelk::Text<255> share1Dir_;
+    pelk::Text<255> share2Dir_;
+    pelk::Text<255> localDir_;
+    pelk::Text<20> bdeAlias_;
+    std::string configurationFile_;
+};
+
+// The current directory followed by "/" and by the first of the given
+// subdirectories that exists there (none when none does).
+std::string currentDirectoryWith(const std::vector<std::string_view>& subdirectories);
+
+}  // namespace zintu::common

@@ -1,0 +1,211 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "common/configuration.h"
+
+namespace {
+
+using zintu::common::Configuration;
+namespace fs = std::filesystem;
+
+// A scratch directory that is also the current directory while it lives,
+// since the defaults are taken from the current directory.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("zintu-config-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(root_);
+        fs::current_path(root_);
+    }
+    ~ScratchDirectory()
+    {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    std::string path() const { return root_.generic_string() + "/"; }
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+    void makeDirectory(const std::string& name) const { fs::create_directories(root_ / name); }
+
+private:
+    static inline int counter_ = 0;
+    fs::path previous_;
+    fs::path root_;
+};
+
+TEST(ConfigurationTest, LinesSetTheirValues)
+{
+    struct Case {
+        const char* line;
+        int mode;
+        int mode1;
+        int mode2;
+        const char* share;
+        const char* alias;
+    };
+    const Case cases[] = {
+        {"SHARE=/srv/Zintu/Data", 0, 0, 0, "/srv/Zintu/Data/", ""},
+        {"share=/srv/Zintu/Data/", 0, 0, 0, "/srv/Zintu/Data/", ""},  // key in any case, value keeps its case
+        {"SHARE=/srv/data/   ", 0, 0, 0, "/srv/data/", ""},
+        {"SHARE=....", 0, 0, 0, "", ""},                               // dots: unset
+        {"SHARE=   ", 0, 0, 0, "", ""},
+        {"MODE=SQL", 1, 0, 0, "", ""},
+        {"DRIVER=oracle", 1, 0, 0, "", ""},
+        {"MODE=FILE  ", 2, 0, 0, "", ""},
+        {"MODE=STANDARD", 0, 0, 0, "", ""},
+        {"MODE=PARADOX", 0, 0, 0, "", ""},                             // unknown word leaves the mode
+        {"MODE1=SQL", 0, 1, 0, "", ""},
+        {"MODE2=FILE", 0, 0, 2, "", ""},
+        {"BDEALIAS=Office Alias Longer Than Twenty", 0, 0, 0, "", "Office Alias Longer "},
+        {"ORANAME=Ora", 0, 0, 0, "", "Ora"},
+        {"USER=JONES", 0, 0, 0, "", ""},                               // not a key of this reader
+        {"SHAREX=/x/", 0, 0, 0, "", ""},
+        {"no equals sign", 0, 0, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Configuration config;
+        config.ParseConfigLine(c.line);
+        EXPECT_EQ(c.mode, config.DriverMode());
+        EXPECT_EQ(c.mode1, config.DriverMode1());
+        EXPECT_EQ(c.mode2, config.DriverMode2());
+        EXPECT_EQ(c.share, config.ShareDir().str());
+        EXPECT_EQ(c.alias, config.BDEAlias().str());
+    }
+}
+
+TEST(ConfigurationTest, DirectoryValueIsCutToOneHundredCharacters)
+{
+    const std::string longPath = "/" + std::string(120, 'a');
+    Configuration config;
+    config.ParseConfigLine("SHARE=" + longPath);
+    EXPECT_EQ(longPath.substr(0, 100) + "/", config.ShareDir().str());
+}
+
+TEST(ConfigurationTest, CommandLineOverridesTheFileAndLaterLinesWin)
+{
+    ScratchDirectory dir;
+    dir.write("office.ini",
+              "SHARE=/first/\r\n"
+              "Share=/second/Data  \r\n"
+              "SHARE1=/one/\n"
+              "LOCAL=/local/\n"
+              "MODE=SQL\n");
+    Configuration config;
+    config.LoadConfiguration({"CONFIG=" + dir.path() + "office.ini", "share2=/two", "MODE=FILE"}, "");
+    EXPECT_EQ(dir.path() + "office.ini", config.configurationFile());
+    EXPECT_EQ("/second/Data/", config.ShareDir().str());
+    EXPECT_EQ("/one/", config.Share1Dir().str());
+    EXPECT_EQ("/two/", config.Share2Dir().str());
+    EXPECT_EQ("/local/", config.LocalDir().str());
+    EXPECT_EQ(2, config.DriverMode());
+
+    // The command line alone, when it names the share.
+    config.LoadConfiguration({"CONFIG=" + dir.path() + "office.ini", "SHARE=/mine/"}, "");
+    EXPECT_EQ("/mine/", config.ShareDir().str());
+}
+
+TEST(ConfigurationTest, ProgramIniIsReadWhenNoConfigArgument)
+{
+    ScratchDirectory dir;
+    dir.write("dravel.ini", "SHARE=/from/ini/\n");
+    Configuration config;
+    config.LoadConfiguration({}, dir.path() + "dravel");
+    EXPECT_EQ("/from/ini/", config.ShareDir().str());
+
+    // The last CONFIG= wins, and a missing file is passed over quietly.
+    config.LoadConfiguration({"CONFIG=" + dir.path() + "dravel.ini", "config=" + dir.path() + "missing.ini"},
+                             dir.path() + "dravel");
+    EXPECT_EQ("", config.configurationFile());
+    EXPECT_EQ(dir.path(), config.ShareDir().str());
+}
+
+TEST(ConfigurationTest, DefaultsFollowTheCurrentDirectory)
+{
+    struct Case {
+        std::vector<std::string> directories;
+        const char* share;  // after the current directory
+        const char* local;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"data"}, "data/", ""},
+        {{"working", "data", "Local"}, "working/", "Local/"},
+        {{"local"}, "", ""},  // names are case-sensitive here
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        SCOPED_TRACE(c.share);
+        for (const auto& name : c.directories) dir.makeDirectory(name);
+        Configuration config;
+        config.LoadConfiguration({"SHARE=...", "BDEALIAS=x"}, "");
+        EXPECT_EQ(dir.path() + c.share, config.ShareDir().str());
+        EXPECT_EQ(config.ShareDir().str(), config.Share1Dir().str());
+        EXPECT_EQ(config.ShareDir().str(), config.Share2Dir().str());
+        EXPECT_EQ(dir.path() + c.local, config.LocalDir().str());
+        EXPECT_EQ(0, config.DriverMode());
+    }
+}
+
+TEST(ConfigurationTest, LoadStartsFromNothing)
+{
+    ScratchDirectory dir;
+    Configuration config;
+    config.LoadConfiguration({"SHARE=/a/", "MODE=SQL", "BDEALIAS=x"}, "");
+    config.LoadConfiguration({}, "");
+    EXPECT_EQ(dir.path(), config.ShareDir().str());
+    EXPECT_EQ(0, config.DriverMode());
+    EXPECT_EQ("", config.BDEAlias().str());
+}
+
+// The main program adds keys of its own through the hook.
+class WithUser : public Configuration {
+public:
+    std::string user;
+
+protected:
+    bool parseOtherKey(std::string_view key, std::string_view value) override
+    {
+        if (key != "USER") return false;
+        user = std::string(value);
+        return true;
+    }
+    void resetOtherValues() override { user.clear(); }
+    void applyOtherDefaults() override
+    {
+        if (user.empty()) user = "NOBODY";
+    }
+};
+
+TEST(ConfigurationTest, OtherKeysReachTheHook)
+{
+    ScratchDirectory dir;
+    WithUser config;
+    config.LoadConfiguration({"user=Jones", "SHARE=/s/"}, "");
+    EXPECT_EQ("Jones", config.user);
+    EXPECT_EQ("/s/", config.ShareDir().str());
+    config.LoadConfiguration({}, "");
+    EXPECT_EQ("NOBODY", config.user);
+}
+
+TEST(ConfigurationTest, ChosenDataDirectoryEndsWithSlash)
+{
+    Configuration config;
+    config.setShareDir("/picked/dir");
+    EXPECT_EQ("/picked/dir/", config.ShareDir().str());
+    config.setShareDir("/picked/other/");
+    EXPECT_EQ("/picked/other/", config.ShareDir().str());
+}
+
+}  // namespace
