@@ -1,0 +1,40 @@
+#pragma once
+// The dialog seam shown with Qt: plain-text message boxes placed at their
+// screen position, and modeless progress dialogs with a gauge and a Cancel
+// button. Each program installs one at start (ScopedDialogs).
+#include <map>
+#include <memory>
+
+#include "platform/dialog_seam.h"
+
+class QDialog;
+
+namespace zintu::common {
+
+class QtDialogSeam final : public platform::DialogSeam {
+public:
+    QtDialogSeam();
+    ~QtDialogSeam() override;
+
+    bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override;
+
+    void progressShow(int dialog, std::string_view caption, int position, int maximum) override;
+    bool progressPoll(int dialog, int position) override;
+    void progressHide(int dialog) override;
+    platform::ScreenPoint progressTopLeft(int dialog) override;
+
+    void setBusyCursor(bool busy) override;
+
+    // The dialog's window (its gauge "Gauge", its button "CancelButton"),
+    // made on first show; null before.
+    QDialog* progressDialog(int dialog);
+
+private:
+    class ProgressDialog;
+    ProgressDialog& progress(int dialog);
+
+    std::map<int, std::unique_ptr<ProgressDialog>> progress_;
+    bool busy_ = false;
+};
+
+}  // namespace zintu::common

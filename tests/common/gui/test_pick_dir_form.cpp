@@ -1,0 +1,90 @@
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/modal_dialogs.h"
+#include "common/pick_dir_form.h"
+#include "qt_application.h"
+
+namespace zintu::common {
+namespace {
+
+void openEntry(TPickDirForm& form, const QString& name)
+{
+    const auto found = form.DirectoryList->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(1, found.size()) << name.toStdString();
+    emit form.DirectoryList->itemActivated(found.front());
+}
+
+class PickDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = QDir(temp.path()).canonicalPath();
+        QDir(root).mkpath("data/old");
+        QDir(root).mkpath("other");
+    }
+    QTemporaryDir temp;
+    QString root;
+};
+
+TEST_F(PickDirTest, OpensOnTheCurrentDirectoryAndListsItsDirectories)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root);
+    TPickDirForm form;
+    QDir::setCurrent(before);
+    EXPECT_EQ("Pick Directory", form.windowTitle());
+    EXPECT_EQ(root, form.DirectoriesLabel->text());
+    QStringList entries;
+    for (int i = 0; i < form.DirectoryList->count(); ++i) entries << form.DirectoryList->item(i)->text();
+    EXPECT_EQ(QStringList({"..", "data", "other"}), entries);
+    EXPECT_TRUE(form.FileSpec->isHidden());
+}
+
+TEST_F(PickDirTest, OkGivesTheDirectoryWithASlashAndTheNextShowStartsThere)
+{
+    TPickDirForm form;
+    form.setDirectory(root);
+    {
+        ScopedModalAnswerer person([](QDialog& dialog) {
+            auto& picker = static_cast<TPickDirForm&>(dialog);
+            openEntry(picker, "data");
+            openEntry(picker, "old");
+            openEntry(picker, "..");
+            picker.OKButton->click();
+            return dialog.result();
+        });
+        ASSERT_EQ(QDialog::Accepted, execModal(form));
+    }
+    EXPECT_EQ(root + "/data/", form.FileSpec->text());
+    EXPECT_EQ(root + "/data", form.DirectoriesLabel->text());
+
+    QString shownAt;
+    ScopedModalAnswerer person([&](QDialog& dialog) {
+        auto& picker = static_cast<TPickDirForm&>(dialog);
+        shownAt = picker.DirectoriesLabel->text();
+        openEntry(picker, "old");
+        picker.CancelButton->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(QDialog::Rejected, execModal(form));
+    EXPECT_EQ(root + "/data", shownAt);
+    EXPECT_EQ(root + "/data/", form.FileSpec->text()) << "Cancel leaves the last choice";
+}
+
+TEST_F(PickDirTest, TheRootEndsWithOneSlash)
+{
+    TPickDirForm form;
+    form.setDirectory("/");
+    EXPECT_TRUE(form.DirectoryList->findItems("..", Qt::MatchExactly).isEmpty());
+    form.OKButton->click();
+    EXPECT_EQ("/", form.FileSpec->text());
+}
+
+}  // namespace
+}  // namespace zintu::common

@@ -1,0 +1,195 @@
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/message_boxes.h"
+#include "common/modal_dialogs.h"
+#include "common/qt_dialogs.h"
+#include "common/qt_text.h"
+#include "qt_application.h"
+
+namespace zintu::common {
+namespace {
+
+// What the person saw in the box, recorded just before pressing a button.
+struct SeenBox {
+    QString caption;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QPoint topLeft;
+    QStringList buttons;
+    Qt::CursorShape cursor = Qt::BitmapCursor;
+};
+
+// Answers the next modal box by pressing the button with the given text,
+// or by Escape when the text is empty.
+void answerNextBox(SeenBox& seen, const QString& press)
+{
+    QTimer::singleShot(0, [&seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        seen.icon = box->icon();
+        seen.topLeft = box->pos();
+        for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+        if (QApplication::overrideCursor()) seen.cursor = QApplication::overrideCursor()->shape();
+        if (press.isEmpty()) {
+            box->reject();
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == press) button->click();
+    });
+}
+
+class QtDialogSeamTest : public ::testing::Test {
+protected:
+    QtDialogSeam seam;
+    platform::ScopedDialogs installed{seam};
+};
+
+TEST_F(QtDialogSeamTest, BoxesShowCaptionButtonsAndPlainTextAtTheirPosition)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> show;
+        QString press;
+        QString caption;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        bool result;
+    };
+    const Case cases[] = {
+        {"info", [] { InfoBoxAt(300, 200, "No Tables Selected!"); return false; }, "OK", "Information",
+         QMessageBox::Information, {"OK"}, false},
+        {"error", [] { ErrorBoxAt(335, 100, "Invalid Password"); return false; }, "OK", "Error",
+         QMessageBox::Critical, {"OK"}, false},
+        {"yes", [] { return AskYesNoAt(300, 120, "Create/Recreate the selected tables?"); }, "&Yes", "Confirm",
+         QMessageBox::Question, {"&Yes", "&No"}, true},
+        {"no", [] { return AskYesNoAt(300, 120, "Create/Recreate the selected tables?"); }, "&No", "Confirm",
+         QMessageBox::Question, {"&Yes", "&No"}, false},
+        {"escape", [] { return AskYesNoAt(300, 120, "Create/Recreate the selected tables?"); }, "", "Confirm",
+         QMessageBox::Question, {"&Yes", "&No"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenBox seen;
+        answerNextBox(seen, c.press);
+        EXPECT_EQ(c.result, c.show());
+        EXPECT_EQ(c.caption, seen.caption);
+        EXPECT_EQ(c.icon, seen.icon);
+        EXPECT_EQ(Qt::PlainText, seen.format);
+        QStringList buttons = seen.buttons;
+        buttons.sort();
+        QStringList expected = c.buttons;
+        expected.sort();
+        EXPECT_EQ(expected, buttons);
+    }
+}
+
+TEST_F(QtDialogSeamTest, BoxStandsAtItsPointWithLineBreaksAndAnArrowCursor)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SeenBox seen;
+    answerNextBox(seen, "OK");
+    InfoBoxAt(123, 77, "Unable to create file.|/tmp/<b>x</b>.exp");
+    EXPECT_EQ(QPoint(123, 77), seen.topLeft);
+    EXPECT_EQ("Unable to create file.\n/tmp/<b>x</b>.exp", seen.text);
+    EXPECT_EQ(Qt::ArrowCursor, seen.cursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtDialogSeamTest, ProgressDialogShowsPollsCancelAndHides)
+{
+    seam.progressShow(2, "Exporting Proj", 0, 10);
+    QDialog* window = seam.progressDialog(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ("Exporting Proj", window->windowTitle());
+    auto* gauge = window->findChild<QProgressBar*>("Gauge");
+    auto* cancel = window->findChild<QPushButton*>("CancelButton");
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ("Cancel", cancel->text());
+    EXPECT_FALSE(gauge->isTextVisible());
+    EXPECT_EQ(10, gauge->maximum());
+
+    EXPECT_FALSE(seam.progressPoll(2, 3));
+    EXPECT_EQ(3, gauge->value());
+    cancel->click();
+    EXPECT_TRUE(seam.progressPoll(2, 4));
+    EXPECT_FALSE(seam.progressPoll(2, 5)) << "a press is reported once";
+
+    const QPoint corner = window->frameGeometry().topLeft();
+    const platform::ScreenPoint reported = seam.progressTopLeft(2);
+    EXPECT_EQ(corner.x(), reported.x);
+    EXPECT_EQ(corner.y(), reported.y);
+
+    cancel->click();
+    seam.progressShow(2, "Again", 0, 5);
+    EXPECT_FALSE(seam.progressPoll(2, 1)) << "showing clears an earlier press";
+    seam.progressHide(2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(nullptr, seam.progressDialog(1)) << "the other dialog is independent";
+}
+
+TEST_F(QtDialogSeamTest, BusyCursorIsSetOnceAndRestored)
+{
+    seam.setBusyCursor(true);
+    seam.setBusyCursor(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
+    seam.setBusyCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    seam.setBusyCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ModalDialogs, AnAnswererStandsInForThePerson)
+{
+    QDialog dialog;
+    dialog.setWindowTitle("Enter Password");
+    bool wasVisible = false;
+    {
+        ScopedModalAnswerer answerer([&](QDialog& shown) {
+            wasVisible = shown.isVisible();
+            shown.accept();
+            return shown.result();
+        });
+        EXPECT_EQ(QDialog::Accepted, execModal(dialog));
+    }
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(dialog.isVisible());
+
+    // Without an answerer the dialog runs its own loop.
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+    EXPECT_EQ(QDialog::Rejected, execModal(dialog));
+}
+
+TEST(QtText, Windows1252CrossesTheEdgeBothWays)
+{
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    EXPECT_EQ(everyByte, fromQt(toQt(everyByte)));
+    EXPECT_EQ(QString::fromUtf8("\xE2\x82\xAC 5 caf\xC3\xA9"), toQt("\x80 5 caf\xE9"));
+    EXPECT_EQ("Gr\xFC\xDF \x93x\x94 ?", fromQt(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F \xE2\x80\x9Cx\xE2\x80\x9D \xE4\xB8\xAD")));
+}
+
+}  // namespace
+}  // namespace zintu::common
