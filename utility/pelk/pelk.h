@@ -2,3 +2,6 @@
 // Umbrella header of pelk_32: every family of the utility library.
 #include "pelk/error.h"
 #include "pelk/text.h"
+#include "pelk/strings.h"
+#include "pelk/ring.h"
+#include "pelk/rings.h"
