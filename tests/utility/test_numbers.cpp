@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <string>
+
+#include "pelk/error.h"
+#include "pelk/numbers.h"
+
+namespace {
+
+TEST(NumberParsers, ReadWhatTheFieldHoldsAndZeroOtherwise)
+{
+    struct Case {
+        const char* text;
+        std::int32_t intVal;
+        std::int32_t longintVal;
+    };
+    const Case cases[] = {
+        {"0012", 12, 12},          {"1,234", 123, 1234},     {"12AB", 0, 0},
+        {"", 0, 0},                {"-5", -5, -5},           {"+7", 7, 7},
+        {" 4 2", 42, 42},          {"-", 0, 0},              {"1,234,567", 123, 1234567},
+        {"2147483648", 2147, 0},   {"-2147483648", -214, -2147483647 - 1},
+        {"$12", 0, 0},             {"0x1A", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pelk::IntVal(c.text), c.intVal);
+        EXPECT_EQ(pelk::LongintVal(c.text), c.longintVal);
+    }
+}
+
+TEST(NumberParsers, WordAndByteKeepTheLowBits)
+{
+    EXPECT_EQ(pelk::WordVal("70000"), 4464);
+    EXPECT_EQ(pelk::WordVal("-1"), 65535);
+    EXPECT_EQ(pelk::WordVal("1,234"), 1234);
+    EXPECT_EQ(pelk::ByteVal("300"), 44);
+    EXPECT_EQ(pelk::ByteVal("1,2"), 0);  // commas stay and spoil the number
+    EXPECT_EQ(pelk::ByteVal(" 7"), 7);
+}
+
+TEST(NumberParsers, RealValReadsDecimalsAndExponents)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1,234.50", 1234.5}, {"1.2.3", 0},     {"-.5", -0.5}, {"5.", 5},     {"1e3", 1000},
+        {"2.5E-2", 0.025},    {"+1 000", 1000}, {"e5", 0},     {"1e", 0},     {".", 0},
+        {"inf", 0},           {"nan", 0},       {"0x10", 0},   {"", 0},       {"12 kg", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(pelk::RealVal(c.text), c.value);
+    }
+}
+
+TEST(IntegerFields, CutThenFill)
+{
+    EXPECT_EQ(pelk::Strng00(7), "07");
+    EXPECT_EQ(pelk::Strng00(123), "12");
+    EXPECT_EQ(pelk::Strng00(-5), "-5");
+    EXPECT_EQ(pelk::Strng0000(-5), "00-5");
+    EXPECT_EQ(pelk::Strng0(42), "4");
+    EXPECT_EQ(pelk::Strng000(5), "005");
+    EXPECT_EQ(pelk::Strng000000(1234567), "123456");
+    EXPECT_EQ(pelk::Strng00000000(20010315), "20010315");
+    EXPECT_EQ(pelk::Strng0000000000(-2147483647 - 1), "-214748364");
+    EXPECT_EQ(pelk::Strngbb(3), " 3");
+    EXPECT_EQ(pelk::Strngbbbb(42), "  42");
+    EXPECT_EQ(pelk::Strngbbbbbb(42), "    42");
+    EXPECT_EQ(pelk::Strngbbbbbbbb(42), "      42");
+    EXPECT_EQ(pelk::Strngbbbbbbbbbb(42), "        42");
+}
+
+TEST(IntegerFields, VersionsAndLeadingCharacters)
+{
+    EXPECT_EQ(pelk::InvertVersion00("01"), "99");
+    EXPECT_EQ(pelk::InvertVersion00("99"), "01");
+    EXPECT_EQ(pelk::InvertVersion00("00"), "10");
+    EXPECT_EQ(pelk::InvertVersion0000("0001"), "9999");
+    EXPECT_EQ(pelk::InvertVersion0000("0000"), "1000");
+    EXPECT_EQ(pelk::LeadingBlanksToZeros("  12"), "0012");
+    EXPECT_EQ(pelk::LeadingBlanksToZeros("   "), "000");
+    EXPECT_EQ(pelk::LeadingZerosToBlanks("000"), "   ");
+    EXPECT_EQ(pelk::LeadingZerosToBlanks("0102"), " 102");
+    EXPECT_EQ(pelk::FormatAsSSN("123456789"), "123-45-6789");
+    EXPECT_EQ(pelk::FormatAsSSN("99123456789"), "123-45-6789");
+    EXPECT_EQ(pelk::FormatAsSSN("1234"), "123-4-");
+    EXPECT_EQ(pelk::FormatAsSSN(""), "--");
+}
+
+TEST(RealTexts, FixedPointWithWidthAndDecimals)
+{
+    struct Case {
+        double x;
+        int w;
+        int d;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, 0, -1, "        1.50"},
+        {1.5, 25, 2, "                    "},
+        {0.125, 0, 2, "        0.13"},   // an exact half goes away from zero
+        {-0.125, 0, 2, "       -0.13"},
+        {2.5, 1, 0, "3"},
+        {-2.5, 1, 0, "-3"},
+        {0.375, 1, 2, "0.38"},
+        {2.675, 1, 2, "2.67"},           // stored a hair below the half
+        {1e25, 1, 2, "10000000000000000905"},
+        {-1234.5, 8, 1, " -1234.5"},
+        {0, 4, 0, "   0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pelk::StrngReal(c.x, c.w, c.d), c.text);
+    }
+}
+
+TEST(RealTexts, NormalAndBlank)
+{
+    EXPECT_EQ(pelk::StrngRealNormal(1.5, 12, 2), "1.5");
+    EXPECT_EQ(pelk::StrngRealNormal(2, 12, 2), "2");
+    EXPECT_EQ(pelk::StrngRealNormal(100, 12, 0), "100");
+    EXPECT_EQ(pelk::StrngRealNormal(0, 12, 2), "0");
+    EXPECT_EQ(pelk::StrngRealOrBlank(0, 6, 2), "      ");
+    EXPECT_EQ(pelk::StrngRealOrBlank(0, 30, 2), std::string(20, ' '));
+    EXPECT_EQ(pelk::StrngRealOrBlank(0, 0, 2), "");
+    EXPECT_EQ(pelk::StrngRealOrBlank(1.25, 6, 2), "  1.25");
+    EXPECT_THROW(pelk::StrngRealOrBlank(0, 256, 2), pelk::Error);
+}
+
+TEST(RealTexts, CommasParensAndDollars)
+{
+    struct Case {
+        double x;
+        int w;
+        int d;
+        const char* commas;
+        const char* parens;
+        const char* dollars;
+    };
+    const Case cases[] = {
+        {1234567.891, 0, 2, "        1,234,567.89", "        1,234,567.89", "       $1,234,567.89"},
+        {-1234.5, 10, 2, " -1,234.50", "(1,234.50)", "$-1,234.50"},
+        {-1234.5, 12, 2, "   -1,234.50", "  (1,234.50)", "  $-1,234.50"},
+        {5, 8, 0, "       5", "       5", "      $5"},
+        {1234, 8, -1, "1,234.00", "1,234.00", "$1,234.00"},
+        {-5, 0, 2, "               -5.00", "              (5.00)", "              $-5.00"},
+        {-0.001, 6, 2, " -0.00", "(0.00)", "$-0.00"},
+        {0.125, 1, 2, "0.13", "0.13", "$0.13"},
+        {5, 25, 2, "                    ", "                    ", "                    "},
+        {1e18, 1, 0, "###################", "###################", "$###################"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commas);
+        EXPECT_EQ(pelk::StrngRealCommas(c.x, c.w, c.d), c.commas);
+        EXPECT_EQ(pelk::StrngRealCommasParens(c.x, c.w, c.d), c.parens);
+        EXPECT_EQ(pelk::StrngRealCommasDollars(c.x, c.w, c.d), c.dollars);
+    }
+    EXPECT_EQ(pelk::StrngRealNormalCommas(1234.5, 0, 2), "1,234.5");
+    EXPECT_EQ(pelk::StrngRealNormalCommas(1000, 0, 2), "1,000");
+    EXPECT_THROW(pelk::StrngRealCommas(1, 256, 2), pelk::Error);
+    EXPECT_THROW(pelk::StrngRealCommas(1, 10, 256), pelk::Error);
+}
+
+TEST(RealTexts, ApplyCommasGroupsWhateverItIsGiven)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"1234", "1,234"},
+        {"123", "123"},
+        {"", ""},
+        {"1234567", "1,234,567"},
+        {"-123456", "-123,456"},
+        {"abcd", "a,bcd"},
+        {"1234567890123456789", "###################"},
+        {"12345678901234567890", "####################"},
+        {"123456789012345678", "123,456,789,012,345,"},  // cut to 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(pelk::ApplyCommas(c.in), c.out);
+    }
+}
+
+TEST(RealTexts, ImpliedDecimalsAndMasks)
+{
+    EXPECT_EQ(pelk::ImplyDecimal10(12.34), "0000001234");
+    EXPECT_EQ(pelk::ImplyDecimal10(-12.34), "00000-1234");
+    EXPECT_EQ(pelk::ImplyDecimal10(0), "0000000000");
+    EXPECT_EQ(pelk::ImplyDecimal10(123456789.5), "XXXXXXXXXX");
+    EXPECT_EQ(pelk::StrngMask('#', 8, 2), "######.#");
+    EXPECT_EQ(pelk::StrngMask('9', 3, 0), "999");
+    EXPECT_EQ(pelk::StrngMask('#', 0, -1), "##########.#");
+    EXPECT_EQ(pelk::StrngMask('#', 30, 0), std::string(20, '#'));
+    EXPECT_EQ(pelk::StrngMaskCommas('#', 8, 2), "###,###.#");
+    EXPECT_EQ(pelk::StrngMaskCommas('#', 4, 0), "#,###");
+    EXPECT_THROW(pelk::StrngMask('#', 300, 2), pelk::Error);
+}
+
+TEST(RealTexts, FormatMasks)
+{
+    pelk::FormatMaskDescription m;
+    pelk::AnalyzeFormatMask("$#,###.## CR", m);
+    EXPECT_EQ(m.Width, 8);
+    EXPECT_EQ(m.Decimals, 2);
+    EXPECT_TRUE(m.Commas);
+    EXPECT_EQ(m.Prefix.view(), "$#");
+    EXPECT_EQ(m.Suffix.view(), " CR");
+
+    pelk::AnalyzeFormatMask("###.#.#", m);
+    EXPECT_EQ(m.Width, 5);
+    EXPECT_EQ(m.Decimals, 1);
+    EXPECT_FALSE(m.Commas);
+    EXPECT_EQ(m.Prefix.view(), "");
+    EXPECT_EQ(m.Suffix.view(), ".#");
+
+    pelk::AnalyzeFormatMask("DM .##,-", m);
+    EXPECT_EQ(m.Width, 3);
+    EXPECT_EQ(m.Decimals, 2);
+    EXPECT_EQ(m.Prefix.view(), "DM .");
+    EXPECT_EQ(m.Suffix.view(), ",-");
+
+    EXPECT_EQ(pelk::StrngRealFormatMask("$#,###.## CR", 1234.5), "$1,234.50 CR");
+    EXPECT_EQ(pelk::StrngRealFormatMask("$#,###.## CR", 5), "$    5.00 CR");
+    EXPECT_EQ(pelk::StrngRealFormatMask("###.#", 12.25), " 12.3");
+}
+
+TEST(Rounding, BiasThenFormatThenRead)
+{
+    EXPECT_DOUBLE_EQ(pelk::RoundTo2Decimal(2.675), 2.68);
+    EXPECT_DOUBLE_EQ(pelk::RoundTo2Decimal(2.665), 2.67);
+    EXPECT_DOUBLE_EQ(pelk::RoundTo2Decimal(-0.125), -0.12);
+    EXPECT_DOUBLE_EQ(pelk::RoundTo1Decimal(0.25), 0.3);
+    EXPECT_DOUBLE_EQ(pelk::RoundTo4Decimal(1.23455), 1.2346);
+    EXPECT_DOUBLE_EQ(pelk::RoundToXDecimal(0, 2.5), 3);
+    EXPECT_DOUBLE_EQ(pelk::RoundToXDecimal(3, 1.0005), 1.001);
+    EXPECT_DOUBLE_EQ(pelk::RoundToXDecimal(6, 0.0000005), 0.000001);
+}
+
+TEST(SmallNumerics, MinMaxIncrementPower)
+{
+    EXPECT_EQ(pelk::MaxIntOf(3, -4), 3);
+    EXPECT_EQ(pelk::MaxLongIntOf(-3, -4), -3);
+    EXPECT_EQ(pelk::MinIntOf(3, -4), -4);
+    EXPECT_EQ(pelk::MinLongIntOf(3, 4), 3);
+    EXPECT_EQ(pelk::SmallerInt(3, 4), 3);
+    EXPECT_DOUBLE_EQ(pelk::MaxRealOf(1.5, 2.5), 2.5);
+    EXPECT_DOUBLE_EQ(pelk::MinRealOf(1.5, 2.5), 1.5);
+
+    std::int32_t n = 41;
+    EXPECT_EQ(pelk::Increment(n), 41);
+    EXPECT_EQ(n, 42);
+    n = 2147483647;
+    try {
+        pelk::Increment(n);
+        ADD_FAILURE() << "no overflow raised";
+    } catch (const pelk::Error& e) {
+        EXPECT_EQ(e.kind(), pelk::ErrorKind::Overflow);
+    }
+
+    EXPECT_DOUBLE_EQ(pelk::Power(0, 5), 0);
+    EXPECT_DOUBLE_EQ(pelk::Power(7, 0), 1);
+    EXPECT_NEAR(pelk::Power(10, 2), 100, 1e-9);
+    EXPECT_NEAR(pelk::Power(2, -1), 0.5, 1e-12);
+    EXPECT_THROW(pelk::Power(-2, 2), pelk::Error);
+}
+
+TEST(SmallNumerics, RationalizeFraction)
+{
+    std::int32_t num = -1;
+    std::int32_t den = -1;
+    pelk::RationalizeFraction(num, den, 2, 10, 10, 0.333, 1);
+    EXPECT_EQ(num, 1);
+    EXPECT_EQ(den, 3);
+    pelk::RationalizeFraction(num, den, 2, 10, 10, 0.333, 0);
+    EXPECT_EQ(num, 0);
+    EXPECT_EQ(den, 1);
+    pelk::RationalizeFraction(num, den, 3, 20, 20, -0.75, 1);  // the sign is not carried
+    EXPECT_EQ(num, 3);
+    EXPECT_EQ(den, 4);
+}
+
+// The texts may not follow the process locale. A German numeric locale would
+// turn points into commas in printf-style formatting.
+void expectLocaleFreeTexts()
+{
+    EXPECT_EQ(pelk::StrngReal(1234.5, 0, 2), "     1234.50");
+    EXPECT_EQ(pelk::StrngRealCommas(1234567.891, 1, 2), "1,234,567.89");
+    EXPECT_DOUBLE_EQ(pelk::RealVal("1234.5"), 1234.5);
+    EXPECT_DOUBLE_EQ(pelk::RealVal("1,234.5"), 1234.5);
+    EXPECT_DOUBLE_EQ(pelk::RoundTo2Decimal(2.675), 2.68);
+    EXPECT_EQ(pelk::StrngRealFormatMask("$#,###.## CR", 1234.5), "$1,234.50 CR");
+}
+
+struct GermanPunctuation : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(LocaleIndependence, SameTextsUnderAGermanCppLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanPunctuation));
+    expectLocaleFreeTexts();
+    std::locale::global(previous);
+}
+
+TEST(LocaleIndependence, SameTextsUnderTheGermanSystemLocale)
+{
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro"};
+    const char* found = nullptr;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            found = name;
+            break;
+        }
+    }
+    if (found == nullptr) GTEST_SKIP() << "no German locale installed";
+    const std::locale previous = std::locale::global(std::locale(found));
+    expectLocaleFreeTexts();
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
