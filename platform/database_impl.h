@@ -1,0 +1,50 @@
+#pragma once
+// Inside of the table object: the connection, its prepared statements and the
+// mapping of SQLite's result codes to DbError. Not for use outside platform/.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/table.h"
+
+namespace zintu::platform {
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, std::string_view context);
+std::string sqlName(std::string_view name);
+
+// Resets a statement on every path out, so no statement stays running (and
+// holding a lock) after a call returns.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementReset() { sqlite3_reset(stmt_); }
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+class Database::Impl {
+public:
+    ~Impl();
+    // Prepared once per connection and kept (reset) until the connection closes.
+    sqlite3_stmt* prepare(const std::string& sql);
+    void exec(std::string_view sql);
+    std::int64_t queryInteger(const std::string& sql, std::string_view bindText = {}, std::int64_t missing = 0);
+    bool schemaObjectExists(std::string_view type, std::string_view name);
+    // Raises MissingTable or SchemaMismatch.
+    void checkTable(const schema::TableDef& table);
+    void ensureWriteTimes();
+
+    sqlite3* db = nullptr;
+    std::string directory;
+    std::string path;
+    int transactionDepth = 0;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+};
+
+}  // namespace zintu::platform

@@ -1,0 +1,243 @@
+#pragma once
+// Our table object over SQLite: one Database per data directory (the file
+// zintu.db), one Table per view (a table read through one index), with the
+// cursor behaviour the storage layer and the maintenance program rely on.
+//
+// A Table keeps no SQL statement running between calls: its position is the
+// key of its current row, and every move is a fresh keyed query. It therefore
+// never holds a lock while a person looks at a window, and sees other users'
+// writes at its next call.
+//
+// Keys and ranges: a key buffer or range bound holds the index fields that were
+// written since it was cleared; the fields left unset constrain nothing. Only
+// the leading run of set fields counts (a field set after an unset one is
+// ignored), as the callers always set the first d fields.
+//
+// Texts are single-byte strings. A text field is stored cut to its width and
+// without trailing blanks, and read back padded with blanks to its width;
+// comparisons ignore trailing blanks and order by unsigned byte value.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "schema/tables.h"
+
+struct sqlite3;
+
+namespace zintu::platform {
+
+enum class DbErrorKind {
+    DuplicateKey,    // a row with this primary key exists (insert, key change, unique index)
+    Busy,            // another user held the database beyond the busy timeout; nothing written
+    RowGone,         // the current row was deleted or re-keyed by another user
+    MissingFile,     // no zintu.db in the data directory (the main program never creates it)
+    MissingTable,    // the table is not in the database
+    MissingIndex,    // the view's index is not in the database
+    SchemaMismatch,  // the table's columns differ from the description
+    Io,              // the file cannot be read or written, is damaged, or is not a database
+    Closed,          // an operation that needs an open table on a closed one
+    State,           // an operation not allowed in the table's state (Post while browsing ...)
+    NoField,         // a field name the table (or, in a key buffer, the index) does not have
+    Other,
+};
+
+// The one error of the table object, as the platform's database errors were.
+class DbError : public std::runtime_error {
+public:
+    DbError(DbErrorKind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    ~DbError() override;
+    DbErrorKind kind() const noexcept { return kind_; }
+
+private:
+    DbErrorKind kind_;
+};
+
+// The state of one table, as the maintenance program lists it.
+struct TableState {
+    bool present = false;       // the table is in the database
+    bool indexPresent = false;  // its primary index "ID" is in the database
+    std::int64_t rowCount = -1; // counted only when both are present; else -1
+    // The last insert, update or delete by any user (or the table's creation);
+    // empty when unknown.
+    std::optional<std::chrono::system_clock::time_point> lastWrite;
+};
+
+class Database {
+public:
+    enum class OpenMode {
+        Existing,  // the main program: a missing file is an error
+        Create,    // the maintenance program: the file is made when missing
+    };
+    static constexpr std::string_view fileName = "zintu.db";
+    static constexpr int defaultBusyTimeoutMs = 3000;
+
+    // dataDirectory: the directory holding zintu.db ("/" as separator, with or
+    // without a trailing "/"); it is made absolute, and never read as a URI.
+    Database(std::string_view dataDirectory, OpenMode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& directory() const;  // absolute, ending with "/"
+    const std::string& path() const;       // directory() + "zintu.db"
+    void setBusyTimeout(int milliseconds);
+
+    // Definition operations for the maintenance program.
+    // Creates the table with all its indexes, replacing an existing table of
+    // that name together with its rows.
+    void createTable(schema::TableId table);
+    // Drops every index of the table (the primary "ID" too); missing ones and
+    // a missing table are passed over.
+    void dropIndexes(schema::TableId table);
+    // Adds the table's indexes in the description's order, those present left
+    // as they are. Raises MissingTable without the table, and DuplicateKey
+    // when rows share a primary key (the indexes before it stay added).
+    void addIndexes(schema::TableId table);
+    TableState tableState(schema::TableId table);
+    bool tablePresent(schema::TableId table);
+    bool indexPresent(schema::ViewId view);
+
+    // Runs SQL that the caller built only from the description's names, with
+    // no values in it (values are always bound).
+    void execute(std::string_view sql);
+    // The raw connection, for tools and benchmarks beside the table object.
+    sqlite3* connection();
+
+    class Impl;
+    Impl& impl();
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A transaction over one database: commits on commit(), rolls back when left
+// without it (an exception, an early return). A write transaction from the
+// start, so that two users never deadlock halfway. Scopes nest: an inner one
+// is a savepoint that rolls back alone.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& database_;
+    int depth_;
+    bool done_ = false;
+};
+
+enum class TableMode {
+    Inactive,  // closed
+    Browse,
+    Edit,      // the current row is being changed
+    Insert,    // a new row is being filled
+    SetKey,    // field writes go to the key buffer or a range bound
+};
+
+class Table {
+public:
+    Table(Database& database, schema::ViewId view);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    schema::ViewId viewId() const { return view_; }
+    const schema::IndexDef& index() const;
+    const schema::TableDef& table() const;
+    Database& database() { return database_; }
+
+    // Open checks the table, its columns and the view's index, and stands on
+    // the first row; an error leaves the table closed.
+    bool Active() const;
+    void setActive(bool active);
+    void Open();
+    void Close();
+    TableMode mode() const;
+
+    // Re-reads the current row from the database. A row gone meanwhile (or
+    // re-keyed) leaves the table on the next row after its old key, else on
+    // the previous one.
+    void Refresh();
+
+    // Key entry: field writes after SetKey go to the cleared key buffer.
+    void SetKey();
+    // Exact find on the fields set in the key buffer: true and on the first
+    // such row, or false and the position unchanged.
+    bool GotoKey();
+    // Stands on the first row at or after the key buffer, or on the last row
+    // when every row comes before it.
+    void GotoNearest();
+
+    // Range bounds, both inclusive. Set* clears the bound, Edit* keeps what
+    // was written before; ApplyRange limits the view and stands on its first
+    // row; CancelRange lifts the limit and keeps the current row.
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    void ApplyRange();
+    void CancelRange();
+
+    // Navigation. First and Last on an empty view leave no current row.
+    // Next on the last row and Prior on the first stay and set Eof or Bof.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const;
+    bool Bof() const;
+    bool hasRow() const;  // false on an empty view (or range)
+    // The rows the view shows, within an applied range.
+    std::int64_t RecordCount();
+
+    // Writes. Insert starts an empty row; Edit puts the current row into edit
+    // (RowGone when it is no longer stored); Post stores the row and stands on
+    // it (DuplicateKey when the primary key is taken, the row then still being
+    // edited); Cancel drops the pending row or key entry; Delete removes the
+    // current row and stands on the next one, else the previous one.
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool CanModify() const;
+
+    // FieldDef access by name (or column number). Reads give the current row,
+    // or during key entry the buffer being written; a text reads padded to
+    // its width, a float or integer field read as text gives its number.
+    // Without a current row texts read blank and numbers 0. Writes go to the
+    // key buffer (index fields only) during key entry, else to the row being
+    // inserted or edited; a text is cut to the field's width.
+    std::string fieldText(std::string_view name) const;
+    double fieldFloat(std::string_view name) const;
+    // A float rounded to the nearest whole number, halves to the even one.
+    std::int32_t fieldInteger(std::string_view name) const;
+    void setFieldText(std::string_view name, std::string_view value);
+    void setFieldFloat(std::string_view name, double value);
+    void setFieldInteger(std::string_view name, std::int32_t value);
+
+    std::string fieldText(int field) const;
+    double fieldFloat(int field) const;
+    std::int32_t fieldInteger(int field) const;
+    void setFieldText(int field, std::string_view value);
+    void setFieldFloat(int field, double value);
+    void setFieldInteger(int field, std::int32_t value);
+    // Column number of a field of the view's table; raises NoField.
+    int fieldNumber(std::string_view name) const;
+
+    class State;
+
+private:
+    Database& database_;
+    schema::ViewId view_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zintu::platform
