@@ -11,3 +11,8 @@
 #include "pelk/calendar.h"
 #include "pelk/hours.h"
 #include "pelk/files.h"
+#include "pelk/codes.h"
+#include "pelk/keyvalue_lines.h"
+#include "pelk/hour_ring.h"
+#include "pelk/client_ring.h"
+#include "pelk/csv_line.h"
