@@ -1,0 +1,46 @@
+// dravel: the table maintenance program. Started with the configuration's
+// arguments ("SHARE=/data/dir/", "CONFIG=file"), it opens its window on that
+// data directory; started with --set-password it sets the maintenance
+// password on the terminal instead.
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "common/configuration.h"
+#include "common/images_form.h"
+#include "common/qt_dialogs.h"
+#include "common/qt_text.h"
+#include "dravel/main_form.h"
+#include "dravel/password.h"
+#include "dravel/qt_yes_no_all.h"
+#include "platform/dialog_seam.h"
+
+int main(int argc, char** argv)
+{
+    using namespace zintu;
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const std::string& argument : arguments) {
+        if (argument == dravel::SetPasswordArgument) {
+            dravel::MaintenancePassword password;
+            return dravel::SetPasswordCommand(password);
+        }
+    }
+
+    QApplication app(argc, argv);
+
+    common::Configuration configuration;
+    configuration.LoadConfiguration(arguments, common::pathFromQt(QCoreApplication::applicationFilePath()));
+
+    common::QtDialogSeam seam;
+    platform::ScopedDialogs dialogs(seam);
+    dravel::QtYesNoAllAsker yesNoAll;
+    dravel::ScopedYesNoAllAsker asker(yesNoAll);
+    dravel::MaintenancePassword password;
+
+    dravel::TMainForm window(configuration, password);
+    common::ImagesForm();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The maintenance program's one window: the 23 tables of the data
+// directory with their state, selection by Space, double click and the
+// select buttons, and the five commands run over the selected tables with a
+// gauge, the table being worked on, and an Abort button.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "common/configuration.h"
+#include "dravel/operations.h"
+#include "dravel/password.h"
+#include "dravel/table_list.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace zintu::common {
+class TPickDirForm;
+}
+
+namespace zintu::dravel {
+
+class TAboutForm;
+class TPasswordForm;
+class TableGrid;
+class TableListModel;
+
+enum class Command { Rebuild, Create, Export, Import, Restructure };
+
+class TMainForm : public QMainWindow {
+public:
+    struct Options {
+        // How long the splash stays at start, in hundredths of a second.
+        int splashHundredths = 300;
+    };
+
+    TMainForm(common::Configuration& configuration, MaintenancePassword& password);
+    TMainForm(common::Configuration& configuration, MaintenancePassword& password, Options options);
+    ~TMainForm() override;
+
+    // Controls.
+    QWidget* Panel1;
+    QToolButton* SelectPathSB;
+    QToolButton* SelectAllSB;
+    QToolButton* UnselectAllSB;
+    QLabel* Label1;
+    QLabel* CurPathLabel;
+    QProgressBar* Gauge;
+    QLabel* LocationLabel;
+    QPushButton* RestructureButton;
+    QPushButton* ImportButton;
+    QPushButton* ExportButton;
+    QPushButton* RebuildButton;
+    QPushButton* CreateButton;
+    QPushButton* CloseButton;
+    QPushButton* AbortButton;
+    TableGrid* DG;
+    TableListModel* Model;
+
+    // Menu commands.
+    QAction* SelectPath1;
+    QAction* ExportData1;
+    QAction* ImportData1;
+    QAction* Restructure1;
+    QAction* RebuildIndexes1;
+    QAction* CreateRecreateTables1;
+    QAction* Exit1;
+    QAction* SelectAll1;
+    QAction* ClearSelections1;
+    QAction* About1;
+
+    // The other forms of the program, made with the window.
+    TAboutForm* AboutForm;
+    TPasswordForm* PasswordForm;
+    common::TPickDirForm* PickDirForm;
+
+    // State.
+    TTableNode* TableRing() const { return tableRing_.anchor(); }
+    bool Idle = false;
+    std::string ProcessName;
+    int FirstRow = 1;
+    TableOperations& operations() { return operations_; }
+    // True from the start of a run's work to its end box; a second run or a
+    // close is refused meanwhile.
+    bool running() const { return running_; }
+
+    // Window methods.
+    void SetIdle(bool idle);
+    void ShowTablePosition();
+    void CheckAllTables();
+    void FormShow();
+
+    // Event handlers.
+    void DGClick();
+    void DGDblClick();
+    void DGKeyPressBlank();
+    void SelectAllSBClick();
+    void UnselectAllSBClick();
+    void SelectPathSBClick();
+    void RebuildButtonClick() { RunCommand(Command::Rebuild); }
+    void CreateButtonClick() { RunCommand(Command::Create); }
+    void ExportButtonClick() { RunCommand(Command::Export); }
+    void ImportButtonClick() { RunCommand(Command::Import); }
+    void RestructureButtonClick() { RunCommand(Command::Restructure); }
+    void AbortButtonClick();
+    void CloseButtonClick();
+    void About1Click();
+
+    void RunCommand(Command command);
+
+    // The grid's current row as the position label counts it (1 = first table).
+    int currentGridRow() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void setColumnWidths();
+    void FormResize();
+    void applyControlStates();
+    void runOperations(Command command, TTableNode& entry);
+    // Runs an event-loop entry point: an exception restores the cursor and
+    // is shown, never escapes into Qt.
+    void guarded(const std::function<void()>& handler);
+
+    common::Configuration& configuration_;
+    MaintenancePassword& password_;
+    Options options_;
+    dravel::TableRing tableRing_;
+    TableOperations operations_;
+    bool running_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace zintu::dravel
