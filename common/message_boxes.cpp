@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pelk/csv_line.h"
 #include "platform/dialog_seam.h"
 
 namespace zintu::common {
@@ -11,15 +12,7 @@ namespace {
 // Every "|" becomes CR LF; the shown text is at most 255 characters.
 std::string boxText(std::string_view text)
 {
-    std::string out;
-    for (char c : text.substr(0, 255)) {
-        if (c == '|')
-            out += "\r\n";
-        else
-            out += c;
-    }
-    if (out.size() > 255) out.resize(255);
-    return out;
+    return pelk::SubstituteCRLFForPipes(text);
 }
 
 }  // namespace
