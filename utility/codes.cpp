@@ -140,8 +140,8 @@ std::int32_t checkedInt32(std::int64_t v, const char* routine)
     return static_cast<std::int32_t>(v);
 }
 
-// A character of the base-36 pair. Lowercase letters and other characters are
-// read by their code without a further test, as stored codes always were.
+// A character of the base-36 pair. Any character that is not a number
+// character reads as its code minus 55, without a further test.
 std::int64_t base36Value(char c)
 {
     if (c == '-' || c == '.') return 0;
@@ -258,7 +258,8 @@ std::string WordedDollars(double x)
     for (char c : StrngReal(x, 12, 2))
         if (c != ' ') t.push_back(c);
     const std::size_t length = t.size();
-    if (length < 4) return "Zero Dollars";  // not a number text; cannot come from a positive amount
+    // An amount under half a cent rounds to "0.00", which would read "Dollars".
+    if (length < 4 || t == "0.00") return "Zero Dollars";
     const std::string_view whole = std::string_view(t).substr(0, length - 3);
     std::string words;
     if (length <= 6) {

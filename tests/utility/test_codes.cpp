@@ -280,6 +280,8 @@ TEST(WordedDollars, Amounts)
         {1000000.01, "One Million and 01/100 Dollars"},
         {2003004, "Two Million Three Thousand Four Dollars"},
         {0.5, "and 50/100 Dollars"},
+        {0.004, "Zero Dollars"},
+        {0.005, "and 01/100 Dollars"},
         {1000000000, "Number is too large Dollars"},
         {1000000000.25, "Number is too large and 25/100 Dollars"},
     };

@@ -50,8 +50,8 @@ void IncAAAAAA(Text<6>& code, std::int32_t k);
 void IncAAAAAAAA(Text<8>& code, std::int32_t k);
 
 // An amount in words as on a cheque: "One Thousand Two Hundred Thirty Four
-// and 56/100 Dollars". A billion or more gives "Number is too large " and the
-// cents part.
+// and 56/100 Dollars". Nothing to pay (under half a cent) gives "Zero
+// Dollars"; a billion or more gives "Number is too large " and the cents part.
 std::string WordedDollars(double x);
 // 0 "Success", 1 "No Connection with Host", any other code the empty text.
 std::string IMPErrMsg(std::int32_t code);

@@ -67,7 +67,7 @@ void SubtractAFromHourRing(THourRingNode* ring, const THourRingNode* a);
 bool OverlapHourRing(const THourRingNode* a, const THourRingNode* b, THourRingNode* result);
 // The stamp with its time of day rounded to a tenth of an hour (six minutes),
 // seconds and hundredths zero. A time that rounds up to 24:00 gives 00:00 of
-// the next day.
+// the next day (a stamp whose date is no real date keeps it and shows 2400).
 void RoundToTenthOfHour(std::string_view stamp, Text<16>& result);
 void RoundHoursToTenths(THourRingNode* ring);
 
