@@ -132,6 +132,8 @@ bool FileCopy(std::string_view source, std::string_view destination)
         return false;
     FileDescriptor output(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!output.valid()) return false;
+    struct stat outputStatus{};
+    const bool regularOutput = ::fstat(output.get(), &outputStatus) == 0 && S_ISREG(outputStatus.st_mode);
 
     char buffer[4096];
     bool complete = true;
@@ -149,8 +151,12 @@ bool FileCopy(std::string_view source, std::string_view destination)
         }
     }
     if (!output.close()) complete = false;
-    // A partial copy must not pass for the file.
-    if (!complete) ::unlink(to.c_str());
+    // A partial copy must not pass for the file. Only the regular file this
+    // copy wrote goes; a device or a file put there meanwhile stays.
+    struct stat now{};
+    if (!complete && regularOutput && ::stat(to.c_str(), &now) == 0 && now.st_dev == outputStatus.st_dev &&
+        now.st_ino == outputStatus.st_ino)
+        ::unlink(to.c_str());
     return complete;
 }
 
