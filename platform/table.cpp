@@ -623,7 +623,7 @@ void Table::Next()
     toBrowse(s, s.index);
     if (!s.hasRow || !s.afterStart(s.current)) {
         s.goFirst();
-        s.bof = false;
+        s.bof = !s.hasRow;
         return;
     }
     if (s.seek(Op::Greater, s.bindOrder(s.current), true, s.scratch) && s.beforeEnd(s.scratch)) {
@@ -641,7 +641,7 @@ void Table::Prior()
     toBrowse(s, s.index);
     if (!s.hasRow || !s.beforeEnd(s.current)) {
         s.goLast();
-        s.eof = false;
+        s.eof = !s.hasRow;
         return;
     }
     if (s.seek(Op::Less, s.bindOrder(s.current), false, s.scratch) && s.afterStart(s.scratch)) {
