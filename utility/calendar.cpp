@@ -271,7 +271,10 @@ void DLLWeekIDForDate(std::string_view date, std::string& weekEnd, std::uint8_t 
     const WeekNumber w = weekNumber(date, last);
     weekEnd = w.weekEnd;
     const std::string year = w.nextYear ? Strng0000(IntVal(slice(w.date, 0, 4)) + 1) : std::string(slice(w.date, 0, 4));
-    weekID = std::string(cutTo("W" + year + Strng00(w.week), 8));
+    std::string id(1, 'W');
+    id += year;
+    id += Strng00(w.week);
+    weekID = std::string(cutTo(id, 8));
 }
 
 void DLLWeekIDOfDate(std::string_view date, std::uint8_t last, std::string& weekID)

@@ -107,7 +107,9 @@ std::string totalHours(double x, bool withSeconds)
     if (!(x < 0)) return clockText(withSeconds ? toSeconds(x) : toMinutes(x), 6, withSeconds);
     const Clock c = withSeconds ? toSeconds(-x) : toMinutes(-x);
     if (c.hours == 0 && c.minutes == 0 && c.seconds == 0) return clockText(c, 6, withSeconds);
-    return "-" + clockText(c, 5, withSeconds);
+    std::string out(1, '-');
+    out += clockText(c, 5, withSeconds);
+    return out;
 }
 
 std::string withoutLeadingZeros(std::string s)
@@ -131,7 +133,8 @@ std::string signedColonTotal(double x, bool withSeconds)
         out += magnitude.substr(hourDigits + 2, 2);
     }
     out = withoutLeadingZeros(out);
-    return negative ? "-" + out : out;
+    if (negative) out.insert(out.begin(), '-');
+    return out;
 }
 
 }  // namespace

@@ -402,7 +402,8 @@ std::string StrngMask(char ch, std::int32_t w, std::int32_t d)
     if (d == 0) {
         out.assign(static_cast<std::size_t>(w), ch);
     } else {
-        out = "." + std::string(static_cast<std::size_t>(d - 1), ch);
+        out.assign(1, '.');
+        out.append(static_cast<std::size_t>(d - 1), ch);
         if (out.size() < static_cast<std::size_t>(w)) out.insert(0, static_cast<std::size_t>(w) - out.size(), ch);
     }
     return std::string(cutTo(out, 20));
