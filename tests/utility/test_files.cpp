@@ -179,7 +179,9 @@ TEST_F(Files, DirExistsLeavesTheCurrentDirectory)
     EXPECT_FALSE(pelk::DirExists(""));
     fs::create_directory(dir / "LOCKED");
     fs::permissions(dir / "LOCKED", fs::perms::owner_read, fs::perm_options::replace);
-    if (::geteuid() != 0) EXPECT_FALSE(pelk::DirExists((dir / "LOCKED").string()));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(pelk::DirExists((dir / "LOCKED").string()));
+    }
     fs::permissions(dir / "LOCKED", fs::perms::owner_all, fs::perm_options::replace);
 }
 
