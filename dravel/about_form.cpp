@@ -85,6 +85,9 @@ TAboutForm::TAboutForm(const common::Configuration& configuration, QWidget* pare
     setObjectName("AboutForm");
     setWindowTitle("About Zintu Project Management System, Data Utility Program");
     setFixedSize(445, 159);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     Panel = new QFrame(this);
     Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -146,10 +149,11 @@ void TAboutForm::FormShow()
     QApplication::setWindowIcon(QIcon(programIcon()));
     ProductNameLabel->setText("Zintu Project Management System");
     VersionLabel->setText("32 Bit, Version 1.0.0");
-    NoticeLabel->setText("Table maintenance of a Zintu data directory");
+    NoticeLabel->setText("Table maintenance and recovery");
 
     const QString program = QCoreApplication::applicationFilePath();
     ExecutableLabel->setText(program);
+    ExecutableLabel->setToolTip(program);
     const QFileInfo file(program);
     if (file.exists()) {
         const QDateTime written = file.lastModified();

@@ -131,6 +131,7 @@ void TMainForm::createControls()
     Panel1 = new QWidget(central);
     Panel1->setObjectName("Panel1");
     Panel1->setFixedHeight(61);
+    Panel1->installEventFilter(this);
     layout->addWidget(Panel1);
 
     auto speedButton = [this](const char* name, const char* hint, int left, int top, const QIcon& icon) {
@@ -380,9 +381,16 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel gets its width from the layout after the window's resize.
+    if (watched == Panel1 && event->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::FormResize()
 {
-    const int panelWidth = Panel1->width() > 0 ? Panel1->width() : width();
+    const int panelWidth = Panel1->width();
     CloseButton->move(panelWidth - CloseButton->width() - 5, CloseButton->y());
     AbortButton->move(CloseButton->x(), AbortButton->y());
     RebuildButton->move(CloseButton->x() - RebuildButton->width() - 3, RebuildButton->y());

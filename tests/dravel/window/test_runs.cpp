@@ -1,0 +1,359 @@
+#include <filesystem>
+#include <functional>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "window_fixture.h"
+
+namespace zintu::dravel {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::BoxKind;
+
+class RunTest : public WindowTest {
+protected:
+    // Calls `each` with the window as it stands after each table's work.
+    void duringRun(std::function<void(int processed)> each)
+    {
+        QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [each](int value) {
+            if (value > 0) each(value);
+        });
+    }
+    // Records the position label as each table's work ends.
+    void recordLabelsDuringRun()
+    {
+        duringRun([this](int) { labelsSeen_.push_back(window->LocationLabel->text()); });
+    }
+    std::vector<QString> labelsSeen_;
+
+    void expectIdleAfterRun()
+    {
+        EXPECT_TRUE(window->Idle);
+        EXPECT_FALSE(window->running());
+        EXPECT_FALSE(window->Gauge->isVisible());
+        EXPECT_FALSE(window->AbortButton->isVisible());
+        EXPECT_TRUE(window->CreateButton->isEnabled());
+        EXPECT_TRUE(window->ExportData1->isEnabled());
+        EXPECT_TRUE(window->DG->isEnabled());
+        EXPECT_FALSE(dialogs.busy());
+    }
+};
+
+TEST_F(RunTest, EachCommandWorksOnTheSelectedTablesInListOrder)
+{
+    setPassword();
+    createTables({5, 10, 12});
+    execute("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme, \"the\" company'), ('BETA', 'Beta')");
+    TableOperations(dataDirectory).DeleteIndexFiles(10);
+    openWindow();
+    recordLabelsDuringRun();
+
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::vector<const char*> select;
+        bool password;
+        const char* complete;
+        std::vector<QString> labels;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"rebuild", [this] { window->RebuildButton->click(); }, {"Person", "Cust"}, false,
+         "Rebuild Process Complete.", {"Rebuilding Cust", "Rebuilding Person"},
+         [this] {
+             EXPECT_TRUE(mark(rowOf("Person"), 4));
+             EXPECT_EQ("0", text(rowOf("Person"), 5));
+         }},
+        {"create", [this] { window->CreateRecreateTables1->trigger(); }, {"Task", "ActType"}, true,
+         "Table Creation Process Complete.", {"Creating ActType", "Creating Task"},
+         [this] {
+             EXPECT_TRUE(mark(rowOf("Task"), 3));
+             EXPECT_TRUE(mark(rowOf("ActType"), 4));
+             EXPECT_EQ("0", text(rowOf("Task"), 5));
+         }},
+        {"export", [this] { window->ExportButton->click(); }, {"Cust"}, false, "Data Export Process Complete.",
+         {"Exporting Cust"},
+         [this] {
+             EXPECT_TRUE(fs::exists(dataDirectory + "Cust.exp"));
+             execute("DELETE FROM Cust");
+         }},
+        {"import", [this] { window->ImportData1->trigger(); }, {"Cust"}, false, "Data Import Process Complete.",
+         {"Importing Cust"},
+         [this] {
+             EXPECT_EQ("2", text(rowOf("Cust"), 5));
+             EXPECT_EQ(2u, rows("Cust", "CustID").size());
+         }},
+        {"restructure", [this] { window->RestructureButton->click(); }, {"Cust", "Proj"}, false,
+         "Table Restructure Process Complete.", {"Restructuring Cust", "Restructuring Proj"},
+         [this] { EXPECT_EQ(2u, rows("Cust", "CustID").size()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UnselectAllSB->click();
+        select(c.select);
+        labelsSeen_.clear();
+        if (c.name == std::string("create")) {
+            dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+            modals.expect("Enter Password", typePassword("abcdefgh"));
+        }
+        if (c.name == std::string("restructure"))  // the password holds for the rest of the run
+            dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+        dialogs.expectInfo(100, 100, c.complete);
+        c.start();
+        dialogs.verifyDone();
+        modals.verifyDone();
+        EXPECT_EQ(c.labels, labelsSeen_);
+        EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
+        expectIdleAfterRun();
+        c.check();
+    }
+}
+
+TEST_F(RunTest, NoSelectionSaysSoAndEndsComplete)
+{
+    setPassword();
+    openWindow();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        const char* confirmation;
+        const char* complete;
+    };
+    const Case cases[] = {
+        {"rebuild", [this] { window->RebuildIndexes1->trigger(); }, nullptr, "Rebuild Process Complete."},
+        {"create", [this] { window->CreateButton->click(); }, "Create/Recreate the selected tables?",
+         "Table Creation Process Complete."},
+        {"export", [this] { window->ExportData1->trigger(); }, nullptr, "Data Export Process Complete."},
+        {"import", [this] { window->ImportButton->click(); }, nullptr, "Data Import Process Complete."},
+        {"restructure", [this] { window->Restructure1->trigger(); }, "Restructure the selected tables?",
+         "Table Restructure Process Complete."},
+    };
+    bool passwordAsked = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            if (!passwordAsked) modals.expect("Enter Password", typePassword(kPassword));
+            passwordAsked = true;
+        }
+        dialogs.expectInfo(300, 200, "No Tables Selected!");
+        dialogs.expectInfo(100, 100, c.complete);
+        c.start();
+        dialogs.verifyDone();
+        modals.verifyDone();
+        expectIdleAfterRun();
+    }
+}
+
+TEST_F(RunTest, ThePasswordGuardsCreateAndRestructureOncePerProgramRun)
+{
+    setPassword();
+    openWindow();
+    select({"Cust"});
+
+    // No to the question: nothing more.
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", false);
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    EXPECT_EQ(0, modals.shownCount());
+
+    // Cancel at the password: no message, nothing created.
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+    modals.expect("Enter Password", cancelPassword());
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    modals.verifyDone();
+    EXPECT_FALSE(mark(rowOf("Cust"), 3));
+
+    // Asked again, empty; a wrong entry stays in the open dialog.
+    dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+    dialogs.expectError(335, 100, "Invalid Password");
+    dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
+    modals.expect("Enter Password", [](QDialog& dialog) {
+        auto& form = static_cast<TPasswordForm&>(dialog);
+        EXPECT_TRUE(form.PasswordEdit->text().isEmpty());
+        QTest::keyClicks(form.PasswordEdit, "abcdefgx");
+        form.OKButton->click();
+        EXPECT_TRUE(dialog.isVisible()) << "a wrong entry leaves the dialog open";
+        EXPECT_EQ("ABCDEFGX", form.PasswordEdit->text());
+        EXPECT_EQ(QLineEdit::Password, form.PasswordEdit->echoMode());
+        form.PasswordEdit->clear();
+        QTest::keyClicks(form.PasswordEdit, "AbCdEfGh");
+        form.OKButton->click();
+        return dialog.result();
+    });
+    window->RestructureButton->click();
+    dialogs.verifyDone();
+    modals.verifyDone();
+    EXPECT_TRUE(window->PasswordForm->Granted());
+
+    // Accepted once: the next Create goes on without the dialog.
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+    dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(mark(rowOf("Cust"), 3));
+}
+
+TEST_F(RunTest, WithoutAPasswordSetCreateTellsHowToSetOne)
+{
+    openWindow();
+    select({"Cust"});
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+    dialogs.expectError(100, 100, "No maintenance password is set.\r\nSet one with the command: dravel --set-password");
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    EXPECT_FALSE(mark(rowOf("Cust"), 3));
+    expectIdleAfterRun();
+}
+
+TEST_F(RunTest, AllAnswersEveryLaterQuestionOfThatRunOnly)
+{
+    setPassword();
+    createTables({5, 10, 12});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('JOE', 'Joe')");
+    execute("INSERT INTO Proj (ProjID, Description) VALUES ('P1', 'One')");
+    openWindow();
+    select({"Cust", "Person", "Proj"});
+    auto question = [](const char* name, const char* description) {
+        return std::string("Table ") + name + " (" + description +
+               ") already exists!  Recreate it and erase existing data in this table?";
+    };
+
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+    modals.expect("Enter Password", typePassword(kPassword));
+    recreate.expect(question("Cust", "Customer"), YesNoAll::All);
+    dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(rows("Person", "PersonID").empty());
+    EXPECT_TRUE(rows("Proj", "ProjID").empty());
+
+    execute("INSERT INTO Proj (ProjID, Description) VALUES ('P2', 'Two')");
+    dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+    recreate.expect(question("Cust", "Customer"), YesNoAll::Yes);
+    recreate.expect(question("Person", "Person"), YesNoAll::Yes);
+    recreate.expect(question("Proj", "Project"), YesNoAll::No);
+    dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
+    window->CreateButton->click();
+    dialogs.verifyDone();
+    EXPECT_EQ(1u, rows("Proj", "ProjID").size()) << "No kept that table's rows";
+}
+
+TEST_F(RunTest, AbortStopsBeforeTheNextTableAndNoGoesOn)
+{
+    createTables({5, 10, 12});
+    openWindow();
+    struct Case {
+        const char* name;
+        bool answer;
+        std::vector<bool> exported;  // Cust, Person, Proj
+        const char* end;
+        int endX;
+    };
+    const Case cases[] = {
+        {"yes", true, {true, false, false}, "Data Export Process was Aborted!", 300},
+        {"no", false, {true, true, true}, "Data Export Process Complete.", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"Cust.exp", "Person.exp", "Proj.exp"}) fs::remove(dataDirectory + file);
+        window->UnselectAllSB->click();
+        select({"Proj", "Person", "Cust"});
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [&, connection](int value) {
+            if (value != 1) return;
+            QObject::disconnect(*connection);
+            // What a person sees during the run, then the press of Abort.
+            EXPECT_TRUE(window->AbortButton->isVisible());
+            EXPECT_TRUE(window->AbortButton->isEnabled());
+            EXPECT_FALSE(window->ExportButton->isEnabled());
+            EXPECT_FALSE(window->SelectAllSB->isEnabled());
+            EXPECT_FALSE(window->DG->isEnabled());
+            EXPECT_FALSE(window->Exit1->isEnabled());
+            EXPECT_FALSE(window->CreateRecreateTables1->isEnabled());
+            EXPECT_TRUE(window->About1->isEnabled());
+            EXPECT_TRUE(dialogs.busy());
+            EXPECT_FALSE(window->close()) << "the window stays while its run goes on";
+            window->RunCommand(Command::Rebuild);  // refused: no box, no nested run
+            window->AbortButton->click();
+            EXPECT_FALSE(window->ExportButton->isEnabled()) << "controls return when the loop has ended";
+        });
+        dialogs.expectConfirm(300, 100, "Abort Data Export process?", c.answer);
+        dialogs.expectInfo(c.endX, 100, c.end);
+        window->ExportButton->click();
+        dialogs.verifyDone();
+        EXPECT_EQ(c.exported[0], fs::exists(dataDirectory + "Cust.exp"));
+        EXPECT_EQ(c.exported[1], fs::exists(dataDirectory + "Person.exp"));
+        EXPECT_EQ(c.exported[2], fs::exists(dataDirectory + "Proj.exp"));
+        expectIdleAfterRun();
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST_F(RunTest, AnErrorEndsTheRunAbortedAndSaysWhy)
+{
+    openWindow();  // no database file: every table is absent
+    select({"Cust", "Proj"});
+    std::string why;
+    try {
+        TTableNode entry;
+        entry.tableNumber = 5;
+        TableOperations(dataDirectory).RebuildIndexes(entry);
+    } catch (const std::exception& error) {
+        why = error.what();
+    }
+    ASSERT_FALSE(why.empty());
+    dialogs.expectError(100, 100, why);
+    dialogs.expectInfo(300, 100, "Rebuild Process was Aborted!");
+    window->RebuildButton->click();
+    dialogs.verifyDone();
+    expectIdleAfterRun();
+
+    // A failure an operation reports itself is shown, and the run goes on.
+    dialogs.expectError(100, 100, "Import file " + dataDirectory + "Cust.exp not found.");
+    dialogs.expectError(100, 100, "Import file " + dataDirectory + "Proj.exp not found.");
+    dialogs.expectInfo(100, 100, "Data Import Process Complete.");
+    window->ImportButton->click();
+    dialogs.verifyDone();
+}
+
+TEST_F(RunTest, RestructureThroughTheWindowKeepsEveryRow)
+{
+    setPassword();
+    createTables({5, 12, 18});
+    std::string insert =
+        "INSERT INTO Proj (ProjID, Description, CustID, BillingRate, PO, PaymentDays, LastReference) VALUES ";
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        insert += (i ? ",(" : "(");
+        insert += "'P" + n + "', 'Project, \"" + n + "\" with a comma', 'CUST" + std::to_string(i % 7) + "', " +
+                  std::to_string(i * 1.25) + ", '', " + std::to_string(i % 60) + ", '2026121406" + n + "')";
+    }
+    execute(insert);
+    execute("INSERT INTO Cust (CustID, Description) VALUES ('CUST0', 'Zero'), ('CUST1', 'One, two')");
+    const auto projBefore = rows("Proj", "ProjID");
+    const auto custBefore = rows("Cust", "CustID");
+    openWindow();
+    EXPECT_EQ("300", text(rowOf("Proj"), 5));
+    select({"Proj", "Cust", "Task", "Person"});  // Person is absent: passed over
+
+    dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+    modals.expect("Enter Password", typePassword(kPassword));
+    dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
+    window->RestructureButton->click();
+    dialogs.verifyDone();
+
+    EXPECT_EQ(projBefore, rows("Proj", "ProjID"));
+    EXPECT_EQ(custBefore, rows("Cust", "CustID"));
+    EXPECT_EQ("300", text(rowOf("Proj"), 5));
+    EXPECT_EQ("2", text(rowOf("Cust"), 5));
+    EXPECT_FALSE(mark(rowOf("Person"), 3));
+    EXPECT_TRUE(fs::exists(dataDirectory + "Proj.exp"));
+}
+
+}  // namespace
+}  // namespace zintu::dravel

@@ -1,0 +1,180 @@
+#pragma once
+// A maintenance window on a fresh temporary data directory, with the
+// scripted seam, a scripted Yes/No/All question, a password of its own and
+// helpers that make tables and rows as another program would.
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "common/configuration.h"
+#include "dravel/ask_yes_no_all.h"
+#include "dravel/main_form.h"
+#include "dravel/password.h"
+#include "dravel/password_form.h"
+#include "dravel/table_grid.h"
+#include "modal_script.h"
+#include "platform/table.h"
+#include "qt_application.h"
+#include "scripted_dialogs.h"
+
+namespace zintu::dravel {
+
+inline constexpr const char* kPassword = "ABCDEFGH";
+
+class ScriptedYesNoAll final : public YesNoAllAsker {
+public:
+    ScriptedYesNoAll() : installed_(*this) {}
+    ~ScriptedYesNoAll() override
+    {
+        for (const auto& step : script_) ADD_FAILURE() << "expected recreate question never asked: " << step.first;
+    }
+    void expect(std::string text, YesNoAll answer) { script_.emplace_back(std::move(text), answer); }
+    YesNoAll askYesNoAll(int x, int y, std::string_view text) override
+    {
+        EXPECT_EQ(200, x);
+        EXPECT_EQ(134, y);
+        if (script_.empty()) {
+            ADD_FAILURE() << "unexpected recreate question: " << text;
+            return YesNoAll::No;
+        }
+        auto step = script_.front();
+        script_.pop_front();
+        EXPECT_EQ(step.first, std::string(text));
+        return step.second;
+    }
+
+private:
+    std::deque<std::pair<std::string, YesNoAll>> script_;
+    ScopedYesNoAllAsker installed_;
+};
+
+// The person types the entry into the password dialog and presses OK.
+inline testing::ModalScript::Answer typePassword(const char* entry)
+{
+    return [entry](QDialog& dialog) {
+        auto& form = static_cast<TPasswordForm&>(dialog);
+        EXPECT_TRUE(form.PasswordEdit->text().isEmpty()) << "the dialog opens empty";
+        QTest::keyClicks(form.PasswordEdit, entry);
+        form.OKButton->click();
+        return dialog.result();
+    };
+}
+
+inline testing::ModalScript::Answer cancelPassword()
+{
+    return [](QDialog& dialog) {
+        static_cast<TPasswordForm&>(dialog).CancelButton->click();
+        return dialog.result();
+    };
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(settingsDir_.isValid());
+        dataDirectory = QDir(dataDir_.path()).canonicalPath().toStdString() + "/";
+        password = std::make_unique<MaintenancePassword>(settingsDir_.path().toStdString() + "/Zintu.ini");
+    }
+    void TearDown() override { window.reset(); }
+
+    void setPassword() { ASSERT_TRUE(password->set(kPassword)); }
+
+    void openWindow()
+    {
+        configuration.setShareDir(dataDirectory);
+        window = std::make_unique<TMainForm>(configuration, *password, TMainForm::Options{0});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->DG->setFocus();
+    }
+
+    // The grid row (0-based) of a table, by its short name.
+    int rowOf(const char* name) const
+    {
+        for (int row = 0; row < window->Model->rowCount(); ++row)
+            if (text(row, 1) == name) return row;
+        ADD_FAILURE() << "no row for " << name;
+        return -1;
+    }
+    QString text(int row, int column) const
+    {
+        return window->Model->data(window->Model->index(row, column), Qt::DisplayRole).toString();
+    }
+    bool mark(int row, int column) const
+    {
+        return window->Model->data(window->Model->index(row, column), TableListModel::kMarkRole).toBool();
+    }
+    TTableNode& node(const char* name) const { return *window->Model->nodeAt(rowOf(name)); }
+    void select(const std::vector<const char*>& names)
+    {
+        for (const char* name : names) node(name).selected = true;
+    }
+
+    // Makes tables as they stand after a Create, outside the window.
+    void createTables(std::initializer_list<int> numbers)
+    {
+        TableOperations operations(dataDirectory);
+        for (int number : numbers) {
+            TTableNode entry;
+            entry.tableNumber = number;
+            operations.CreateOrRecreateTable(entry, false);
+        }
+    }
+
+    void execute(const std::string& sql)
+    {
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(database.connection(), sql.c_str(), nullptr, nullptr, &error);
+        ASSERT_EQ(SQLITE_OK, rc) << (error ? error : "") << " in " << sql;
+        sqlite3_free(error);
+    }
+
+    // Every row of a table as text lines, in primary-key order. A missing
+    // value reads as empty, as the programs read it.
+    std::vector<std::string> rows(const std::string& table, const std::string& order)
+    {
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        std::vector<std::string> out;
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY " + order;
+        EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(database.connection(), sql.c_str(), -1, &statement, nullptr));
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            std::string line;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                line += std::string(value ? value : "") + "|";
+            }
+            out.push_back(line);
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+
+    testing::ScriptedDialogs dialogs;
+    ScriptedYesNoAll recreate;
+    testing::ModalScript modals;
+    common::Configuration configuration;
+    std::string dataDirectory;
+    std::unique_ptr<MaintenancePassword> password;
+    std::unique_ptr<TMainForm> window;
+
+private:
+    QTemporaryDir dataDir_;
+    QTemporaryDir settingsDir_;
+};
+
+}  // namespace zintu::dravel
