@@ -1,0 +1,191 @@
+#include "zintu/storage/table_units.h"
+
+#include <string>
+
+#include "zintu/storage/row_access.h"
+
+namespace zintu::storage {
+
+namespace {
+
+using schema::ViewId;
+
+// Keeps the table's primary view open for the length of one operation when
+// it was closed on entry, and closes it again on every way out. An error
+// while opening is the caller's to hear of.
+class PrimaryForTheWhile {
+public:
+    PrimaryForTheWhile(Storage& storage, ViewId view) : storage_(storage), view_(view), opened_(storage.closedFlag(view))
+    {
+        if (opened_) storage_.Open(view_);
+    }
+    ~PrimaryForTheWhile()
+    {
+        if (opened_) storage_.Close(view_);
+    }
+    PrimaryForTheWhile(const PrimaryForTheWhile&) = delete;
+    PrimaryForTheWhile& operator=(const PrimaryForTheWhile&) = delete;
+
+private:
+    Storage& storage_;
+    ViewId view_;
+    bool opened_;
+};
+
+// The behaviour of every table unit, once.
+template <class Node>
+struct Unit {
+    static constexpr TableId table = Node::table;
+    static constexpr ViewId primary = schema::primaryView(table);
+    using Rec = RecOf<table>;
+
+    static TableHandle& handle(Storage& storage) { return storage.handle(primary); }
+
+    // Refreshes the open primary handle and goes to the row with the key's
+    // primary key; true and standing on it when there is one.
+    static bool lookUp(Storage& storage, const Rec& key)
+    {
+        platform::Table& cursor = handle(storage).table();
+        cursor.Refresh();
+        cursor.SetKey();
+        try {
+            // While taking a key, SetFields writes only the primary key.
+            rows::setFields<table>(cursor, key);
+            return cursor.GotoKey();
+        } catch (...) {
+            if (cursor.mode() == platform::TableMode::SetKey) cursor.Cancel();
+            throw;
+        }
+    }
+
+    static bool exists(Storage& storage, const Rec& key)
+    {
+        PrimaryForTheWhile inUse(storage, primary);
+        return lookUp(storage, key);
+    }
+
+    static void get(Storage& storage, Node& node)
+    {
+        PrimaryForTheWhile inUse(storage, primary);
+        if (lookUp(storage, node.Rec))
+            rows::readRow<table>(handle(storage).table(), node.Rec);
+        else
+            Ring<Node>::init(node);
+    }
+
+    enum class Write { Insert, Update };
+
+    static bool write(Storage& storage, const Node& node, Write kind)
+    {
+        TableHandle& target = handle(storage);
+        if (!target.CanModify()) return false;
+        const bool found = lookUp(storage, node.Rec);
+        if (found != (kind == Write::Update)) return false;
+        platform::Table& cursor = target.table();
+        bool written = false;
+        try {
+            if (kind == Write::Insert)
+                cursor.Insert();
+            else
+                cursor.Edit();
+            rows::setFields<table>(cursor, node.Rec);
+            cursor.Post();
+            written = true;
+        } catch (const platform::DbError&) {
+            cursor.Cancel();
+        }
+        cursor.Refresh();
+        return written;
+    }
+
+    static bool remove(Storage& storage, const Node& node)
+    {
+        TableHandle& target = handle(storage);
+        if (!target.CanModify()) return false;
+        if (!lookUp(storage, node.Rec)) return false;
+        platform::Table& cursor = target.table();
+        bool deleted = false;
+        try {
+            cursor.Delete();
+            deleted = true;
+        } catch (const platform::DbError&) {
+            storage.reportDbError(message("Cannot Delete this Record", node.Rec));
+            cursor.Cancel();
+        }
+        cursor.Refresh();
+        return deleted;
+    }
+
+    static void post(Storage& storage, const Node& node)
+    {
+        PrimaryForTheWhile inUse(storage, primary);
+        if (!write(storage, node, Write::Insert) && !write(storage, node, Write::Update))
+            storage.reportDbError(message("Error in Post " + std::string(schema::table(table).name), node.Rec));
+    }
+
+    static void refresh(Storage& storage)
+    {
+        for (const schema::IndexDef& index : schema::table(table).indexes()) {
+            TableHandle& view = storage.handle(index.view);
+            if (view.Active()) view.table().Refresh();
+        }
+    }
+
+    // The heading, then "|" + name + " " + value without trailing blanks for
+    // each field of the key part, in row order.
+    static std::string message(std::string text, const Rec& row)
+    {
+        rows::visitRow<table>([&](auto I) {
+            constexpr const catalogue::RowField& field = catalogue::record(table).row[I()];
+            if constexpr (I() < static_cast<std::size_t>(catalogue::record(table).keyPartCount)) {
+                const auto& value = rows::member<table, I()>(row);
+                if constexpr (rows::isText<std::remove_cvref_t<decltype(value)>>) {
+                    text += '|';
+                    text += field.name;
+                    text += ' ';
+                    text += pelk::withoutTrailingBlanks(value.view());
+                }
+            }
+        });
+        return std::string(pelk::cutTo(text, 255));
+    }
+};
+
+}  // namespace
+
+#define ZINTU_STORAGE_UNIT_R(t)                                                  \
+    void Read##t##Fields(const TableHandle& handle, T##t##Node* node)            \
+    {                                                                            \
+        rows::readRow<TableId::t>(handle.table(), node->Rec);                    \
+    }
+#define ZINTU_STORAGE_UNIT_F(t) \
+    void Free##t##List(Storage& storage) { storage.tableList(TableId::t).reset(); }
+#define ZINTU_STORAGE_UNIT_E(t) \
+    bool t##Exists(Storage& storage, T##t##Rec key) { return Unit<T##t##Node>::exists(storage, key); }
+#define ZINTU_STORAGE_UNIT_Rf(t) \
+    void Refresh##t(Storage& storage) { Unit<T##t##Node>::refresh(storage); }
+#define ZINTU_STORAGE_UNIT_G(t) \
+    void Get##t(Storage& storage, T##t##Node* node) { Unit<T##t##Node>::get(storage, *node); }
+#define ZINTU_STORAGE_UNIT_I(t)                                                                \
+    bool Insert##t(Storage& storage, const T##t##Node* node)                                   \
+    {                                                                                          \
+        return Unit<T##t##Node>::write(storage, *node, Unit<T##t##Node>::Write::Insert);       \
+    }
+#define ZINTU_STORAGE_UNIT_U(t)                                                                \
+    bool Update##t(Storage& storage, const T##t##Node* node)                                   \
+    {                                                                                          \
+        return Unit<T##t##Node>::write(storage, *node, Unit<T##t##Node>::Write::Update);       \
+    }
+#define ZINTU_STORAGE_UNIT_D(t) \
+    bool Delete##t(Storage& storage, const T##t##Node* node) { return Unit<T##t##Node>::remove(storage, *node); }
+#define ZINTU_STORAGE_UNIT_P(t) \
+    void Post##t(Storage& storage, const T##t##Node* node) { Unit<T##t##Node>::post(storage, *node); }
+#define ZINTU_STORAGE_UNIT__(t)
+
+#define ZINTU_STORAGE_UNIT_DEFINE(t, r, f, e, rf, g, i, u, d, p)                               \
+    ZINTU_STORAGE_UNIT_##r(t) ZINTU_STORAGE_UNIT_##f(t) ZINTU_STORAGE_UNIT_##e(t)               \
+        ZINTU_STORAGE_UNIT_##rf(t) ZINTU_STORAGE_UNIT_##g(t) ZINTU_STORAGE_UNIT_##i(t)          \
+            ZINTU_STORAGE_UNIT_##u(t) ZINTU_STORAGE_UNIT_##d(t) ZINTU_STORAGE_UNIT_##p(t)
+ZINTU_STORAGE_TABLE_UNITS(ZINTU_STORAGE_UNIT_DEFINE)
+
+}  // namespace zintu::storage
