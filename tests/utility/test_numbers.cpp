@@ -2,7 +2,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <charconv>
 #include <locale>
+#include <random>
 #include <string>
 
 #include "pelk/error.h"
@@ -117,6 +119,57 @@ TEST(RealTexts, FixedPointWithWidthAndDecimals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(pelk::StrngReal(c.x, c.w, c.d), c.text);
+    }
+}
+
+// Rounds the exact decimal expansion of x by hand: a remainder of a half or
+// more moves the magnitude up.
+std::string referenceFixed(double x, int d)
+{
+    char buffer[1500];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 1100);
+    std::string exact(buffer, result.ptr);
+    const bool negative = exact[0] == '-';
+    if (negative) exact.erase(0, 1);
+    const std::size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(d));
+    const bool up = exact[point + 1 + static_cast<std::size_t>(d)] >= '5';
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(0, 1, '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(d);
+    std::string out = digits.substr(0, integerDigits);
+    if (d > 0) out.append(1, '.').append(digits, integerDigits);
+    if (negative) out.insert(out.begin(), '-');
+    return out;
+}
+
+TEST(RealTexts, RoundingAgreesWithTheExactExpansion)
+{
+    std::mt19937_64 random(3);
+    std::uniform_int_distribution<std::int64_t> thousandths(-99'999'999, 99'999'999);
+    std::uniform_real_distribution<double> anything(-1e6, 1e6);
+    int failures = 0;
+    for (int i = 0; i < 4000 && failures < 5; ++i) {
+        // Thousandths make exact and near ties at two decimals; halves of
+        // powers of two make exact ties at every number of decimals.
+        const double values[] = {static_cast<double>(thousandths(random)) / 1000.0, anything(random),
+                                 std::ldexp(static_cast<double>(thousandths(random) | 1), -(i % 12) - 1)};
+        for (double x : values) {
+            for (int d = 0; d <= 6; ++d) {
+                const std::string expected = referenceFixed(x, d);
+                if (pelk::StrngReal(x, 1, d) != std::string(expected.substr(0, 20))) {
+                    ADD_FAILURE() << "x " << x << " d " << d << ": " << pelk::StrngReal(x, 1, d) << " vs " << expected;
+                    ++failures;
+                }
+            }
+        }
     }
 }
 
