@@ -19,6 +19,9 @@ namespace zintu::dravel {
 
 namespace {
 
+// A little right of the original's 180: our captions' font is wider.
+constexpr int kValueLeft = 186;
+
 bool allDotsOrBlanks(std::string_view text)
 {
     for (char c : text)
@@ -129,10 +132,10 @@ TAboutForm::TAboutForm(const common::Configuration& configuration, QWidget* pare
     labelAt(Panel, "File Date:", 124, 96, 56);
     labelAt(Panel, "Driver:", 124, 112, 56);
     labelAt(Panel, "Database:", 124, 128, 56);
-    ExecutableLabel = valueLabelAt(Panel, "ExecutableLabel", 180, 80, 250);
-    FileDateLabel = valueLabelAt(Panel, "FileDateLabel", 180, 96, 250);
-    DriverLabel = valueLabelAt(Panel, "DriverLabel", 180, 112, 250);
-    DatabaseLabel = valueLabelAt(Panel, "DatabaseLabel", 180, 128, 250);
+    ExecutableLabel = valueLabelAt(Panel, "ExecutableLabel", kValueLeft, 80, 244);
+    FileDateLabel = valueLabelAt(Panel, "FileDateLabel", kValueLeft, 96, 244);
+    DriverLabel = valueLabelAt(Panel, "DriverLabel", kValueLeft, 112, 244);
+    DatabaseLabel = valueLabelAt(Panel, "DatabaseLabel", kValueLeft, 128, 244);
 
     OKButton = new QPushButton("OK   ", Panel);
     OKButton->setObjectName("OKButton");

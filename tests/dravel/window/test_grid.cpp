@@ -16,12 +16,6 @@ namespace {
 
 using GridTest = WindowTest;
 
-// Saves what a person would see, when ZINTU_SCREENSHOTS names a directory.
-void screenshot(QWidget& widget, const char* name)
-{
-    if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) widget.grab().save(QString(dir) + "/" + name + ".png");
-}
-
 TEST_F(GridTest, ListsTheTablesInNameOrderWithTheirState)
 {
     setPassword();

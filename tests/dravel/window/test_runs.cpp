@@ -277,6 +277,7 @@ TEST_F(RunTest, AbortStopsBeforeTheNextTableAndNoGoesOn)
             EXPECT_FALSE(window->CreateRecreateTables1->isEnabled());
             EXPECT_TRUE(window->About1->isEnabled());
             EXPECT_TRUE(dialogs.busy());
+            screenshot(*window, "during_run");
             EXPECT_FALSE(window->close()) << "the window stays while its run goes on";
             window->RunCommand(Command::Rebuild);  // refused: no box, no nested run
             window->AbortButton->click();

@@ -2,6 +2,7 @@
 // A maintenance window on a fresh temporary data directory, with the
 // scripted seam, a scripted Yes/No/All question, a password of its own and
 // helpers that make tables and rows as another program would.
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ inline testing::ModalScript::Answer cancelPassword()
         static_cast<TPasswordForm&>(dialog).CancelButton->click();
         return dialog.result();
     };
+}
+
+// Saves what a person would see, when ZINTU_SCREENSHOTS names a directory.
+inline void screenshot(QWidget& widget, const char* name)
+{
+    if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) widget.grab().save(QString(dir) + "/" + name + ".png");
 }
 
 class WindowTest : public ::testing::Test {
