@@ -182,6 +182,9 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
     }
     sqlite3_extended_result_codes(impl_->db, 1);
     sqlite3_busy_timeout(impl_->db, defaultBusyTimeoutMs);
+    // The write-time triggers give every write a statement journal; kept in
+    // memory it costs no file writes.
+    impl_->exec("PRAGMA temp_store = MEMORY");
     // Reading the schema tells a file that is not a database at once.
     impl_->queryInteger("SELECT count(*) FROM sqlite_schema");
     if (mode == OpenMode::Create) {

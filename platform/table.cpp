@@ -188,22 +188,26 @@ public:
     }
 
     // Runs a seek and reads its first row into out; true when there was one.
-    bool seek(Op op, const Bind& bind, bool ascend, Row& out)
+    // With second, reads up to two rows and gives how many it read.
+    int seek(Op op, const Bind& bind, bool ascend, Row& out, Row* second = nullptr)
     {
-        sqlite3_stmt* stmt = seekStatement(op, op == Op::None ? 0 : bind.count, ascend, 1);
+        sqlite3_stmt* stmt = seekStatement(op, op == Op::None ? 0 : bind.count, ascend, second ? 2 : 1);
         StatementReset reset(stmt);
         if (op != Op::None)
             for (int i = 0; i < bind.count; ++i) {
                 const std::string_view v = bind.values[static_cast<std::size_t>(i)];
                 sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
             }
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            readRow(stmt, out);
-            return true;
+        int read = 0;
+        for (Row* target : {&out, second}) {
+            if (!target) break;
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) raiseSqlite(db.db, rc, "Cannot read table " + std::string(table.name));
+            readRow(stmt, *target);
+            ++read;
         }
-        if (rc == SQLITE_DONE) return false;
-        raiseSqlite(db.db, rc, "Cannot read table " + std::string(table.name));
+        return read;
     }
 
     Bind bindKey(const KeyBuffer& key) const
@@ -255,7 +259,7 @@ public:
     {
         Bind bind;
         if (rangeApplied) bind = bindKey(rangeStart);
-        const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out);
+        const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out) > 0;
         return found && beforeEnd(out);
     }
 
@@ -263,7 +267,7 @@ public:
     {
         Bind bind;
         if (rangeApplied) bind = bindKey(rangeEnd);
-        const bool found = seek(bind.count ? Op::LessEqual : Op::None, bind, false, out);
+        const bool found = seek(bind.count ? Op::LessEqual : Op::None, bind, false, out) > 0;
         return found && afterStart(out);
     }
 
@@ -271,7 +275,7 @@ public:
     {
         const KeyBuffer& lower = rangeApplied ? higherLower(key, rangeStart) : key;
         const Bind bind = bindKey(lower);
-        const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out);
+        const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out) > 0;
         return found && beforeEnd(out);
     }
 
@@ -295,12 +299,62 @@ public:
         bof = !hasRow;
     }
 
+    // Moves are resolved lazily where the platform's move would only be
+    // overtaken by the caller's next one (ApplyRange before a count, Refresh
+    // before a nearest find, Delete before a key find).
+    enum class Pending {
+        None,
+        First,         // the first row of the range in force
+        FirstOfSaved,  // the first row of the range that CancelRange lifted
+        Resync,        // the current row's key (current holds it), as Refresh
+    };
+
+    void resolve()
+    {
+        const Pending p = pending;
+        pending = Pending::None;
+        switch (p) {
+        case Pending::None:
+            break;
+        case Pending::First:
+            goFirst();
+            break;
+        case Pending::FirstOfSaved: {
+            const bool applied = rangeApplied;
+            std::swap(rangeStart, savedStart);
+            std::swap(rangeEnd, savedEnd);
+            rangeApplied = true;
+            bool found = false;
+            try {
+                found = firstRow(scratch);
+            } catch (...) {
+                std::swap(rangeStart, savedStart);
+                std::swap(rangeEnd, savedEnd);
+                rangeApplied = applied;
+                throw;
+            }
+            std::swap(rangeStart, savedStart);
+            std::swap(rangeEnd, savedEnd);
+            rangeApplied = applied;
+            if (found)
+                standOn(true, scratch);
+            else
+                standOn(firstRow(scratch), scratch);
+            eof = bof = !hasRow;
+            break;
+        }
+        case Pending::Resync:
+            resync();
+            break;
+        }
+    }
+
     // Stands on the current row's key, else the next row, else the previous.
     void resync()
     {
         if (!hasRow || !afterStart(current)) {
             standOn(firstRow(scratch), scratch);
-        } else if (seek(Op::GreaterEqual, bindOrder(current), true, scratch) && beforeEnd(scratch)) {
+        } else if (seek(Op::GreaterEqual, bindOrder(current), true, scratch) > 0 && beforeEnd(scratch)) {
             standOn(true, scratch);
         } else {
             standOn(lastRow(scratch), scratch);
@@ -418,16 +472,21 @@ public:
     Row current;
     Row edit;     // the row being inserted or edited
     Row scratch;  // the row a seek reads into
+    Row scratch2;
     KeyBuffer key;
     KeyBuffer rangeStart;
     KeyBuffer rangeEnd;
     bool rangeApplied = false;
+    Pending pending = Pending::None;
+    KeyBuffer savedStart;  // for Pending::FirstOfSaved
+    KeyBuffer savedEnd;
 };
 
 Table::Table(Database& database, schema::ViewId view)
     : database_(database), view_(view), state_(std::make_unique<State>(database, view))
 {
     state_->scratch.resize(state_->table.fields.size());
+    state_->scratch2.resize(state_->table.fields.size());
 }
 
 Table::~Table() = default;
@@ -465,7 +524,7 @@ void Table::Open()
     if (s.mode != TableMode::Inactive) return;
     s.db.checkTable(s.table);
     if (!s.db.schemaObjectExists("index", s.index.sqlName))
-        throw DbError(DbErrorKind::MissingIndex, "IndexDef " + std::string(s.index.name) + " of table " +
+        throw DbError(DbErrorKind::MissingIndex, "Index " + std::string(s.index.name) + " of table " +
                                                      std::string(s.table.name) + " does not exist");
     s.rangeApplied = false;
     s.key.clear();
@@ -473,12 +532,8 @@ void Table::Open()
     s.rangeEnd.clear();
     s.keyTarget = nullptr;
     s.mode = TableMode::Browse;
-    try {
-        s.goFirst();
-    } catch (...) {
-        s.mode = TableMode::Inactive;
-        throw;
-    }
+    s.hasRow = false;
+    s.pending = State::Pending::First;
 }
 
 void Table::Close()
@@ -489,6 +544,7 @@ void Table::Close()
     s.eof = s.bof = true;
     s.rangeApplied = false;
     s.keyTarget = nullptr;
+    s.pending = State::Pending::None;
 }
 
 namespace {
@@ -511,13 +567,14 @@ void toBrowse(Table::State& s, const schema::IndexDef& index)
         break;
     }
 }
+
 }  // namespace
 
 void Table::Refresh()
 {
     State& s = *state_;
     toBrowse(s, s.index);
-    s.resync();
+    if (s.pending == State::Pending::None) s.pending = State::Pending::Resync;
 }
 
 void Table::SetKey()
@@ -535,7 +592,8 @@ bool Table::GotoKey()
     toBrowse(s, s.index);
     const int d = s.key.leading();
     if (!s.nearestRow(s.key, s.scratch)) return false;
-    if (d > 0 && s.compareToKey(s.scratch, s.key) != 0) return false;
+    if (d > 0 && s.compareToKey(s.scratch, s.key) != 0) return false;  // a failed find does not move
+    s.pending = State::Pending::None;
     s.standOn(true, s.scratch);
     s.eof = s.bof = false;
     return true;
@@ -545,6 +603,7 @@ void Table::GotoNearest()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.pending = State::Pending::None;
     if (s.nearestRow(s.key, s.scratch))
         s.standOn(true, s.scratch);
     else
@@ -591,7 +650,7 @@ void Table::ApplyRange()
     State& s = *state_;
     toBrowse(s, s.index);
     s.rangeApplied = true;
-    s.goFirst();
+    s.pending = State::Pending::First;
 }
 
 void Table::CancelRange()
@@ -599,14 +658,22 @@ void Table::CancelRange()
     State& s = *state_;
     toBrowse(s, s.index);
     if (!s.rangeApplied) return;
+    if (s.pending == State::Pending::First) {
+        // Not yet on the range's first row: remember the range to find it.
+        s.savedStart = s.rangeStart;
+        s.savedEnd = s.rangeEnd;
+        s.pending = State::Pending::FirstOfSaved;
+    } else if (s.pending == State::Pending::None) {
+        s.pending = State::Pending::Resync;
+    }
     s.rangeApplied = false;
-    s.resync();
 }
 
 void Table::First()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.pending = State::Pending::None;
     s.goFirst();
 }
 
@@ -614,6 +681,7 @@ void Table::Last()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.pending = State::Pending::None;
     s.goLast();
 }
 
@@ -621,12 +689,30 @@ void Table::Next()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    if (s.pending == State::Pending::Resync && s.hasRow && s.afterStart(s.current)) {
+        // Refresh and Next in one query: of the rows at or after the old key,
+        // Refresh would stand on the first and Next move to the second.
+        s.pending = State::Pending::None;
+        const int read = s.seek(Op::GreaterEqual, s.bindOrder(s.current), true, s.scratch, &s.scratch2);
+        if (read == 2 && s.beforeEnd(s.scratch2)) {
+            s.standOn(true, s.scratch2);
+            s.eof = s.bof = false;
+        } else if (read >= 1 && s.beforeEnd(s.scratch)) {
+            s.standOn(true, s.scratch);
+            s.eof = true;
+            s.bof = false;
+        } else {
+            s.goLast();
+        }
+        return;
+    }
+    s.resolve();
     if (!s.hasRow || !s.afterStart(s.current)) {
         s.goFirst();
         s.bof = !s.hasRow;
         return;
     }
-    if (s.seek(Op::Greater, s.bindOrder(s.current), true, s.scratch) && s.beforeEnd(s.scratch)) {
+    if (s.seek(Op::Greater, s.bindOrder(s.current), true, s.scratch) > 0 && s.beforeEnd(s.scratch)) {
         s.standOn(true, s.scratch);
         s.eof = s.bof = false;
         return;
@@ -639,12 +725,13 @@ void Table::Prior()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.resolve();
     if (!s.hasRow || !s.beforeEnd(s.current)) {
         s.goLast();
         s.eof = !s.hasRow;
         return;
     }
-    if (s.seek(Op::Less, s.bindOrder(s.current), false, s.scratch) && s.afterStart(s.scratch)) {
+    if (s.seek(Op::Less, s.bindOrder(s.current), false, s.scratch) > 0 && s.afterStart(s.scratch)) {
         s.standOn(true, s.scratch);
         s.eof = s.bof = false;
         return;
@@ -652,9 +739,26 @@ void Table::Prior()
     s.goFirst();
 }
 
-bool Table::Eof() const { return state_->mode == TableMode::Inactive || state_->eof; }
-bool Table::Bof() const { return state_->mode == TableMode::Inactive || state_->bof; }
-bool Table::hasRow() const { return state_->mode != TableMode::Inactive && state_->hasRow; }
+bool Table::Eof() const
+{
+    if (state_->mode == TableMode::Inactive) return true;
+    state_->resolve();
+    return state_->eof;
+}
+
+bool Table::Bof() const
+{
+    if (state_->mode == TableMode::Inactive) return true;
+    state_->resolve();
+    return state_->bof;
+}
+
+bool Table::hasRow() const
+{
+    if (state_->mode == TableMode::Inactive) return false;
+    state_->resolve();
+    return state_->hasRow;
+}
 
 std::int64_t Table::RecordCount()
 {
@@ -693,19 +797,10 @@ void Table::Edit()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.resolve();
     if (!s.hasRow) raiseState(s.index, "There is no current row to edit");
-    // The stored row, as another user may have left it.
-    sqlite3_stmt* stmt = s.byKeyStatement();
-    {
-        StatementReset reset(stmt);
-        s.bindPrimaryKey(stmt, s.current, static_cast<int>(s.table.fields.size()) + 1);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
-                                                    std::string(s.table.name) + ")");
-        if (rc != SQLITE_ROW) raiseSqlite(s.db.db, rc, "Cannot read table " + std::string(s.table.name));
-        s.readRow(stmt, s.current);
-    }
+    // No lock and no re-read: the row was read by the move that found it, and
+    // Post writes it back by its primary key, failing when that row is gone.
     s.edit = s.current;
     s.mode = TableMode::Edit;
 }
@@ -732,7 +827,8 @@ void Table::Post()
             throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
                                                     std::string(s.table.name) + ")");
     }
-    s.current = s.edit;
+    std::swap(s.current, s.edit);
+    s.pending = State::Pending::None;
     s.hasRow = true;
     s.eof = s.bof = false;
     s.mode = TableMode::Browse;
@@ -755,6 +851,7 @@ void Table::Delete()
         if (inserting) return;
     }
     toBrowse(s, s.index);
+    s.resolve();
     if (!s.hasRow) raiseState(s.index, "There is no current row to delete");
     sqlite3_stmt* stmt = s.deleteStatement();
     s.bindPrimaryKey(stmt, s.current, static_cast<int>(s.table.fields.size()) + 1);
@@ -762,7 +859,7 @@ void Table::Delete()
         throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
                                                 std::string(s.table.name) + ")");
     // On the next row after the deleted one's key, else on the previous.
-    s.resync();
+    s.pending = State::Pending::Resync;
 }
 
 bool Table::CanModify() const { return state_->mode != TableMode::Inactive; }
@@ -771,7 +868,7 @@ int Table::fieldNumber(std::string_view name) const
 {
     const int i = state_->table.fieldIndex(name);
     if (i < 0)
-        throw DbError(DbErrorKind::NoField, "FieldDef '" + std::string(name) + "' not found in table " +
+        throw DbError(DbErrorKind::NoField, "Field '" + std::string(name) + "' not found in table " +
                                                 std::string(state_->table.name));
     return i;
 }
@@ -796,7 +893,7 @@ void checkField(const schema::TableDef& table, int field)
 
 std::string Table::fieldText(int field) const
 {
-    const State& s = *state_;
+    State& s = *state_;
     checkField(s.table, field);
     const schema::FieldDef& def = s.table.fields[static_cast<std::size_t>(field)];
     const Cell* cell = nullptr;
@@ -808,10 +905,12 @@ std::string Table::fieldText(int field) const
             return text;
         }
     }
-    if (s.mode == TableMode::Insert || s.mode == TableMode::Edit)
+    if (s.mode == TableMode::Insert || s.mode == TableMode::Edit) {
         cell = &s.edit[static_cast<std::size_t>(field)];
-    else if (s.mode != TableMode::Inactive && s.hasRow)
-        cell = &s.current[static_cast<std::size_t>(field)];
+    } else if (s.mode != TableMode::Inactive) {
+        s.resolve();
+        if (s.hasRow) cell = &s.current[static_cast<std::size_t>(field)];
+    }
     if (def.kind == FieldKind::Float) return (!cell || cell->null) ? std::string() : formatNumber(cell->number);
     std::string text = cell ? cell->text : std::string();
     text.resize(static_cast<std::size_t>(def.width), ' ');
@@ -820,7 +919,7 @@ std::string Table::fieldText(int field) const
 
 double Table::fieldFloat(int field) const
 {
-    const State& s = *state_;
+    State& s = *state_;
     checkField(s.table, field);
     const schema::FieldDef& def = s.table.fields[static_cast<std::size_t>(field)];
     if (def.kind == FieldKind::Text) {
@@ -828,10 +927,12 @@ double Table::fieldFloat(int field) const
         return parseNumber(fieldText(field), value) ? value : 0.0;
     }
     const Cell* cell = nullptr;
-    if (s.mode == TableMode::Insert || s.mode == TableMode::Edit)
+    if (s.mode == TableMode::Insert || s.mode == TableMode::Edit) {
         cell = &s.edit[static_cast<std::size_t>(field)];
-    else if (s.mode != TableMode::Inactive && s.hasRow)
-        cell = &s.current[static_cast<std::size_t>(field)];
+    } else if (s.mode != TableMode::Inactive) {
+        s.resolve();
+        if (s.hasRow) cell = &s.current[static_cast<std::size_t>(field)];
+    }
     return (!cell || cell->null) ? 0.0 : cell->number;
 }
 
@@ -845,7 +946,7 @@ void Table::setFieldText(int field, std::string_view value)
     if (s.mode == TableMode::SetKey) {
         const int k = keyPosition(s.index, field);
         if (k < 0)
-            throw DbError(DbErrorKind::NoField, "FieldDef '" + std::string(def.name) + "' is not a key field of index " +
+            throw DbError(DbErrorKind::NoField, "Field '" + std::string(def.name) + "' is not a key field of index " +
                                                     std::string(s.index.name));
         s.keyTarget->values[static_cast<std::size_t>(k)].assign(storedForm(value, def.width));
         s.keyTarget->set[static_cast<std::size_t>(k)] = true;

@@ -161,9 +161,9 @@ public:
     void Close();
     TableMode mode() const;
 
-    // Re-reads the current row from the database. A row gone meanwhile (or
-    // re-keyed) leaves the table on the next row after its old key, else on
-    // the previous one.
+    // Re-reads the current row from the database (at the next call that needs
+    // it). A row gone meanwhile (or re-keyed) leaves the table on the next row
+    // after its old key, else on the previous one.
     void Refresh();
 
     // Key entry: field writes after SetKey go to the cleared key buffer.
@@ -198,10 +198,11 @@ public:
     std::int64_t RecordCount();
 
     // Writes. Insert starts an empty row; Edit puts the current row into edit
-    // (RowGone when it is no longer stored); Post stores the row and stands on
-    // it (DuplicateKey when the primary key is taken, the row then still being
-    // edited); Cancel drops the pending row or key entry; Delete removes the
-    // current row and stands on the next one, else the previous one.
+    // (no lock is taken); Post stores the row and stands on it: DuplicateKey
+    // when the primary key is taken, RowGone when the edited row is no longer
+    // stored under its key, the row then still being edited. Cancel drops the
+    // pending row or key entry; Delete removes the current row (RowGone when
+    // another user removed it) and stands on the next one, else the previous.
     void Insert();
     void Edit();
     void Post();

@@ -118,13 +118,63 @@ TEST_F(SharingTest, RowsGoneUnderTheCursorLeaveItOnTheirOldKey)
     EXPECT_TRUE(mine.Bof());
 }
 
+TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
+{
+    struct Case {
+        const char* name;
+        const char* standOn;
+        const char* removedByOther;  // "" when the other user removes nothing
+        bool ranged;                 // a range over ProjID P1
+        const char* afterNext;
+        bool eof;
+    };
+    const Case cases[] = {
+        {"row still there", "P1/T1/D1", "", false, "P1/T1/D3", false},
+        {"row gone", "P1/T1/D1", "P1/T1/D1", false, "P1/T2/D2", false},
+        {"row gone, one row after it", "P1/T2/D2", "P1/T2/D2", false, "P2/T1/D1", true},
+        {"last row gone", "P2/T1/D1", "P2/T1/D1", false, "P1/T2/D2", true},
+        {"last row of the range", "P1/T2/D2", "", true, "P1/T2/D2", true},
+        {"last row of the range gone", "P1/T2/D2", "P1/T2/D2", true, "P1/T1/D3", true},
+        {"next row beyond the range", "P1/T1/D3", "P1/T1/D3", true, "P1/T2/D2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.createTable(TableId::TaskDoc);
+        mine.Close();
+        mine.Open();
+        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
+            const std::string k(key);
+            insertTaskDoc(mine, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
+        }
+        if (c.ranged) {
+            mine.SetRangeStart();
+            mine.setFieldText("ProjID", "P1");
+            mine.SetRangeEnd();
+            mine.setFieldText("ProjID", "P1");
+            mine.ApplyRange();
+        }
+        goTo(mine, c.standOn);
+        if (*c.removedByOther) {
+            goTo(theirs, c.removedByOther);
+            theirs.Delete();
+        }
+        mine.Refresh();
+        mine.Next();
+        EXPECT_EQ(taskDocKey(mine), c.afterNext);
+        EXPECT_EQ(mine.Eof(), c.eof);
+    }
+}
+
 TEST_F(SharingTest, EditingOrDeletingARowAnotherUserRemovedFailsAsRowGone)
 {
     goTo(mine, "P1/T1/D3");
     goTo(theirs, "P1/T1/D3");
     theirs.Delete();
-    EXPECT_EQ(errorOf([&] { mine.Edit(); }), DbErrorKind::RowGone);
     EXPECT_EQ(errorOf([&] { mine.Delete(); }), DbErrorKind::RowGone);
+    mine.Edit();
+    mine.setFieldText("DocID", "D4");
+    EXPECT_EQ(errorOf([&] { mine.Post(); }), DbErrorKind::RowGone);
+    mine.Cancel();
 
     goTo(mine, "P1/T2/D2");
     mine.Edit();  // taken before the other user removes the row
