@@ -1,0 +1,57 @@
+// The synthetic office: deterministic from its seed, every table filled.
+#include "table_fixture.h"
+#include "tools/office_generator.h"
+
+namespace {
+
+using zintu::platform::Database;
+using zintu::platform::Table;
+using namespace zintu::test;
+
+// Every row of every table, field by field, as one text.
+std::string contents(Database& db)
+{
+    std::string all;
+    for (const zintu::schema::TableDef& def : zintu::schema::tables) {
+        Table t(db, def.primary().view);
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            for (std::size_t f = 0; f < def.fields.size(); ++f) all += t.fieldText(static_cast<int>(f)) + "|";
+        all += "\n";
+    }
+    return all;
+}
+
+TEST(OfficeGenerator, TheSameSeedGivesTheSameOffice)
+{
+    zintu::tools::OfficeSize size;
+    size.seed = 42;
+    size.persons = 3;
+    size.years = 2;
+    size.actions = 700;
+    TempDirectory first;
+    TempDirectory second;
+    TempDirectory third;
+    Database a(first.path(), Database::OpenMode::Create);
+    Database b(second.path(), Database::OpenMode::Create);
+    Database c(third.path(), Database::OpenMode::Create);
+    const auto counts = zintu::tools::generateOffice(a, size);
+    zintu::tools::generateOffice(b, size);
+    size.seed = 43;
+    zintu::tools::generateOffice(c, size);
+
+    EXPECT_EQ(counts.persons, 3);
+    EXPECT_EQ(counts.actions, 700);
+    EXPECT_GT(counts.projects, 0);
+    EXPECT_GT(counts.invoices, 0);
+    for (const zintu::schema::TableDef& def : zintu::schema::tables) {
+        SCOPED_TRACE(std::string(def.name));
+        EXPECT_GT(a.tableState(def.id).rowCount, 0);
+    }
+    EXPECT_EQ(a.tableState(zintu::schema::TableId::Action).rowCount, 700);
+    const std::string text = contents(a);
+    EXPECT_EQ(text, contents(b));
+    EXPECT_NE(text, contents(c));
+}
+
+}  // namespace
