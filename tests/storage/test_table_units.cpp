@@ -332,6 +332,14 @@ TEST_F(TableUnitsTest, WithoutAnEnvironmentTheReportStillShows)
     direct.endHold();
 }
 
+TEST(Environment, ReportsADatabaseErrorAtTheTopLeft)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expectError(10, 10, boxText("Error in Post Cust|CustID ACME"));
+    shell::TPelk_Env env;
+    env.ReportDbError("Error in Post Cust|CustID ACME");
+}
+
 TEST_F(TableUnitsTest, LookupTablesAreReadAndActionTypesInserted)
 {
     direct.run("INSERT INTO Period VALUES ('20261214', 'December', '20261201', '20261231', 'M', 'N')");
