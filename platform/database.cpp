@@ -185,6 +185,9 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
     // The write-time triggers give every write a statement journal; kept in
     // memory it costs no file writes.
     impl_->exec("PRAGMA temp_store = MEMORY");
+    // Room for the upper levels of every index of a large table, and for a
+    // multi-row write without spilling to the file before its commit.
+    impl_->exec("PRAGMA cache_size = -16384");
     // Reading the schema tells a file that is not a database at once.
     impl_->queryInteger("SELECT count(*) FROM sqlite_schema");
     if (mode == OpenMode::Create) {

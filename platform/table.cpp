@@ -279,9 +279,11 @@ public:
         return found && beforeEnd(out);
     }
 
-    void standOn(bool found, const Row& row)
+    // Takes the row read into a scratch row as the current one; the scratch
+    // keeps the old row's storage for the next read.
+    void standOn(bool found, Row& row)
     {
-        if (found) current = row;
+        if (found) std::swap(current, row);
         hasRow = found;
     }
 
