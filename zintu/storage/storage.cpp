@@ -152,7 +152,7 @@ void Storage::openView(ViewId view, bool forSecondary)
         // must not take it along when it closes.
         const schema::TableDef& table = schema::tableOf(view);
         for (const schema::IndexDef& index : table.indexes())
-            if (bool* flag = openedPrimaryFlag(index.view)) *flag = false;
+            if (bool* flag = openedPrimaryFlag(index.view); flag && !closedFlag(index.view)) *flag = false;
     }
     if (!closedFlag(view)) return;
 
@@ -161,8 +161,8 @@ void Storage::openView(ViewId view, bool forSecondary)
         const ViewId primaryView = primaryOf(view);
         bool& openedPrimary = *openedPrimaryFlag(view);
         if (closedFlag(primaryView)) {
-            openedPrimary = true;
             openView(primaryView, true);
+            openedPrimary = true;
             openedPrimaryHere = true;
         } else {
             openedPrimary = false;
