@@ -67,6 +67,8 @@ struct TableState {
     std::optional<std::chrono::system_clock::time_point> lastWrite;
 };
 
+// One connection, used from one thread. Tables and transactions on it must
+// end before it does.
 class Database {
 public:
     enum class OpenMode {
