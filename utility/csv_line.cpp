@@ -21,10 +21,14 @@ std::string replaced(std::string_view s, char from, char to)
 
 void addField(TTextRingNode* ring, std::size_t leadingCommas, std::string_view value)
 {
+    if (leadingCommas == 0) {
+        TextRing::append(ring, value);
+        return;
+    }
     Text<255> field;
     field.resize(leadingCommas, ',');
     field.append(value);
-    TextRing::append(ring, std::move(field));
+    TextRing::append(ring, field);
 }
 
 // The whole line is parsed at once, so a value longer than the format's
@@ -81,7 +85,11 @@ std::string ScrubForImport(std::string_view s)
 
 std::string DressForExport(std::string_view s)
 {
-    std::string out = "\"" + ScrubForExport(s) + "\"";
+    std::string out;
+    out.reserve(kPiece + 2);
+    out += '"';
+    out += ScrubForExport(s);
+    out += '"';
     if (out.size() > kPiece) out.resize(kPiece);
     return out;
 }
@@ -90,6 +98,11 @@ void ParseBigLine(std::string_view piece1, std::string_view piece2, std::string_
                   std::string_view piece4, TTextRingNode* ring)
 {
     if (piece1.empty()) return;
+    piece1 = cutTo(piece1, kPiece);
+    if (piece2.empty() && piece3.empty() && piece4.empty()) {
+        parseFields(piece1, ring);  // the usual short line: no copy
+        return;
+    }
     std::array<char, 4 * kPiece> line;
     std::size_t length = 0;
     for (std::string_view piece : {piece1, piece2, piece3, piece4}) {

@@ -11,6 +11,16 @@ namespace {
 
 bool byteOrder(std::string_view a, std::string_view b) { return a < b; }
 
+// The first eight bytes as one big-endian number, zeros past the end: a
+// smaller number means an earlier text in byte order.
+std::uint64_t bytePrefix(std::string_view s)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return prefix;
+}
+
 template <class Node>
 Node* memberAt(Node* anchor, std::int32_t position)
 {
@@ -37,7 +47,7 @@ TextRing TheBaseTextRing()
 
 TTextRingNode* AddTextRing(TTextRingNode* ring, std::string_view line)
 {
-    return TextRing::append(ring, Text<255>(line));
+    return TextRing::append(ring, line);
 }
 
 bool FoundInTextRing(TTextRingNode* ring, std::string_view s, bool exact)
@@ -74,7 +84,9 @@ void DisposeOneTextRing(TTextRingNode* node)
 
 void SortTextRing(TTextRingNode* ring)
 {
-    TextRing::sort(ring, [](const Text<255>& a, const Text<255>& b) { return byteOrder(a, b); });
+    TextRing::sortByPrefix(
+        ring, [](const Text<255>& line) { return bytePrefix(line); },
+        [](const Text<255>& a, const Text<255>& b) { return byteOrder(a, b); });
 }
 
 // ---- Integer rings
@@ -136,7 +148,7 @@ DateRing TheBaseDateRing()
 
 TDateRingNode* AddDateRing(TDateRingNode* ring, std::string_view date)
 {
-    return DateRing::append(ring, Text<8>(date));
+    return DateRing::append(ring, date);
 }
 
 TDateRingNode* AddressOfDateRing(TDateRingNode* ring, std::string_view date)
@@ -162,7 +174,9 @@ void DisposeDateRings(DateRing& ring)
 
 void SortDateRing(TDateRingNode* ring)
 {
-    DateRing::sort(ring, [](const Text<8>& a, const Text<8>& b) { return byteOrder(a, b); });
+    DateRing::sortByPrefix(
+        ring, [](const Text<8>& date) { return bytePrefix(date); },
+        [](const Text<8>& a, const Text<8>& b) { return byteOrder(a, b); });
 }
 
 // ---- Text layout

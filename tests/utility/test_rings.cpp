@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pelk/rings.h"
@@ -302,6 +304,46 @@ TEST(Rings, RingOfMoveOnlyPayloadsFreesThemWithTheirNodes)
     EXPECT_EQ(ring.count(), 2);
     EXPECT_EQ(ring.find([](const Owner& o) { return o.key == 1; })->payload.key, -1);
 }
+
+TEST(Rings, NodesMayBeFreedOnAnotherThread)
+{
+    // Freed nodes are kept per thread for reuse; a ring built on one thread
+    // and emptied on another must come out whole either way.
+    std::vector<pelk::TextRing> rings;
+    for (int k = 0; k < 4; ++k) {
+        rings.push_back(pelk::TheBaseTextRing());
+        for (int i = 0; i < 500; ++i) pelk::AddTextRing(rings.back(), std::to_string(i));
+    }
+    std::vector<std::thread> threads;
+    for (auto& ring : rings) {
+        threads.emplace_back([&ring] {
+            pelk::EmptyTextRings(ring);
+            for (int i = 0; i < 300; ++i) pelk::AddTextRing(ring, "again");
+            pelk::DisposeTextRings(ring);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (auto& ring : rings) EXPECT_FALSE(ring);
+
+    pelk::TextRing here = textRingOf({"x", "y"});
+    EXPECT_EQ(lines(here), (std::vector<std::string>{"x", "y"}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(RingsDeathTest, AFreedNodeStaysOutOfReach)
+{
+    // Freed nodes are kept for reuse, poisoned: a stale pointer still trips
+    // the address sanitizer.
+    EXPECT_DEATH(
+        {
+            pelk::TextRing ring = textRingOf({"gone"});
+            pelk::TTextRingNode* stale = ring.anchor()->next;
+            pelk::DisposeOneTextRing(stale);
+            std::fprintf(stderr, "%zu\n", stale->payload.size());
+        },
+        "AddressSanitizer");
+}
+#endif
 
 TEST(RingLayout, EndingOfFirstWordIn)
 {

@@ -13,15 +13,114 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "pelk/error.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PELK_RING_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELK_RING_POISONING 1
+#endif
+#endif
+#if defined(PELK_RING_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace pelk {
 
 template <class Payload>
 class Ring;
+
+namespace detail {
+
+// Freed nodes of one type, kept on their thread for the next add. Parsing
+// empties and refills a ring for every line of a file, and nodes of a text
+// ring are too large for the general allocator's fast path. Under the
+// address sanitizer a kept node stays poisoned, so a stale pointer into a
+// freed node is still caught.
+template <std::size_t Size>
+class NodeCache {
+public:
+    static_assert(Size >= sizeof(void*), "a kept node holds the link to the next one");
+
+    static void* take()
+    {
+        State& s = state();
+        if (s.head == nullptr) return ::operator new(Size);
+        Free* kept = s.head;
+        unpoison(kept);
+        s.head = kept->next;
+        --s.count;
+        return kept;
+    }
+    static void give(void* memory) noexcept
+    {
+        State& s = state();
+        if (s.closed || s.count >= kKeep) {
+            ::operator delete(memory);
+            return;
+        }
+        s.head = ::new (memory) Free{s.head};
+        ++s.count;
+        poison(memory);
+    }
+
+private:
+    static constexpr std::size_t kKeep = 256;
+    struct Free {
+        Free* next;
+    };
+    // Trivially destructible, so rings freed after the thread's drain (a
+    // static ring at program end) still find it, closed.
+    struct State {
+        Free* head;
+        std::size_t count;
+        bool closed;
+    };
+    struct Drain {
+        ~Drain()
+        {
+            State& s = state();
+            s.closed = true;
+            while (s.head != nullptr) {
+                Free* kept = s.head;
+                unpoison(kept);
+                s.head = kept->next;
+                ::operator delete(kept);
+            }
+            s.count = 0;
+        }
+    };
+    static State& state() noexcept
+    {
+        static thread_local State s{};
+        static thread_local Drain drain;
+        (void)drain;
+        return s;
+    }
+    static void poison(void* memory) noexcept
+    {
+#if defined(PELK_RING_POISONING)
+        ASAN_POISON_MEMORY_REGION(memory, Size);
+#else
+        (void)memory;
+#endif
+    }
+    static void unpoison(void* memory) noexcept
+    {
+#if defined(PELK_RING_POISONING)
+        ASAN_UNPOISON_MEMORY_REGION(memory, Size);
+#else
+        (void)memory;
+#endif
+    }
+};
+
+}  // namespace detail
 
 template <class Payload>
 struct RingNode {
@@ -35,8 +134,9 @@ struct RingNode {
 
 private:
     friend class Ring<Payload>;
-    RingNode(std::uint8_t flag, Payload value)
-        : anchor(flag), next(this), previous(this), payload(std::move(value))
+    template <class... Args>
+    RingNode(std::uint8_t flag, std::in_place_t, Args&&... args)
+        : anchor(flag), next(this), previous(this), payload(std::forward<Args>(args)...)
     {
     }
     ~RingNode() = default;
@@ -104,7 +204,7 @@ public:
     // An empty handle that owns no ring.
     Ring() = default;
     // A new ring: an anchor whose payload is what a missed search reads.
-    explicit Ring(Payload anchorPayload) : anchor_(new Node(1, std::move(anchorPayload))) {}
+    explicit Ring(Payload anchorPayload) : anchor_(create(1, std::move(anchorPayload))) {}
     ~Ring() { dispose(); }
 
     Ring(Ring&& other) noexcept : anchor_(std::exchange(other.anchor_, nullptr)) {}
@@ -129,11 +229,12 @@ public:
     {
         if (anchor_ == nullptr) return;
         clear(anchor_);
-        delete anchor_;
+        destroy(anchor_);
         anchor_ = nullptr;
     }
 
-    Node* add(Payload value) { return append(anchor_, std::move(value)); }
+    template <class... Args>
+    Node* add(Args&&... args) { return append(anchor_, std::forward<Args>(args)...); }
     void clear() noexcept { clear(anchor_); }
     std::int32_t count() const { return count(anchor_); }
     bool empty() const noexcept { return anchor_->next == anchor_; }
@@ -147,18 +248,24 @@ public:
 
     // --- Operations on a ring given by its anchor (or on one of its nodes) ---
 
-    // Appends a member before the anchor, that is at the end of the ring.
-    static Node* append(Node* anchor, Payload value) { return insertBefore(anchor, std::move(value)); }
-
-    static Node* insertAfter(Node* at, Payload value)
+    // The payload of a new member is built in place from the arguments.
+    // Appending links it in before the anchor, that is at the end of the ring.
+    template <class... Args>
+    static Node* append(Node* anchor, Args&&... args)
     {
-        Node* node = new Node(0, std::move(value));
+        return insertBefore(anchor, std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    static Node* insertAfter(Node* at, Args&&... args)
+    {
+        Node* node = create(0, std::forward<Args>(args)...);
         link(node, at, at->next);
         return node;
     }
-    static Node* insertBefore(Node* at, Payload value)
+    template <class... Args>
+    static Node* insertBefore(Node* at, Args&&... args)
     {
-        Node* node = new Node(0, std::move(value));
+        Node* node = create(0, std::forward<Args>(args)...);
         link(node, at->previous, at);
         return node;
     }
@@ -168,7 +275,7 @@ public:
     {
         if (node == nullptr || node->isAnchor()) return;
         unlink(node);
-        delete node;
+        destroy(node);
     }
 
     // Frees every member, first to last; the anchor stays, pointing at itself.
@@ -178,7 +285,7 @@ public:
         Node* at = anchor->next;
         while (at->isMember()) {
             Node* following = at->next;
-            delete at;
+            destroy(at);
             at = following;
         }
         anchor->next = anchor;
@@ -241,7 +348,56 @@ public:
         anchor->previous = previous;
     }
 
+    // The same order, faster on large rings: `prefix` maps a payload to a
+    // number whose order never contradicts `less` (a smaller number means
+    // sorts first; equal numbers leave it to `less`), so most comparisons
+    // never touch the nodes.
+    template <class Prefix, class Less>
+    static void sortByPrefix(Node* anchor, Prefix prefix, Less less)
+    {
+        struct Entry {
+            std::uint64_t prefix;
+            Node* node;
+        };
+        std::vector<Entry> entries;
+        for (Node* at = anchor->next; at->isMember(); at = at->next) entries.push_back({prefix(at->payload), at});
+        if (entries.size() < 2) return;
+        std::stable_sort(entries.begin(), entries.end(), [&less](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return less(a.node->payload, b.node->payload);
+        });
+        Node* previous = anchor;
+        for (const Entry& entry : entries) {
+            previous->next = entry.node;
+            entry.node->previous = previous;
+            previous = entry.node;
+        }
+        previous->next = anchor;
+        anchor->previous = previous;
+    }
+
 private:
+    using Cache = detail::NodeCache<sizeof(Node)>;
+
+    // Allocation failure raises std::bad_alloc before anything is linked.
+    template <class... Args>
+    static Node* create(std::uint8_t flag, Args&&... args)
+    {
+        static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "nodes come from plain operator new");
+        void* memory = Cache::take();
+        try {
+            return ::new (memory) Node(flag, std::in_place, std::forward<Args>(args)...);
+        } catch (...) {
+            Cache::give(memory);
+            throw;
+        }
+    }
+    static void destroy(Node* node) noexcept
+    {
+        node->~Node();
+        Cache::give(node);
+    }
+
     static void link(Node* node, Node* before, Node* after) noexcept
     {
         node->previous = before;

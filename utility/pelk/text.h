@@ -19,6 +19,14 @@ public:
     static constexpr std::size_t capacity = N;
 
     Text() = default;
+    // Copies move only the characters in use: nodes and rows copy texts a lot.
+    Text(const Text& other) noexcept : length_(other.length_) { std::memcpy(chars_.data(), other.chars_.data(), length_); }
+    Text& operator=(const Text& other) noexcept
+    {
+        length_ = other.length_;
+        std::memmove(chars_.data(), other.chars_.data(), length_);
+        return *this;
+    }
     Text(std::string_view s) { assign(s); }  // NOLINT: cutting conversion is the point
     Text(const char* s) : Text(std::string_view(s)) {}
     Text(const std::string& s) : Text(std::string_view(s)) {}
@@ -42,16 +50,15 @@ public:
     }
     void append(std::string_view s)
     {
-        for (char c : s) {
-            if (length_ >= N) break;
-            chars_[length_++] = c;
-        }
+        const std::size_t n = s.size() < N - length_ ? s.size() : N - length_;
+        if (n != 0) std::memcpy(chars_.data() + length_, s.data(), n);
+        length_ = static_cast<std::uint8_t>(length_ + n);
     }
     void clear() { length_ = 0; }
     void resize(std::size_t n, char fill = ' ')
     {
         if (n > N) n = N;
-        while (length_ < n) chars_[length_++] = fill;
+        if (n > length_) std::memset(chars_.data() + length_, fill, n - length_);
         length_ = static_cast<std::uint8_t>(n);
     }
 
@@ -69,7 +76,8 @@ public:
     friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
 private:
-    std::array<char, N> chars_{};
+    // Characters past the length are never read, so they are left as they are.
+    std::array<char, N> chars_;
     std::uint8_t length_ = 0;
 };
 
