@@ -74,6 +74,7 @@ TEST(PasswordForm, OpensEmptyAtItsPlaceAndTakesEightCharactersInUpperCase)
         form.PasswordEdit->clear();
         QTest::keyClicks(form.PasswordEdit, "abcdefgh");
         EXPECT_EQ(kPassword, form.PasswordEdit->text());
+        screenshot(form, "password");
         QTest::keyClick(form.PasswordEdit, Qt::Key_Return);
         return dialog.result();
     });

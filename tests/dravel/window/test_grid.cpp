@@ -154,6 +154,7 @@ TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)
     modals.expect("Pick Directory", [&](QDialog& dialog) {
         auto& picker = static_cast<common::TPickDirForm&>(dialog);
         picker.setDirectory(otherPath);
+        screenshot(picker, "pick_directory");
         picker.OKButton->click();
         return dialog.result();
     });
