@@ -105,6 +105,14 @@ Fixture& fixture(std::int64_t actions)
         zintu::tools::generateOffice(create, size);
     }
     slot->db = std::make_unique<Database>(dir, Database::OpenMode::Existing);
+    // Read the table and its indexes once, so that neither side of a pair
+    // pays for a cold file.
+    for (const char* warm : {"SELECT sum(length(Description)) FROM Action",
+                             "SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID >= ''",
+                             "SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE DateWorked >= ''"}) {
+        Statement scan(slot->db->connection(), warm);
+        sqlite3_step(scan.get());
+    }
     // Sample keys spread over the table.
     Statement pick(slot->db->connection(),
                    "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime FROM Action WHERE rowid = ?1");
