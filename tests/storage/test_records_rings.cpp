@@ -300,13 +300,12 @@ TYPED_TEST(SortedRing, NewBaseGivesAFreshAnchorAndFreesTheRingItReplaces)
 
 // Many members with colliding keys: each ordering must come out exactly as a
 // stable sort of its previous order by the defined comparison.
-TYPED_TEST(SortedRing, EveryOrderingIsAStableSortByItsOwnKey)
+template <class Ops>
+void expectEveryOrderingStablySorted(typename Ops::Node* ring, const std::vector<std::string>& values)
 {
-    using Ops = TypeParam;
-    using Node = typename TypeParam::Node;
-    constexpr TableId table = TypeParam::table;
+    using Node = typename Ops::Node;
+    constexpr TableId table = Ops::table;
     const auto& record = catalogue::record(table);
-    const std::vector<std::string> values = {"", "A", "A ", "A  ", "A\x01", "AB", "B", "a", "\xE9", "00", "0"};
     std::mt19937 random(20261214);
 
     auto addRandomMembers = [&](int n) {
@@ -314,38 +313,53 @@ TYPED_TEST(SortedRing, EveryOrderingIsAStableSortByItsOwnKey)
         for (int i = 0; i < n; ++i) {
             for (int position = 0; position < record.keyPartCount; ++position)
                 setField<table>(scratch->Rec, position, values[random() % values.size()]);
-            ASSERT_NE(Ops::add(this->ring.get(), scratch.get()), nullptr);
+            ASSERT_NE(Ops::add(ring, scratch.get()), nullptr);
         }
     };
-    auto expectStablySorted = [&](const std::vector<std::vector<Node*>>& before) {
+    auto snapshot = [&] {
+        std::vector<std::vector<Node*>> orders;
+        for (std::size_t k = 0; k < Node::orderingCount; ++k) orders.push_back(walk(ring, k));
+        return orders;
+    };
+    auto sortAndCheck = [&] {
+        const auto before = snapshot();
+        Ops::sort(ring);
         for (std::size_t k = 0; k < Node::orderingCount; ++k) {
             SCOPED_TRACE("ordering " + std::to_string(k));
             std::vector<Node*> expected = before[k];
             std::stable_sort(expected.begin(), expected.end(),
                              [k](const Node* a, const Node* b) { return keyLess<table>(a->Rec, b->Rec, int(k)); });
-            EXPECT_EQ(walk(this->ring.get(), k), expected);
+            EXPECT_EQ(walk(ring, k), expected);
         }
-    };
-    auto snapshot = [&] {
-        std::vector<std::vector<Node*>> orders;
-        for (std::size_t k = 0; k < Node::orderingCount; ++k) orders.push_back(walk(this->ring.get(), k));
-        return orders;
     };
 
     addRandomMembers(300);
-    auto before = snapshot();
-    Ops::sort(this->ring.get());
-    expectStablySorted(before);
+    sortAndCheck();
 
     // Remove every third member, add more at the tail, sort again.
-    auto members = walk(this->ring.get(), 0);
+    auto members = walk(ring, 0);
     for (std::size_t i = 0; i < members.size(); i += 3) Ops::remove(members[i]);
     addRandomMembers(100);
-    EXPECT_EQ(Ops::count(this->ring.get()), 300 - 100 + 100);
-    before = snapshot();
-    Ops::sort(this->ring.get());
-    expectStablySorted(before);
-    expectWellLinked(this->ring.get(), walk(this->ring.get(), 0));
+    EXPECT_EQ(Ops::count(ring), 300 - 100 + 100);
+    sortAndCheck();
+    expectWellLinked(ring, walk(ring, 0));
+}
+
+// Texts that differ only in trailing blanks, prefixes, bytes below the blank
+// and above 127.
+TYPED_TEST(SortedRing, EveryOrderingIsAStableSortByItsOwnKey)
+{
+    expectEveryOrderingStablySorted<TypeParam>(this->ring.get(),
+                                               {"", "A", "A ", "A  ", "A\x01", "AB", "B", "a", "\xE9", "00", "0"});
+}
+
+// "A" and "A" followed by a zero byte differ, though padding each key field
+// with zero bytes would make them look alike.
+TYPED_TEST(SortedRing, KeysHoldingAZeroByteSortAsTheirTexts)
+{
+    expectEveryOrderingStablySorted<TypeParam>(
+        this->ring.get(), {"", "A", "A ", "B", "\x01", std::string("A\0", 2), std::string("A\0 ", 3),
+                           std::string("\0", 1), std::string("A\0B", 3)});
 }
 
 // ---- Table-specific orderings and keys.

@@ -40,10 +40,29 @@ inline int compareKeyText(std::string_view a, std::string_view b) noexcept
     return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
+template <class Field, class Rec>
+constexpr std::size_t capacityOf(Field Rec::*)
+{
+    return Field::capacity;
+}
+
+// Writes a key text as its capacity in bytes: without trailing blanks, then
+// zero bytes. Byte order of two such encodings is compareKeyText's order
+// unless a text itself holds a zero byte; the result says so.
+inline bool encodeKeyText(std::string_view text, std::size_t capacity, unsigned char* out) noexcept
+{
+    std::size_t length = text.size();
+    while (length != 0 && text[length - 1] == ' ') --length;
+    if (length != 0) std::memcpy(out, text.data(), length);
+    std::memset(out + length, 0, capacity - length);
+    return std::memchr(text.data(), 0, length) != nullptr;
+}
+
 // The key of one ordering: fields of the row compared one after another.
 template <auto... Fields>
 struct KeyFields {
     static constexpr int size = static_cast<int>(sizeof...(Fields));
+    static constexpr std::size_t encodedWidth = (capacityOf(Fields) + ...);
 
     template <class Rec>
     static int compare(const Rec& a, const Rec& b) noexcept
@@ -63,6 +82,15 @@ struct KeyFields {
         bool equal = true;
         (void)((index++ < depth ? (equal = compareKeyText(a.*Fields, b.*Fields) == 0) : false) && ...);
         return equal;
+    }
+
+    // The whole key as encodedWidth bytes; true when a field holds a zero byte.
+    template <class Rec>
+    static bool encode(const Rec& row, unsigned char* out) noexcept
+    {
+        bool zeroByte = false;
+        ((zeroByte |= encodeKeyText(row.*Fields, capacityOf(Fields), out), out += capacityOf(Fields)), ...);
+        return zeroByte;
     }
 };
 
@@ -333,9 +361,10 @@ public:
 
     // Every ordering by its own key; equal keys keep the order they had in
     // that ordering. The links are rewritten only once the order is known, so
-    // a failure to get the working list leaves the ring as it was.
+    // a failure to get working memory leaves that ordering as it was.
     static void sort(Node* ring)
     {
+        if (ring == nullptr || !ring->isBase_) return;
         std::vector<Node*> members;
         members.reserve(static_cast<std::size_t>(count(ring)));
         sortOrderings(ring, members, std::make_index_sequence<orderings>{});
@@ -354,7 +383,7 @@ public:
 
     static void empty(Node* ring) noexcept
     {
-        if (ring == nullptr) return;
+        if (ring == nullptr || !ring->isBase_) return;
         while (ring->links_[0].next != ring) remove(ring->links_[0].next);
     }
 
@@ -388,15 +417,38 @@ private:
         (sortOrdering<K>(ring, members), ...);
     }
 
+    // Sorting copies of the keys, packed beside each member's place, keeps
+    // the comparisons in one block of memory instead of chasing nodes.
     template <std::size_t K>
     static void sortOrdering(Node* ring, std::vector<Node*>& members)
     {
+        constexpr std::size_t width = Key<K>::encodedWidth;
+        struct Entry {
+            std::array<unsigned char, width> key;
+            std::uint32_t place;
+        };
         members.clear();
         for (Node* node = ring->links_[K].next; node != ring; node = node->links_[K].next) members.push_back(node);
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Node* a, const Node* b) { return Key<K>::compare(a->Rec, b->Rec) < 0; });
+        std::vector<Entry> entries(members.size());
+        bool zeroBytes = false;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            zeroBytes |= Key<K>::encode(members[i]->Rec, entries[i].key.data());
+            entries[i].place = static_cast<std::uint32_t>(i);
+        }
+        if (!zeroBytes) {
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                return std::memcmp(a.key.data(), b.key.data(), width) < 0;
+            });
+        } else {
+            // A zero byte makes "A" and "A\0" encode alike, and a later field
+            // would then decide: compare the rows themselves.
+            std::stable_sort(entries.begin(), entries.end(), [&members](const Entry& a, const Entry& b) {
+                return Key<K>::compare(members[a.place]->Rec, members[b.place]->Rec) < 0;
+            });
+        }
         Node* previous = ring;
-        for (Node* node : members) {
+        for (const Entry& entry : entries) {
+            Node* node = members[entry.place];
             previous->links_[K].next = node;
             node->links_[K].prev = previous;
             previous = node;
