@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "storage/cursor_fixture.h"
 
@@ -232,6 +233,52 @@ TEST_F(LongScrollTest, CancelStopsTheWalkWhereItIs)
     EXPECT_EQ(result, 1);
 }
 
+// While the progress dialog lets window messages run, the database is not
+// held: another user, or another window of this program, can write.
+class WritingDialogs : public testing::ScriptedDialogs {
+public:
+    explicit WritingDialogs(testing::DirectConnection& other) : other_(other) {}
+    bool progressPoll(int dialog, int position) override
+    {
+        other_.run("UPDATE Task SET Description = ?1 WHERE ProjID = 'P1' AND TaskID = 'T1'", {std::to_string(position)});
+        return ScriptedDialogs::progressPoll(dialog, position);
+    }
+
+private:
+    testing::DirectConnection& other_;
+};
+
+TEST_F(LongScrollTest, OthersCanWriteWhileTheProgressDialogRuns)
+{
+    WritingDialogs writing(direct);
+    TaskRing node = task("P9/T001");
+    std::uint8_t result = 99;
+    AccTaskScrollRecords(storage, node.get(), 80, 1, result);
+    EXPECT_EQ(taskKey(node->Rec), "P9/T081");
+    EXPECT_EQ(writing.progress(2).polls, 81);
+    EXPECT_EQ(direct.rows("SELECT Description FROM Task WHERE ProjID = 'P1' AND TaskID = 'T1'"), (Keys{"81"}));
+}
+
+TEST_F(LongScrollTest, WalksLeaveNoTransactionAndKeepTheCallersOne)
+{
+    sqlite3* connection = storage.ShareDatabase->connection().connection();
+    TaskRing key = task("P9");
+    TaskRing ring = TheBaseTaskRing();
+    AccTaskFillList(storage, ring.get(), key.get(), 1, 10);
+    std::uint8_t result = 99;
+    AccTaskScrollRecords(storage, key.get(), 5, 1, result);
+    EXPECT_TRUE(sqlite3_get_autocommit(connection));
+    {
+        platform::Transaction transaction(storage.ShareDatabase->connection());
+        AccTaskFillList(storage, ring.get(), key.get(), 1, 10);
+        AccTaskScrollRecords(storage, key.get(), 80, 1, result);
+        EXPECT_FALSE(sqlite3_get_autocommit(connection)) << "the caller's transaction goes on";
+        transaction.commit();
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(connection));
+    EXPECT_EQ(keysOf(ring.get()).size(), 20u);
+}
+
 TEST_F(LongScrollTest, AFailingDatabaseLeavesNoDialogOrScratchBehind)
 {
     direct.run("BEGIN EXCLUSIVE");
@@ -243,6 +290,7 @@ TEST_F(LongScrollTest, AFailingDatabaseLeavesNoDialogOrScratchBehind)
     TaskRing ring = TheBaseTaskRing();
     EXPECT_THROW(AccTaskFillList(storage, ring.get(), node.get(), 1, -1), platform::DbError);
     direct.run("ROLLBACK");
+    EXPECT_TRUE(sqlite3_get_autocommit(storage.ShareDatabase->connection().connection()));
     EXPECT_EQ(taskKey(node->Rec), "P9/T001");
     EXPECT_TRUE(keysOf(ring.get()).empty());
 }

@@ -1,5 +1,7 @@
 #include "zintu/storage/cursor_units.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <limits>
@@ -46,6 +48,41 @@ void liftRangeAfterError(Table& table) noexcept
     } catch (const platform::DbError&) {
     }
 }
+
+// One read transaction over the queries of a walk. Outside a transaction
+// every query takes the database file's lock and drops it again, which costs
+// many times the query itself. The lock is never held while window messages
+// run (pause, resume): other code could then write, and another user could
+// not. Inside a caller's transaction there is nothing to do.
+class ReadScope {
+public:
+    explicit ReadScope(Table& table) : database_(table.database()) { resume(); }
+    ~ReadScope() { pause(); }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+    void resume()
+    {
+        if (open_ || !sqlite3_get_autocommit(database_.connection())) return;
+        database_.execute("BEGIN");
+        open_ = true;
+    }
+
+    // Only reads happened, so ending the transaction cannot lose anything.
+    void pause() noexcept
+    {
+        if (!open_) return;
+        open_ = false;
+        sqlite3* connection = database_.connection();
+        if (sqlite3_get_autocommit(connection)) return;
+        if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    platform::Database& database_;
+    bool open_ = false;
+};
 
 // The behaviour of every cursor unit, once; a unit is its view's key fields.
 template <ViewId V, class Node>
@@ -172,16 +209,22 @@ struct Cursor {
         read(table, row);
         found = table.hasRow();
     }
-    static void next(Table& table, Rec& row, bool& found)
+    // Inside a walk nothing can change the rows between one move and the
+    // next (one read transaction, nothing called that could write), so the
+    // refresh before a move is left out there: it would re-read a row that is
+    // known to be as it was.
+    enum class Refresh { First, Skip };
+
+    static void next(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::First)
     {
-        refresh(table);
+        if (refreshing == Refresh::First) refresh(table);
         table.Next();
         read(table, row);
         found = !table.Eof();
     }
-    static void prior(Table& table, Rec& row, bool& found)
+    static void prior(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::First)
     {
-        refresh(table);
+        if (refreshing == Refresh::First) refresh(table);
         table.Prior();
         read(table, row);
         found = !table.Bof();
@@ -306,13 +349,14 @@ struct Cursor {
         if (!scratch) return;
         Ring<Node>::copy(*scratch, *key);
         Table& table = cursor(storage);
+        ReadScope reading(table);
         bool found = false;
         findNearest(table, scratch->Rec, fromKey ? static_cast<std::uint8_t>(keyCount) : depth, found);
         std::int64_t count = 0;
         while (found && (max < 0 || count < max) && Ring<Node>::template match<ordering>(*key, *scratch, depth)) {
             ++count;  // a member that cannot be allocated counts all the same
             Ring<Node>::add(ring, *scratch);
-            next(table, scratch->Rec, found);
+            next(table, scratch->Rec, found, Refresh::Skip);
         }
     }
 
@@ -340,6 +384,7 @@ struct Cursor {
         Rec scratch = Node::defaults().Rec;
         for (int k = 0; k < keyCount; ++k) setKeyText(scratch, k, keyText(node->Rec, k));
         Table& table = cursor(storage);
+        ReadScope reading(table);
         bool found = false;
         findNearest(table, scratch, static_cast<std::uint8_t>(keyCount), found);
 
@@ -347,15 +392,21 @@ struct Cursor {
         std::int64_t passes = 0;
         while (found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0) {
             for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
+            // While the progress dialog runs window messages, rows may change.
+            const Refresh refreshing = progress ? Refresh::First : Refresh::Skip;
             if (m > 0) {
                 --m;
-                next(table, scratch, found);
+                next(table, scratch, found, refreshing);
             } else {
                 ++m;
-                prior(table, scratch, found);
+                prior(table, scratch, found, refreshing);
             }
             ++passes;
-            if (progress) common::Progress2Step(toInt32(passes), cancelled);
+            if (progress) {
+                reading.pause();
+                common::Progress2Step(toInt32(passes), cancelled);
+                reading.resume();
+            }
         }
         result = m < 0 ? 1 : (m > 0 ? 2 : 0);
     }

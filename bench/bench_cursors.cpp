@@ -1,0 +1,422 @@
+// The cursor units beside the same work done with prepared sqlite3 statements
+// on the same connection, over a generated office of 100k and 1M actions:
+// a 25-row window of a day, counts of a day and of a project, and scrolls of
+// 20 and 1000 rows. Data directories are generated once into bench-data/
+// under the working directory (or ZINTU_BENCH_DATA) and reused.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/configuration.h"
+#include "platform/table.h"
+#include "tools/office_generator.h"
+#include "zintu/storage/cursor_units.h"
+#include "zintu/storage/records.h"
+#include "zintu/storage/storage.h"
+
+namespace {
+
+using namespace zintu::storage;
+using zintu::platform::Database;
+using zintu::schema::TableId;
+
+constexpr int actionColumns = 12;
+constexpr const char* columns =
+    "ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, TotalHours, HoursBilled, "
+    "Invoice, ActTypeID";
+constexpr const char* dateOrder = "DateWorked, StartTime, ProjID, TaskID, ActionID, PersonID";
+constexpr const char* dateKey = "(DateWorked, StartTime, ProjID, TaskID, ActionID)";
+constexpr const char* primaryKey = "(ProjID, TaskID, ActionID, PersonID)";
+
+struct ActionKey {
+    std::string proj, task, action, person, date, start;
+};
+
+using Row = std::array<std::string, actionColumns>;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+            std::abort();
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+    void bind(int i, const std::string& v) const
+    {
+        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    bool fetch(Row& out, int count = actionColumns) const
+    {
+        if (sqlite3_step(stmt_) != SQLITE_ROW) return false;
+        for (int c = 0; c < count; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+            out[static_cast<std::size_t>(c)].assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c)));
+        }
+        return true;
+    }
+    std::int64_t count() const
+    {
+        sqlite3_step(stmt_);
+        const std::int64_t n = sqlite3_column_int64(stmt_, 0);
+        sqlite3_reset(stmt_);
+        return n;
+    }
+    void reset() const { sqlite3_reset(stmt_); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+struct Fixture {
+    std::unique_ptr<Storage> storage;
+    std::vector<ActionKey> keys;
+    sqlite3* connection() { return storage->ShareDatabase->connection().connection(); }
+};
+
+std::string dataRoot()
+{
+    const char* env = std::getenv("ZINTU_BENCH_DATA");
+    return env ? std::string(env) : (std::filesystem::current_path() / "bench-data").string();
+}
+
+Fixture& fixture(std::int64_t actions)
+{
+    static std::map<std::int64_t, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[actions];
+    if (slot) return *slot;
+    slot = std::make_unique<Fixture>();
+    const std::string dir = dataRoot() + "/actions-" + std::to_string(actions) + "/";
+    std::filesystem::create_directories(dir);
+    bool ready = false;
+    if (std::filesystem::exists(dir + "zintu.db")) {
+        Database probe(dir, Database::OpenMode::Existing);
+        ready = probe.tableState(TableId::Action).rowCount == actions;
+    }
+    if (!ready) {
+        Database create(dir, Database::OpenMode::Create);
+        zintu::tools::OfficeSize size;
+        size.seed = 1;
+        size.persons = actions >= 1000000 ? 100 : actions >= 100000 ? 40 : 8;
+        size.years = actions >= 1000000 ? 10 : actions >= 100000 ? 3 : 1;
+        size.actions = actions;
+        std::fprintf(stderr, "generating %s ...\n", dir.c_str());
+        zintu::tools::generateOffice(create, size);
+    }
+    zintu::common::Configuration configuration;
+    configuration.LoadConfiguration({"SHARE=" + dir}, "/nonexistent/zintu");
+    slot->storage = std::make_unique<Storage>(configuration);
+    slot->storage->InitDatabases();
+    slot->storage->OpenAction();
+    slot->storage->OpenActionViaDateTime();
+    // Read the table and its indexes once, so that neither side of a pair
+    // pays for a cold file.
+    for (const char* warm : {"SELECT sum(length(Description)) FROM Action",
+                             "SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID >= ''",
+                             "SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE DateWorked >= ''"}) {
+        Statement scan(slot->connection(), warm);
+        sqlite3_step(scan.get());
+    }
+    // Sample keys spread over the table.
+    Statement pick(slot->connection(),
+                   "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime FROM Action WHERE rowid = ?1");
+    std::uint64_t x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        sqlite3_bind_int64(pick.get(), 1, static_cast<sqlite3_int64>(1 + (x >> 33) % static_cast<std::uint64_t>(actions)));
+        Row r;
+        if (pick.fetch(r, 6)) slot->keys.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
+        pick.reset();
+    }
+    return *slot;
+}
+
+const ActionKey& keyAt(Fixture& f, std::size_t i) { return f.keys[i % f.keys.size()]; }
+
+ActionRing recordOf(const ActionKey& k)
+{
+    ActionRing node = TheBaseActionRing();
+    node->Rec.ProjID = k.proj;
+    node->Rec.TaskID = k.task;
+    node->Rec.ActionID = k.action;
+    node->Rec.PersonID = k.person;
+    node->Rec.DateWorked = k.date;
+    node->Rec.StartTime = k.start;
+    return node;
+}
+
+void bindDateKey(const Statement& s, const ActionKey& k, int first)
+{
+    s.bind(first, k.date);
+    s.bind(first + 1, k.start);
+    s.bind(first + 2, k.proj);
+    s.bind(first + 3, k.task);
+    s.bind(first + 4, k.action);
+}
+
+// ---- a 25-row window of one day: from the day's first row, and from a row
+
+void WindowOfDay_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        ActionRing ring = TheBaseActionRing();
+        AccActionViaDateTimeFillList(*f.storage, ring.get(), key.get(), 1, 25);
+        benchmark::DoNotOptimize(ring->Prev()->Rec.ActionID);
+    }
+}
+
+void WindowOfDay_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement window(f.connection(), std::string("SELECT ") + columns + " FROM Action WHERE DateWorked = ?1 ORDER BY " +
+                                         dateOrder + " LIMIT 25");
+    std::array<Row, 25> rows;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        window.bind(1, keyAt(f, i++).date);
+        std::size_t n = 0;
+        while (n < rows.size() && window.fetch(rows[n])) ++n;
+        window.reset();
+        benchmark::DoNotOptimize(rows[0][2]);
+    }
+}
+
+void WindowFromRow_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        ActionRing ring = TheBaseActionRing();
+        AccActionViaDateTimeFillListFrom(*f.storage, ring.get(), key.get(), 1, 25);
+        benchmark::DoNotOptimize(ring->Prev()->Rec.ActionID);
+    }
+}
+
+void WindowFromRow_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement window(f.connection(), std::string("SELECT ") + columns + " FROM Action WHERE DateWorked = ?1 AND " +
+                                         dateKey + " >= (?1, ?2, ?3, ?4, ?5) ORDER BY " + dateOrder + " LIMIT 25");
+    std::array<Row, 25> rows;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bindDateKey(window, keyAt(f, i++), 1);
+        std::size_t n = 0;
+        while (n < rows.size() && window.fetch(rows[n])) ++n;
+        window.reset();
+        benchmark::DoNotOptimize(rows[0][2]);
+    }
+}
+
+// ---- counts of a day (ActionViaDateTime) and of a project (Action)
+
+void CountInGroupDay_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        benchmark::DoNotOptimize(AccActionViaDateTimeCountInGroup(*f.storage, key.get(), 1));
+    }
+}
+
+void CountInGroupDay_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement count(f.connection(), "SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE DateWorked = ?1");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        count.bind(1, keyAt(f, i++).date);
+        benchmark::DoNotOptimize(count.count());
+    }
+}
+
+void CountUpToDay_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        benchmark::DoNotOptimize(AccActionViaDateTimeCountUpTo(*f.storage, key.get(), 1));
+    }
+}
+
+void CountUpToDay_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement count(f.connection(), std::string("SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" "
+                                                "WHERE DateWorked = ?1 AND ") +
+                                        dateKey + " <= (?1, ?2, ?3, ?4, ?5)");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bindDateKey(count, keyAt(f, i++), 1);
+        benchmark::DoNotOptimize(count.count());
+    }
+}
+
+void CountInGroupProject_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        benchmark::DoNotOptimize(AccActionCountInGroup(*f.storage, key.get(), 1));
+    }
+}
+
+void CountInGroupProject_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement count(f.connection(), "SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID = ?1");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        count.bind(1, keyAt(f, i++).proj);
+        benchmark::DoNotOptimize(count.count());
+    }
+}
+
+void CountUpToProject_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        benchmark::DoNotOptimize(AccActionCountUpTo(*f.storage, key.get(), 1));
+    }
+}
+
+void CountUpToProject_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement count(f.connection(), std::string("SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID = ?1 AND ") +
+                                        primaryKey + " <= (?1, ?2, ?3, ?4)");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ActionKey& k = keyAt(f, i++);
+        count.bind(1, k.proj);
+        count.bind(2, k.task);
+        count.bind(3, k.action);
+        count.bind(4, k.person);
+        benchmark::DoNotOptimize(count.count());
+    }
+}
+
+// ---- scrolling a record 20 and 1000 rows through the whole view
+
+void Scroll_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    const auto rows = static_cast<std::int32_t>(state.range(1));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing node = recordOf(keyAt(f, i++));
+        std::uint8_t result = 0;
+        AccActionViaDateTimeScrollRecords(*f.storage, node.get(), rows, 0, result);
+        benchmark::DoNotOptimize(node->Rec.ActionID);
+    }
+}
+
+void Scroll_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    const auto rows = state.range(1);
+    Statement walk(f.connection(), std::string("SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime "
+                                               "FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE ") +
+                                       dateKey + " >= (?1, ?2, ?3, ?4, ?5) ORDER BY " + dateOrder + " LIMIT ?6");
+    sqlite3_bind_int64(walk.get(), 6, rows + 1);
+    Row row;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bindDateKey(walk, keyAt(f, i++), 1);
+        while (walk.fetch(row, 6)) {
+        }
+        walk.reset();
+        benchmark::DoNotOptimize(row[2]);
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+void scrollSizes(benchmark::internal::Benchmark* b)
+{
+    for (std::int64_t actions : {100000, 1000000})
+        for (std::int64_t rows : {20, 1000}) b->Args({actions, rows});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(WindowOfDay_Cursor)->Apply(sizes);
+BENCHMARK(WindowOfDay_Direct)->Apply(sizes);
+BENCHMARK(WindowFromRow_Cursor)->Apply(sizes);
+BENCHMARK(WindowFromRow_Direct)->Apply(sizes);
+BENCHMARK(CountInGroupDay_Cursor)->Apply(sizes);
+BENCHMARK(CountInGroupDay_Direct)->Apply(sizes);
+BENCHMARK(CountUpToDay_Cursor)->Apply(sizes);
+BENCHMARK(CountUpToDay_Direct)->Apply(sizes);
+BENCHMARK(CountInGroupProject_Cursor)->Apply(sizes);
+BENCHMARK(CountInGroupProject_Direct)->Apply(sizes);
+BENCHMARK(CountUpToProject_Cursor)->Apply(sizes);
+BENCHMARK(CountUpToProject_Direct)->Apply(sizes);
+BENCHMARK(Scroll_Cursor)->Apply(scrollSizes);
+BENCHMARK(Scroll_Direct)->Apply(scrollSizes);
+
+// Prints every _Cursor figure beside its _Direct baseline as a ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-40s %12s %12s %8s\n", "cursor unit / direct (us per iteration)", "cursor", "direct", "ratio");
+        for (const auto& [name, time] : times_) {
+            const auto at = name.find("_Cursor/");
+            if (at == std::string::npos) continue;
+            std::string other = name;
+            other.replace(at, 8, "_Direct/");
+            const auto found = times_.find(other);
+            if (found == times_.end()) continue;
+            std::printf("%-40s %12.2f %12.2f %8.2f\n", name.c_str(), time, found->second, time / found->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
