@@ -71,15 +71,23 @@ const std::vector<std::string>& exportLines()
         };
         std::vector<std::string> out(1'000'000);
         for (auto& line : out) {
-            line = pelk::DressForExport("A" + std::to_string(random() % 100000)) + ",";
-            line += pelk::DressForExport(word(3 + random() % 30)) + ",";
-            line += std::to_string(random() % 1000) + "." + std::to_string(random() % 100) + ",";
-            line += pelk::DressForExport("2024" + std::to_string(1000 + random() % 9000)) + ",";
-            line += pelk::DressForExport("0930") + ",";
-            line += pelk::DressForExport(random() % 5 ? "Y" : "N") + ",";
-            line += pelk::DressForExport(word(10 + random() % 60)) + ",";
-            line += std::to_string(random() % 100) + ",";
-            line += pelk::DressForExport(word(8)) + ",";
+            auto quoted = [&line](std::string_view value) {
+                line += pelk::DressForExport(value);
+                line += ',';
+            };
+            auto bare = [&line](std::string_view value) {
+                line += value;
+                line += ',';
+            };
+            quoted(std::string(1, 'A').append(std::to_string(random() % 100000)));
+            quoted(word(3 + random() % 30));
+            bare(std::to_string(random() % 1000).append(1, '.').append(std::to_string(random() % 100)));
+            quoted(std::string("2024").append(std::to_string(1000 + random() % 9000)));
+            quoted("0930");
+            quoted(random() % 5 ? "Y" : "N");
+            quoted(word(10 + random() % 60));
+            bare(std::to_string(random() % 100));
+            quoted(word(8));
             line += pelk::DressForExport("");
         }
         return out;

@@ -79,6 +79,7 @@ private:
     struct State {
         Free* head;
         std::size_t count;
+        bool registered;
         bool closed;
     };
     struct Drain {
@@ -97,9 +98,14 @@ private:
     };
     static State& state() noexcept
     {
-        static thread_local State s{};
-        static thread_local Drain drain;
-        (void)drain;
+        // Initial-exec: the library is loaded with the program, and the
+        // general model would cost a call on every add and free.
+        [[gnu::tls_model("initial-exec")]] static thread_local State s{};
+        if (!s.registered) {
+            s.registered = true;
+            static thread_local Drain drain;  // its destructor runs at thread exit
+            (void)drain;
+        }
         return s;
     }
     static void poison(void* memory) noexcept
