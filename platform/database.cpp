@@ -312,12 +312,15 @@ TableState Database::tableState(schema::TableId id)
     return state;
 }
 
-Transaction::Transaction(Database& database) : database_(database), depth_(database.impl().transactionDepth)
+Transaction::Transaction(Database& database)
+    : database_(database), depth_(database.impl().transactionDepth),
+      outermost_(depth_ == 0 && sqlite3_get_autocommit(database.impl().db))
 {
     Database::Impl& impl = database_.impl();
     // Immediate: take the write lock now, or wait for it, rather than fail
-    // halfway when another user started writing first.
-    if (depth_ == 0)
+    // halfway when another user started writing first. Inside a transaction
+    // begun elsewhere (a read scope), a savepoint.
+    if (outermost_)
         impl.exec("BEGIN IMMEDIATE");
     else
         impl.exec("SAVEPOINT zintu_" + std::to_string(depth_));
@@ -331,7 +334,7 @@ Transaction::~Transaction()
     --impl.transactionDepth;
     // An error may have ended the transaction already; rolling back is then moot.
     if (sqlite3_get_autocommit(impl.db)) return;
-    if (depth_ == 0) {
+    if (outermost_) {
         sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         const std::string name = "zintu_" + std::to_string(depth_);
@@ -343,7 +346,7 @@ void Transaction::commit()
 {
     if (done_) throw DbError(DbErrorKind::State, "The transaction has ended already");
     Database::Impl& impl = database_.impl();
-    if (depth_ == 0)
+    if (outermost_)
         impl.exec("COMMIT");
     else
         impl.exec("RELEASE zintu_" + std::to_string(depth_));

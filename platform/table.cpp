@@ -238,6 +238,15 @@ public:
         return 0;
     }
 
+    bool sameOrderKey(const Row& a, const Row& b) const
+    {
+        for (int i = 0; i < index.orderCount; ++i) {
+            const std::size_t f = static_cast<std::size_t>(index.order[i]);
+            if (compareTexts(a[f].text, b[f].text) != 0) return false;
+        }
+        return true;
+    }
+
     bool afterStart(const Row& row) const { return !rangeApplied || compareToKey(row, rangeStart) >= 0; }
     bool beforeEnd(const Row& row) const { return !rangeApplied || compareToKey(row, rangeEnd) <= 0; }
 
@@ -727,6 +736,23 @@ void Table::Prior()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    if (s.pending == State::Pending::Resync && s.hasRow && s.beforeEnd(s.current) && s.afterStart(s.current)) {
+        // Refresh and Prior in one query while the row is still stored: the
+        // first row at or before its key is the row itself.
+        const int read = s.seek(Op::LessEqual, s.bindOrder(s.current), false, s.scratch, &s.scratch2);
+        if (read >= 1 && s.sameOrderKey(s.scratch, s.current)) {
+            s.pending = State::Pending::None;
+            if (read == 2 && s.afterStart(s.scratch2)) {
+                s.standOn(true, s.scratch2);
+                s.eof = s.bof = false;
+            } else {
+                s.standOn(true, s.scratch);
+                s.bof = true;
+                s.eof = false;
+            }
+            return;
+        }
+    }
     s.resolve();
     if (!s.hasRow || !s.beforeEnd(s.current)) {
         s.goLast();

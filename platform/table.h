@@ -120,7 +120,8 @@ private:
 // A transaction over one database: commits on commit(), rolls back when left
 // without it (an exception, an early return). A write transaction from the
 // start, so that two users never deadlock halfway. Scopes nest: an inner one
-// is a savepoint that rolls back alone.
+// (or one inside a transaction begun with plain SQL) is a savepoint that rolls
+// back alone.
 class Transaction {
 public:
     explicit Transaction(Database& database);
@@ -132,6 +133,7 @@ public:
 private:
     Database& database_;
     int depth_;
+    bool outermost_;
     bool done_ = false;
 };
 

@@ -165,6 +165,51 @@ TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
     }
 }
 
+TEST_F(SharingTest, PriorRightAfterRefreshMovesBackFromWhereRefreshStands)
+{
+    struct Case {
+        const char* name;
+        const char* standOn;
+        const char* removedByOther;
+        const char* rangeFrom;  // range start on ProjID, "" for none
+        const char* afterPrior;
+        bool bof;
+    };
+    const Case cases[] = {
+        {"row still there", "P1/T2/D2", "", "", "P1/T1/D3", false},
+        {"first row still there", "P1/T1/D1", "", "", "P1/T1/D1", true},
+        {"row gone", "P1/T1/D3", "P1/T1/D3", "", "P1/T1/D1", false},
+        {"first row gone", "P1/T1/D1", "P1/T1/D1", "", "P1/T1/D3", true},
+        {"last row gone", "P2/T1/D1", "P2/T1/D1", "", "P1/T1/D3", false},
+        {"first row of the range", "P2/T1/D1", "", "P2", "P2/T1/D1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.createTable(TableId::TaskDoc);
+        mine.Close();
+        mine.Open();
+        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
+            const std::string k(key);
+            insertTaskDoc(mine, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
+        }
+        if (*c.rangeFrom) {
+            mine.SetRangeStart();
+            mine.setFieldText("ProjID", c.rangeFrom);
+            mine.SetRangeEnd();
+            mine.ApplyRange();
+        }
+        goTo(mine, c.standOn);
+        if (*c.removedByOther) {
+            goTo(theirs, c.removedByOther);
+            theirs.Delete();
+        }
+        mine.Refresh();
+        mine.Prior();
+        EXPECT_EQ(taskDocKey(mine), c.afterPrior);
+        EXPECT_EQ(mine.Bof(), c.bof);
+    }
+}
+
 TEST_F(SharingTest, EditingOrDeletingARowAnotherUserRemovedFailsAsRowGone)
 {
     goTo(mine, "P1/T1/D3");
@@ -242,6 +287,24 @@ TEST_F(TableTest, TransactionsCommitOrRollBackWholeAndNest)
     EXPECT_EQ(t.RecordCount(), 2);
     t.SetKey();
     t.setFieldText("CustID", "D");
+    EXPECT_FALSE(t.GotoKey());
+
+    // Inside a transaction begun with plain SQL (a read scope), a scope is a
+    // savepoint of it.
+    db.execute("BEGIN");
+    {
+        Transaction dropped(db);
+        add("E");
+    }
+    {
+        Transaction kept(db);
+        add("F");
+        kept.commit();
+    }
+    db.execute("COMMIT");
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.SetKey();
+    t.setFieldText("CustID", "E");
     EXPECT_FALSE(t.GotoKey());
 }
 
