@@ -364,9 +364,12 @@ public:
         insert_ = std::make_unique<Statement>(db_, sql);
     }
 
-    ImportCounts run(std::istream& in)
+    // Inside the caller's transaction when it holds one: a savepoint there
+    // would make every row's write far slower.
+    ImportCounts run(std::istream& in, bool inCallersTransaction = false)
     {
-        platform::Transaction transaction(database_);
+        std::optional<platform::Transaction> transaction;
+        if (!inCallersTransaction) transaction.emplace(database_);
         ImportCounts counts;
         std::string line;
         while (std::getline(in, line)) {
@@ -393,7 +396,7 @@ public:
                 ++counts.linesLeftOut;
         }
         if (in.bad()) throw OperationError("Cannot read the import file of table " + std::string(unit_.name()));
-        transaction.commit();
+        if (transaction) transaction->commit();
         return counts;
     }
 
@@ -592,6 +595,11 @@ private:
     std::map<unsigned, std::unique_ptr<Statement>> updateStatements_;
 };
 
+// A whole table changes in one transaction: with the default page cache the
+// changed pages spill to the file long before the commit, which writes most
+// of them twice. A larger cache for this connection keeps them until then.
+void keepChangesInMemory(Database& database) { database.execute("PRAGMA cache_size = -65536"); }
+
 std::string linesText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 }  // namespace
@@ -686,6 +694,7 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
         return;
     }
     Database database(dataDirectory_, Database::OpenMode::Existing);
+    keepChangesInMemory(database);
     lastImport_ = Importer(unit, database).run(in);
     if (!lastImport_.headerFound) {
         common::ErrorBoxAt(100, 100,
@@ -710,6 +719,7 @@ void TableOperations::RestructureTable(TTableNode& entry)
 
     const std::string path = exportFilePath(entry.tableNumber);
     Database database(dataDirectory_, Database::OpenMode::Existing);
+    keepChangesInMemory(database);
     {
         // One write transaction from the export to the end of the import: no
         // other user writes a row in between, and a failure anywhere leaves
@@ -721,7 +731,7 @@ void TableOperations::RestructureTable(TTableNode& entry)
         database.createTable(unit.table->id);
         database.dropIndexes(unit.table->id);
         database.addIndexes(unit.table->id);
-        lastImport_ = Importer(unit, database).run(in);
+        lastImport_ = Importer(unit, database).run(in, true);
         if (lastImport_.headerFound && lastImport_.linesLeftOut == 0) {
             transaction.commit();
             return;
