@@ -890,7 +890,11 @@ void Table::Delete()
     s.pending = State::Pending::Resync;
 }
 
-bool Table::CanModify() const { return state_->mode != TableMode::Inactive; }
+// A file the user may only read is opened read-only by SQLite.
+bool Table::CanModify() const
+{
+    return state_->mode != TableMode::Inactive && sqlite3_db_readonly(state_->db.db, "main") != 1;
+}
 
 int Table::fieldNumber(std::string_view name) const
 {

@@ -1,5 +1,7 @@
 // Opening a data directory, and the definition operations of the maintenance
 // program: create, drop and re-add indexes, table state.
+#include <unistd.h>
+
 #include <fstream>
 
 #include "table_fixture.h"
@@ -53,6 +55,26 @@ TEST(DatabaseOpen, TheMainProgramNeverCreatesTheFile)
     EXPECT_EQ(opened.directory(), dir.path());
     EXPECT_EQ(opened.path(), dir.path() + "zintu.db");
     EXPECT_EQ(storedText(opened, "PRAGMA journal_mode"), "delete");
+}
+
+TEST(DatabaseOpen, AReadOnlyFileGivesTablesThatCannotBeModified)
+{
+    TempDirectory dir;
+    {
+        Database db(dir.path(), Database::OpenMode::Create);
+        db.createTable(TableId::Cust);
+    }
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path() + "zintu.db", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (access((dir.path() + "zintu.db").c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anyway";
+    Database db(dir.path(), Database::OpenMode::Existing);
+    Table t(db, ViewId::Cust);
+    t.Open();
+    EXPECT_FALSE(t.CanModify());
+    t.Insert();
+    t.setFieldText("CustID", "C1");
+    EXPECT_EQ(errorOf([&] { t.Post(); }), DbErrorKind::Io);
 }
 
 TEST(DatabaseOpen, AFileThatIsNotADatabaseIsAnIoError)
