@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pelk/strings.h"
 #include "scripted_dialogs.h"
 #include "zintu/storage/records.h"
 
@@ -262,6 +263,11 @@ TYPED_TEST(SortedRing, RemoveUnlinksAMemberFromEveryOrderingAndLeavesTheAnchorAl
     EXPECT_EQ(Ops::count(this->ring.get()), 3);
     expectWellLinked(this->ring.get(), {a, b, c});
 
+    // Given a member where a ring belongs, Empty and Sort leave everything as it was.
+    Ops::empty(b);
+    Ops::sort(b);
+    EXPECT_EQ(walk(this->ring.get(), 0), (std::vector<typename TypeParam::Node*>{a, b, c}));
+
     Ops::remove(b);
     EXPECT_EQ(Ops::count(this->ring.get()), 2);
     expectWellLinked(this->ring.get(), {a, c});
@@ -360,6 +366,20 @@ TYPED_TEST(SortedRing, KeysHoldingAZeroByteSortAsTheirTexts)
     expectEveryOrderingStablySorted<TypeParam>(
         this->ring.get(), {"", "A", "A ", "B", "\x01", std::string("A\0", 2), std::string("A\0 ", 3),
                            std::string("\0", 1), std::string("A\0B", 3)});
+}
+
+// The rings order keys as the library's comparison routines do.
+TEST(KeyComparison, AgreesWithTheLibrarysMatchAndGreater)
+{
+    const std::vector<std::string> texts = {"",    " ",  "A",   "A  ", "AB",  "ab",   " AB", "A\x01",
+                                            "A\t", "\xE9", "\x7F", "0000", "....", "B",   "AB "};
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            SCOPED_TRACE("\"" + a + "\" against \"" + b + "\"");
+            const int c = compareKeyText(a, b);
+            EXPECT_EQ(c == 0, pelk::StrMatch(a, b));
+            EXPECT_EQ(c > 0, pelk::StrGreater(a, b));
+        }
 }
 
 // ---- Table-specific orderings and keys.
