@@ -103,6 +103,15 @@ std::string dateText(std::int64_t days)
 
 bool isWorkingDay(std::int64_t days) { return ((days % 7) + 7 + 3) % 7 < 5; }  // 1970-01-01 was a Thursday
 
+// A prefix before a number text. ("T" + text trips a false -Wrestrict
+// warning of GCC 12 in optimised builds.)
+std::string prefixed(std::string_view prefix, const std::string& rest)
+{
+    std::string s(prefix);
+    s += rest;
+    return s;
+}
+
 std::string hhmm(int minutes) { return digits(minutes / 60, 2) + digits(minutes % 60, 2); }
 
 // Writes one row through the table's primary view.
@@ -203,12 +212,12 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
     Writer period(db, TableId::Period);
     Writer xperiod(db, TableId::XPeriod);
     for (int y = firstYear; y <= size.lastYear; ++y) {
-        const std::string year = "Y" + digits(y, 4);
+        const std::string year = prefixed("Y", digits(y, 4));
         period.begin().text("PeriodID", year).text("Desc", "Year " + digits(y, 4))
             .text("StartingDate", digits(y, 4) + "0101").text("EndingDate", digits(y, 4) + "1231")
             .text("PeriodType", "Y").text("Closed", y < size.lastYear ? "Y" : "N").post();
         for (int m = 1; m <= 12; ++m) {
-            const std::string month = "M" + digits(y, 4) + digits(m, 2);
+            const std::string month = prefixed("M", digits(y, 4) + digits(m, 2));
             const std::int64_t first = daysFromCivil(y, m, 1);
             const std::int64_t last = (m == 12 ? daysFromCivil(y + 1, 1, 1) : daysFromCivil(y, m + 1, 1)) - 1;
             period.begin().text("PeriodID", month).text("Desc", "Month " + digits(m, 2) + "/" + digits(y, 4))
@@ -221,7 +230,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
     Writer person(db, TableId::Person);
     std::vector<std::string> personIds;
     for (int p = 0; p < persons; ++p) {
-        const std::string id = "E" + digits(p + 1, 4);
+        const std::string id = prefixed("E", digits(p + 1, 4));
         personIds.push_back(id);
         person.begin().text("PersonID", id)
             .text("Name", std::string(random.pick(givenNames)) + " " + std::string(random.pick(familyNames)))
@@ -277,7 +286,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                 .text("PrjClsID", classes[static_cast<std::size_t>(random.below(4))].first)
                 .text("CustID", customer)
                 .number("BillingRate", 80 + 5 * random.below(10))
-                .text("PO", "PO-" + digits(random.below(100000), 5))
+                .text("PO", prefixed("PO-", digits(random.below(100000), 5)))
                 .number("PaymentDays", 30)
                 .text("ProjStatID", y < size.lastYear ? "CL" : "AC")
                 .text("DefaultTaskTypeID", "EN")
@@ -300,7 +309,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
             }
             const int tasks = 2 + random.below(5);
             for (int t = 0; t < tasks; ++t) {
-                const std::string taskId = "T" + digits(t + 1, 3);
+                const std::string taskId = prefixed("T", digits(t + 1, 3));
                 p.tasks.push_back(taskId);
                 task.begin().text("ProjID", p.id).text("TaskID", taskId)
                     .text("Description", std::string(random.pick(taskSubjects)) + " " + subject)
@@ -320,7 +329,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                         taskDesc.begin().text("ProjID", p.id).text("TaskID", taskId).text("LineNumber", digits(static_cast<std::int64_t>(l) + 1, 4)).text("Text", taskLines[l]).post();
                 }
                 if (random.chance(15)) {
-                    const std::string docId = "DOC" + digits(++documents, 8);
+                    const std::string docId = prefixed("DOC", digits(++documents, 8));
                     dwgDoc.begin().text("DocID", docId).text("Description", std::string(random.pick(taskSubjects)) + " " + subject)
                         .text("DocType", "D").text("FileSpec", "drawings/" + p.id + "/" + docId + ".pdf").post();
                     taskDoc.begin().text("ProjID", p.id).text("TaskID", taskId).text("DocID", docId).post();
