@@ -1,7 +1,7 @@
 // The cursor units beside the same work done with prepared sqlite3 statements
-// on the same connection, over a generated office of 100k and 1M actions:
-// a 25-row window of a day, counts of a day and of a project, and scrolls of
-// 20 and 1000 rows. Data directories are generated once into bench-data/
+// on the same connection, over a generated office of 10k, 100k and 1M actions:
+// a 25-row window of a day, counts of a day, of a project and of one row, and
+// scrolls of 20 and 1000 rows. Data directories are generated once into bench-data/
 // under the working directory (or ZINTU_BENCH_DATA) and reused.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -318,6 +318,29 @@ void CountUpToProject_Direct(benchmark::State& state)
     }
 }
 
+// A group of one row (the full key), whose cost must not grow with the table.
+void CountInGroupOneRow_Cursor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ActionRing key = recordOf(keyAt(f, i++));
+        benchmark::DoNotOptimize(AccActionViaDateTimeCountInGroup(*f.storage, key.get(), 5));
+    }
+}
+
+void CountInGroupOneRow_Direct(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    Statement count(f.connection(), std::string("SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE ") +
+                                        dateKey + " = (?1, ?2, ?3, ?4, ?5)");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bindDateKey(count, keyAt(f, i++), 1);
+        benchmark::DoNotOptimize(count.count());
+    }
+}
+
 // ---- scrolling a record 20 and 1000 rows through the whole view
 
 void Scroll_Cursor(benchmark::State& state)
@@ -354,12 +377,12 @@ void Scroll_Direct(benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }
 
 void scrollSizes(benchmark::internal::Benchmark* b)
 {
-    for (std::int64_t actions : {100000, 1000000})
+    for (std::int64_t actions : {10000, 100000, 1000000})
         for (std::int64_t rows : {20, 1000}) b->Args({actions, rows});
     b->Unit(benchmark::kMicrosecond);
 }
@@ -376,6 +399,8 @@ BENCHMARK(CountInGroupProject_Cursor)->Apply(sizes);
 BENCHMARK(CountInGroupProject_Direct)->Apply(sizes);
 BENCHMARK(CountUpToProject_Cursor)->Apply(sizes);
 BENCHMARK(CountUpToProject_Direct)->Apply(sizes);
+BENCHMARK(CountInGroupOneRow_Cursor)->Apply(sizes);
+BENCHMARK(CountInGroupOneRow_Direct)->Apply(sizes);
 BENCHMARK(Scroll_Cursor)->Apply(scrollSizes);
 BENCHMARK(Scroll_Direct)->Apply(scrollSizes);
 

@@ -45,7 +45,7 @@ void liftRangeAfterError(Table& table) noexcept
 {
     try {
         table.CancelRange();
-    } catch (const platform::DbError&) {
+    } catch (...) {
     }
 }
 
@@ -213,18 +213,18 @@ struct Cursor {
     // next (one read transaction, nothing called that could write), so the
     // refresh before a move is left out there: it would re-read a row that is
     // known to be as it was.
-    enum class Refresh { First, Skip };
+    enum class Refresh { BeforeMove, Skip };
 
-    static void next(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::First)
+    static void next(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::BeforeMove)
     {
-        if (refreshing == Refresh::First) refresh(table);
+        if (refreshing == Refresh::BeforeMove) refresh(table);
         table.Next();
         read(table, row);
         found = !table.Eof();
     }
-    static void prior(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::First)
+    static void prior(Table& table, Rec& row, bool& found, Refresh refreshing = Refresh::BeforeMove)
     {
-        if (refreshing == Refresh::First) refresh(table);
+        if (refreshing == Refresh::BeforeMove) refresh(table);
         table.Prior();
         read(table, row);
         found = !table.Bof();
@@ -393,7 +393,7 @@ struct Cursor {
         while (found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0) {
             for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
             // While the progress dialog runs window messages, rows may change.
-            const Refresh refreshing = progress ? Refresh::First : Refresh::Skip;
+            const Refresh refreshing = progress ? Refresh::BeforeMove : Refresh::Skip;
             if (m > 0) {
                 --m;
                 next(table, scratch, found, refreshing);
