@@ -55,7 +55,7 @@ void setField(RecOf<T>& row, int position, std::string_view value)
                 std::make_index_sequence<static_cast<std::size_t>(catalogue::record(T).fieldCount)>{});
 }
 
-// The order the Part defines, written independently of the ring's own
+// The order rings must give, written independently of the ring's own
 // comparison: trailing blanks dropped, then byte order (char_traits compares
 // unsigned).
 std::string withoutTrailingBlanks(std::string s)
