@@ -6,7 +6,9 @@
 // A Table keeps no SQL statement running between calls: its position is the
 // key of its current row, and every move is a fresh keyed query. It therefore
 // never holds a lock while a person looks at a window, and sees other users'
-// writes at its next call.
+// writes at its next call. Where a move would only be overtaken by the next
+// one (Open, ApplyRange, CancelRange, Refresh, Delete), its query waits for the
+// first call that needs the position; the outcome is the same.
 //
 // Keys and ranges: a key buffer or range bound holds the index fields that were
 // written since it was cleared; the fields left unset constrain nothing. Only
