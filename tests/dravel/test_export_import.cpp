@@ -100,6 +100,30 @@ TEST_F(ExportImportTest, EveryTableComesBackIdentical)
     }
 }
 
+TEST_F(ExportImportTest, EveryTableKeepsItsRowsThroughRestructureAndRebuild)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    for (const schema::TableDef& table : schema::tables) {
+        SCOPED_TRACE(std::string(table.name));
+        create(ops, table.id);
+        for (const Row& row : sampleRows(table)) insert(table.id, row);
+        const std::string order = orderOfPrimaryKey(table);
+        const std::vector<Row> before = rows(table.name, order);
+
+        TTableNode entry = entryFor(table.id);
+        ops.CheckTableStatus(entry);
+        ops.RestructureTable(entry);
+        EXPECT_EQ(before, rows(table.name, order));
+        ops.RebuildIndexes(entry);
+        ops.CheckTableStatus(entry);
+        EXPECT_TRUE(entry.tablePresent);
+        EXPECT_TRUE(entry.indexPresent);
+        EXPECT_EQ(5, entry.recordCount);
+        EXPECT_EQ(before, rows(table.name, order));
+    }
+}
+
 TEST_F(ExportImportTest, ExportFileLineForLine)
 {
     ScriptedDialogs script;
