@@ -96,6 +96,8 @@ std::size_t writeFixed(double x, int d, char* out)
 // fixed(x, w, d) cut to its first `limit` characters.
 std::string fixedText(double x, std::int32_t w, std::int32_t d, std::size_t limit)
 {
+    // A negative zero (RealVal of "-0.00" gives one) is not negative: no sign.
+    if (x == 0) x = 0;
     char digits[kFixedBuffer];
     const std::size_t length = writeFixed(x, d, digits);
     const std::int64_t fullLength = static_cast<std::int64_t>(length) + (d > kExactDecimals ? d - kExactDecimals : 0);

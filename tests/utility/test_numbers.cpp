@@ -115,6 +115,8 @@ TEST(RealTexts, FixedPointWithWidthAndDecimals)
         {1e25, 1, 2, "10000000000000000905"},
         {-1234.5, 8, 1, " -1234.5"},
         {0, 4, 0, "   0"},
+        {-0.0, 6, 2, "  0.00"},          // a negative zero is not negative
+        {-0.001, 6, 2, " -0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
