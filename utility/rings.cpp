@@ -227,6 +227,9 @@ void ExpandTextRing(TTextRingNode* ring, std::uint8_t width)
             }
         }
     }
+    // No ";" came after all: the colon was text, so the line it followed is
+    // cut at width as usual and only the colon is dropped.
+    if (buffer.size() > width) lines.emplace_back(buffer, 0, width);
     replaceLines(ring, lines);
 }
 

@@ -378,6 +378,8 @@ TEST(RingLayout, CompressAndExpand)
         {"cut at width", {"abcdefgh:;"}, 5, {"abcde", "fgh"}},
         {"text after the last mark is dropped", {"ab:;cd"}, 10, {"ab"}},
         {"mark split over two members", {"abc:", ";de:;"}, 10, {"abc", "de"}},
+        {"a colon past the width ends the ring", {"abcd:"}, 4, {"abcd"}},
+        {"a colon past the width and no mark after it", {"abcd:", "", "e:;"}, 4, {"abcd", ":e"}},
         {"a line holding the mark becomes two", {"a:;b:;"}, 10, {"a", "b"}},
         {"empty lines", {":;:;"}, 3, {"", ""}},
         {"trailing blanks kept", {"a  :;"}, 10, {"a  "}},
