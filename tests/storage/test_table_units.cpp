@@ -1,7 +1,9 @@
 // The table units: existence test, row lookup, insert, update, delete and
 // post by primary key, their failures and messages, and the state each
 // leaves the primary handle in.
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -396,6 +398,83 @@ TEST_F(TableUnitsTest, ListReleaseFindsNothingToRelease)
     storage.tableList(schema::TableId::Task) = TheBaseTaskRing();
     FreeTaskList(storage);
     EXPECT_FALSE(storage.tableList(schema::TableId::Task));
+}
+
+}  // namespace
+}  // namespace zintu::storage
+
+// ---- Which operations each unit keeps. Every name an operation could have
+// is declared once more as a catch-all returning Missing; where the real one
+// exists, overload resolution prefers it.
+namespace table_unit_probe {
+struct Missing {};
+#define UNIT_FALLBACK(name) Missing name(...);
+#define UNIT_FALLBACKS(number, t, description)                                                                  \
+    UNIT_FALLBACK(Read##t##Fields) UNIT_FALLBACK(Free##t##List) UNIT_FALLBACK(t##Exists) UNIT_FALLBACK(Refresh##t) \
+    UNIT_FALLBACK(Get##t) UNIT_FALLBACK(Insert##t) UNIT_FALLBACK(Update##t) UNIT_FALLBACK(Delete##t)               \
+    UNIT_FALLBACK(Post##t)
+ZINTU_SCHEMA_TABLES(UNIT_FALLBACKS)
+#undef UNIT_FALLBACKS
+#undef UNIT_FALLBACK
+}  // namespace table_unit_probe
+
+namespace table_unit_probing {
+using namespace zintu::storage;
+using namespace table_unit_probe;
+
+template <class Call>
+constexpr bool present = !std::is_same_v<Call, Missing>;
+
+#define UNIT_PROBE(number, t, description)                                                         \
+    inline std::string operationsOf##t()                                                           \
+    {                                                                                              \
+        Storage* s = nullptr;                                                                      \
+        const TableHandle* h = nullptr;                                                            \
+        T##t##Node* n = nullptr;                                                                   \
+        (void)s, (void)h, (void)n;                                                                 \
+        std::string has;                                                                           \
+        auto mark = [&has](bool isPresent, const char* name) {                                     \
+            if (isPresent) has += std::string(has.empty() ? "" : " ") + name;                      \
+        };                                                                                         \
+        mark(present<decltype(Read##t##Fields(*h, n))>, "R");                                      \
+        mark(present<decltype(Free##t##List(*s))>, "F");                                           \
+        mark(present<decltype(t##Exists(*s, n->Rec))>, "E");                                      \
+        mark(present<decltype(Refresh##t(*s))>, "Rf");                                             \
+        mark(present<decltype(Get##t(*s, n))>, "G");                                               \
+        mark(present<decltype(Insert##t(*s, n))>, "I");                                           \
+        mark(present<decltype(Update##t(*s, n))>, "U");                                            \
+        mark(present<decltype(Delete##t(*s, n))>, "D");                                            \
+        mark(present<decltype(Post##t(*s, n))>, "P");                                              \
+        return has;                                                                                \
+    }
+ZINTU_SCHEMA_TABLES(UNIT_PROBE)
+#undef UNIT_PROBE
+}  // namespace table_unit_probing
+
+namespace zintu::storage {
+namespace {
+
+TEST(TableUnitCatalogue, EveryUnitKeepsExactlyItsOperations)
+{
+    const std::string all = "R F E Rf G I U D P";
+    const std::string lines = "R F E I U D P";  // the description and address lines
+    const std::map<std::string, std::string> expected = {
+        {"ActDesc", lines},    {"ActType", "R F E G I"}, {"Action", all},      {"CfgParam", "F"},
+        {"Cust", all},         {"CustAdd", lines},       {"DwgDoc", "R F E G I U D P"},
+        {"PIText", lines},     {"Period", "R F E G"},    {"Person", "R F E G"}, {"PrjCls", "R F G"},
+        {"Proj", all},         {"ProjDesc", lines},      {"ProjInv", all},     {"ProjPers", all},
+        {"ProjStat", "R F G"}, {"SysRec", "R F G"},      {"Task", all},        {"TaskDesc", lines},
+        {"TaskDoc", all},      {"TaskStat", "R F G"},    {"TaskType", "R F G"}, {"XPeriod", "F"},
+    };
+    std::map<std::string, std::string> actual;
+#define UNIT_ACTUAL(number, t, description) actual[#t] = table_unit_probing::operationsOf##t();
+    ZINTU_SCHEMA_TABLES(UNIT_ACTUAL)
+#undef UNIT_ACTUAL
+    for (const auto& [table, operations] : expected) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(actual[table], operations);
+    }
+    EXPECT_EQ(actual.size(), expected.size());
 }
 
 }  // namespace
