@@ -243,6 +243,12 @@ TEST(Rings, SortIsStableByteOrderWithTrailingBlanksCounted)
     EXPECT_EQ(after, (std::vector<pelk::TTextRingNode*>{before[1], before[3], before[0], before[2]}));
     expectWellFormed(equal.anchor());
 
+    // Given a member, the sort orders only the members after it.
+    pelk::TextRing tail = textRingOf({"z", "c", "b", "a"});
+    pelk::SortTextRing(tail.anchor()->next);
+    EXPECT_EQ(lines(tail), (std::vector<std::string>{"z", "a", "b", "c"}));
+    expectWellFormed(tail.anchor());
+
     pelk::DateRing dates = pelk::TheBaseDateRing();
     for (const char* d : {"20240301", "20231231", "20240101"}) pelk::AddDateRing(dates, d);
     pelk::SortDateRing(dates);

@@ -340,8 +340,11 @@ public:
     static void sort(Node* anchor, Less less)
     {
         std::vector<Node*> nodes;
-        for (Node* at = anchor->next; at->isMember(); at = at->next) nodes.push_back(at);
+        Node* at = anchor->next;
+        for (; at->isMember(); at = at->next) nodes.push_back(at);
         if (nodes.size() < 2) return;
+        // Given a member, only the members after it are sorted, up to the anchor.
+        Node* const end = at;
         std::stable_sort(nodes.begin(), nodes.end(),
                          [&less](const Node* a, const Node* b) { return less(a->payload, b->payload); });
         Node* previous = anchor;
@@ -350,8 +353,8 @@ public:
             node->previous = previous;
             previous = node;
         }
-        previous->next = anchor;
-        anchor->previous = previous;
+        previous->next = end;
+        end->previous = previous;
     }
 
     // The same order, faster on large rings: `prefix` maps a payload to a
@@ -366,8 +369,10 @@ public:
             Node* node;
         };
         std::vector<Entry> entries;
-        for (Node* at = anchor->next; at->isMember(); at = at->next) entries.push_back({prefix(at->payload), at});
+        Node* at = anchor->next;
+        for (; at->isMember(); at = at->next) entries.push_back({prefix(at->payload), at});
         if (entries.size() < 2) return;
+        Node* const end = at;
         std::stable_sort(entries.begin(), entries.end(), [&less](const Entry& a, const Entry& b) {
             if (a.prefix != b.prefix) return a.prefix < b.prefix;
             return less(a.node->payload, b.node->payload);
@@ -378,8 +383,8 @@ public:
             entry.node->previous = previous;
             previous = entry.node;
         }
-        previous->next = anchor;
-        anchor->previous = previous;
+        previous->next = end;
+        end->previous = previous;
     }
 
 private:
