@@ -81,8 +81,8 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
     }
     out << "\r\n";
 
-    std::string sql = "SELECT * FROM " + quotedName(name);
-    for (std::size_t i = 0; i < key.size(); ++i) sql += (i ? ", " : " ORDER BY ") + quotedName(columns[key[i]].name);
+    std::string sql = "SELECT * FROM " + sqlName(name);
+    for (std::size_t i = 0; i < key.size(); ++i) sql += (i ? ", " : " ORDER BY ") + sqlName(columns[key[i]].name);
     if (key.empty()) sql += " ORDER BY rowid";
     Statement rows(database.connection(), sql);
     int rc;

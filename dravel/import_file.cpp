@@ -27,10 +27,10 @@ public:
         : unit_(unit), table_(*unit.table), database_(database), db_(database.connection()),
           columns_(columnsOf(database, table_)), key_(primaryKeyColumns(database, table_, columns_))
     {
-        std::string sql = "INSERT INTO " + quotedName(table_.name) + " (";
+        std::string sql = "INSERT INTO " + sqlName(table_.name) + " (";
         std::string values;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sql += (i ? ", " : "") + quotedName(columns_[i].name);
+            sql += (i ? ", " : "") + sqlName(columns_[i].name);
             values += i ? ", ?" : "?";
         }
         sql += ") VALUES (" + values + ")";
@@ -225,10 +225,10 @@ private:
     {
         auto& slot = findStatements_[emptyMask];
         if (!slot) {
-            std::string sql = "SELECT rowid FROM " + quotedName(table_.name) + " WHERE ";
+            std::string sql = "SELECT rowid FROM " + sqlName(table_.name) + " WHERE ";
             for (std::size_t k = 0; k < key_.size(); ++k) {
                 if (k) sql += " AND ";
-                const std::string column = quotedName(columns_[key_[k]].name);
+                const std::string column = sqlName(columns_[key_[k]].name);
                 sql += (emptyMask & (1u << k)) ? "IFNULL(" + column + ", '') = ''" : column + " = ?";
             }
             sql += " LIMIT 1";
@@ -241,11 +241,11 @@ private:
     {
         auto& slot = updateStatements_[setMask];
         if (!slot) {
-            std::string sql = "UPDATE " + quotedName(table_.name) + " SET ";
+            std::string sql = "UPDATE " + sqlName(table_.name) + " SET ";
             bool first = true;
             for (std::size_t c = 0; c < columns_.size(); ++c) {
                 if (!(setMask & (1u << c))) continue;
-                sql += (first ? "" : ", ") + quotedName(columns_[c].name) + " = ?";
+                sql += (first ? "" : ", ") + sqlName(columns_[c].name) + " = ?";
                 first = false;
             }
             sql += " WHERE rowid = ?";

@@ -8,43 +8,6 @@ using platform::Database;
 using platform::DbError;
 using platform::DbErrorKind;
 
-std::string quotedName(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
-}
-
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const std::string& context)
-{
-    DbErrorKind kind = DbErrorKind::Other;
-    switch (rc & 0xff) {
-    case SQLITE_CONSTRAINT:
-        kind = DbErrorKind::DuplicateKey;
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        kind = DbErrorKind::Busy;
-        break;
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        kind = DbErrorKind::Io;
-        break;
-    default:
-        break;
-    }
-    throw DbError(kind, context + ": " + sqlite3_errmsg(db));
-}
-
 Statement::Statement(sqlite3* db, const std::string& sql) : db_(db)
 {
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
@@ -77,7 +40,7 @@ void Statement::bindRowId(int n, sqlite3_int64 id) { sqlite3_bind_int64(stmt_, n
 
 std::vector<Column> columnsOf(Database& database, const schema::TableDef& table)
 {
-    Statement info(database.connection(), "PRAGMA table_info(" + quotedName(table.name) + ")");
+    Statement info(database.connection(), "PRAGMA table_info(" + sqlName(table.name) + ")");
     std::vector<Column> columns;
     int rc;
     while ((rc = info.step()) == SQLITE_ROW) {
@@ -111,7 +74,7 @@ std::vector<std::size_t> primaryKeyColumns(Database& database, const schema::Tab
         return std::nullopt;
     };
     std::vector<std::size_t> key;
-    Statement info(database.connection(), "PRAGMA index_info(" + quotedName(table.primary().sqlName) + ")");
+    Statement info(database.connection(), "PRAGMA index_info(" + sqlName(table.primary().sqlName) + ")");
     int rc;
     while ((rc = info.step()) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));

@@ -10,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sqlite_errors.h"
 #include "platform/table.h"
 #include "schema/tables.h"
 
 namespace zintu::dravel {
 
-// A name as an SQL identifier.
-std::string quotedName(std::string_view name);
-
-// Raises the database error of a failed SQLite call.
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const std::string& context);
+using platform::raiseSqlite;
+using platform::sqlName;
 
 // One prepared statement, finalized when it leaves scope.
 class Statement {

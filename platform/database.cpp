@@ -11,11 +11,13 @@ namespace {
 
 std::string quotedName(std::string_view name)
 {
-    // Names come from the description only; none holds a double quote.
     std::string s;
     s.reserve(name.size() + 2);
     s += '"';
-    s += name;
+    for (char c : name) {
+        s += c;
+        if (c == '"') s += '"';
+    }
     s += '"';
     return s;
 }

@@ -8,12 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/sqlite_errors.h"
 #include "platform/table.h"
 
 namespace zintu::platform {
-
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, std::string_view context);
-std::string sqlName(std::string_view name);
 
 // Resets a statement on every path out, so no statement stays running (and
 // holding a lock) after a call returns.
