@@ -28,20 +28,6 @@ inline std::string withoutTrailingBlanks(std::string_view s)
     return std::string(s);
 }
 
-// Names of columns and fields: A-Z and a-z alike.
-inline bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The tag of a line: case counts, trailing blanks do not.
 inline bool sameTag(std::string_view a, std::string_view b)
 {

@@ -92,7 +92,7 @@ private:
         for (std::size_t h = 1; h < header_.size(); ++h) {
             const std::string name = withoutTrailingBlanks(header_[h]);
             for (std::size_t c = 0; c < columns_.size(); ++c) {
-                if (sameIgnoringCase(columns_[c].name, name)) {
+                if (schema::sameNameIgnoringCase(columns_[c].name, name)) {
                     headerColumn_[h] = c;
                     named[c] = true;
                     break;
@@ -102,7 +102,7 @@ private:
         defaults_.assign(columns_.size(), std::nullopt);
         for (std::size_t f = 0; f < table_.fields.size(); ++f) {
             for (std::size_t c = 0; c < columns_.size(); ++c)
-                if (!named[c] && sameIgnoringCase(columns_[c].name, table_.fields[f].name))
+                if (!named[c] && schema::sameNameIgnoringCase(columns_[c].name, table_.fields[f].name))
                     defaults_[c] = unit_.importDefault(static_cast<int>(f));
         }
     }

@@ -7,9 +7,7 @@ static_assert(table(TableId::XPeriod).number == 23 && table(TableId::XPeriod).na
 static_assert(view(ViewId::ActionViaDateTime).sqlName == "Action.IdxViaDateTime");
 static_assert(fields::Action::FieldCount == 12 && fields::Action::DateWorked == 4);
 
-namespace {
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b)
+bool sameNameIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -22,8 +20,6 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace
-
 const TableDef* tableByNumber(int number)
 {
     if (number < 1 || number > tableCount) return nullptr;
@@ -33,7 +29,7 @@ const TableDef* tableByNumber(int number)
 const TableDef* findTable(std::string_view name)
 {
     for (const TableDef& t : tables)
-        if (sameIgnoringAsciiCase(t.name, name)) return &t;
+        if (sameNameIgnoringCase(t.name, name)) return &t;
     return nullptr;
 }
 

@@ -381,6 +381,8 @@ inline constexpr const IndexDef& viewDef = views[static_cast<int>(V)];
 // view and field names match exactly. Each gives nullptr when nothing matches.
 const TableDef* tableByNumber(int number);
 const TableDef* findTable(std::string_view name);
+// Table, column and field names alike: A-Z and a-z are the same letter.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 const IndexDef* findIndex(TableId table, std::string_view indexName);
 const IndexDef* findView(std::string_view viewName);
 const FieldDef* findField(TableId table, std::string_view fieldName);
