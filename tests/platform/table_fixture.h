@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,36 @@ inline void insertTaskDoc(platform::Table& t, std::string_view proj, std::string
     t.setFieldText("TaskID", task);
     t.setFieldText("DocID", doc);
     t.Post();
+}
+
+// Inserts TaskDoc rows given by their keys, "P1/T1/D1".
+inline void insertTaskDocs(platform::Table& t, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const std::string k(key);
+        insertTaskDoc(t, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
+    }
+}
+
+// Fills the key buffer with a "P1/T1/D1" key (after SetKey or a range call).
+inline void setTaskDocKey(platform::Table& t, const std::string& k)
+{
+    t.setFieldText("ProjID", k.substr(0, 2));
+    t.setFieldText("TaskID", k.substr(3, 2));
+    t.setFieldText("DocID", k.substr(6, 2));
+}
+
+// The kind of the DbError that f raises.
+template <typename F>
+platform::DbErrorKind errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const platform::DbError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no database error";
+    return platform::DbErrorKind::Other;
 }
 
 // Every row from First to the end, by Next.

@@ -17,18 +17,6 @@ using zintu::schema::TableId;
 using zintu::schema::ViewId;
 using namespace zintu::test;
 
-template <typename F>
-DbErrorKind errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no database error";
-    return DbErrorKind::Other;
-}
-
 // Writes rows past the table object, as a damaged or foreign file would hold them.
 void insertRawCust(Database& db, const char* id)
 {

@@ -18,10 +18,7 @@ protected:
     {
         db.createTable(TableId::TaskDoc);
         t.Open();
-        for (const char* key : {"P1/T1/D3", "P2/T1/D1", "P1/T2/D2", "P1/T1/D1", "P3/T5/D0"}) {
-            const std::string k(key);
-            insertTaskDoc(t, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
-        }
+        insertTaskDocs(t, {"P1/T1/D3", "P2/T1/D1", "P1/T2/D2", "P1/T1/D1", "P3/T5/D0"});
     }
     Table t{db, ViewId::TaskDoc};
 };

@@ -16,37 +16,20 @@ using namespace zintu::test;
 
 using Keys = std::vector<std::string>;
 
-template <typename F>
-DbErrorKind errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no database error";
-    return DbErrorKind::Other;
-}
-
 class SharingTest : public TableTest {
 protected:
     void SetUp() override
     {
         db.createTable(TableId::TaskDoc);
         mine.Open();
-        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
-            const std::string k(key);
-            insertTaskDoc(mine, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
-        }
+        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
         theirs.Open();
     }
 
     void goTo(Table& t, const std::string& k)
     {
         t.SetKey();
-        t.setFieldText("ProjID", k.substr(0, 2));
-        t.setFieldText("TaskID", k.substr(3, 2));
-        t.setFieldText("DocID", k.substr(6, 2));
+        setTaskDocKey(t, k);
         ASSERT_TRUE(t.GotoKey()) << k;
     }
 
@@ -142,10 +125,7 @@ TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
         db.createTable(TableId::TaskDoc);
         mine.Close();
         mine.Open();
-        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
-            const std::string k(key);
-            insertTaskDoc(mine, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
-        }
+        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
         if (c.ranged) {
             mine.SetRangeStart();
             mine.setFieldText("ProjID", "P1");
@@ -188,10 +168,7 @@ TEST_F(SharingTest, PriorRightAfterRefreshMovesBackFromWhereRefreshStands)
         db.createTable(TableId::TaskDoc);
         mine.Close();
         mine.Open();
-        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
-            const std::string k(key);
-            insertTaskDoc(mine, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
-        }
+        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
         if (*c.rangeFrom) {
             mine.SetRangeStart();
             mine.setFieldText("ProjID", c.rangeFrom);

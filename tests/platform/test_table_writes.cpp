@@ -13,28 +13,13 @@ using namespace zintu::test;
 
 using Keys = std::vector<std::string>;
 
-template <typename F>
-DbErrorKind errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no database error";
-    return DbErrorKind::Other;
-}
-
 class WriteTest : public TableTest {
 protected:
     void SetUp() override
     {
         db.createTable(TableId::TaskDoc);
         t.Open();
-        for (const char* key : {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}) {
-            const std::string k(key);
-            insertTaskDoc(t, k.substr(0, 2), k.substr(3, 2), k.substr(6, 2));
-        }
+        insertTaskDocs(t, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
     }
     Table t{db, ViewId::TaskDoc};
 };
@@ -107,9 +92,7 @@ TEST_F(WriteTest, DeleteStandsOnTheNextRowElseThePrevious)
         SCOPED_TRACE(c.target);
         const std::string k(c.target);
         t.SetKey();
-        t.setFieldText("ProjID", k.substr(0, 2));
-        t.setFieldText("TaskID", k.substr(3, 2));
-        t.setFieldText("DocID", k.substr(6, 2));
+        setTaskDocKey(t, k);
         ASSERT_TRUE(t.GotoKey());
         t.Delete();
         EXPECT_EQ(taskDocKey(t), c.after);
