@@ -8,21 +8,14 @@
 #include "pelk/datetime.h"
 #include "pelk/error.h"
 #include "pelk/rings.h"
+#include "fake_clock.h"
 
 namespace {
 
-class Calendar : public ::testing::Test {
+// The clock stands at noon on Thursday 15 March 2001, week 11.
+class Calendar : public zintu::test::FakeClockTest {
 protected:
-    void SetUp() override
-    {
-        pelk::setLocalClock([this] { return now; });
-        pelk::resetBaseDay();
-    }
-    void TearDown() override
-    {
-        pelk::setLocalClock({});
-        pelk::resetBaseDay();
-    }
+    Calendar() : FakeClockTest({2001, 3, 15, 12, 0, 0, 0}) {}
 
     static std::vector<std::string> dates(const pelk::DateRing& ring)
     {
@@ -37,7 +30,6 @@ protected:
         return out;
     }
 
-    pelk::LocalMoment now{2001, 3, 15, 12, 0, 0, 0};  // a Thursday, week 11
     const std::int32_t today = pelk::civilToDayNumber(2001, 3, 15);
 };
 

@@ -6,22 +6,13 @@
 #include "pelk/civil_date.h"
 #include "pelk/datetime.h"
 #include "pelk/error.h"
+#include "fake_clock.h"
 
 namespace {
 
-// Every test reads a clock that it sets; the base day starts afresh.
-class FakeClock : public ::testing::Test {
+class FakeClock : public zintu::test::FakeClockTest {
 protected:
-    void SetUp() override
-    {
-        pelk::setLocalClock([this] { return now; });
-        pelk::resetBaseDay();
-    }
-    void TearDown() override
-    {
-        pelk::setLocalClock({});
-        pelk::resetBaseDay();
-    }
+    FakeClock() : FakeClockTest({2001, 3, 15, 9, 3, 7, 45}) {}
     void at(int hour, int minute, int second, int millisecond)
     {
         now.hour = hour;
@@ -30,7 +21,6 @@ protected:
         now.millisecond = millisecond;
     }
 
-    pelk::LocalMoment now{2001, 3, 15, 9, 3, 7, 45};
     const double march15 = pelk::civilToDayNumber(2001, 3, 15);
 };
 
