@@ -8,16 +8,14 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/action_data.h"
 #include "common/configuration.h"
 #include "platform/table.h"
-#include "tools/office_generator.h"
 #include "zintu/storage/cursor_units.h"
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"
@@ -25,61 +23,16 @@
 namespace {
 
 using namespace zintu::storage;
-using zintu::platform::Database;
-using zintu::schema::TableId;
 
-constexpr int actionColumns = 12;
-constexpr const char* columns =
-    "ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, TotalHours, HoursBilled, "
-    "Invoice, ActTypeID";
-constexpr const char* dateOrder = "DateWorked, StartTime, ProjID, TaskID, ActionID, PersonID";
+using zintu::bench::actionColumns;
+using zintu::bench::ActionKey;
+using zintu::bench::columns;
+using zintu::bench::dateOrder;
+using zintu::bench::Row;
+using zintu::bench::Statement;
+
 constexpr const char* dateKey = "(DateWorked, StartTime, ProjID, TaskID, ActionID)";
 constexpr const char* primaryKey = "(ProjID, TaskID, ActionID, PersonID)";
-
-struct ActionKey {
-    std::string proj, task, action, person, date, start;
-};
-
-using Row = std::array<std::string, actionColumns>;
-
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::abort();
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return stmt_; }
-    void bind(int i, const std::string& v) const
-    {
-        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-    }
-    bool fetch(Row& out, int count = actionColumns) const
-    {
-        if (sqlite3_step(stmt_) != SQLITE_ROW) return false;
-        for (int c = 0; c < count; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-            out[static_cast<std::size_t>(c)].assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c)));
-        }
-        return true;
-    }
-    std::int64_t count() const
-    {
-        sqlite3_step(stmt_);
-        const std::int64_t n = sqlite3_column_int64(stmt_, 0);
-        sqlite3_reset(stmt_);
-        return n;
-    }
-    void reset() const { sqlite3_reset(stmt_); }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 struct Fixture {
     std::unique_ptr<Storage> storage;
@@ -87,60 +40,20 @@ struct Fixture {
     sqlite3* connection() { return storage->ShareDatabase->connection().connection(); }
 };
 
-std::string dataRoot()
-{
-    const char* env = std::getenv("ZINTU_BENCH_DATA");
-    return env ? std::string(env) : (std::filesystem::current_path() / "bench-data").string();
-}
-
 Fixture& fixture(std::int64_t actions)
 {
     static std::map<std::int64_t, std::unique_ptr<Fixture>> fixtures;
     auto& slot = fixtures[actions];
     if (slot) return *slot;
     slot = std::make_unique<Fixture>();
-    const std::string dir = dataRoot() + "/actions-" + std::to_string(actions) + "/";
-    std::filesystem::create_directories(dir);
-    bool ready = false;
-    if (std::filesystem::exists(dir + "zintu.db")) {
-        Database probe(dir, Database::OpenMode::Existing);
-        ready = probe.tableState(TableId::Action).rowCount == actions;
-    }
-    if (!ready) {
-        Database create(dir, Database::OpenMode::Create);
-        zintu::tools::OfficeSize size;
-        size.seed = 1;
-        size.persons = actions >= 1000000 ? 100 : actions >= 100000 ? 40 : 8;
-        size.years = actions >= 1000000 ? 10 : actions >= 100000 ? 3 : 1;
-        size.actions = actions;
-        std::fprintf(stderr, "generating %s ...\n", dir.c_str());
-        zintu::tools::generateOffice(create, size);
-    }
+    const std::string dir = zintu::bench::actionOffice(actions);
     zintu::common::Configuration configuration;
     configuration.LoadConfiguration({"SHARE=" + dir}, "/nonexistent/zintu");
     slot->storage = std::make_unique<Storage>(configuration);
     slot->storage->InitDatabases();
     slot->storage->OpenAction();
     slot->storage->OpenActionViaDateTime();
-    // Read the table and its indexes once, so that neither side of a pair
-    // pays for a cold file.
-    for (const char* warm : {"SELECT sum(length(Description)) FROM Action",
-                             "SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID >= ''",
-                             "SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE DateWorked >= ''"}) {
-        Statement scan(slot->connection(), warm);
-        sqlite3_step(scan.get());
-    }
-    // Sample keys spread over the table.
-    Statement pick(slot->connection(),
-                   "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime FROM Action WHERE rowid = ?1");
-    std::uint64_t x = 12345;
-    for (int i = 0; i < 4096; ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        sqlite3_bind_int64(pick.get(), 1, static_cast<sqlite3_int64>(1 + (x >> 33) % static_cast<std::uint64_t>(actions)));
-        Row r;
-        if (pick.fetch(r, 6)) slot->keys.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
-        pick.reset();
-    }
+    slot->keys = zintu::bench::warmAndSampleActions(slot->connection(), actions);
     return *slot;
 }
 

@@ -8,78 +8,35 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/action_data.h"
 #include "platform/table.h"
-#include "tools/office_generator.h"
 
 namespace {
 
 using zintu::platform::Database;
 using zintu::platform::Table;
 using zintu::platform::Transaction;
-using zintu::schema::TableId;
 using zintu::schema::ViewId;
 
-constexpr int actionColumns = 12;
-constexpr const char* columns =
-    "ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, TotalHours, HoursBilled, "
-    "Invoice, ActTypeID";
-constexpr const char* dateOrder = "DateWorked, StartTime, ProjID, TaskID, ActionID, PersonID";
+using zintu::bench::actionColumns;
+using zintu::bench::ActionKey;
+using zintu::bench::columns;
+using zintu::bench::dateOrder;
+using zintu::bench::Row;
+using zintu::bench::Statement;
+
 constexpr const char* primaryOrder = "ProjID, TaskID, ActionID, PersonID";
-
-struct ActionKey {
-    std::string proj, task, action, person, date, start;
-};
-
-struct Row {
-    std::array<std::string, actionColumns> values;
-};
-
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::abort();
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    sqlite3_stmt* get() const { return stmt_; }
-    void bind(int i, const std::string& v) const { sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC); }
-    // Steps once; reads the row into out when there is one.
-    bool fetch(Row& out) const
-    {
-        if (sqlite3_step(stmt_) != SQLITE_ROW) return false;
-        for (int c = 0; c < actionColumns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-            out.values[static_cast<std::size_t>(c)].assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c)));
-        }
-        return true;
-    }
-    void reset() const { sqlite3_reset(stmt_); }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 struct Fixture {
     std::unique_ptr<Database> db;
     std::vector<ActionKey> keys;
 };
-
-std::string dataRoot()
-{
-    const char* env = std::getenv("ZINTU_BENCH_DATA");
-    return env ? std::string(env) : (std::filesystem::current_path() / "bench-data").string();
-}
 
 Fixture& fixture(std::int64_t actions)
 {
@@ -87,43 +44,8 @@ Fixture& fixture(std::int64_t actions)
     auto& slot = fixtures[actions];
     if (slot) return *slot;
     slot = std::make_unique<Fixture>();
-    const std::string dir = dataRoot() + "/actions-" + std::to_string(actions) + "/";
-    std::filesystem::create_directories(dir);
-    bool ready = false;
-    if (std::filesystem::exists(dir + "zintu.db")) {
-        Database probe(dir, Database::OpenMode::Existing);
-        ready = probe.tableState(TableId::Action).rowCount == actions;
-    }
-    if (!ready) {
-        Database create(dir, Database::OpenMode::Create);
-        zintu::tools::OfficeSize size;
-        size.seed = 1;
-        size.persons = actions >= 1000000 ? 100 : actions >= 100000 ? 40 : 8;
-        size.years = actions >= 1000000 ? 10 : actions >= 100000 ? 3 : 1;
-        size.actions = actions;
-        std::fprintf(stderr, "generating %s ...\n", dir.c_str());
-        zintu::tools::generateOffice(create, size);
-    }
-    slot->db = std::make_unique<Database>(dir, Database::OpenMode::Existing);
-    // Read the table and its indexes once, so that neither side of a pair
-    // pays for a cold file.
-    for (const char* warm : {"SELECT sum(length(Description)) FROM Action",
-                             "SELECT count(*) FROM Action INDEXED BY \"Action.ID\" WHERE ProjID >= ''",
-                             "SELECT count(*) FROM Action INDEXED BY \"Action.IdxViaDateTime\" WHERE DateWorked >= ''"}) {
-        Statement scan(slot->db->connection(), warm);
-        sqlite3_step(scan.get());
-    }
-    // Sample keys spread over the table.
-    Statement pick(slot->db->connection(),
-                   "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime FROM Action WHERE rowid = ?1");
-    std::uint64_t x = 12345;
-    for (int i = 0; i < 4096; ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        sqlite3_bind_int64(pick.get(), 1, static_cast<sqlite3_int64>(1 + (x >> 33) % static_cast<std::uint64_t>(actions)));
-        Row r;
-        if (pick.fetch(r)) slot->keys.push_back({r.values[0], r.values[1], r.values[2], r.values[3], r.values[4], r.values[5]});
-        pick.reset();
-    }
+    slot->db = std::make_unique<Database>(zintu::bench::actionOffice(actions), Database::OpenMode::Existing);
+    slot->keys = zintu::bench::warmAndSampleActions(slot->db->connection(), actions);
     return *slot;
 }
 
@@ -161,7 +83,7 @@ void NearestViaDateTime_Direct(benchmark::State& state)
         seek.bind(2, k.start);
         seek.fetch(row);
         seek.reset();
-        benchmark::DoNotOptimize(row.values[2]);
+        benchmark::DoNotOptimize(row[2]);
     }
 }
 
@@ -195,7 +117,7 @@ void NearestPrimary_Direct(benchmark::State& state)
         seek.bind(2, k.task);
         seek.fetch(row);
         seek.reset();
-        benchmark::DoNotOptimize(row.values[2]);
+        benchmark::DoNotOptimize(row[2]);
     }
 }
 
@@ -243,7 +165,7 @@ void StepViaDateTime_Direct(benchmark::State& state)
     }
     Row next;
     for (auto _ : state) {
-        const auto& v = row.values;
+        const auto& v = row;
         step.bind(1, v[4]);
         step.bind(2, v[5]);
         step.bind(3, v[0]);
@@ -257,7 +179,7 @@ void StepViaDateTime_Direct(benchmark::State& state)
             restart.reset();
         }
         step.reset();
-        benchmark::DoNotOptimize(row.values[2]);
+        benchmark::DoNotOptimize(row[2]);
     }
 }
 
@@ -283,10 +205,10 @@ void NextPrimary_Direct(benchmark::State& state)
                                            ") > (?1, ?2, ?3, ?4) ORDER BY " + primaryOrder + " LIMIT 1");
     Statement restart(f.db->connection(), std::string("SELECT ") + columns + " FROM Action ORDER BY " + primaryOrder + " LIMIT 1");
     Row row;
-    row.values[0] = keyAt(f, 7).proj;
+    row[0] = keyAt(f, 7).proj;
     Row next;
     for (auto _ : state) {
-        for (int c = 0; c < 4; ++c) step.bind(c + 1, row.values[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < 4; ++c) step.bind(c + 1, row[static_cast<std::size_t>(c)]);
         if (step.fetch(next)) {
             std::swap(row, next);
         } else {
@@ -294,7 +216,7 @@ void NextPrimary_Direct(benchmark::State& state)
             restart.reset();
         }
         step.reset();
-        benchmark::DoNotOptimize(row.values[2]);
+        benchmark::DoNotOptimize(row[2]);
     }
 }
 
@@ -338,7 +260,7 @@ void Window25ViaDateTime_Direct(benchmark::State& state)
         seek.fetch(row);
         seek.reset();
         for (int r = 1; r < 25; ++r) {
-            const auto& v = row.values;
+            const auto& v = row;
             step.bind(1, v[4]);
             step.bind(2, v[5]);
             step.bind(3, v[0]);
@@ -347,7 +269,7 @@ void Window25ViaDateTime_Direct(benchmark::State& state)
             step.bind(6, v[3]);
             if (step.fetch(next)) std::swap(row, next);
             step.reset();
-            benchmark::DoNotOptimize(row.values[2]);
+            benchmark::DoNotOptimize(row[2]);
         }
     }
 }
@@ -365,7 +287,7 @@ void Window25ViaDateTime_DirectOneQuery(benchmark::State& state)
         const ActionKey& k = keyAt(f, i++);
         seek.bind(1, k.date);
         seek.bind(2, k.start);
-        while (seek.fetch(row)) benchmark::DoNotOptimize(row.values[2]);
+        while (seek.fetch(row)) benchmark::DoNotOptimize(row[2]);
         seek.reset();
     }
 }
@@ -522,9 +444,9 @@ void EditPost_Direct(benchmark::State& state)
         const bool found = read.fetch(row);
         read.reset();
         if (!found) continue;
-        row.values[7] = i % 2 ? "Edited once" : "Edited twice";
-        for (int c = 0; c < actionColumns; ++c) update.bind(c + 1, row.values[static_cast<std::size_t>(c)]);
-        for (int c = 0; c < 4; ++c) update.bind(13 + c, row.values[static_cast<std::size_t>(c)]);
+        row[7] = i % 2 ? "Edited once" : "Edited twice";
+        for (int c = 0; c < actionColumns; ++c) update.bind(c + 1, row[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < 4; ++c) update.bind(13 + c, row[static_cast<std::size_t>(c)]);
         sqlite3_step(update.get());
         update.reset();
     }
@@ -569,7 +491,7 @@ void Delete_Direct(benchmark::State& state)
         const bool found = read.fetch(row);
         read.reset();
         if (!found) continue;
-        for (int c = 0; c < 4; ++c) erase.bind(c + 1, row.values[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < 4; ++c) erase.bind(c + 1, row[static_cast<std::size_t>(c)]);
         sqlite3_step(erase.get());
         erase.reset();
     }
