@@ -290,13 +290,21 @@ std::string DateTimeStampArg(double x)
 
 // --- Reformatting ------------------------------------------------------------------
 
-std::string ShortStamp(std::string_view stamp)
+namespace {
+
+// "MM/DD HH:MM", or "MM/DD/YY HH:MM"; a stamp too short to hold the time
+// comes back as it is, cut to the width of the text.
+std::string stampText(std::string_view stamp, bool withYear)
 {
     const std::string_view s = cutTo(stamp, 16);
-    if (s.size() < 15) return std::string(cutTo(s, 11));
+    if (s.size() < 15) return std::string(cutTo(s, withYear ? 14 : 11));
     std::string out(s.substr(4, 2));
     out += '/';
     out += s.substr(6, 2);
+    if (withYear) {
+        out += '/';
+        out += s.substr(2, 2);
+    }
     out += ' ';
     out += s.substr(8, 2);
     out += ':';
@@ -304,21 +312,11 @@ std::string ShortStamp(std::string_view stamp)
     return out;
 }
 
-std::string LongStamp(std::string_view stamp)
-{
-    const std::string_view s = cutTo(stamp, 16);
-    if (s.size() < 15) return std::string(cutTo(s, 14));
-    std::string out(s.substr(4, 2));
-    out += '/';
-    out += s.substr(6, 2);
-    out += '/';
-    out += s.substr(2, 2);
-    out += ' ';
-    out += s.substr(8, 2);
-    out += ':';
-    out += s.substr(10, 2);
-    return out;
-}
+}  // namespace
+
+std::string ShortStamp(std::string_view stamp) { return stampText(stamp, false); }
+
+std::string LongStamp(std::string_view stamp) { return stampText(stamp, true); }
 
 std::string YMDToMDY(std::string_view date)
 {
