@@ -33,6 +33,34 @@ protected:
         ASSERT_TRUE(t.GotoKey()) << k;
     }
 
+    // Mine afresh on the four rows, with a range over ProjID when a bound is
+    // given ("" leaves that bound empty).
+    void reopenMine(const char* rangeFrom, const char* rangeTo)
+    {
+        db.createTable(TableId::TaskDoc);
+        mine.Close();
+        mine.Open();
+        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
+        if (!*rangeFrom && !*rangeTo) return;
+        mine.SetRangeStart();
+        if (*rangeFrom) mine.setFieldText("ProjID", rangeFrom);
+        mine.SetRangeEnd();
+        if (*rangeTo) mine.setFieldText("ProjID", rangeTo);
+        mine.ApplyRange();
+    }
+
+    // Mine stands on a row, the other user removes a row ("" for none), and
+    // mine refreshes.
+    void refreshAfterOtherRemoves(const char* standOn, const char* removedByOther)
+    {
+        goTo(mine, standOn);
+        if (*removedByOther) {
+            goTo(theirs, removedByOther);
+            theirs.Delete();
+        }
+        mine.Refresh();
+    }
+
     Database other{dir.path(), Database::OpenMode::Existing};
     Table mine{db, ViewId::TaskDoc};
     Table theirs{other, ViewId::TaskDoc};
@@ -122,23 +150,8 @@ TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.createTable(TableId::TaskDoc);
-        mine.Close();
-        mine.Open();
-        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
-        if (c.ranged) {
-            mine.SetRangeStart();
-            mine.setFieldText("ProjID", "P1");
-            mine.SetRangeEnd();
-            mine.setFieldText("ProjID", "P1");
-            mine.ApplyRange();
-        }
-        goTo(mine, c.standOn);
-        if (*c.removedByOther) {
-            goTo(theirs, c.removedByOther);
-            theirs.Delete();
-        }
-        mine.Refresh();
+        reopenMine(c.ranged ? "P1" : "", c.ranged ? "P1" : "");
+        refreshAfterOtherRemoves(c.standOn, c.removedByOther);
         mine.Next();
         EXPECT_EQ(taskDocKey(mine), c.afterNext);
         EXPECT_EQ(mine.Eof(), c.eof);
@@ -165,22 +178,8 @@ TEST_F(SharingTest, PriorRightAfterRefreshMovesBackFromWhereRefreshStands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.createTable(TableId::TaskDoc);
-        mine.Close();
-        mine.Open();
-        insertTaskDocs(mine, {"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"});
-        if (*c.rangeFrom) {
-            mine.SetRangeStart();
-            mine.setFieldText("ProjID", c.rangeFrom);
-            mine.SetRangeEnd();
-            mine.ApplyRange();
-        }
-        goTo(mine, c.standOn);
-        if (*c.removedByOther) {
-            goTo(theirs, c.removedByOther);
-            theirs.Delete();
-        }
-        mine.Refresh();
+        reopenMine(c.rangeFrom, "");
+        refreshAfterOtherRemoves(c.standOn, c.removedByOther);
         mine.Prior();
         EXPECT_EQ(taskDocKey(mine), c.afterPrior);
         EXPECT_EQ(mine.Bof(), c.bof);
