@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/action_data.h"
+#include "bench/run_times.h"
 #include "common/configuration.h"
 #include "platform/table.h"
 #include "zintu/storage/cursor_units.h"
@@ -318,17 +319,8 @@ BENCHMARK(Scroll_Cursor)->Apply(scrollSizes);
 BENCHMARK(Scroll_Direct)->Apply(scrollSizes);
 
 // Prints every _Cursor figure beside its _Direct baseline as a ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public zintu::bench::RunTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -343,9 +335,6 @@ public:
             std::printf("%-40s %12.2f %12.2f %8.2f\n", name.c_str(), time, found->second, time / found->second);
         }
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

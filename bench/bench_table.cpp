@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/action_data.h"
+#include "bench/run_times.h"
 #include "platform/table.h"
 
 namespace {
@@ -525,18 +526,8 @@ BENCHMARK(Delete_Table)->Apply(sizes);
 BENCHMARK(Delete_Direct)->Apply(sizes);
 
 // Prints every _Table figure beside its _Direct baseline as a ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public zintu::bench::RunTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median stands for the benchmark.
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -556,9 +547,6 @@ public:
         getrusage(RUSAGE_SELF, &usage);
         std::printf("\nmaximum resident set: %ld MiB\n", usage.ru_maxrss / 1024);
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
