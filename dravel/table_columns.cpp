@@ -40,13 +40,11 @@ void Statement::bindRowId(int n, sqlite3_int64 id) { sqlite3_bind_int64(stmt_, n
 
 std::vector<Column> columnsOf(Database& database, const schema::TableDef& table)
 {
-    Statement info(database.connection(), "PRAGMA table_info(" + sqlName(table.name) + ")");
     std::vector<Column> columns;
-    int rc;
-    while ((rc = info.step()) == SQLITE_ROW) {
+    for (const platform::StoredColumn& stored : database.storedColumns(table.name)) {
         Column column;
-        column.name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
-        std::string type = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
+        column.name = stored.name;
+        std::string type = stored.type;
         for (char& c : type)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (type.rfind("TEXT", 0) == 0 || type.find("CHAR") != std::string::npos)
@@ -58,7 +56,6 @@ std::vector<Column> columnsOf(Database& database, const schema::TableDef& table)
             column.width = static_cast<std::size_t>(table.fields[static_cast<std::size_t>(field)].width);
         columns.push_back(std::move(column));
     }
-    if (rc != SQLITE_DONE) raiseSqlite(database.connection(), rc, "Cannot read the columns of " + std::string(table.name));
     if (columns.empty())
         throw DbError(DbErrorKind::MissingTable,
                       "Table " + std::string(table.name) + " does not exist in " + database.path());

@@ -131,30 +131,34 @@ bool Database::Impl::schemaObjectExists(std::string_view type, std::string_view 
     raiseSqlite(db, rc, "Cannot read the database schema");
 }
 
-void Database::Impl::checkTable(const schema::TableDef& table)
+std::vector<StoredColumn> Database::Impl::storedColumns(std::string_view table)
 {
-    if (!schemaObjectExists("table", table.name))
-        throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + path);
     sqlite3_stmt* stmt = prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
     StatementReset reset(stmt);
-    sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_STATIC);
-    std::size_t column = 0;
-    bool same = true;
+    sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    std::vector<StoredColumn> columns;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        if (column >= table.fields.size()) {
-            same = false;
-            break;
-        }
-        const schema::FieldDef& field = table.fields[column];
-        const std::string_view wanted = field.kind == schema::FieldKind::Text ? "TEXT" : "REAL";
-        if (!name || !type || field.name != name || wanted != type) same = false;
-        ++column;
+        columns.push_back({name ? name : "", type ? type : ""});
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the columns of " + std::string(table.name));
-    if (!same || column != table.fields.size())
+    if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the columns of " + std::string(table));
+    return columns;
+}
+
+void Database::Impl::checkTable(const schema::TableDef& table)
+{
+    if (!schemaObjectExists("table", table.name))
+        throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + path);
+    const std::vector<StoredColumn> columns = storedColumns(table.name);
+    bool same = columns.size() == table.fields.size();
+    for (std::size_t i = 0; same && i < columns.size(); ++i) {
+        const schema::FieldDef& field = table.fields[i];
+        const std::string_view wanted = field.kind == schema::FieldKind::Text ? "TEXT" : "REAL";
+        same = field.name == columns[i].name && wanted == columns[i].type;
+    }
+    if (!same)
         throw DbError(DbErrorKind::SchemaMismatch,
                       "The columns of table " + std::string(table.name) + " differ from its definition");
 }
@@ -282,6 +286,8 @@ void Database::addIndexes(schema::TableId id)
 }
 
 bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExists("table", schema::table(id).name); }
+
+std::vector<StoredColumn> Database::storedColumns(std::string_view table) { return impl_->storedColumns(table); }
 
 bool Database::indexPresent(schema::ViewId id)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sqlite_errors.h"
 #include "platform/table.h"
@@ -34,6 +35,7 @@ public:
     void exec(std::string_view sql);
     std::int64_t queryInteger(const std::string& sql, std::string_view bindText = {}, std::int64_t missing = 0);
     bool schemaObjectExists(std::string_view type, std::string_view name);
+    std::vector<StoredColumn> storedColumns(std::string_view table);
     // Raises MissingTable or SchemaMismatch.
     void checkTable(const schema::TableDef& table);
     void ensureWriteTimes();

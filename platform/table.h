@@ -69,6 +69,13 @@ struct TableState {
     std::optional<std::chrono::system_clock::time_point> lastWrite;
 };
 
+// A column as the database file holds it, which may differ from the
+// description after a change of definition.
+struct StoredColumn {
+    std::string name;
+    std::string type;  // as declared: "TEXT", "REAL", or another program's
+};
+
 // One connection, used from one thread. Tables and transactions on it must
 // end before it does.
 class Database {
@@ -105,6 +112,9 @@ public:
     TableState tableState(schema::TableId table);
     bool tablePresent(schema::TableId table);
     bool indexPresent(schema::ViewId view);
+    // The columns of a table as the file holds them, in order; none when the
+    // table is missing.
+    std::vector<StoredColumn> storedColumns(std::string_view table);
 
     // Runs SQL that the caller built only from the description's names, with
     // no values in it (values are always bound).
