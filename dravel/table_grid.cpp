@@ -165,7 +165,9 @@ TableGrid::TableGrid(QWidget* parent) : QTableView(parent)
 
 void TableGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    // A blank is a blank with Shift held too, as the typed character counts.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Space && held == Qt::NoModifier) {
         if (currentIndex().isValid() && hasFocus() && onBlank) onBlank();
         event->accept();
     } else {

@@ -91,6 +91,11 @@ TEST_F(GridTest, BlankAndDoubleClickFlipTheSelectionAndTheLabelShowsThePosition)
     const Step steps[] = {
         {"blank on row 1", key(Qt::Key_Space), 2, {1}},
         {"blank on row 2", key(Qt::Key_Space), 3, {1, 2}},
+        {"shifted blank on row 3", [this] { QTest::keyClick(window->DG, Qt::Key_Space, Qt::ShiftModifier); }, 4,
+         {1, 2, 3}},
+        {"arrow up", key(Qt::Key_Up), 3, {1, 2, 3}},
+        {"blank back on row 3", key(Qt::Key_Space), 4, {1, 2}},
+        {"arrow up to row 3", key(Qt::Key_Up), 3, {1, 2}},
         {"arrow up", key(Qt::Key_Up), 2, {1, 2}},
         {"blank again", key(Qt::Key_Space), 3, {1}},
         {"end", [this] { QTest::keyClick(window->DG, Qt::Key_End, Qt::ControlModifier); }, 23, {1}},
