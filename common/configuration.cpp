@@ -59,7 +59,8 @@ std::string Configuration::directoryValue(std::string_view value)
 {
     if (value.size() > directoryValueWidth) value = value.substr(0, directoryValueWidth);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    if (value.find_first_not_of(". ") == std::string_view::npos) return {};
+    // Unset when all blanks or all dots, not a mix of the two.
+    if (value.find_first_not_of('.') == std::string_view::npos) return {};
     std::string out(value);
     if (out.back() != '/') out += '/';
     return out;
@@ -102,13 +103,19 @@ void Configuration::LoadConfiguration(const std::vector<std::string>& arguments,
     reset();
     resetOtherValues();
 
+    // A CONFIG= argument names the file even when its value is empty: the
+    // program's own ini is then not read.
     std::string file;
+    bool named = false;
     for (const std::string& argument : arguments) {
         std::string key;
         std::string_view value;
-        if (splitLine(argument, key, value) && key == "CONFIG") file = std::string(value);
+        if (splitLine(argument, key, value) && key == "CONFIG") {
+            file = std::string(value);
+            named = true;
+        }
     }
-    if (file.empty() && !programFile.empty()) {
+    if (!named && !programFile.empty()) {
         std::filesystem::path candidate{std::string(programFile)};
         candidate.replace_extension("ini");
         std::error_code error;

@@ -60,6 +60,7 @@ TEST(ConfigurationTest, LinesSetTheirValues)
         {"SHARE=/srv/data/   ", 0, 0, 0, "/srv/data/", ""},
         {"SHARE=....", 0, 0, 0, "", ""},                               // dots: unset
         {"SHARE=   ", 0, 0, 0, "", ""},
+        {"SHARE=. .", 0, 0, 0, ". ./", ""},                            // neither all dots nor all blanks
         {"MODE=SQL", 1, 0, 0, "", ""},
         {"DRIVER=oracle", 1, 0, 0, "", ""},
         {"MODE=FILE  ", 2, 0, 0, "", ""},
@@ -127,6 +128,11 @@ TEST(ConfigurationTest, ProgramIniIsReadWhenNoConfigArgument)
     // The last CONFIG= wins, and a missing file is passed over quietly.
     config.LoadConfiguration({"CONFIG=" + dir.path() + "dravel.ini", "config=" + dir.path() + "missing.ini"},
                              dir.path() + "dravel");
+    EXPECT_EQ("", config.configurationFile());
+    EXPECT_EQ(dir.path(), config.ShareDir().str());
+
+    // An empty CONFIG= still names the file: the program's ini is not read.
+    config.LoadConfiguration({"CONFIG="}, dir.path() + "dravel");
     EXPECT_EQ("", config.configurationFile());
     EXPECT_EQ(dir.path(), config.ShareDir().str());
 }
