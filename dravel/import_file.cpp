@@ -113,8 +113,8 @@ private:
     {
         cell.set = true;
         if (column.kind == Column::Kind::Float) {
-            const std::string trimmed = withoutTrailingBlanks(value);
-            if (trimmed.find_first_not_of(' ') == std::string::npos) {
+            // Only the empty text empties the field; blanks alone are no number.
+            if (value.empty()) {
                 cell.isNull = true;
                 return true;
             }
