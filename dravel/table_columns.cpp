@@ -47,9 +47,17 @@ std::vector<Column> columnsOf(Database& database, const schema::TableDef& table)
         std::string type = stored.type;
         for (char& c : type)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (type.rfind("TEXT", 0) == 0 || type.find("CHAR") != std::string::npos)
+        // By SQLite's own affinity rules: integer, boolean, date and decimal
+        // columns are numbers and are exported like floats; only a column of
+        // no type or of BLOB affinity holds a kind that is not exported.
+        auto has = [&](const char* word) { return type.find(word) != std::string::npos; };
+        if (has("INT"))
+            column.kind = Column::Kind::Float;
+        else if (has("CHAR") || has("CLOB") || has("TEXT"))
             column.kind = Column::Kind::Text;
-        else if (type == "REAL" || type == "FLOAT" || type == "DOUBLE")
+        else if (type.empty() || has("BLOB"))
+            column.kind = Column::Kind::Other;
+        else
             column.kind = Column::Kind::Float;
         const int field = table.fieldIndex(column.name);
         if (field >= 0 && table.fields[static_cast<std::size_t>(field)].kind == schema::FieldKind::Text)

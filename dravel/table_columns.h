@@ -44,6 +44,7 @@ private:
 
 struct Column {
     std::string name;
+    // Float: any number column (REAL, INTEGER, NUMERIC affinity).
     enum class Kind { Text, Float, Other } kind = Kind::Other;
     std::size_t width = 255;  // the description's width when it knows the field
 };

@@ -186,6 +186,35 @@ TEST_F(ExportImportTest, FloatsInTheirGeneralForm)
     EXPECT_EQ(3, ReadFloatText("+3").value_or(0));
 }
 
+TEST_F(ExportImportTest, ColumnsOfOtherStoredKinds)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);  // makes the database
+    // Cust as a hand-made table: number columns are exported, a BLOB is not
+    // (its comma stays, so the other columns keep their places).
+    exec("CREATE TABLE \"Cust\" (\"CustID\" TEXT COLLATE RTRIM, \"Visits\" INTEGER, \"Active\" BOOLEAN, "
+         "\"Share\" DECIMAL(5,2), \"Rate\" DOUBLE PRECISION, \"Logo\" BLOB, \"Description\" TEXT COLLATE RTRIM)");
+    exec("CREATE UNIQUE INDEX \"Cust.ID\" ON \"Cust\" (\"CustID\")");
+    exec("INSERT INTO \"Cust\" VALUES ('C1', 42, 1, 2.5, 0.000001, x'00ff', 'One'), "
+         "('C2', NULL, NULL, NULL, NULL, NULL, 'Two')");
+    script.expectError(100, 100, "Table Cust field Logo is of a type that cannot be exported.");
+    TTableNode entry = entryFor(TableId::Cust);
+    ops.ExportTable(entry);
+    EXPECT_EQ("\"Cust\",\"CustID\",\"Visits\",\"Active\",\"Share\",\"Rate\",,\"Description\"\r\n"
+              "\"Cust\",\"C1\",\"42\",\"1\",\"2.5\",\"1E-6\",,\"One\"\r\n"
+              "\"Cust\",\"C2\",\"\",\"\",\"\",\"\",,\"Two\"\r\n",
+              readFile("Cust.exp"));
+
+    // Read back into the same columns, the numbers stay numbers.
+    exec("DELETE FROM \"Cust\"");
+    ops.ImportTable(entry, true);
+    EXPECT_EQ(2, ops.lastImport().rowsAdded);
+    const std::vector<Row> expected = {{"C1", "42", "1", "2.5", "9.9999999999999995e-07", std::nullopt, "One"},
+                                       {"C2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Two"}};
+    EXPECT_EQ(expected, rows("Cust", "\"CustID\""));
+}
+
 TEST_F(ExportImportTest, SameFileImportedTwiceChangesNothing)
 {
     ScriptedDialogs script;
@@ -263,11 +292,12 @@ TEST_F(ExportImportTest, LinesLeftOutAreReported)
               "\"Person\",\"P1\",\"Changed\",\"abc\"\r\n"  // the update fails: the stored row stays
               "\"Person\",\"P2\",\"New\",\"abc\"\r\n"      // neither added nor found
               "\"Person\",\"P3\",\"Fine\",\" 7 \"\r\n"
+              "\"Person\",\"P5\",\"Blank\",\"   \"\r\n"    // blanks alone are no number
               "\"Person\",\"P4\",\"" + std::string(50, 'n') + "\",\"\"\r\n");
-    script.expectError(100, 100, "2 lines of " + dir_ + "Person.exp could not be imported.");
+    script.expectError(100, 100, "3 lines of " + dir_ + "Person.exp could not be imported.");
     TTableNode entry = entryFor(TableId::Person);
     ops.ImportTable(entry, true);
-    EXPECT_EQ(2, ops.lastImport().linesLeftOut);
+    EXPECT_EQ(3, ops.lastImport().linesLeftOut);
     EXPECT_EQ(2, ops.lastImport().rowsAdded);
     const std::vector<Row> expected = {
         {"P1", "Stored", "10"}, {"P3", "Fine", "7"}, {"P4", std::string(40, 'n'), std::nullopt}};
