@@ -176,6 +176,17 @@ void TableGrid::keyPressEvent(QKeyEvent* event)
     if (afterKey) afterKey();
 }
 
+void TableGrid::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button moves the current row; another would move it
+    // without the position label following.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void TableGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The first click of the pair has already made the cell current.

@@ -102,6 +102,10 @@ TEST_F(GridTest, BlankAndDoubleClickFlipTheSelectionAndTheLabelShowsThePosition)
         {"blank on the last row", key(Qt::Key_Space), 23, {1, 23}},
         {"blank there again", key(Qt::Key_Space), 23, {1}},
         {"double click row 5", doubleClick(5), 5, {1, 5}},
+        {"right click row 9", [this] {
+             const QRect cell = window->DG->visualRect(window->Model->index(8, 2));
+             QTest::mouseClick(window->DG->viewport(), Qt::RightButton, {}, cell.center());
+         }, 5, {1, 5}},
         {"double click row 1", doubleClick(1), 1, {5}},
     };
     for (const Step& step : steps) {
