@@ -165,6 +165,11 @@ private:
         for (std::size_t c = 0; c < columns_.size(); ++c)
             if (defaults_[c]) setCell(cells[c], columns_[c], *defaults_[c]);
         if (!fillFromLine(cells, values)) return false;
+        // A key field the line leaves empty is stored blank, not NULL: the
+        // unique index lets NULLs repeat, and a second such line must find
+        // this row and update it instead of adding another.
+        for (std::size_t k : key_)
+            if (cells[k].isNull && columns_[k].kind == Column::Kind::Text) cells[k].isNull = false;
         insert_->reset();
         for (std::size_t c = 0; c < columns_.size(); ++c) bindCell(*insert_, static_cast<int>(c) + 1, cells[c], columns_[c]);
         const int rc = insert_->step();

@@ -246,11 +246,13 @@ TEST_F(ExportImportTest, MissingColumnsGetTheirDefaults)
               "\"Action\",\"P1\",\"T1\",\"A1\",\"ME\",\"20240102\",\"new ~row~\",\"ignored\",\"surplus\"\r\n"
               "\"Other\",\"P9\",\"T9\",\"A9\",\"ME\"\r\n"
               "\"Action\",\"P1\",\"T1\",\"A0\",\"ME\",\"20240101\",\"updated\"\r\n"
-              "\"Action\",\"P2\",\"T1\",\"A2\",\"ME\"\n");
+              "\"Action\",\"P2\",\"T1\",\"A2\",\"ME\"\n"
+              "\"Action\",\"P3\"\r\n"    // key fields left empty: added once,
+              "\"Action\",\"P3\"\r\n");  // then found and updated
     TTableNode entry = entryFor(TableId::Action);
     ops.ImportTable(entry, true);
-    EXPECT_EQ(2, ops.lastImport().rowsAdded);
-    EXPECT_EQ(1, ops.lastImport().rowsUpdated);
+    EXPECT_EQ(3, ops.lastImport().rowsAdded);
+    EXPECT_EQ(2, ops.lastImport().rowsUpdated);
 
     const std::vector<Row> expected = {
         // The stored row keeps what the file does not name.
@@ -258,6 +260,7 @@ TEST_F(ExportImportTest, MissingColumnsGetTheirDefaults)
         {"P1", "T1", "A1", "ME", "20240102", "0000", "0000", "new \"row\"", "0000", "0000", "", ""},
         // Named in the header but past the line's last value: left empty.
         {"P2", "T1", "A2", "ME", std::nullopt, "0000", "0000", std::nullopt, "0000", "0000", "", ""},
+        {"P3", "", "", "", std::nullopt, "0000", "0000", std::nullopt, "0000", "0000", "", ""},
     };
     EXPECT_EQ(expected, rows("Action", "\"ProjID\", \"ActionID\""));
 }
