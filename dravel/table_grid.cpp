@@ -189,6 +189,11 @@ void TableGrid::mousePressEvent(QMouseEvent* event)
 
 void TableGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Only a left double click flips a row, as only a left click picks one.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     // The first click of the pair has already made the cell current.
     QTableView::mouseDoubleClickEvent(event);
     if (onDoubleClick) onDoubleClick();

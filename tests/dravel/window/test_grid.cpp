@@ -81,11 +81,11 @@ TEST_F(GridTest, BlankAndDoubleClickFlipTheSelectionAndTheLabelShowsThePosition)
         std::vector<int> selected; // selected rows afterwards, 1-based
     };
     auto key = [this](Qt::Key k) { return [this, k] { QTest::keyClick(window->DG, k); }; };
-    auto doubleClick = [this](int row) {
-        return [this, row] {
+    auto doubleClick = [this](int row, Qt::MouseButton button = Qt::LeftButton) {
+        return [this, row, button] {
             const QRect cell = window->DG->visualRect(window->Model->index(row - 1, 2));
-            QTest::mouseClick(window->DG->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(window->DG->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseClick(window->DG->viewport(), button, {}, cell.center());
+            QTest::mouseDClick(window->DG->viewport(), button, {}, cell.center());
         };
     };
     const Step steps[] = {
@@ -102,10 +102,7 @@ TEST_F(GridTest, BlankAndDoubleClickFlipTheSelectionAndTheLabelShowsThePosition)
         {"blank on the last row", key(Qt::Key_Space), 23, {1, 23}},
         {"blank there again", key(Qt::Key_Space), 23, {1}},
         {"double click row 5", doubleClick(5), 5, {1, 5}},
-        {"right click row 9", [this] {
-             const QRect cell = window->DG->visualRect(window->Model->index(8, 2));
-             QTest::mouseClick(window->DG->viewport(), Qt::RightButton, {}, cell.center());
-         }, 5, {1, 5}},
+        {"right double click row 9", doubleClick(9, Qt::RightButton), 5, {1, 5}},
         {"double click row 1", doubleClick(1), 1, {5}},
     };
     for (const Step& step : steps) {
