@@ -121,6 +121,8 @@ TEST_F(CursorTest, ScrollRecords)
         {"P1/T9", 0, 1, "P1/T9", 1},
         {"P1/T9", -1, 1, "P1/T9", 1},
         {"P3/T1", 1, 1, "P3/T1", 2},
+        // After the view's last row the walk starts on that row, here in the group.
+        {"P2/T9", -1, 1, "P2/T1", 1},
         // At full depth the group is one row: nothing to move.
         {"P1/T2", 0, 2, "P1/T2", 0},
         {"P1/T2", 1, 2, "P1/T2", 2},
