@@ -20,7 +20,8 @@ YesNoAll QtYesNoAllAsker::askYesNoAll(int x, int y, std::string_view text)
     box.setText(shown);
     QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
-    QPushButton* all = box.addButton("&All", QMessageBox::YesRole);
+    // An action role puts All after No, in the order Yes, No, All.
+    QPushButton* all = box.addButton("&All", QMessageBox::ActionRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.move(x, y);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -34,7 +36,12 @@ TEST(QtYesNoAllAsker, ShowsThreeButtonsAtItsPointAndGivesTheAnswer)
             text = box->text();
             at = box->pos();
             format = box->textFormat();
-            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            // Left to right, as a person reads them.
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+            });
+            for (QAbstractButton* button : shown) buttons << button->text();
             if (!c.press) {
                 box->reject();
                 return;
@@ -48,8 +55,7 @@ TEST(QtYesNoAllAsker, ShowsThreeButtonsAtItsPointAndGivesTheAnswer)
         EXPECT_EQ("Table <b>Cust</b> already exists!\nRecreate it?", text);
         EXPECT_EQ(Qt::PlainText, format);
         EXPECT_EQ(QPoint(200, 134), at);
-        buttons.sort();
-        EXPECT_EQ(QStringList({"&All", "&No", "&Yes"}), buttons);
+        EXPECT_EQ(QStringList({"&Yes", "&No", "&All"}), buttons);
     }
 }
 
