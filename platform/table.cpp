@@ -669,6 +669,9 @@ void Table::CancelRange()
     State& s = *state_;
     toBrowse(s, s.index);
     if (!s.rangeApplied) return;
+    // A Refresh or Delete not yet resolved falls back to the previous row
+    // within the range, not beyond it: find that row before the range goes.
+    if (s.pending == State::Pending::Resync) s.resolve();
     if (s.pending == State::Pending::First) {
         // Not yet on the range's first row: remember the range to find it.
         s.savedStart = s.rangeStart;

@@ -138,6 +138,7 @@ TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
         bool ranged;                 // a range over ProjID P1
         const char* afterNext;
         bool eof;
+        bool liftRange = false;  // CancelRange between Refresh and Next
     };
     const Case cases[] = {
         {"row still there", "P1/T1/D1", "", false, "P1/T1/D3", false},
@@ -147,11 +148,13 @@ TEST_F(SharingTest, NextRightAfterRefreshMovesOnFromWhereRefreshStands)
         {"last row of the range", "P1/T2/D2", "", true, "P1/T2/D2", true},
         {"last row of the range gone", "P1/T2/D2", "P1/T2/D2", true, "P1/T1/D3", true},
         {"next row beyond the range", "P1/T1/D3", "P1/T1/D3", true, "P1/T2/D2", true},
+        {"last row of the range gone, range lifted", "P1/T2/D2", "P1/T2/D2", true, "P2/T1/D1", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reopenMine(c.ranged ? "P1" : "", c.ranged ? "P1" : "");
         refreshAfterOtherRemoves(c.standOn, c.removedByOther);
+        if (c.liftRange) mine.CancelRange();
         mine.Next();
         EXPECT_EQ(taskDocKey(mine), c.afterNext);
         EXPECT_EQ(mine.Eof(), c.eof);
