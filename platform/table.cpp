@@ -485,8 +485,11 @@ public:
     Row scratch;  // the row a seek reads into
     Row scratch2;
     KeyBuffer key;
-    KeyBuffer rangeStart;
+    KeyBuffer rangeStart;  // the bounds in force since the last ApplyRange
     KeyBuffer rangeEnd;
+    // The bounds being written; they limit the view only from ApplyRange on.
+    KeyBuffer editStart;
+    KeyBuffer editEnd;
     bool rangeApplied = false;
     Pending pending = Pending::None;
     KeyBuffer savedStart;  // for Pending::FirstOfSaved
@@ -541,6 +544,8 @@ void Table::Open()
     s.key.clear();
     s.rangeStart.clear();
     s.rangeEnd.clear();
+    s.editStart.clear();
+    s.editEnd.clear();
     s.keyTarget = nullptr;
     s.mode = TableMode::Browse;
     s.hasRow = false;
@@ -626,8 +631,8 @@ void Table::SetRangeStart()
 {
     State& s = *state_;
     toBrowse(s, s.index);
-    s.rangeStart.clear();
-    s.keyTarget = &s.rangeStart;
+    s.editStart.clear();
+    s.keyTarget = &s.editStart;
     s.mode = TableMode::SetKey;
 }
 
@@ -635,8 +640,8 @@ void Table::SetRangeEnd()
 {
     State& s = *state_;
     toBrowse(s, s.index);
-    s.rangeEnd.clear();
-    s.keyTarget = &s.rangeEnd;
+    s.editEnd.clear();
+    s.keyTarget = &s.editEnd;
     s.mode = TableMode::SetKey;
 }
 
@@ -644,7 +649,7 @@ void Table::EditRangeStart()
 {
     State& s = *state_;
     toBrowse(s, s.index);
-    s.keyTarget = &s.rangeStart;
+    s.keyTarget = &s.editStart;
     s.mode = TableMode::SetKey;
 }
 
@@ -652,7 +657,7 @@ void Table::EditRangeEnd()
 {
     State& s = *state_;
     toBrowse(s, s.index);
-    s.keyTarget = &s.rangeEnd;
+    s.keyTarget = &s.editEnd;
     s.mode = TableMode::SetKey;
 }
 
@@ -660,6 +665,8 @@ void Table::ApplyRange()
 {
     State& s = *state_;
     toBrowse(s, s.index);
+    s.rangeStart = s.editStart;
+    s.rangeEnd = s.editEnd;
     s.rangeApplied = true;
     s.pending = State::Pending::First;
 }

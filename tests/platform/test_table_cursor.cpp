@@ -249,6 +249,13 @@ TEST_F(CursorTest, RangesHoldExactlyTheRowsBetweenTheirSetFields)
             EXPECT_TRUE(t.Eof());
             EXPECT_TRUE(t.Bof());
         }
+        // Bounds written anew limit nothing before the next ApplyRange.
+        t.SetRangeStart();
+        t.setFieldText("ProjID", "P9");
+        t.SetRangeEnd();
+        t.Post();
+        EXPECT_EQ(t.RecordCount(), static_cast<std::int64_t>(c.rows.size()));
+        EXPECT_EQ(walkForward(t), c.rows);
         t.CancelRange();
         EXPECT_EQ(t.RecordCount(), 5);
     }
