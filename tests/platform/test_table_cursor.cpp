@@ -159,7 +159,9 @@ TEST_F(CursorTest, NearestAndExactFindsUseTheFieldsSet)
         t.SetKey();
         for (auto [field, value] : c.fields) t.setFieldText(field, value);
         EXPECT_EQ(t.GotoKey(), c.exact);
-        if (!c.exact) EXPECT_EQ(taskDocKey(t), "P2/T1/D1");  // a failed find does not move
+        if (!c.exact) {
+            EXPECT_EQ(taskDocKey(t), "P2/T1/D1");  // a failed find does not move
+        }
     }
 }
 
