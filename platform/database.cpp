@@ -100,6 +100,7 @@ sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
 void Database::Impl::exec(std::string_view sql)
 {
     const std::string text(sql);
+    ++writeCount;
     const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot run the statement");
 }
@@ -340,6 +341,7 @@ Transaction::~Transaction()
     if (done_) return;
     Database::Impl& impl = database_.impl();
     --impl.transactionDepth;
+    ++impl.writeCount;
     // An error may have ended the transaction already; rolling back is then moot.
     if (sqlite3_get_autocommit(impl.db)) return;
     if (outermost_) {

@@ -44,6 +44,9 @@ public:
     std::string directory;
     std::string path;
     int transactionDepth = 0;
+    // Raised by every write and every statement run through exec, so that a
+    // table's read-ahead knows its rows may be stale.
+    std::uint64_t writeCount = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
 };
 

@@ -149,7 +149,8 @@ public:
     sqlite3_stmt* seekStatement(Op op, int count, bool ascend, int limit)
     {
         const int opIndex = static_cast<int>(op);
-        const std::size_t slot = static_cast<std::size_t>((opIndex * 2 + (ascend ? 0 : 1)) * (schema::maxOrderFields + 1) + count) * 2 + (limit == 1 ? 0 : 1);
+        const int limitSlot = limit == 1 ? 0 : (limit == 2 ? 1 : 2);
+        const std::size_t slot = static_cast<std::size_t>(((opIndex * 2 + (ascend ? 0 : 1)) * (schema::maxOrderFields + 1) + count) * 3 + limitSlot);
         sqlite3_stmt*& stmt = seekStatements[slot];
         if (stmt) return stmt;
         std::string sql = "SELECT " + columns + from;
@@ -208,6 +209,73 @@ public:
             ++read;
         }
         return read;
+    }
+
+    // Read-ahead: inside a transaction, a Next (Prior) reads the rows after
+    // (before) the current one in one query and later moves the same way take
+    // them from here. They are taken only while nothing can have changed them:
+    // the same transaction still holds its read lock, no write went through
+    // this connection, and the file shows no other user's commit.
+    static constexpr int aheadLimit = 32;
+
+    struct Stamp {
+        std::uint64_t writes = 0;
+        sqlite3_int64 changes = 0;
+        unsigned int dataVersion = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    Stamp stamp() const
+    {
+        Stamp st;
+        st.writes = db.writeCount;
+        st.changes = sqlite3_total_changes64(db.db);
+        sqlite3_file_control(db.db, "main", SQLITE_FCNTL_DATA_VERSION, &st.dataVersion);
+        return st;
+    }
+
+    bool inTransaction() const { return !sqlite3_get_autocommit(db.db); }
+
+    void dropAhead() { aheadCount = 0; }
+
+    // Fills the buffer from a seek past the current row; gives how many rows it read.
+    int fillAhead(Op op, bool ascend)
+    {
+        aheadCount = 0;
+        if (ahead.size() < static_cast<std::size_t>(aheadLimit)) {
+            ahead.resize(static_cast<std::size_t>(aheadLimit));
+            for (Row& row : ahead) row.resize(table.fields.size());
+        }
+        const Bind bind = bindOrder(current);
+        sqlite3_stmt* stmt = seekStatement(op, bind.count, ascend, aheadLimit);
+        StatementReset reset(stmt);
+        for (int i = 0; i < bind.count; ++i) {
+            const std::string_view v = bind.values[static_cast<std::size_t>(i)];
+            sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        }
+        int read = 0;
+        while (read < aheadLimit) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) raiseSqlite(db.db, rc, "Cannot read table " + std::string(table.name));
+            readRow(stmt, ahead[static_cast<std::size_t>(read)]);
+            ++read;
+        }
+        aheadCount = read;
+        aheadNext = 0;
+        aheadAscend = ascend;
+        aheadComplete = read < aheadLimit;
+        aheadStamp = stamp();
+        return read;
+    }
+
+    // Whether the buffer still continues from the current row in this direction.
+    bool aheadUsable(bool ascend) const
+    {
+        if (aheadCount == 0 || aheadAscend != ascend || aheadNext == 0 || !hasRow) return false;
+        if (!inTransaction() || sqlite3_txn_state(db.db, "main") == SQLITE_TXN_NONE) return false;
+        if (!(stamp() == aheadStamp)) return false;
+        return sameOrderKey(current, ahead[static_cast<std::size_t>(aheadNext - 1)]);
     }
 
     Bind bindKey(const KeyBuffer& key) const
@@ -469,7 +537,7 @@ public:
     std::string from;
     std::string pkWhere;  // primary key = ?, numbered after the row's columns
     std::array<std::string, schema::maxOrderFields> orderNames;
-    std::array<sqlite3_stmt*, 5 * 2 * (schema::maxOrderFields + 1) * 2> seekStatements{};
+    std::array<sqlite3_stmt*, 5 * 2 * (schema::maxOrderFields + 1) * 3> seekStatements{};
     std::array<sqlite3_stmt*, (schema::maxIndexFields + 1) * (schema::maxIndexFields + 1)> countStatements{};
     sqlite3_stmt* insertStmt = nullptr;
     sqlite3_stmt* updateStmt = nullptr;
@@ -492,6 +560,12 @@ public:
     KeyBuffer editEnd;
     bool rangeApplied = false;
     Pending pending = Pending::None;
+    std::vector<Row> ahead;  // the read-ahead rows, in the order of the move
+    int aheadCount = 0;
+    int aheadNext = 0;       // the next row to hand out; the one before is current
+    bool aheadAscend = true;
+    bool aheadComplete = false;  // the seek ran out of rows before the limit
+    Stamp aheadStamp;
     KeyBuffer savedStart;  // for Pending::FirstOfSaved
     KeyBuffer savedEnd;
 };
@@ -535,6 +609,7 @@ namespace {
 void Table::Open()
 {
     State& s = *state_;
+    s.dropAhead();
     if (s.mode != TableMode::Inactive) return;
     s.db.checkTable(s.table);
     if (!s.db.schemaObjectExists("index", s.index.sqlName))
@@ -555,6 +630,7 @@ void Table::Open()
 void Table::Close()
 {
     State& s = *state_;
+    s.dropAhead();
     s.mode = TableMode::Inactive;
     s.hasRow = false;
     s.eof = s.bof = true;
@@ -589,6 +665,7 @@ void toBrowse(Table::State& s, const schema::IndexDef& index)
 void Table::Refresh()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     if (s.pending == State::Pending::None) s.pending = State::Pending::Resync;
 }
@@ -596,6 +673,7 @@ void Table::Refresh()
 void Table::SetKey()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.key.clear();
     s.keyTarget = &s.key;
@@ -605,6 +683,7 @@ void Table::SetKey()
 bool Table::GotoKey()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     const int d = s.key.leading();
     if (!s.nearestRow(s.key, s.scratch)) return false;
@@ -618,6 +697,7 @@ bool Table::GotoKey()
 void Table::GotoNearest()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.pending = State::Pending::None;
     if (s.nearestRow(s.key, s.scratch))
@@ -630,6 +710,7 @@ void Table::GotoNearest()
 void Table::SetRangeStart()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.editStart.clear();
     s.keyTarget = &s.editStart;
@@ -639,6 +720,7 @@ void Table::SetRangeStart()
 void Table::SetRangeEnd()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.editEnd.clear();
     s.keyTarget = &s.editEnd;
@@ -648,6 +730,7 @@ void Table::SetRangeEnd()
 void Table::EditRangeStart()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.keyTarget = &s.editStart;
     s.mode = TableMode::SetKey;
@@ -656,6 +739,7 @@ void Table::EditRangeStart()
 void Table::EditRangeEnd()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.keyTarget = &s.editEnd;
     s.mode = TableMode::SetKey;
@@ -664,6 +748,7 @@ void Table::EditRangeEnd()
 void Table::ApplyRange()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.rangeStart = s.editStart;
     s.rangeEnd = s.editEnd;
@@ -674,6 +759,7 @@ void Table::ApplyRange()
 void Table::CancelRange()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     if (!s.rangeApplied) return;
     // A Refresh or Delete not yet resolved falls back to the previous row
@@ -693,6 +779,7 @@ void Table::CancelRange()
 void Table::First()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.pending = State::Pending::None;
     s.goFirst();
@@ -701,6 +788,7 @@ void Table::First()
 void Table::Last()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.pending = State::Pending::None;
     s.goLast();
@@ -713,6 +801,7 @@ void Table::Next()
     if (s.pending == State::Pending::Resync && s.hasRow && s.afterStart(s.current)) {
         // Refresh and Next in one query: of the rows at or after the old key,
         // Refresh would stand on the first and Next move to the second.
+        s.dropAhead();
         s.pending = State::Pending::None;
         const int read = s.seek(Op::GreaterEqual, s.bindOrder(s.current), true, s.scratch, &s.scratch2);
         if (read == 2 && s.beforeEnd(s.scratch2)) {
@@ -727,10 +816,44 @@ void Table::Next()
         }
         return;
     }
+    if (s.pending != State::Pending::None) s.dropAhead();
     s.resolve();
     if (!s.hasRow || !s.afterStart(s.current)) {
+        s.dropAhead();
         s.goFirst();
         s.bof = !s.hasRow;
+        return;
+    }
+    if (s.aheadUsable(true)) {
+        if (s.aheadNext < s.aheadCount) {
+            const Row& row = s.ahead[static_cast<std::size_t>(s.aheadNext)];
+            if (s.beforeEnd(row)) {
+                s.current = row;
+                ++s.aheadNext;
+                s.eof = s.bof = false;
+                return;
+            }
+            // The next row lies past the range end: as the seek would find.
+            s.dropAhead();
+            s.goLast();
+            return;
+        }
+        if (s.aheadComplete) {
+            s.dropAhead();
+            s.goLast();
+            return;
+        }
+    }
+    s.dropAhead();
+    if (s.inTransaction()) {
+        if (s.fillAhead(Op::Greater, true) > 0 && s.beforeEnd(s.ahead[0])) {
+            s.current = s.ahead[0];
+            s.aheadNext = 1;
+            s.eof = s.bof = false;
+            return;
+        }
+        s.dropAhead();
+        s.goLast();
         return;
     }
     if (s.seek(Op::Greater, s.bindOrder(s.current), true, s.scratch) > 0 && s.beforeEnd(s.scratch)) {
@@ -749,6 +872,7 @@ void Table::Prior()
     if (s.pending == State::Pending::Resync && s.hasRow && s.beforeEnd(s.current) && s.afterStart(s.current)) {
         // Refresh and Prior in one query while the row is still stored: the
         // first row at or before its key is the row itself.
+        s.dropAhead();
         const int read = s.seek(Op::LessEqual, s.bindOrder(s.current), false, s.scratch, &s.scratch2);
         if (read >= 1 && s.sameOrderKey(s.scratch, s.current)) {
             s.pending = State::Pending::None;
@@ -763,10 +887,44 @@ void Table::Prior()
             return;
         }
     }
+    if (s.pending != State::Pending::None) s.dropAhead();
     s.resolve();
     if (!s.hasRow || !s.beforeEnd(s.current)) {
+        s.dropAhead();
         s.goLast();
         s.eof = !s.hasRow;
+        return;
+    }
+    if (s.aheadUsable(false)) {
+        if (s.aheadNext < s.aheadCount) {
+            const Row& row = s.ahead[static_cast<std::size_t>(s.aheadNext)];
+            if (s.afterStart(row)) {
+                s.current = row;
+                ++s.aheadNext;
+                s.eof = s.bof = false;
+                return;
+            }
+            // The row before lies ahead of the range start: as the seek would find.
+            s.dropAhead();
+            s.goFirst();
+            return;
+        }
+        if (s.aheadComplete) {
+            s.dropAhead();
+            s.goFirst();
+            return;
+        }
+    }
+    s.dropAhead();
+    if (s.inTransaction()) {
+        if (s.fillAhead(Op::Less, false) > 0 && s.afterStart(s.ahead[0])) {
+            s.current = s.ahead[0];
+            s.aheadNext = 1;
+            s.eof = s.bof = false;
+            return;
+        }
+        s.dropAhead();
+        s.goFirst();
         return;
     }
     if (s.seek(Op::Less, s.bindOrder(s.current), false, s.scratch) > 0 && s.afterStart(s.scratch)) {
@@ -822,6 +980,7 @@ std::int64_t Table::RecordCount()
 void Table::Insert()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     for (Cell& cell : s.edit) {
         cell.text.clear();
@@ -834,6 +993,7 @@ void Table::Insert()
 void Table::Edit()
 {
     State& s = *state_;
+    s.dropAhead();
     toBrowse(s, s.index);
     s.resolve();
     if (!s.hasRow) raiseState(s.index, "There is no current row to edit");
@@ -846,6 +1006,7 @@ void Table::Edit()
 void Table::Post()
 {
     State& s = *state_;
+    s.dropAhead();
     if (s.mode == TableMode::Inactive) raiseClosed(s.index);
     if (s.mode == TableMode::SetKey) {
         s.mode = TableMode::Browse;
@@ -875,6 +1036,7 @@ void Table::Post()
 void Table::Cancel()
 {
     State& s = *state_;
+    s.dropAhead();
     if (s.mode == TableMode::Inactive) return;
     s.mode = TableMode::Browse;
     s.keyTarget = nullptr;
@@ -883,6 +1045,7 @@ void Table::Cancel()
 void Table::Delete()
 {
     State& s = *state_;
+    s.dropAhead();
     if (s.mode == TableMode::Insert || s.mode == TableMode::Edit) {
         const bool inserting = s.mode == TableMode::Insert;
         s.mode = TableMode::Browse;

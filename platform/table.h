@@ -8,7 +8,10 @@
 // never holds a lock while a person looks at a window, and sees other users'
 // writes at its next call. Where a move would only be overtaken by the next
 // one (Open, ApplyRange, CancelRange, Refresh, Delete), its query waits for the
-// first call that needs the position; the outcome is the same.
+// first call that needs the position; the outcome is the same. Inside a
+// transaction a Next or Prior reads the following rows in the same query and
+// later moves that way take them, while no write and no other user's commit
+// can have changed them; the statement is reset all the same.
 //
 // Keys and ranges: a key buffer or range bound holds the index fields that were
 // written since it was cleared; the fields left unset constrain nothing. Only
