@@ -324,16 +324,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-40s %12s %12s %8s\n", "cursor unit / direct (us per iteration)", "cursor", "direct", "ratio");
-        for (const auto& [name, time] : times_) {
-            const auto at = name.find("_Cursor/");
-            if (at == std::string::npos) continue;
-            std::string other = name;
-            other.replace(at, 8, "_Direct/");
-            const auto found = times_.find(other);
-            if (found == times_.end()) continue;
-            std::printf("%-40s %12.2f %12.2f %8.2f\n", name.c_str(), time, found->second, time / found->second);
-        }
+        printRatios("cursor unit / direct (us per iteration)", "_Cursor/", {"_Direct/"});
     }
 };
 

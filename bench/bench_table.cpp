@@ -531,18 +531,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-46s %12s %12s %8s\n", "table object / direct (us per iteration)", "table", "direct", "ratio");
-        for (const auto& [name, time] : times_) {
-            const auto at = name.find("_Table/");
-            if (at == std::string::npos) continue;
-            for (const char* baseline : {"_Direct/", "_DirectOneQuery/"}) {
-                std::string other = name;
-                other.replace(at, 7, baseline);
-                auto found = times_.find(other);
-                if (found == times_.end()) continue;
-                std::printf("%-46s %12.2f %12.2f %8.2f\n", other.c_str(), time, found->second, time / found->second);
-            }
-        }
+        printRatios("table object / direct (us per iteration)", "_Table/", {"_Direct/", "_DirectOneQuery/"});
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("\nmaximum resident set: %ld MiB\n", usage.ru_maxrss / 1024);

@@ -3,6 +3,8 @@
 // ratios to the baselines can be printed after the table.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +25,25 @@ public:
     }
 
 protected:
+    // Prints every run named with `subject` beside each run of the same name
+    // with a baseline tag in its place, and their ratio.
+    void printRatios(const char* heading, const std::string& subject,
+                     std::initializer_list<const char*> baselines) const
+    {
+        std::printf("\n%-46s %12s %12s %8s\n", heading, "ours", "baseline", "ratio");
+        for (const auto& [name, time] : times_) {
+            const auto at = name.find(subject);
+            if (at == std::string::npos) continue;
+            for (const char* baseline : baselines) {
+                std::string other = name;
+                other.replace(at, subject.size(), baseline);
+                const auto found = times_.find(other);
+                if (found == times_.end()) continue;
+                std::printf("%-46s %12.2f %12.2f %8.2f\n", other.c_str(), time, found->second, time / found->second);
+            }
+        }
+    }
+
     std::map<std::string, double> times_;
 };
 
