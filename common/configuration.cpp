@@ -77,7 +77,10 @@ void Configuration::ParseConfigLine(std::string_view line)
 {
     std::string key;
     std::string_view value;
-    if (!splitLine(line, key, value)) return;
+    if (!splitLine(line, key, value)) {
+        parseOtherLine(line);
+        return;
+    }
     if (key == "DRIVER" || key == "MODE")
         setMode(driverMode_, value);
     else if (key == "MODE1")
@@ -102,6 +105,11 @@ void Configuration::LoadConfiguration(const std::vector<std::string>& arguments,
 {
     reset();
     resetOtherValues();
+    if (!programFile.empty()) {
+        std::string directory = std::filesystem::path{std::string(programFile)}.parent_path().generic_string();
+        if (directory.empty() || directory.back() != '/') directory += '/';
+        exeDir_ = directory;
+    }
 
     // A CONFIG= argument names the file even when its value is empty: the
     // program's own ini is then not read.
@@ -148,6 +156,7 @@ void Configuration::reset()
     localDir_.clear();
     bdeAlias_.clear();
     configurationFile_.clear();
+    exeDir_.clear();
 }
 
 void Configuration::applyDefaults()
@@ -159,6 +168,7 @@ void Configuration::applyDefaults()
 }
 
 bool Configuration::parseOtherKey(std::string_view, std::string_view) { return false; }
+bool Configuration::parseOtherLine(std::string_view) { return false; }
 void Configuration::resetOtherValues() {}
 void Configuration::applyOtherDefaults() {}
 

@@ -43,9 +43,17 @@ public:
 
     // The data directory chosen in a window; "/" is added when missing.
     void setShareDir(std::string_view directory);
+    // Values taken from elsewhere after the reading (the main program's ini
+    // file), kept as given.
+    void setLocalDir(std::string_view directory) { localDir_ = directory; }
+    void setBDEAlias(std::string_view alias) { bdeAlias_ = alias; }
 
     // The file LoadConfiguration read, empty when none was found.
     const std::string& configurationFile() const { return configurationFile_; }
+
+    // The program file's directory with its trailing "/", as LoadConfiguration
+    // was given it; the default folder of interchange files.
+    const pelk::Text<255>& ExeDir() const { return exeDir_; }
 
     // A directory value as the configuration keeps it: at most 100
     // characters, trailing blanks dropped, "/" added when missing. Empty when
@@ -56,6 +64,9 @@ protected:
     // A key the shared reader does not know (upper-cased, without "=") and its
     // value as written. Returns true when the key was taken.
     virtual bool parseOtherKey(std::string_view key, std::string_view value);
+    // A line without "=", as written (file lines without trailing blanks,
+    // arguments as given). Returns true when the line was taken.
+    virtual bool parseOtherLine(std::string_view line);
     // Called by LoadConfiguration before the file is read and after the
     // shared defaults are applied, for the values of parseOtherKey.
     virtual void resetOtherValues();
@@ -74,6 +85,7 @@ private:
     pelk::Text<255> localDir_;
     pelk::Text<20> bdeAlias_;
     std::string configurationFile_;
+    pelk::Text<255> exeDir_;
 };
 
 // The current directory followed by "/" and by the first of the given
