@@ -24,61 +24,7 @@
 #include "zintu/storage/records.h"
 #include "zintu/storage/set_fields.h"
 #include "zintu/storage/storage.h"
-
-// One line per cursor unit: X(Table, View, Unit, Keeps), Keeps naming the set
-// of operations the unit keeps (ZINTU_STORAGE_CURSOR_KEEPS_<set> below).
-// clang-format off
-#define ZINTU_STORAGE_CURSOR_UNITS(X) \
-    X(ActDesc,  ActDesc,           ACC02A, NoCountUpTo) \
-    X(ActType,  ActType,           ACC03A, NoCountUpTo) \
-    X(Action,   ActionViaDateTime, ACC04B, All) \
-    X(Action,   Action,            ACC04C, All) \
-    X(Action,   ActionViaSort,     ACC04E, All) \
-    X(Cust,     Cust,              ACC06A, All) \
-    X(CustAdd,  CustAdd,           ACC07A, NoCountUpTo) \
-    X(DwgDoc,   DwgDoc,            ACC08A, All) \
-    X(PIText,   PIText,            ACC09A, NoCountUpTo) \
-    X(Period,   Period,            ACC10A, All) \
-    X(Person,   Person,            ACC11A, All) \
-    X(PrjCls,   PrjCls,            ACC12A, NoCountUpTo) \
-    X(Proj,     ProjViaCust,       ACC13C, All) \
-    X(Proj,     Proj,              ACC13D, All) \
-    X(Proj,     ProjViaSort,       ACC13E, All) \
-    X(Proj,     ProjViaStatus,     ACC13F, All) \
-    X(ProjDesc, ProjDesc,          ACC14A, NoCountUpTo) \
-    X(ProjInv,  ProjInvViaCust,    ACC15A, All) \
-    X(ProjInv,  ProjInv,           ACC15B, All) \
-    X(ProjPers, ProjPers,          ACC16A, NoFindBetween) \
-    X(ProjStat, ProjStat,          ACC17A, NoCountUpTo) \
-    X(SysRec,   SysRec,            ACC18A, ListOnly) \
-    X(Task,     Task,              ACC19B, All) \
-    X(Task,     TaskViaSort,       ACC19C, All) \
-    X(Task,     TaskViaToDo,       ACC19E, All) \
-    X(TaskDesc, TaskDesc,          ACC20A, NoCountUpTo) \
-    X(TaskDoc,  TaskDocViaDoc,     ACC21A, All) \
-    X(TaskDoc,  TaskDoc,           ACC21B, All) \
-    X(TaskStat, TaskStat,          ACC22A, NoCountUpTo) \
-    X(TaskType, TaskType,          ACC23A, NoCountUpTo)
-
-// The sets, in the template's order. NoCountUpTo: all but CountUpTo and
-// FindBetween; NoFindBetween: all but FindBetween.
-#define ZINTU_STORAGE_CURSOR_KEEPS_All(O, M, t, v) \
-    O(SetKeyRange, M, t, v) O(CancelKeyRange, M, t, v) O(CursorCount, M, t, v) O(CountUpTo, M, t, v) \
-    O(FillList, M, t, v) O(FindBetween, M, t, v) O(FillListFrom, M, t, v) O(FindNearestCopy, M, t, v) \
-    O(FindNearest, M, t, v) O(LastInGroup, M, t, v) O(CountInGroup, M, t, v) O(First, M, t, v) \
-    O(Last, M, t, v) O(Next, M, t, v) O(Prior, M, t, v) O(ScrollRecords, M, t, v)
-#define ZINTU_STORAGE_CURSOR_KEEPS_NoCountUpTo(O, M, t, v) \
-    O(SetKeyRange, M, t, v) O(CancelKeyRange, M, t, v) O(CursorCount, M, t, v) \
-    O(FillList, M, t, v) O(FillListFrom, M, t, v) O(FindNearestCopy, M, t, v) \
-    O(FindNearest, M, t, v) O(LastInGroup, M, t, v) O(CountInGroup, M, t, v) O(First, M, t, v) \
-    O(Last, M, t, v) O(Next, M, t, v) O(Prior, M, t, v) O(ScrollRecords, M, t, v)
-#define ZINTU_STORAGE_CURSOR_KEEPS_NoFindBetween(O, M, t, v) \
-    O(SetKeyRange, M, t, v) O(CancelKeyRange, M, t, v) O(CursorCount, M, t, v) O(CountUpTo, M, t, v) \
-    O(FillList, M, t, v) O(FillListFrom, M, t, v) O(FindNearestCopy, M, t, v) \
-    O(FindNearest, M, t, v) O(LastInGroup, M, t, v) O(CountInGroup, M, t, v) O(First, M, t, v) \
-    O(Last, M, t, v) O(Next, M, t, v) O(Prior, M, t, v) O(ScrollRecords, M, t, v)
-#define ZINTU_STORAGE_CURSOR_KEEPS_ListOnly(O, M, t, v) \
-    O(FillList, M, t, v) O(FindNearest, M, t, v) O(First, M, t, v) O(Next, M, t, v)
+#include "zintu/storage/unit_lists.h"
 
 // Each operation's signature, once: M(result, view, operation, (parameters),
 // (arguments)), for the cursor units here and the table units' forwarders.

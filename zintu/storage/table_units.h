@@ -10,36 +10,7 @@
 // reported through the storage object's database-error report.
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"
-
-// One line per unit: the operations it keeps, "_" for one it lacks.
-// R row reader, F list release, E existence test, Rf refresh, G row lookup,
-// I insert, U update, D delete, P post.
-// clang-format off
-#define ZINTU_STORAGE_TABLE_UNITS(X) \
-    X(ActDesc,  R, F, E, _,  _, I, U, D, P) \
-    X(ActType,  R, F, E, _,  G, I, _, _, _) \
-    X(Action,   R, F, E, Rf, G, I, U, D, P) \
-    X(CfgParam, _, F, _, _,  _, _, _, _, _) \
-    X(Cust,     R, F, E, Rf, G, I, U, D, P) \
-    X(CustAdd,  R, F, E, _,  _, I, U, D, P) \
-    X(DwgDoc,   R, F, E, _,  G, I, U, D, P) \
-    X(PIText,   R, F, E, _,  _, I, U, D, P) \
-    X(Period,   R, F, E, _,  G, _, _, _, _) \
-    X(Person,   R, F, E, _,  G, _, _, _, _) \
-    X(PrjCls,   R, F, _, _,  G, _, _, _, _) \
-    X(Proj,     R, F, E, Rf, G, I, U, D, P) \
-    X(ProjDesc, R, F, E, _,  _, I, U, D, P) \
-    X(ProjInv,  R, F, E, Rf, G, I, U, D, P) \
-    X(ProjPers, R, F, E, Rf, G, I, U, D, P) \
-    X(ProjStat, R, F, _, _,  G, _, _, _, _) \
-    X(SysRec,   R, F, _, _,  G, _, _, _, _) \
-    X(Task,     R, F, E, Rf, G, I, U, D, P) \
-    X(TaskDesc, R, F, E, _,  _, I, U, D, P) \
-    X(TaskDoc,  R, F, E, Rf, G, I, U, D, P) \
-    X(TaskStat, R, F, _, _,  G, _, _, _, _) \
-    X(TaskType, R, F, _, _,  G, _, _, _, _) \
-    X(XPeriod,  _, F, _, _,  _, _, _, _, _)
-// clang-format on
+#include "zintu/storage/unit_lists.h"
 
 namespace zintu::storage {
 
