@@ -32,4 +32,15 @@ void ErrorBoxAt(int x, int y, std::string_view text)
     platform::dialogs().showBox(platform::BoxKind::Error, x, y, boxText(text));
 }
 
+bool AskYesNoAllAt(int x, int y, std::string_view text, bool& all)
+{
+    switch (platform::dialogs().askYesNoAll(x, y, boxText(text))) {
+    case platform::YesNoAll::Yes: return true;
+    case platform::YesNoAll::All: all = true; return true;
+    case platform::YesNoAll::No: break;
+    }
+    all = false;
+    return false;
+}
+
 }  // namespace zintu::common

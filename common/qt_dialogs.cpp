@@ -60,14 +60,53 @@ QtDialogSeam::~QtDialogSeam()
     setBusyCursor(false);
 }
 
-bool QtDialogSeam::showBox(BoxKind kind, int x, int y, std::string_view text)
+namespace {
+
+// A plain-text box with its top-left corner at x, y; "\r\n" in the text
+// is a line break.
+void prepareBox(QMessageBox& box, int x, int y, std::string_view text)
 {
     QString shown = toQt(text);
     shown.replace("\r\n", "\n");
-
-    QMessageBox box;
     box.setTextFormat(Qt::PlainText);
     box.setText(shown);
+    // An explicit move keeps Qt from centring the box over its parent.
+    box.move(x, y);
+}
+
+// The question box: "&Yes" (the default) and "&No" (also Escape and
+// closing); with an action role "&All" follows No, in the order Yes, No, All.
+struct QuestionButtons {
+    QPushButton* yes;
+    QPushButton* all;
+};
+
+QuestionButtons addQuestionButtons(QMessageBox& box, bool withAll)
+{
+    box.setWindowTitle("Confirm");
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    QPushButton* all = withAll ? box.addButton("&All", QMessageBox::ActionRole) : nullptr;
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    return {yes, all};
+}
+
+// While a box is open the cursor is the arrow, whatever was in force.
+void execBox(QMessageBox& box)
+{
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+bool QtDialogSeam::showBox(BoxKind kind, int x, int y, std::string_view text)
+{
+    QMessageBox box;
+    prepareBox(box, x, y, text);
     QPushButton* yes = nullptr;
     switch (kind) {
     case BoxKind::Info:
@@ -80,23 +119,21 @@ bool QtDialogSeam::showBox(BoxKind kind, int x, int y, std::string_view text)
         box.setIcon(QMessageBox::Critical);
         box.setEscapeButton(box.addButton("OK", QMessageBox::AcceptRole));
         break;
-    case BoxKind::Confirm: {
-        box.setWindowTitle("Confirm");
-        box.setIcon(QMessageBox::Question);
-        yes = box.addButton("&Yes", QMessageBox::YesRole);
-        QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        break;
+    case BoxKind::Confirm: yes = addQuestionButtons(box, false).yes; break;
     }
-    }
-    // An explicit move keeps Qt from centring the box over its parent.
-    box.move(x, y);
-
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
-    QApplication::restoreOverrideCursor();
+    execBox(box);
     return yes != nullptr && box.clickedButton() == yes;
+}
+
+platform::YesNoAll QtDialogSeam::askYesNoAll(int x, int y, std::string_view text)
+{
+    QMessageBox box;
+    prepareBox(box, x, y, text);
+    const QuestionButtons buttons = addQuestionButtons(box, true);
+    execBox(box);
+    if (box.clickedButton() == buttons.yes) return platform::YesNoAll::Yes;
+    if (box.clickedButton() == buttons.all) return platform::YesNoAll::All;
+    return platform::YesNoAll::No;
 }
 
 QtDialogSeam::ProgressDialog& QtDialogSeam::progress(int dialog)
@@ -154,5 +191,7 @@ void QtDialogSeam::setBusyCursor(bool busy)
     else
         QApplication::restoreOverrideCursor();
 }
+
+int QtDialogSeam::runModal(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace zintu::common

@@ -1,7 +1,8 @@
 #pragma once
-// The dialog seam shown with Qt: plain-text message boxes placed at their
-// screen position, and modeless progress dialogs with a gauge and a Cancel
-// button. Each program installs one at start (ScopedDialogs).
+// The dialog seam shown with Qt: plain-text message boxes and questions
+// placed at their screen position, modeless progress dialogs with a gauge
+// and a Cancel button, the busy cursor and modal dialogs run with their own
+// event loop. Each program installs one at start (ScopedDialogs).
 #include <map>
 #include <memory>
 
@@ -17,6 +18,7 @@ public:
     ~QtDialogSeam() override;
 
     bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override;
+    platform::YesNoAll askYesNoAll(int x, int y, std::string_view text) override;
 
     void progressShow(int dialog, std::string_view caption, int position, int maximum) override;
     bool progressPoll(int dialog, int position) override;
@@ -24,6 +26,7 @@ public:
     platform::ScreenPoint progressTopLeft(int dialog) override;
 
     void setBusyCursor(bool busy) override;
+    int runModal(QDialog& dialog) override;
 
     // The dialog's window (its gauge "Gauge", its button "CancelButton"),
     // made on first show; null before.

@@ -13,7 +13,6 @@
 #include "common/qt_text.h"
 #include "dravel/main_form.h"
 #include "dravel/password.h"
-#include "dravel/qt_yes_no_all.h"
 #include "platform/dialog_seam.h"
 
 int main(int argc, char** argv)
@@ -35,8 +34,6 @@ int main(int argc, char** argv)
 
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
-    dravel::QtYesNoAllAsker yesNoAll;
-    dravel::ScopedYesNoAllAsker asker(yesNoAll);
     dravel::MaintenancePassword password;
 
     dravel::TMainForm window(configuration, password);

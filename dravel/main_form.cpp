@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "common/message_boxes.h"
-#include "common/modal_dialogs.h"
 #include "common/pick_dir_form.h"
 #include "common/qt_text.h"
 #include "dravel/about_form.h"
@@ -452,7 +451,7 @@ void TMainForm::UnselectAllSBClick()
 void TMainForm::SelectPathSBClick()
 {
     if (running_) return;
-    if (common::execModal(*PickDirForm) != QDialog::Accepted) return;
+    if (platform::dialogs().runModal(*PickDirForm) != QDialog::Accepted) return;
     const pelk::Text<255> chosen = common::pathFromQt(PickDirForm->FileSpec->text());
     configuration_.setShareDir(chosen.view());
     operations_.setDataDirectory(configuration_.ShareDir().view());
@@ -461,7 +460,7 @@ void TMainForm::SelectPathSBClick()
     CheckAllTables();
 }
 
-void TMainForm::About1Click() { common::execModal(*AboutForm); }
+void TMainForm::About1Click() { platform::dialogs().runModal(*AboutForm); }
 
 void TMainForm::CloseButtonClick()
 {
@@ -509,7 +508,7 @@ void TMainForm::RunCommand(Command command)
     if (text.confirmation) {
         if (!common::AskYesNoAt(300, 120, text.confirmation)) return;
         const bool granted = PasswordGate(password_, [this] {
-            return common::execModal(*PasswordForm) == QDialog::Accepted;
+            return platform::dialogs().runModal(*PasswordForm) == QDialog::Accepted;
         });
         if (!granted) return;
     }

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "common/message_boxes.h"
-#include "dravel/ask_yes_no_all.h"
 #include "dravel/export_file.h"
 #include "dravel/export_lines.h"
 #include "dravel/import_file.h"
@@ -92,7 +91,7 @@ void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
     if (database.tablePresent(unit.table->id) && ask && !YesToAll) {
         const std::string question = "Table " + std::string(unit.name()) + " (" + std::string(unit.table->description) +
                                      ") already exists!  Recreate it and erase existing data in this table?";
-        if (!AskYesNoAllAt(200, 134, question, YesToAll)) return;
+        if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return;
     }
     database.createTable(unit.table->id);
     RebuildIndexes(entry);

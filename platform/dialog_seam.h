@@ -1,14 +1,19 @@
 #pragma once
-// The one way every layer reaches a person: message boxes, questions and the
-// progress dialogs. The programs install the Qt implementation at start;
-// tests install a script of expected boxes and answers. Data layers depend on
-// this interface only, never on Qt Widgets.
-#include <string>
+// The one way every layer reaches a person: message boxes, questions, the
+// progress dialogs, the busy cursor and our own modal dialogs. The programs
+// install the Qt implementation at start; tests install a script of expected
+// boxes, dialogs and answers. Data layers depend on this interface only,
+// never on Qt Widgets.
 #include <string_view>
+
+class QDialog;
 
 namespace zintu::platform {
 
 enum class BoxKind { Info, Confirm, Error };
+
+// The answer to a question with a third button, All.
+enum class YesNoAll { Yes, No, All };
 
 struct ScreenPoint {
     int x = 0;
@@ -24,6 +29,11 @@ public:
     // Confirm box answered Yes.
     virtual bool showBox(BoxKind kind, int x, int y, std::string_view text) = 0;
 
+    // A modal confirmation box (caption "Confirm", buttons "&Yes", "&No",
+    // "&All") with its top-left corner at x, y; the text as for showBox.
+    // Closing the box answers No.
+    virtual YesNoAll askYesNoAll(int x, int y, std::string_view text) = 0;
+
     // Modeless progress dialogs, numbered 1 and 2, so an overall and a
     // per-table progress can show at once.
     virtual void progressShow(int dialog, std::string_view caption, int position, int maximum) = 0;
@@ -36,10 +46,15 @@ public:
 
     // The hourglass: shown while a long operation runs.
     virtual void setBusyCursor(bool busy) = 0;
+
+    // Runs one of our own dialogs (password, directory picker, About)
+    // modally and gives its result: QDialog::Accepted (1) or Rejected (0).
+    virtual int runModal(QDialog& dialog) = 0;
 };
 
 // The seam in force. Never null: until a program installs its own, a seam
-// that answers No to every question and shows nothing is in place.
+// that shows nothing, answers No to every question and Rejected for every
+// dialog is in place.
 DialogSeam& dialogs();
 // Installs a seam (not owned); nullptr restores the silent default.
 void setDialogs(DialogSeam* seam);

@@ -1,10 +1,8 @@
 #pragma once
-// A real data directory in the temporary directory, the operations over it,
-// and a scripted answer to the recreate question.
+// A real data directory in the temporary directory and the operations over it.
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dravel/ask_yes_no_all.h"
 #include "dravel/operations.h"
 #include "platform/table.h"
 #include "schema/tables.h"
@@ -23,31 +20,6 @@
 namespace zintu::dravel::testing {
 
 namespace fs = std::filesystem;
-
-// Forwards the question to the scripted seam (which checks its place and
-// text) and gives the scripted three-way answer.
-class ScriptedYesNoAll : public YesNoAllAsker {
-public:
-    explicit ScriptedYesNoAll(zintu::testing::ScriptedDialogs& script) : script_(script), installed_(*this) {}
-    void expect(std::string text, YesNoAll answer)
-    {
-        script_.expectConfirm(200, 134, std::move(text), answer != YesNoAll::No);
-        answers_.push_back(answer);
-    }
-    YesNoAll askYesNoAll(int x, int y, std::string_view text) override
-    {
-        script_.showBox(platform::BoxKind::Confirm, x, y, text);
-        if (answers_.empty()) return YesNoAll::No;
-        const YesNoAll answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-
-private:
-    zintu::testing::ScriptedDialogs& script_;
-    std::deque<YesNoAll> answers_;
-    ScopedYesNoAllAsker installed_;
-};
 
 using Row = std::vector<std::optional<std::string>>;
 

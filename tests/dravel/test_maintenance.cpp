@@ -9,6 +9,7 @@
 namespace zintu::dravel::testing {
 namespace {
 
+using platform::YesNoAll;
 using schema::TableId;
 using zintu::testing::ScriptedDialogs;
 
@@ -23,7 +24,6 @@ using MaintenanceTest = DataDirectoryTest;
 TEST_F(MaintenanceTest, CreateAsksForEveryExistingTableUntilAll)
 {
     ScriptedDialogs script;
-    ScriptedYesNoAll asker(script);
     TableOperations ops(dir_);
     const TableId tables[] = {TableId::Cust, TableId::Person, TableId::PrjCls, TableId::ProjStat};
     for (TableId id : tables) {
@@ -34,9 +34,9 @@ TEST_F(MaintenanceTest, CreateAsksForEveryExistingTableUntilAll)
                                            : Row{"S1", "x", "Y", "2"});
     }
     ops.YesToAll = false;
-    asker.expect(recreateQuestion("Cust", "Customer"), YesNoAll::No);
-    asker.expect(recreateQuestion("Person", "Person"), YesNoAll::Yes);
-    asker.expect(recreateQuestion("PrjCls", "Project Class"), YesNoAll::All);
+    script.expectYesNoAll(200, 134, recreateQuestion("Cust", "Customer"), YesNoAll::No);
+    script.expectYesNoAll(200, 134, recreateQuestion("Person", "Person"), YesNoAll::Yes);
+    script.expectYesNoAll(200, 134, recreateQuestion("PrjCls", "Project Class"), YesNoAll::All);
     for (TableId id : tables) {
         TTableNode entry = entryFor(id);
         ops.CheckTableStatus(entry);
@@ -52,7 +52,7 @@ TEST_F(MaintenanceTest, CreateAsksForEveryExistingTableUntilAll)
     // The next run asks again; No clears the flag.
     ops.YesToAll = false;
     insert(TableId::Cust, {"C2", "y"});
-    asker.expect(recreateQuestion("Cust", "Customer"), YesNoAll::No);
+    script.expectYesNoAll(200, 134, recreateQuestion("Cust", "Customer"), YesNoAll::No);
     TTableNode cust = entryFor(TableId::Cust);
     ops.CreateOrRecreateTable(cust, true);
     EXPECT_EQ(2u, rows("Cust").size());
@@ -61,7 +61,6 @@ TEST_F(MaintenanceTest, CreateAsksForEveryExistingTableUntilAll)
 TEST_F(MaintenanceTest, CreateAsksEvenWhenTheLastCheckSawNoTable)
 {
     ScriptedDialogs script;
-    ScriptedYesNoAll asker(script);
     TableOperations ops(dir_);
     TTableNode entry = entryFor(TableId::ActDesc);
     ops.CheckTableStatus(entry);  // no table yet
@@ -71,9 +70,10 @@ TEST_F(MaintenanceTest, CreateAsksEvenWhenTheLastCheckSawNoTable)
     insert(TableId::ActDesc, {"P", "T", "A", "ME", "0001", "text"});
 
     // The entry still says absent, but the rows are there now.
-    asker.expect("Table ActDesc (Action Description Record) already exists!  "
-                 "Recreate it and erase existing data in this table?",
-                 YesNoAll::No);
+    script.expectYesNoAll(200, 134,
+                          "Table ActDesc (Action Description Record) already exists!  "
+                          "Recreate it and erase existing data in this table?",
+                          YesNoAll::No);
     ops.CreateOrRecreateTable(entry, true);
     EXPECT_EQ(1u, rows("ActDesc").size());
 }
@@ -267,18 +267,6 @@ TEST_F(MaintenanceTest, DataDirectoryIsAlwaysAPath)
     ops.CheckTableStatus(entry);
     EXPECT_TRUE(entry.tablePresent);
     EXPECT_EQ(0, entry.recordCount);
-}
-
-TEST_F(MaintenanceTest, YesNoAllFallsBackToTheSeamsConfirmation)
-{
-    ScriptedDialogs script;
-    script.expectConfirm(200, 134, "Line one\r\nLine two", true).expectConfirm(200, 134, "Again", false);
-    bool all = false;
-    EXPECT_TRUE(AskYesNoAllAt(200, 134, "Line one|Line two", all));
-    EXPECT_FALSE(all);
-    all = true;
-    EXPECT_FALSE(AskYesNoAllAt(200, 134, "Again", all));
-    EXPECT_FALSE(all);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "scripted_dialogs.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace zintu::testing {
 
 using platform::BoxKind;
+using platform::YesNoAll;
 
 const char* boxKindName(BoxKind kind)
 {
@@ -18,6 +21,16 @@ const char* boxKindName(BoxKind kind)
     return "?";
 }
 
+std::string ScriptedDialogs::describe(const Step& step)
+{
+    switch (step.what) {
+    case StepKind::Dialog: return "dialog \"" + step.box.text + "\"";
+    case StepKind::YesNoAll: return "Yes/No/All question \"" + step.box.text + "\"";
+    case StepKind::Box: break;
+    }
+    return std::string(boxKindName(step.box.kind)) + " box \"" + step.box.text + "\"";
+}
+
 ScriptedDialogs::ScriptedDialogs() : installed_(*this) {}
 
 ScriptedDialogs::~ScriptedDialogs()
@@ -27,7 +40,7 @@ ScriptedDialogs::~ScriptedDialogs()
 
 ScriptedDialogs& ScriptedDialogs::expect(ExpectedBox box)
 {
-    script_.push_back(std::move(box));
+    script_.push_back({StepKind::Box, std::move(box)});
     verified_ = false;
     return *this;
 }
@@ -47,32 +60,94 @@ ScriptedDialogs& ScriptedDialogs::expectConfirm(int x, int y, std::string text, 
     return expect({BoxKind::Confirm, platform::ScreenPoint{x, y}, std::move(text), answer});
 }
 
+ScriptedDialogs& ScriptedDialogs::expectYesNoAll(int x, int y, std::string text, YesNoAll answer)
+{
+    script_.push_back(
+        {StepKind::YesNoAll, {BoxKind::Confirm, platform::ScreenPoint{x, y}, std::move(text), false}, answer});
+    verified_ = false;
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectDialog(std::string title, DialogAnswer answer)
+{
+    script_.push_back({StepKind::Dialog, {BoxKind::Info, std::nullopt, std::move(title), false}, YesNoAll::No,
+                       std::move(answer)});
+    verified_ = false;
+    return *this;
+}
+
 void ScriptedDialogs::pressCancelAt(int dialog, int poll) { cancelPresses_[dialog].push_back(poll); }
 
 void ScriptedDialogs::verifyDone()
 {
     verified_ = true;
-    for (const auto& box : script_)
-        ADD_FAILURE() << "expected " << boxKindName(box.kind) << " box never shown: \"" << box.text << "\"";
+    for (const Step& step : script_)
+        ADD_FAILURE() << "expected " << describe(step)
+                      << " never shown";
     script_.clear();
+}
+
+std::optional<ScriptedDialogs::Step> ScriptedDialogs::nextStep(StepKind what, const std::string& shown)
+{
+    if (script_.empty()) {
+        ADD_FAILURE() << "unexpected " << shown;
+        return std::nullopt;
+    }
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (step.what != what) {
+        ADD_FAILURE() << "expected " << describe(step)
+                      << ", shown " << shown;
+        return std::nullopt;
+    }
+    return step;
+}
+
+void ScriptedDialogs::checkPlace(const Step& step, int x, int y, std::string_view text)
+{
+    EXPECT_EQ(step.box.text, std::string(text));
+    if (step.box.at) {
+        EXPECT_EQ(step.box.at->x, x) << "x of box \"" << text << "\"";
+        EXPECT_EQ(step.box.at->y, y) << "y of box \"" << text << "\"";
+    }
 }
 
 bool ScriptedDialogs::showBox(BoxKind kind, int x, int y, std::string_view text)
 {
     shown_.push_back({kind, x, y, std::string(text)});
-    if (script_.empty()) {
-        ADD_FAILURE() << "unexpected " << boxKindName(kind) << " box at " << x << "," << y << ": \"" << text << "\"";
-        return false;
-    }
-    ExpectedBox box = script_.front();
-    script_.pop_front();
-    EXPECT_EQ(boxKindName(box.kind), std::string(boxKindName(kind))) << "box \"" << text << "\"";
-    EXPECT_EQ(box.text, std::string(text));
-    if (box.at) {
-        EXPECT_EQ(box.at->x, x) << "x of box \"" << text << "\"";
-        EXPECT_EQ(box.at->y, y) << "y of box \"" << text << "\"";
-    }
-    return kind == BoxKind::Confirm && box.answer;
+    const std::optional<Step> step = nextStep(
+        StepKind::Box, std::string(boxKindName(kind)) + " box at " + std::to_string(x) + "," + std::to_string(y) +
+                           ": \"" + std::string(text) + "\"");
+    if (!step) return false;
+    EXPECT_EQ(boxKindName(step->box.kind), std::string(boxKindName(kind))) << "box \"" << text << "\"";
+    checkPlace(*step, x, y, text);
+    return kind == BoxKind::Confirm && step->box.answer;
+}
+
+YesNoAll ScriptedDialogs::askYesNoAll(int x, int y, std::string_view text)
+{
+    shown_.push_back({BoxKind::Confirm, x, y, std::string(text)});
+    const std::optional<Step> step =
+        nextStep(StepKind::YesNoAll, "Yes/No/All question at " + std::to_string(x) + "," + std::to_string(y) +
+                                         ": \"" + std::string(text) + "\"");
+    if (!step) return YesNoAll::No;
+    checkPlace(*step, x, y, text);
+    return step->threeWay;
+}
+
+int ScriptedDialogs::runModal(QDialog& dialog)
+{
+    ++dialogsShown_;
+    const std::string title = dialog.windowTitle().toStdString();
+    const std::optional<Step> step = nextStep(StepKind::Dialog, "dialog \"" + title + "\"");
+    if (!step) return QDialog::Rejected;
+    EXPECT_EQ(step->box.text, title);
+    // Shown and answered without an event loop, as a person would see it.
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    const int result = step->answerDialog(dialog);
+    dialog.hide();
+    return result;
 }
 
 void ScriptedDialogs::progressShow(int dialog, std::string_view caption, int position, int maximum)

@@ -1,14 +1,19 @@
 #pragma once
-// A dialog seam for tests: a script of the boxes a test expects, in order,
-// with the answer to give each. A box the script does not expect fails the
-// test; a box it expects and never sees fails it when the script ends.
+// The dialog seam for tests: one script of the boxes, questions and modal
+// dialogs a test expects, in the order they come, each with the answer a
+// person would give. A box or dialog the script does not expect fails the
+// test (a dialog is then rejected); one it expects and never sees fails it
+// when the script ends.
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog_seam.h"
+
+class QDialog;
 
 namespace zintu::testing {
 
@@ -28,6 +33,10 @@ struct ShownBox {
 
 class ScriptedDialogs : public platform::DialogSeam {
 public:
+    // Answers a modal dialog that is showing: fills it in, presses its
+    // buttons and gives its result (QDialog::Accepted or Rejected).
+    using DialogAnswer = std::function<int(QDialog& dialog)>;
+
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
@@ -35,13 +44,20 @@ public:
     ScriptedDialogs& expectError(int x, int y, std::string text);
     ScriptedDialogs& expectConfirm(int x, int y, std::string text, bool answer);
     ScriptedDialogs& expect(ExpectedBox box);
+    // The question with Yes, No and All.
+    ScriptedDialogs& expectYesNoAll(int x, int y, std::string text, platform::YesNoAll answer);
+    // A modal dialog, by its window title. It is shown while the answer runs
+    // (boxes it opens meanwhile come next in the script) and hidden after.
+    ScriptedDialogs& expectDialog(std::string title, DialogAnswer answer);
 
     // The person presses Cancel on progress dialog `dialog` during its
     // `poll`-th poll (counting from 1 since it was last shown).
     void pressCancelAt(int dialog, int poll);
 
-    // Every box shown so far, expected or not.
+    // Every box shown so far (Yes/No/All questions as Confirm), expected or not.
     const std::vector<ShownBox>& shown() const { return shown_; }
+    // How many modal dialogs were run so far.
+    int dialogsShown() const { return dialogsShown_; }
     // Checks now that the script was used up (also done on destruction).
     void verifyDone();
 
@@ -57,18 +73,33 @@ public:
     bool busy() const { return busy_; }
 
     bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override;
+    platform::YesNoAll askYesNoAll(int x, int y, std::string_view text) override;
     void progressShow(int dialog, std::string_view caption, int position, int maximum) override;
     bool progressPoll(int dialog, int position) override;
     void progressHide(int dialog) override;
     platform::ScreenPoint progressTopLeft(int dialog) override;
     void setBusyCursor(bool busy) override { busy_ = busy; }
+    int runModal(QDialog& dialog) override;
 
 private:
+    enum class StepKind { Box, YesNoAll, Dialog };
+    struct Step {
+        StepKind what;
+        ExpectedBox box;  // for a dialog, box.text is its title
+        platform::YesNoAll threeWay = platform::YesNoAll::No;
+        DialogAnswer answerDialog;
+    };
+    static std::string describe(const Step& step);
+    // The next step when it is of the kind shown; a failure otherwise.
+    std::optional<Step> nextStep(StepKind what, const std::string& shown);
+    void checkPlace(const Step& step, int x, int y, std::string_view text);
+
     platform::ScopedDialogs installed_;
-    std::deque<ExpectedBox> script_;
+    std::deque<Step> script_;
     std::vector<ShownBox> shown_;
     std::map<int, Progress> progress_;
     std::map<int, std::vector<int>> cancelPresses_;
+    int dialogsShown_ = 0;
     bool busy_ = false;
     bool verified_ = false;
 };

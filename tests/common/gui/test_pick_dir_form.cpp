@@ -5,9 +5,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/modal_dialogs.h"
 #include "common/pick_dir_form.h"
+#include "platform/dialog_seam.h"
 #include "qt_application.h"
+#include "scripted_dialogs.h"
 
 namespace zintu::common {
 namespace {
@@ -50,29 +51,28 @@ TEST_F(PickDirTest, OkGivesTheDirectoryWithASlashAndTheNextShowStartsThere)
 {
     TPickDirForm form;
     form.setDirectory(root);
-    {
-        ScopedModalAnswerer person([](QDialog& dialog) {
-            auto& picker = static_cast<TPickDirForm&>(dialog);
-            openEntry(picker, "data");
-            openEntry(picker, "old");
-            openEntry(picker, "..");
-            picker.OKButton->click();
-            return dialog.result();
-        });
-        ASSERT_EQ(QDialog::Accepted, execModal(form));
-    }
+    testing::ScriptedDialogs person;
+    person.expectDialog("Pick Directory", [](QDialog& dialog) {
+        auto& picker = static_cast<TPickDirForm&>(dialog);
+        openEntry(picker, "data");
+        openEntry(picker, "old");
+        openEntry(picker, "..");
+        picker.OKButton->click();
+        return dialog.result();
+    });
+    ASSERT_EQ(QDialog::Accepted, platform::dialogs().runModal(form));
     EXPECT_EQ(root + "/data/", form.FileSpec->text());
     EXPECT_EQ(root + "/data", form.DirectoriesLabel->text());
 
     QString shownAt;
-    ScopedModalAnswerer person([&](QDialog& dialog) {
+    person.expectDialog("Pick Directory", [&](QDialog& dialog) {
         auto& picker = static_cast<TPickDirForm&>(dialog);
         shownAt = picker.DirectoriesLabel->text();
         openEntry(picker, "old");
         picker.CancelButton->click();
         return dialog.result();
     });
-    EXPECT_EQ(QDialog::Rejected, execModal(form));
+    EXPECT_EQ(QDialog::Rejected, platform::dialogs().runModal(form));
     EXPECT_EQ(root + "/data", shownAt);
     EXPECT_EQ(root + "/data/", form.FileSpec->text()) << "Cancel leaves the last choice";
 }

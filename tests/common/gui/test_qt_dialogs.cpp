@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "common/message_boxes.h"
-#include "common/modal_dialogs.h"
 #include "common/qt_dialogs.h"
 #include "common/qt_text.h"
 #include "qt_application.h"
@@ -161,25 +161,63 @@ TEST_F(QtDialogSeamTest, BusyCursorIsSetOnceAndRestored)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(ModalDialogs, AnAnswererStandsInForThePerson)
+TEST_F(QtDialogSeamTest, YesNoAllQuestionShowsThreeButtonsInOrderAndGivesTheAnswer)
+{
+    struct Case {
+        const char* press;  // nullptr: Escape
+        bool result;
+        bool allAfter;
+    };
+    const Case cases[] = {
+        {"&Yes", true, false}, {"&No", false, false}, {"&All", true, true}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press ? c.press : "escape");
+        QString caption;
+        QString text;
+        QPoint at;
+        QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::CursorShape cursor = Qt::BitmapCursor;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            at = box->pos();
+            format = box->textFormat();
+            if (QApplication::overrideCursor()) cursor = QApplication::overrideCursor()->shape();
+            // Left to right, as a person reads them.
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+            });
+            for (QAbstractButton* button : shown) buttons << button->text();
+            if (!c.press) {
+                box->reject();
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == c.press) button->click();
+        });
+        bool all = false;
+        EXPECT_EQ(c.result, AskYesNoAllAt(200, 134, "Table <b>Cust</b> already exists!|Recreate it?", all));
+        EXPECT_EQ(c.allAfter, all);
+        EXPECT_EQ("Confirm", caption);
+        EXPECT_EQ("Table <b>Cust</b> already exists!\nRecreate it?", text);
+        EXPECT_EQ(Qt::PlainText, format);
+        EXPECT_EQ(QPoint(200, 134), at);
+        EXPECT_EQ(Qt::ArrowCursor, cursor);
+        EXPECT_EQ(QStringList({"&Yes", "&No", "&All"}), buttons);
+    }
+}
+
+TEST_F(QtDialogSeamTest, ModalDialogRunsItsOwnLoop)
 {
     QDialog dialog;
-    dialog.setWindowTitle("Enter Password");
-    bool wasVisible = false;
-    {
-        ScopedModalAnswerer answerer([&](QDialog& shown) {
-            wasVisible = shown.isVisible();
-            shown.accept();
-            return shown.result();
-        });
-        EXPECT_EQ(QDialog::Accepted, execModal(dialog));
-    }
-    EXPECT_TRUE(wasVisible);
-    EXPECT_FALSE(dialog.isVisible());
-
-    // Without an answerer the dialog runs its own loop.
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    EXPECT_EQ(QDialog::Accepted, platform::dialogs().runModal(dialog));
     QTimer::singleShot(0, &dialog, &QDialog::reject);
-    EXPECT_EQ(QDialog::Rejected, execModal(dialog));
+    EXPECT_EQ(QDialog::Rejected, platform::dialogs().runModal(dialog));
 }
 
 TEST(QtText, Windows1252CrossesTheEdgeBothWays)

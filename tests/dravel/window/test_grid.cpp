@@ -153,11 +153,11 @@ TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)
         operations.CreateOrRecreateTable(entry, false);
     }
 
-    modals.expect("Pick Directory", [](QDialog& dialog) { return dialog.result(); });
+    dialogs.expectDialog("Pick Directory", [](QDialog& dialog) { return dialog.result(); });
     window->SelectPathSB->click();
     EXPECT_EQ(dataDirectory, configuration.ShareDir().str()) << "Cancel changes nothing";
 
-    modals.expect("Pick Directory", [&](QDialog& dialog) {
+    dialogs.expectDialog("Pick Directory", [&](QDialog& dialog) {
         auto& picker = static_cast<common::TPickDirForm&>(dialog);
         picker.setDirectory(otherPath);
         screenshot(picker, "pick_directory");
@@ -176,7 +176,7 @@ TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)
 TEST_F(GridTest, AboutShowsTheProgramAndTheDataDirectory)
 {
     openWindow();
-    modals.expect("About Zintu Project Management System, Data Utility Program", [&](QDialog& dialog) {
+    dialogs.expectDialog("About Zintu Project Management System, Data Utility Program", [&](QDialog& dialog) {
         auto& about = static_cast<TAboutForm&>(dialog);
         EXPECT_TRUE(about.OKButton->isVisible());
         EXPECT_FALSE(about.Gauge->isVisible());

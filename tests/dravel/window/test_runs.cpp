@@ -97,14 +97,13 @@ TEST_F(RunTest, EachCommandWorksOnTheSelectedTablesInListOrder)
         labelsSeen_.clear();
         if (c.name == std::string("create")) {
             dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
-            modals.expect("Enter Password", typePassword("abcdefgh"));
+            dialogs.expectDialog("Enter Password", typePassword("abcdefgh"));
         }
         if (c.name == std::string("restructure"))  // the password holds for the rest of the run
             dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
         dialogs.expectInfo(100, 100, c.complete);
         c.start();
         dialogs.verifyDone();
-        modals.verifyDone();
         EXPECT_EQ(c.labels, labelsSeen_);
         EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
         expectIdleAfterRun();
@@ -136,14 +135,13 @@ TEST_F(RunTest, NoSelectionSaysSoAndEndsComplete)
         SCOPED_TRACE(c.name);
         if (c.confirmation) {
             dialogs.expectConfirm(300, 120, c.confirmation, true);
-            if (!passwordAsked) modals.expect("Enter Password", typePassword(kPassword));
+            if (!passwordAsked) dialogs.expectDialog("Enter Password", typePassword(kPassword));
             passwordAsked = true;
         }
         dialogs.expectInfo(300, 200, "No Tables Selected!");
         dialogs.expectInfo(100, 100, c.complete);
         c.start();
         dialogs.verifyDone();
-        modals.verifyDone();
         expectIdleAfterRun();
     }
 }
@@ -158,21 +156,18 @@ TEST_F(RunTest, ThePasswordGuardsCreateAndRestructureOncePerProgramRun)
     dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", false);
     window->CreateButton->click();
     dialogs.verifyDone();
-    EXPECT_EQ(0, modals.shownCount());
+    EXPECT_EQ(0, dialogs.dialogsShown());
 
     // Cancel at the password: no message, nothing created.
     dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
-    modals.expect("Enter Password", cancelPassword());
+    dialogs.expectDialog("Enter Password", cancelPassword());
     window->CreateButton->click();
     dialogs.verifyDone();
-    modals.verifyDone();
     EXPECT_FALSE(mark(rowOf("Cust"), 3));
 
     // Asked again, empty; a wrong entry stays in the open dialog.
     dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
-    dialogs.expectError(335, 100, "Invalid Password");
-    dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
-    modals.expect("Enter Password", [](QDialog& dialog) {
+    dialogs.expectDialog("Enter Password", [](QDialog& dialog) {
         auto& form = static_cast<TPasswordForm&>(dialog);
         EXPECT_TRUE(form.PasswordEdit->text().isEmpty());
         QTest::keyClicks(form.PasswordEdit, "abcdefgx");
@@ -185,9 +180,10 @@ TEST_F(RunTest, ThePasswordGuardsCreateAndRestructureOncePerProgramRun)
         form.OKButton->click();
         return dialog.result();
     });
+    dialogs.expectError(335, 100, "Invalid Password");
+    dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
     window->RestructureButton->click();
     dialogs.verifyDone();
-    modals.verifyDone();
     EXPECT_TRUE(window->PasswordForm->Granted());
 
     // Accepted once: the next Create goes on without the dialog.
@@ -224,8 +220,8 @@ TEST_F(RunTest, AllAnswersEveryLaterQuestionOfThatRunOnly)
     };
 
     dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
-    modals.expect("Enter Password", typePassword(kPassword));
-    recreate.expect(question("Cust", "Customer"), YesNoAll::All);
+    dialogs.expectDialog("Enter Password", typePassword(kPassword));
+    dialogs.expectYesNoAll(200, 134, question("Cust", "Customer"), platform::YesNoAll::All);
     dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
     window->CreateButton->click();
     dialogs.verifyDone();
@@ -234,9 +230,9 @@ TEST_F(RunTest, AllAnswersEveryLaterQuestionOfThatRunOnly)
 
     execute("INSERT INTO Proj (ProjID, Description) VALUES ('P2', 'Two')");
     dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
-    recreate.expect(question("Cust", "Customer"), YesNoAll::Yes);
-    recreate.expect(question("Person", "Person"), YesNoAll::Yes);
-    recreate.expect(question("Proj", "Project"), YesNoAll::No);
+    dialogs.expectYesNoAll(200, 134, question("Cust", "Customer"), platform::YesNoAll::Yes);
+    dialogs.expectYesNoAll(200, 134, question("Person", "Person"), platform::YesNoAll::Yes);
+    dialogs.expectYesNoAll(200, 134, question("Proj", "Project"), platform::YesNoAll::No);
     dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
     window->CreateButton->click();
     dialogs.verifyDone();
@@ -343,7 +339,7 @@ TEST_F(RunTest, RestructureThroughTheWindowKeepsEveryRow)
     select({"Proj", "Cust", "Task", "Person"});  // Person is absent: passed over
 
     dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
-    modals.expect("Enter Password", typePassword(kPassword));
+    dialogs.expectDialog("Enter Password", typePassword(kPassword));
     dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
     window->RestructureButton->click();
     dialogs.verifyDone();

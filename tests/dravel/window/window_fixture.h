@@ -1,9 +1,8 @@
 #pragma once
 // A maintenance window on a fresh temporary data directory, with the
-// scripted seam, a scripted Yes/No/All question, a password of its own and
-// helpers that make tables and rows as another program would.
+// scripted seam, a password of its own and helpers that make tables and rows
+// as another program would.
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,12 +18,10 @@
 #include <sqlite3.h>
 
 #include "common/configuration.h"
-#include "dravel/ask_yes_no_all.h"
 #include "dravel/main_form.h"
 #include "dravel/password.h"
 #include "dravel/password_form.h"
 #include "dravel/table_grid.h"
-#include "modal_script.h"
 #include "platform/table.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
@@ -33,35 +30,8 @@ namespace zintu::dravel {
 
 inline constexpr const char* kPassword = "ABCDEFGH";
 
-class ScriptedYesNoAll final : public YesNoAllAsker {
-public:
-    ScriptedYesNoAll() : installed_(*this) {}
-    ~ScriptedYesNoAll() override
-    {
-        for (const auto& step : script_) ADD_FAILURE() << "expected recreate question never asked: " << step.first;
-    }
-    void expect(std::string text, YesNoAll answer) { script_.emplace_back(std::move(text), answer); }
-    YesNoAll askYesNoAll(int x, int y, std::string_view text) override
-    {
-        EXPECT_EQ(200, x);
-        EXPECT_EQ(134, y);
-        if (script_.empty()) {
-            ADD_FAILURE() << "unexpected recreate question: " << text;
-            return YesNoAll::No;
-        }
-        auto step = script_.front();
-        script_.pop_front();
-        EXPECT_EQ(step.first, std::string(text));
-        return step.second;
-    }
-
-private:
-    std::deque<std::pair<std::string, YesNoAll>> script_;
-    ScopedYesNoAllAsker installed_;
-};
-
 // The person types the entry into the password dialog and presses OK.
-inline testing::ModalScript::Answer typePassword(const char* entry)
+inline testing::ScriptedDialogs::DialogAnswer typePassword(const char* entry)
 {
     return [entry](QDialog& dialog) {
         auto& form = static_cast<TPasswordForm&>(dialog);
@@ -72,7 +42,7 @@ inline testing::ModalScript::Answer typePassword(const char* entry)
     };
 }
 
-inline testing::ModalScript::Answer cancelPassword()
+inline testing::ScriptedDialogs::DialogAnswer cancelPassword()
 {
     return [](QDialog& dialog) {
         static_cast<TPasswordForm&>(dialog).CancelButton->click();
@@ -172,8 +142,6 @@ protected:
     }
 
     testing::ScriptedDialogs dialogs;
-    ScriptedYesNoAll recreate;
-    testing::ModalScript modals;
     common::Configuration configuration;
     std::string dataDirectory;
     std::unique_ptr<MaintenancePassword> password;
