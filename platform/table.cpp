@@ -117,6 +117,7 @@ public:
         }
         current.resize(n);
         edit.resize(n);
+        written.assign(n, false);
     }
 
     std::string_view fieldName(int field) const { return table.fields[static_cast<std::size_t>(field)].name; }
@@ -384,6 +385,7 @@ public:
     enum class Pending {
         None,
         First,         // the first row of the range in force
+        FirstRefreshed,  // the same, then Refresh: Eof and Bof both tell whether it has a row
         FirstOfSaved,  // the first row of the range that CancelRange lifted
         Resync,        // the current row's key (current holds it), as Refresh
     };
@@ -397,6 +399,11 @@ public:
             break;
         case Pending::First:
             goFirst();
+            break;
+        case Pending::FirstRefreshed:
+            // Refresh on the row just found finds it again.
+            goFirst();
+            eof = bof = !hasRow;
             break;
         case Pending::FirstOfSaved: {
             const bool applied = rangeApplied;
@@ -482,18 +489,54 @@ public:
         return insertStmt;
     }
 
+    // Whether Post must write a field of the row being edited: written since
+    // Edit and no longer what Edit found there. A field left alone keeps what
+    // another user may have committed to it meanwhile.
+    bool changedByEdit(std::size_t field) const
+    {
+        if (!written[field]) return false;
+        const Cell& now = edit[field];
+        const Cell& before = current[field];
+        if (table.fields[field].kind == FieldKind::Text) return now.text != before.text;
+        if (now.null != before.null) return true;
+        return !now.null && std::memcmp(&now.number, &before.number, sizeof now.number) != 0;
+    }
+
+    // UPDATE of the changed fields (bound by column number, as bindRow does)
+    // that gives the row back as stored. With no field changed it still
+    // writes the row, unchanged, so that a Post is always a write: it waits
+    // for another writer and counts as the table's last write.
     sqlite3_stmt* updateStatement()
     {
-        if (!updateStmt) {
-            std::string sql = "UPDATE " + sqlName(table.name) + " SET ";
-            for (std::size_t i = 0; i < table.fields.size(); ++i) {
-                if (i) sql += ", ";
-                sql += sqlName(table.fields[i].name) + " = ?" + std::to_string(i + 1);
-            }
-            sql += " WHERE " + pkWhere;
-            updateStmt = db.prepare(sql);
+        std::string sql = "UPDATE " + sqlName(table.name) + " SET ";
+        bool any = false;
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            if (!changedByEdit(i)) continue;
+            if (any) sql += ", ";
+            sql += sqlName(table.fields[i].name) + " = ?" + std::to_string(i + 1);
+            any = true;
         }
-        return updateStmt;
+        if (!any) {
+            const std::string first = sqlName(fieldName(table.primary().fields[0]));
+            sql += first + " = " + first;
+        }
+        sql += " WHERE " + pkWhere + " RETURNING " + columns;
+        return db.prepare(sql);
+    }
+
+    // Runs a statement that gives back at most one row, into out.
+    bool runReturning(sqlite3_stmt* stmt, Row& out, std::string_view what)
+    {
+        StatementReset reset(stmt);
+        int rc = sqlite3_step(stmt);
+        bool found = false;
+        if (rc == SQLITE_ROW) {
+            readRow(stmt, out);
+            found = true;
+            rc = sqlite3_step(stmt);
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) raiseSqlite(db.db, rc, std::string(what) + " in table " + std::string(table.name));
+        return found;
     }
 
     sqlite3_stmt* deleteStatement()
@@ -550,6 +593,7 @@ public:
     bool bof = true;
     Row current;
     Row edit;     // the row being inserted or edited
+    std::vector<bool> written;  // the fields of edit written since Edit
     Row scratch;  // the row a seek reads into
     Row scratch2;
     KeyBuffer key;
@@ -667,7 +711,11 @@ void Table::Refresh()
     State& s = *state_;
     s.dropAhead();
     toBrowse(s, s.index);
-    if (s.pending == State::Pending::None) s.pending = State::Pending::Resync;
+    // The pending move then the refresh, exactly as when the move had run.
+    if (s.pending == State::Pending::None)
+        s.pending = State::Pending::Resync;
+    else if (s.pending == State::Pending::First)
+        s.pending = State::Pending::FirstRefreshed;
 }
 
 void Table::SetKey()
@@ -765,7 +813,7 @@ void Table::CancelRange()
     // A Refresh or Delete not yet resolved falls back to the previous row
     // within the range, not beyond it: find that row before the range goes.
     if (s.pending == State::Pending::Resync) s.resolve();
-    if (s.pending == State::Pending::First) {
+    if (s.pending == State::Pending::First || s.pending == State::Pending::FirstRefreshed) {
         // Not yet on the range's first row: remember the range to find it.
         s.savedStart = s.rangeStart;
         s.savedEnd = s.rangeEnd;
@@ -997,9 +1045,11 @@ void Table::Edit()
     toBrowse(s, s.index);
     s.resolve();
     if (!s.hasRow) raiseState(s.index, "There is no current row to edit");
-    // No lock and no re-read: the row was read by the move that found it, and
-    // Post writes it back by its primary key, failing when that row is gone.
+    // No lock and no re-read: the row was read by the move that found it.
+    // Post writes the fields changed since, by the primary key, and fails
+    // when that row is gone.
     s.edit = s.current;
+    s.written.assign(s.written.size(), false);
     s.mode = TableMode::Edit;
 }
 
@@ -1018,15 +1068,18 @@ void Table::Post()
         sqlite3_stmt* stmt = s.insertStatement();
         s.bindRow(stmt, s.edit);
         s.runWrite(stmt, "Cannot insert the row");
+        std::swap(s.current, s.edit);
     } else {
+        // The row as stored afterwards, with other users' changes to the
+        // fields this edit left alone.
         sqlite3_stmt* stmt = s.updateStatement();
         s.bindRow(stmt, s.edit);
         s.bindPrimaryKey(stmt, s.current, static_cast<int>(s.table.fields.size()) + 1);
-        if (s.runWrite(stmt, "Cannot update the row") == 0)
+        if (!s.runReturning(stmt, s.scratch, "Cannot update the row"))
             throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
                                                     std::string(s.table.name) + ")");
+        std::swap(s.current, s.scratch);
     }
-    std::swap(s.current, s.edit);
     s.pending = State::Pending::None;
     s.hasRow = true;
     s.eof = s.bof = false;
@@ -1162,6 +1215,7 @@ void Table::setFieldText(int field, std::string_view value)
         raiseState(s.index, "The table is not in edit or insert mode");
     }
     Cell& cell = s.edit[static_cast<std::size_t>(field)];
+    s.written[static_cast<std::size_t>(field)] = true;
     if (def.kind == FieldKind::Text) {
         cell.text.assign(storedForm(value, def.width));
     } else {
@@ -1193,6 +1247,7 @@ void Table::setFieldFloat(int field, double value)
         raiseState(s.index, "The table is not in edit or insert mode");
     }
     Cell& cell = s.edit[static_cast<std::size_t>(field)];
+    s.written[static_cast<std::size_t>(field)] = true;
     cell.null = false;
     cell.number = value;
 }

@@ -217,9 +217,12 @@ public:
     std::int64_t RecordCount();
 
     // Writes. Insert starts an empty row; Edit puts the current row into edit
-    // (no lock is taken); Post stores the row and stands on it: DuplicateKey
-    // when the primary key is taken, RowGone when the edited row is no longer
-    // stored under its key, the row then still being edited. Cancel drops the
+    // (no lock is taken); Post stores the row and stands on it as stored:
+    // DuplicateKey when the primary key is taken, RowGone when the edited row
+    // is no longer stored under its key, the row then still being edited. An
+    // edit's Post writes only the fields written since Edit whose value
+    // differs from what Edit found, so another user's change to any other
+    // field stays (and an unchanged key never moves the row). Cancel drops the
     // pending row or key entry; Delete removes the current row (RowGone when
     // another user removed it) and stands on the next one, else the previous.
     void Insert();

@@ -288,3 +288,127 @@ TEST_F(TableTest, TransactionsCommitOrRollBackWholeAndNest)
 }
 
 }  // namespace
+
+// Two users edit one project row: each Post writes only what its own edit
+// changed, through the view ordered by SortValue.
+class SharedEditTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        mine.Close();
+        theirs.Close();
+        db.createTable(TableId::Proj);
+        mine.Open();
+        for (const char* id : {"P1", "P2", "P3"}) {
+            mine.Insert();
+            mine.setFieldText("ProjID", id);
+            mine.setFieldText("Description", std::string("Project ") + id);
+            mine.setFieldText("SortValue", std::string("S") + id);
+            mine.setFieldFloat("BillingRate", 10);
+            mine.Post();
+        }
+        theirs.Open();
+    }
+
+    void goTo(Table& t, const char* id)
+    {
+        t.SetKey();
+        t.setFieldText("SortValue", std::string("S") + id);
+        t.setFieldText("ProjID", id);
+        ASSERT_TRUE(t.GotoKey()) << id;
+    }
+
+    // The stored row, read past the table object.
+    std::string stored(const char* id)
+    {
+        return storedText(db, std::string("SELECT Description || '|' || SortValue || '|' || BillingRate FROM Proj "
+                                          "WHERE ProjID = '") + id + "'");
+    }
+
+    Database other{dir.path(), Database::OpenMode::Existing};
+    Table mine{db, ViewId::ProjViaSort};
+    Table theirs{other, ViewId::ProjViaSort};
+};
+
+TEST_F(SharedEditTest, PostWritesOnlyTheFieldsThisEditChanged)
+{
+    struct Case {
+        const char* name;
+        const char* theirField;   // what the other user changes and commits meanwhile
+        const char* theirValue;
+        const char* myField;      // what this edit changes
+        const char* myValue;
+        const char* expected;     // Description|SortValue|BillingRate afterwards
+    };
+    const Case cases[] = {
+        {"other text field", "Description", "Theirs", "BillingRate", "12.5", "Theirs|SP2|12.5"},
+        {"key field of the view", "SortValue", "SZ", "Description", "Mine", "Mine|SZ|10.0"},
+        {"number field", "BillingRate", "20", "Description", "Mine", "Mine|SP2|20.0"},
+        {"same field: the later Post wins", "Description", "Theirs", "Description", "Mine", "Mine|SP2|10.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        goTo(mine, "P2");
+        mine.Edit();
+        goTo(theirs, "P2");
+        theirs.Edit();
+        theirs.setFieldText(c.theirField, c.theirValue);
+        theirs.Post();
+        mine.setFieldText(c.myField, c.myValue);
+        mine.Post();
+        EXPECT_EQ(stored("P2"), c.expected);
+        // Mine stands on the row as stored, the other user's change included.
+        const std::string expected(c.expected);
+        EXPECT_EQ(trimmed(mine.fieldText("Description")), expected.substr(0, expected.find('|')));
+        EXPECT_EQ(stored("P1"), "Project P1|SP1|10.0");
+        EXPECT_EQ(stored("P3"), "Project P3|SP3|10.0");
+        mine.Close();
+        theirs.Close();
+    }
+}
+
+// A caller that writes the whole row back, as read at Edit, with one field
+// changed: the fields written with the value they had do not undo the other
+// user's commit, and the row keeps its place in the order the other gave it.
+TEST_F(SharedEditTest, FieldsWrittenWithTheirOldValueKeepTheOtherUsersChange)
+{
+    goTo(mine, "P1");
+    mine.Edit();
+    std::vector<std::string> row;
+    for (int f = 0; f < static_cast<int>(mine.table().fields.size()); ++f) row.push_back(mine.fieldText(f));
+
+    goTo(theirs, "P1");
+    theirs.Edit();
+    theirs.setFieldText("SortValue", "SZ");
+    theirs.setFieldText("Description", "Theirs");
+    theirs.Post();
+
+    for (int f = 0; f < static_cast<int>(row.size()); ++f) mine.setFieldText(f, row[static_cast<std::size_t>(f)]);
+    mine.setFieldFloat("BillingRate", 15);
+    mine.Post();
+    EXPECT_EQ(stored("P1"), "Theirs|SZ|15.0");
+    EXPECT_EQ(trimmed(mine.fieldText("SortValue")), "SZ");
+    mine.Next();
+    EXPECT_TRUE(mine.Eof());  // P1 now sorts last
+    EXPECT_EQ(trimmed(mine.fieldText("ProjID")), "P1");
+}
+
+TEST_F(SharedEditTest, ARowGoneMeanwhileRaisesRowGoneWithOrWithoutChanges)
+{
+    for (bool changing : {true, false}) {
+        SCOPED_TRACE(changing ? "a field changed" : "nothing changed");
+        SetUp();
+        goTo(mine, "P2");
+        mine.Edit();
+        goTo(theirs, "P2");
+        theirs.Delete();
+        if (changing) mine.setFieldText("Description", "Mine");
+        EXPECT_EQ(errorOf([&] { mine.Post(); }), DbErrorKind::RowGone);
+        EXPECT_EQ(mine.mode(), zintu::platform::TableMode::Edit);
+        mine.Cancel();
+        EXPECT_EQ(stored("P2"), "<none>");
+        mine.Close();
+        theirs.Close();
+    }
+}
