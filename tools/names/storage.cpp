@@ -1,5 +1,5 @@
-// The storage layer's names (zintu/storage/generated/): the view operations
-// of the table units.
+// The storage layer's names (zintu/storage/generated/): SetFields and the
+// operations of the cursor units, and the view operations of the table units.
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -64,6 +64,60 @@ std::string returning(const CursorOperation& op) { return op.result == "void" ? 
 
 std::string nodeOf(std::string_view table) { return "T" + std::string(table) + "Node"; }
 
+// A cursor unit and the operations it keeps, in the template's order.
+struct CursorUnitLine {
+    std::string_view table;
+    std::string_view view;
+    std::string_view unit;
+    std::vector<std::string_view> keeps;
+};
+
+std::vector<CursorUnitLine> cursorUnits()
+{
+#define ZINTU_NAMES_KEPT(op, M, t, v) #op,
+#define ZINTU_NAMES_CURSOR_UNIT(t, v, unit, keeps) \
+    CursorUnitLine{#t, #v, #unit, {ZINTU_STORAGE_CURSOR_KEEPS_##keeps(ZINTU_NAMES_KEPT, _, t, v)}},
+    return {ZINTU_STORAGE_CURSOR_UNITS(ZINTU_NAMES_CURSOR_UNIT)};
+#undef ZINTU_NAMES_CURSOR_UNIT
+#undef ZINTU_NAMES_KEPT
+}
+
+GeneratedFile setFieldsFile()
+{
+    Header header("SetFields of the views that have a cursor unit (see zintu/storage/set_fields.h).");
+    header.include("zintu/storage/set_fields.h");
+    header.beginNamespace("zintu::storage");
+    header.line();
+    for (const CursorUnitLine& unit : cursorUnits())
+        header.function("inline void Acc" + std::string(unit.view) + "SetFields",
+                        "Storage& storage, const " + nodeOf(unit.table) + "* node",
+                        "setViewFields<schema::ViewId::" + std::string(unit.view) + ">(storage, *node);");
+    header.endNamespace();
+    return {"zintu/storage/generated/set_fields.h", header.text()};
+}
+
+GeneratedFile cursorUnitsFile()
+{
+    Header header("The operations of the cursor units (see zintu/storage/cursor_units.h), named\n"
+                  "Acc + view + operation, each unit with exactly the operations it keeps.");
+    header.include("zintu/storage/cursor_units.h");
+    header.beginNamespace("zintu::storage");
+    for (const CursorUnitLine& unit : cursorUnits()) {
+        header.line();
+        header.comment(std::string(unit.unit) + ": " + std::string(unit.view));
+        const std::string node = nodeOf(unit.table);
+        const std::string target = "CursorUnitOf<schema::ViewId::" + std::string(unit.view) + ">::";
+        for (std::string_view name : unit.keeps) {
+            const CursorOperation& op = cursorOperation(name);
+            header.function("inline " + std::string(op.result) + " Acc" + std::string(unit.view) + std::string(op.name),
+                            replaceAll(std::string(op.parameters), "{Node}", node),
+                            returning(op) + target + std::string(op.name) + "(" + std::string(op.arguments) + ");");
+        }
+    }
+    header.endNamespace();
+    return {"zintu/storage/generated/cursor_units.h", header.text()};
+}
+
 // The view operations the table units offer, per view.
 struct ViewOperations {
     std::string_view table;
@@ -124,6 +178,6 @@ GeneratedFile viewOperationsFile()
 
 }  // namespace
 
-std::vector<GeneratedFile> storageFiles() { return {viewOperationsFile()}; }
+std::vector<GeneratedFile> storageFiles() { return {setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
 
 }  // namespace zintu::names

@@ -412,33 +412,94 @@ struct Cursor {
     }
 };
 
-// The units are exactly the views that have SetFields.
-constexpr bool sameViews()
-{
-    constexpr ViewId withSetFields[] = {
-#define ZINTU_STORAGE_CURSOR_SET_FIELDS_VIEW(t, v) ViewId::v,
-        ZINTU_STORAGE_CURSOR_VIEWS(ZINTU_STORAGE_CURSOR_SET_FIELDS_VIEW)
-#undef ZINTU_STORAGE_CURSOR_SET_FIELDS_VIEW
-    };
-    if (std::size(withSetFields) != cursorUnits.size()) return false;
-    for (ViewId view : withSetFields)
-        if (std::none_of(cursorUnits.begin(), cursorUnits.end(), [&](const CursorUnit& u) { return u.view == view; }))
-            return false;
-    return true;
-}
-static_assert(sameViews(), "the cursor units and the views with SetFields differ");
-
 }  // namespace
 
-#define ZINTU_STORAGE_CURSOR_DEFINE_ONE(result, v, op, parameters, arguments) \
-    result Acc##v##op parameters { return CursorOf##v::op arguments; }
-#define ZINTU_STORAGE_CURSOR_DEFINE(t, v, unit, keeps)         \
-    namespace {                                                \
-    using CursorOf##v = Cursor<ViewId::v, T##t##Node>;         \
-    }                                                          \
-    ZINTU_STORAGE_CURSOR_KEEPS_##keeps(ZINTU_STORAGE_CURSOR_OP, ZINTU_STORAGE_CURSOR_DEFINE_ONE, t, v)
-ZINTU_STORAGE_CURSOR_UNITS(ZINTU_STORAGE_CURSOR_DEFINE)
-#undef ZINTU_STORAGE_CURSOR_DEFINE
-#undef ZINTU_STORAGE_CURSOR_DEFINE_ONE
+// The named operations of every unit (zintu/storage/generated/cursor_units.h)
+// come here, and through here to the one template.
+template <ViewId V>
+void CursorUnitOf<V>::SetKeyRange(Storage& storage, const Node* node, std::uint8_t depth)
+{
+    Cursor<V, Node>::SetKeyRange(storage, node, depth);
+}
+template <ViewId V>
+void CursorUnitOf<V>::CancelKeyRange(Storage& storage)
+{
+    Cursor<V, Node>::CancelKeyRange(storage);
+}
+template <ViewId V>
+std::int32_t CursorUnitOf<V>::CursorCount(Storage& storage)
+{
+    return Cursor<V, Node>::CursorCount(storage);
+}
+template <ViewId V>
+std::int32_t CursorUnitOf<V>::CountUpTo(Storage& storage, const Node* node, std::uint8_t depth)
+{
+    return Cursor<V, Node>::CountUpTo(storage, node, depth);
+}
+template <ViewId V>
+void CursorUnitOf<V>::FillList(Storage& storage, Node* ring, const Node* key, std::uint8_t depth, std::int32_t max)
+{
+    Cursor<V, Node>::FillList(storage, ring, key, depth, max);
+}
+template <ViewId V>
+void CursorUnitOf<V>::FindBetween(Storage& storage, Node* ring, const Node* low, const Node* high, std::uint8_t depth)
+{
+    Cursor<V, Node>::FindBetween(storage, ring, low, high, depth);
+}
+template <ViewId V>
+void CursorUnitOf<V>::FillListFrom(Storage& storage, Node* ring, const Node* key, std::uint8_t depth, std::int32_t max)
+{
+    Cursor<V, Node>::FillListFrom(storage, ring, key, depth, max);
+}
+template <ViewId V>
+void CursorUnitOf<V>::FindNearestCopy(Storage& storage, Node* node, std::uint8_t depth, bool& found)
+{
+    Cursor<V, Node>::FindNearestCopy(storage, node, depth, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::FindNearest(Storage& storage, Node* node, std::uint8_t depth, bool& found)
+{
+    Cursor<V, Node>::FindNearest(storage, node, depth, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::LastInGroup(Storage& storage, Node* node, std::uint8_t depth, bool& found)
+{
+    Cursor<V, Node>::LastInGroup(storage, node, depth, found);
+}
+template <ViewId V>
+std::int32_t CursorUnitOf<V>::CountInGroup(Storage& storage, const Node* node, std::uint8_t depth)
+{
+    return Cursor<V, Node>::CountInGroup(storage, node, depth);
+}
+template <ViewId V>
+void CursorUnitOf<V>::First(Storage& storage, Node* node, bool& found)
+{
+    Cursor<V, Node>::First(storage, node, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::Last(Storage& storage, Node* node, bool& found)
+{
+    Cursor<V, Node>::Last(storage, node, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::Next(Storage& storage, Node* node, bool& found)
+{
+    Cursor<V, Node>::Next(storage, node, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::Prior(Storage& storage, Node* node, bool& found)
+{
+    Cursor<V, Node>::Prior(storage, node, found);
+}
+template <ViewId V>
+void CursorUnitOf<V>::ScrollRecords(Storage& storage, Node* node, std::int32_t n, std::uint8_t depth,
+                                    std::uint8_t& result)
+{
+    Cursor<V, Node>::ScrollRecords(storage, node, n, depth, result);
+}
+
+#define ZINTU_STORAGE_CURSOR_INSTANCE(t, v, unit, keeps) template struct CursorUnitOf<ViewId::v>;
+ZINTU_STORAGE_CURSOR_UNITS(ZINTU_STORAGE_CURSOR_INSTANCE)
+#undef ZINTU_STORAGE_CURSOR_INSTANCE
 
 }  // namespace zintu::storage

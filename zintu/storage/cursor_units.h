@@ -4,7 +4,8 @@
 // first, last, next and prior, filling a record ring with a group's rows, and
 // scrolling a record within its group. Each operation is named Acc + view +
 // operation (AccTaskViaSortFillList); a unit has exactly the operations it
-// keeps (SetFields is in zintu/storage/set_fields.h).
+// keeps (ZINTU_STORAGE_CURSOR_UNITS in zintu/storage/unit_lists.h; SetFields
+// is in zintu/storage/set_fields.h).
 //
 // A depth d counts the leading key fields of the view's index; the group of a
 // record at depth d is every row whose first d key fields equal the record's,
@@ -26,57 +27,6 @@
 #include "zintu/storage/storage.h"
 #include "zintu/storage/unit_lists.h"
 
-// Each operation's signature, once: M(result, view, operation, (parameters),
-// (arguments)), for the cursor units here and the table units' forwarders.
-// node: a record of the view's table; ring: the anchor of a record ring of
-// it; depth: the group's leading key fields; found and result: set by the
-// operation.
-#define ZINTU_STORAGE_CURSOR_OP(op, M, t, v) ZINTU_STORAGE_CURSOR_SIGNATURE_##op(M, t, v)
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_SetKeyRange(M, t, v) \
-    M(void, v, SetKeyRange, (Storage & storage, const T##t##Node* node, std::uint8_t depth), (storage, node, depth))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_CancelKeyRange(M, t, v) \
-    M(void, v, CancelKeyRange, (Storage & storage), (storage))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_CursorCount(M, t, v) \
-    M(std::int32_t, v, CursorCount, (Storage & storage), (storage))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_CountUpTo(M, t, v) \
-    M(std::int32_t, v, CountUpTo, (Storage & storage, const T##t##Node* node, std::uint8_t depth), (storage, node, depth))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_FillList(M, t, v) \
-    M(void, v, FillList, \
-      (Storage & storage, T##t##Node* ring, const T##t##Node* key, std::uint8_t depth, std::int32_t max), \
-      (storage, ring, key, depth, max))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_FindBetween(M, t, v) \
-    M(void, v, FindBetween, \
-      (Storage & storage, T##t##Node* ring, const T##t##Node* low, const T##t##Node* high, std::uint8_t depth), \
-      (storage, ring, low, high, depth))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_FillListFrom(M, t, v) \
-    M(void, v, FillListFrom, \
-      (Storage & storage, T##t##Node* ring, const T##t##Node* key, std::uint8_t depth, std::int32_t max), \
-      (storage, ring, key, depth, max))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_FindNearestCopy(M, t, v) \
-    M(void, v, FindNearestCopy, (Storage & storage, T##t##Node* node, std::uint8_t depth, bool& found), \
-      (storage, node, depth, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_FindNearest(M, t, v) \
-    M(void, v, FindNearest, (Storage & storage, T##t##Node* node, std::uint8_t depth, bool& found), \
-      (storage, node, depth, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_LastInGroup(M, t, v) \
-    M(void, v, LastInGroup, (Storage & storage, T##t##Node* node, std::uint8_t depth, bool& found), \
-      (storage, node, depth, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_CountInGroup(M, t, v) \
-    M(std::int32_t, v, CountInGroup, (Storage & storage, const T##t##Node* node, std::uint8_t depth), \
-      (storage, node, depth))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_First(M, t, v) \
-    M(void, v, First, (Storage & storage, T##t##Node* node, bool& found), (storage, node, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_Last(M, t, v) \
-    M(void, v, Last, (Storage & storage, T##t##Node* node, bool& found), (storage, node, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_Next(M, t, v) \
-    M(void, v, Next, (Storage & storage, T##t##Node* node, bool& found), (storage, node, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_Prior(M, t, v) \
-    M(void, v, Prior, (Storage & storage, T##t##Node* node, bool& found), (storage, node, found))
-#define ZINTU_STORAGE_CURSOR_SIGNATURE_ScrollRecords(M, t, v) \
-    M(void, v, ScrollRecords, \
-      (Storage & storage, T##t##Node* node, std::int32_t n, std::uint8_t depth, std::uint8_t& result), \
-      (storage, node, n, depth, result))
-// clang-format on
 
 namespace zintu::storage {
 
@@ -113,12 +63,30 @@ namespace zintu::storage {
 //   1 stopped early moving backward, 2 moving forward (the group's or view's
 //   end, or the person's Cancel). Walks of 75 rows or more show the second
 //   progress dialog.
-#define ZINTU_STORAGE_CURSOR_DECLARE_ONE(result, v, op, parameters, arguments) result Acc##v##op parameters;
-#define ZINTU_STORAGE_CURSOR_DECLARE(t, v, unit, keeps) \
-    ZINTU_STORAGE_CURSOR_KEEPS_##keeps(ZINTU_STORAGE_CURSOR_OP, ZINTU_STORAGE_CURSOR_DECLARE_ONE, t, v)
-ZINTU_STORAGE_CURSOR_UNITS(ZINTU_STORAGE_CURSOR_DECLARE)
-#undef ZINTU_STORAGE_CURSOR_DECLARE
-#undef ZINTU_STORAGE_CURSOR_DECLARE_ONE
+//
+// Each unit's operations are named Acc + view + operation
+// (zintu/storage/generated/cursor_units.h) and forward to these.
+template <schema::ViewId V>
+struct CursorUnitOf {
+    using Node = NodeOf<schema::view(V).table>;
+
+    static void SetKeyRange(Storage& storage, const Node* node, std::uint8_t depth);
+    static void CancelKeyRange(Storage& storage);
+    static std::int32_t CursorCount(Storage& storage);
+    static std::int32_t CountUpTo(Storage& storage, const Node* node, std::uint8_t depth);
+    static void FillList(Storage& storage, Node* ring, const Node* key, std::uint8_t depth, std::int32_t max);
+    static void FindBetween(Storage& storage, Node* ring, const Node* low, const Node* high, std::uint8_t depth);
+    static void FillListFrom(Storage& storage, Node* ring, const Node* key, std::uint8_t depth, std::int32_t max);
+    static void FindNearestCopy(Storage& storage, Node* node, std::uint8_t depth, bool& found);
+    static void FindNearest(Storage& storage, Node* node, std::uint8_t depth, bool& found);
+    static void LastInGroup(Storage& storage, Node* node, std::uint8_t depth, bool& found);
+    static std::int32_t CountInGroup(Storage& storage, const Node* node, std::uint8_t depth);
+    static void First(Storage& storage, Node* node, bool& found);
+    static void Last(Storage& storage, Node* node, bool& found);
+    static void Next(Storage& storage, Node* node, bool& found);
+    static void Prior(Storage& storage, Node* node, bool& found);
+    static void ScrollRecords(Storage& storage, Node* node, std::int32_t n, std::uint8_t depth, std::uint8_t& result);
+};
 
 // The seventeen operations of the template, in its order.
 enum class CursorOperation : std::uint8_t {
@@ -168,3 +136,5 @@ inline constexpr std::array cursorUnits = {ZINTU_STORAGE_CURSOR_UNITS(ZINTU_STOR
 #undef ZINTU_STORAGE_CURSOR_KEPT_ONE
 
 }  // namespace zintu::storage
+
+#include "zintu/storage/generated/cursor_units.h"

@@ -98,6 +98,10 @@ using Keys = decltype(keysOf<T>(std::make_index_sequence<static_cast<std::size_t
 
 }  // namespace detail
 
+// The node type of table T.
+template <TableId T>
+struct NodeType;
+
 // ---- Node types: TTaskNode ...
 // Data is what Init and Copy write: the row (Rec) and one copy of each parent
 // row (ProjRec ...), in node order.
@@ -120,7 +124,11 @@ using Keys = decltype(keysOf<T>(std::make_index_sequence<static_cast<std::size_t
         friend class Ring<T##t##Node>;                                                                     \
         ~T##t##Node() = default;                                                                           \
     };                                                                                                     \
-    using t##Ring = RecordRing<T##t##Node>;
+    using t##Ring = RecordRing<T##t##Node>;                                                                \
+    template <>                                                                                            \
+    struct NodeType<TableId::t> {                                                                          \
+        using type = T##t##Node;                                                                           \
+    };
 ZINTU_CATALOGUE_OPERATIONS(ZINTU_RECORDS_NODE)
 #undef ZINTU_RECORDS_NODE
 #undef ZINTU_RECORDS_PARENT_MEMBER
@@ -154,5 +162,7 @@ ZINTU_CATALOGUE_OPERATIONS(ZINTU_RECORDS_DECLARE)
 // Row and node of a table by its id, for code generated over all tables.
 template <TableId T>
 using RecOf = typename RowOf<T>::type;
+template <TableId T>
+using NodeOf = typename NodeType<T>::type;
 
 }  // namespace zintu::storage

@@ -36,41 +36,6 @@
     X(XPeriod,  _, F, _, _,  _, _, _, _, _)
 // clang-format on
 
-// The views with a cursor unit: X(Table, View).
-// clang-format off
-#define ZINTU_STORAGE_CURSOR_VIEWS(X) \
-    X(ActDesc,  ActDesc) \
-    X(ActType,  ActType) \
-    X(Action,   ActionViaDateTime) \
-    X(Action,   Action) \
-    X(Action,   ActionViaSort) \
-    X(Cust,     Cust) \
-    X(CustAdd,  CustAdd) \
-    X(DwgDoc,   DwgDoc) \
-    X(PIText,   PIText) \
-    X(Period,   Period) \
-    X(Person,   Person) \
-    X(PrjCls,   PrjCls) \
-    X(Proj,     ProjViaCust) \
-    X(Proj,     Proj) \
-    X(Proj,     ProjViaSort) \
-    X(Proj,     ProjViaStatus) \
-    X(ProjDesc, ProjDesc) \
-    X(ProjInv,  ProjInvViaCust) \
-    X(ProjInv,  ProjInv) \
-    X(ProjPers, ProjPers) \
-    X(ProjStat, ProjStat) \
-    X(SysRec,   SysRec) \
-    X(Task,     Task) \
-    X(Task,     TaskViaSort) \
-    X(Task,     TaskViaToDo) \
-    X(TaskDesc, TaskDesc) \
-    X(TaskDoc,  TaskDocViaDoc) \
-    X(TaskDoc,  TaskDoc) \
-    X(TaskStat, TaskStat) \
-    X(TaskType, TaskType)
-// clang-format on
-
 // One line per cursor unit: X(Table, View, Unit, Keeps), Keeps naming the set
 // of operations the unit keeps (ZINTU_STORAGE_CURSOR_KEEPS_<set> below).
 // clang-format off
