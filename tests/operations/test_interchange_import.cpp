@@ -1,0 +1,274 @@
+// The imports: a round trip from one data directory to another, a second
+// import that changes nothing, the edge cases of the format as a table,
+// Cancel at a given step, and rows the table refuses.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "interchange_fixture.h"
+#include "zintu/operations/interchange.h"
+
+namespace zintu::operations {
+namespace {
+
+using schema::TableId;
+using testing::boxText;
+using testing::Office;
+using testing::ScratchDirectory;
+using testing::ScriptedDialogs;
+using testing::writeWhole;
+
+const char* const projHeader =
+    "\"Proj\",\"ProjID\",\"Description\",\"PrjClsID\",\"CustID\",\"BillingRate\",\"PO\",\"PaymentDays\","
+    "\"ProjStatID\",\"DefaultTaskTypeID\",\"DefaultActTypeID\",\"SortValue\",\"LastReference\",\"LastLog\","
+    "\"TotalHours\",\"TotalWorkHours\"\r\n";
+const char* const actionHeader =
+    "\"Action\",\"ProjID\",\"TaskID\",\"ActionID\",\"PersonID\",\"DateWorked\",\"StartTime\",\"StopTime\","
+    "\"Description\",\"TotalHours\",\"HoursBilled\",\"Invoice\",\"ActTypeID\"\r\n";
+
+std::string actionLine(int n)
+{
+    return "\"Action\",\"P1\",\"00000001\",\"" + std::to_string(2026000000000000LL + n) +
+           "\",\"ANN\",\"20261201\",\"0800\",\"0900\",\"Row " + std::to_string(n) + "\",\"0100\",\"0100\",\"\",\"SITE\"\r\n";
+}
+
+// The format writes a double quote as "~", so a tilde of a text's own comes
+// back as a double quote.
+std::vector<std::string> tildesRead(std::vector<std::string> rows)
+{
+    for (std::string& row : rows) std::replace(row.begin(), row.end(), '~', '"');
+    return rows;
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    ScriptedDialogs dialogs;
+    ScratchDirectory scratch;
+    Office target;
+
+    ImportReport importProjects(const std::string& file)
+    {
+        bool cancelled = true;
+        ImportReport report = ImportProjects(target.env, "Importing Project Info from x.prj", file, cancelled);
+        EXPECT_EQ(cancelled, report.outcome == RunOutcome::Cancelled);
+        return report;
+    }
+    ImportReport importHours(const std::string& file)
+    {
+        bool cancelled = true;
+        ImportReport report = ImportHours(target.env, "Importing Hours Info from x.znt", file, cancelled);
+        EXPECT_EQ(cancelled, report.outcome == RunOutcome::Cancelled);
+        return report;
+    }
+
+    std::string file(std::string_view name, std::string_view content)
+    {
+        const std::string path = scratch.file(name);
+        writeWhole(path, content);
+        return path;
+    }
+};
+
+TEST_F(ImportTest, RoundTripGivesEqualTablesAndASecondImportChangesNothing)
+{
+    Office source;
+    source.seed();
+    const std::string projects = scratch.file("all.prj");
+    const std::string hours = scratch.file("all.znt");
+    {
+        storage::ProjRing list = storage::TheBaseProjRing();
+        for (const char* id : {"P1", "P2", "P3"}) {
+            storage::ProjRing node = storage::TheBaseProjRing();
+            node->Rec.ProjID = id;
+            storage::GetProj(source.storage, node.get());
+            storage::AddProjRing(list.get(), node.get());
+        }
+        bool cancelled = false;
+        ASSERT_EQ(ExportProjects(source.env, "x", projects, list.get(), cancelled, false), RunOutcome::Done);
+        ASSERT_EQ(ExportHours(source.env, "x", hours, list.get(), cancelled, false), RunOutcome::Done);
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const ImportReport p = importProjects(projects);
+        const ImportReport h = importHours(hours);
+        EXPECT_EQ(p.outcome, RunOutcome::Done);
+        EXPECT_EQ(h.outcome, RunOutcome::Done);
+        EXPECT_EQ(p.inserted, round == 1 ? 3 + 3 + 3 + 2 : 0);
+        EXPECT_EQ(h.inserted, round == 1 ? 2 + 3 + 2 : 0);
+        EXPECT_EQ(p.present + h.present, round == 1 ? 0 : 18);
+        EXPECT_EQ(p.notImported + h.notImported, 0);
+        for (TableId table : {TableId::Proj, TableId::ProjDesc, TableId::Task, TableId::TaskDesc, TableId::ActType}) {
+            SCOPED_TRACE(schema::table(table).name);
+            EXPECT_EQ(target.rows(table), tildesRead(source.rows(table)));
+        }
+        EXPECT_EQ(target.direct.rows("SELECT * FROM Action ORDER BY ActionID"),
+                  tildesRead(source.direct.rows("SELECT * FROM Action WHERE PersonID = 'ANN' ORDER BY ActionID")));
+        EXPECT_EQ(target.direct.rows("SELECT * FROM ActDesc ORDER BY ActionID"),
+                  tildesRead(source.direct.rows("SELECT * FROM ActDesc WHERE PersonID = 'ANN' ORDER BY ActionID")));
+    }
+    EXPECT_FALSE(dialogs.busy());
+    EXPECT_FALSE(dialogs.progress(1).visible);
+}
+
+TEST_F(ImportTest, TheFormatsEdgeCases)
+{
+    struct Case {
+        const char* name;
+        bool hours;  // given to the hours import, else to the projects import
+        std::string content;
+        std::vector<std::string> expectedRows;  // of the table below, in key order
+        TableId table;
+        std::string query;  // the columns looked at
+        std::int64_t notImported;
+    };
+    const std::string longDescription(1100, 'x');
+    const Case cases[] = {
+        {"a projects file to the hours import", true,
+         std::string(projHeader) + "\"Proj\",\"P1\",\"D\",\"\",\"\",1.00,\"\",30,\"\",\"\",\"\",\"\",\"\",\"\",0.0000,0.0000\r\n",
+         {}, TableId::Proj, "ProjID", 0},
+        {"an hours file to the projects import", false, std::string(actionHeader) + actionLine(1), {}, TableId::Action,
+         "ActionID", 0},
+        {"a task whose project is missing", false,
+         "\"Task\",\"ProjID\",\"TaskID\",\"Description\"\r\n\"Task\",\"NOPROJ\",\"00000001\",\"Orphan\"\r\n",
+         {"NOPROJ|00000001|Orphan"}, TableId::Task, "ProjID, TaskID, Description", 0},
+        {"a header naming only ProjID and Description", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"Short\"\r\n", {"P7|Short|15.0|0000"}, TableId::Proj,
+         "ProjID, Description, PaymentDays, PrjClsID", 0},
+        {"a field the reader does not know", false,
+         "\"Proj\",\"ProjID\",\"Colour\",\"Description\"\r\n\"Proj\",\"P7\",\"red\",\"Known\"\r\n", {"P7|Known"},
+         TableId::Proj, "ProjID, Description", 0},
+        {"only headers", false, std::string(projHeader) + "\"Task\",\"ProjID\",\"TaskID\"\r\n", {}, TableId::Proj,
+         "ProjID", 0},
+        {"a line over 1020 characters", false,
+         "\"Proj\",\"ProjID\",\"Description\",\"PO\"\r\n\"Proj\",\"P7\",\"Kept\",\"" + longDescription +
+             "\"\r\n\"Proj\",\"P8\",\"Next\",\"\"\r\n",
+         {"P8|Next"}, TableId::Proj, "ProjID, Description", 1},
+        {"a tilde of its own and blank invoices", true,
+         std::string(actionHeader) +
+             "\"Action\",\"P1\",\"T1\",\"A1\",\"ANN\",\"20261201\",\"0800\",\"1030\",\"~x~ and ~\",\"0230\",\"0200\",\"\",\"S\"\r\n",
+         {"A1|\"x\" and \"|0230|0200||1030"}, TableId::Action, "ActionID, Description, TotalHours, HoursBilled, Invoice, StopTime",
+         0},
+        {"a file cut off inside its last value", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"Whole\"\r\n\"Proj\",\"P8\",\"Cut of", {"P7|Whole"},
+         TableId::Proj, "ProjID, Description", 1},
+        {"a file cut off between two values", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"Whole\"\r\n\"Proj\",\"P8\"", {"P7|Whole"},
+         TableId::Proj, "ProjID, Description", 1},
+        {"a last line without its line end", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"Whole\"", {"P7|Whole"}, TableId::Proj,
+         "ProjID, Description", 0},
+        {"LF alone ends a line", false, "\"Proj\",\"ProjID\",\"Description\"\n\"Proj\",\"P7\",\"Whole\"\n",
+         {"P7|Whole"}, TableId::Proj, "ProjID, Description", 0},
+        {"the header again", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"A\"\r\n",
+         {"P7|A"}, TableId::Proj, "ProjID, Description", 0},
+        {"a header without the key", false, "\"Proj\",\"Description\"\r\n\"Proj\",\"Keyless\"\r\n", {}, TableId::Proj,
+         "ProjID", 1},
+        {"values of the wrong kind", false,
+         "\"Proj\",\"ProjID\",\"PaymentDays\",\"Description\"\r\n\"Proj\",\"P7\",\"30\",\"A\"\r\n\"Proj\",\"P8\",30,7\r\n"
+         "\"Proj\",\"P9\",30,\"B\"\r\n",
+         {"P9|B|30.0"}, TableId::Proj, "ProjID, Description, PaymentDays", 2},
+        {"lines outside the format", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\r\nProj,P6\r\n\"Proj\",,\"x\"\r\n\"Proj\",\"P7\",\"A\"\r\n", {"P7|A"},
+         TableId::Proj, "ProjID, Description", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Office office;
+        const std::string path = file("case", c.content);
+        if (c.notImported > 0)
+            dialogs.expectError(100, 100,
+                                boxText(std::to_string(c.notImported) +
+                                        (c.notImported == 1 ? " line could not be imported.|" : " lines could not be imported.|") +
+                                        path));
+        bool cancelled = true;
+        const ImportReport report = c.hours ? ImportHours(office.env, "Importing", path, cancelled)
+                                            : ImportProjects(office.env, "Importing", path, cancelled);
+        EXPECT_EQ(report.outcome, RunOutcome::Done);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(report.notImported, c.notImported);
+        EXPECT_EQ(office.direct.rows("SELECT " + c.query + " FROM " + std::string(schema::table(c.table).name) +
+                                     " ORDER BY 1"),
+                  c.expectedRows);
+        dialogs.verifyDone();
+    }
+}
+
+TEST_F(ImportTest, FilesThatAreRejected)
+{
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "Invalid File|"},
+        {"a first byte that is not a double quote", "Proj,\"P1\"\r\n", "Invalid File Format|"},
+        {"a BOM before the first quote", "\xEF\xBB\xBF\"Proj\"\r\n", "Invalid File Format|"},
+        {"no file", nullptr, "Unable to open file.|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.content ? file("rejected", c.content) : scratch.file("absent");
+        dialogs.expectError(100, 100, boxText(c.message + path));
+        const ImportReport report = importProjects(path);
+        EXPECT_EQ(report.outcome, RunOutcome::Failed);
+        EXPECT_FALSE(dialogs.progress(1).visible);
+        dialogs.verifyDone();
+    }
+}
+
+TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
+{
+    std::string content = actionHeader;
+    for (int n = 1; n <= 3500; ++n) content += actionLine(n);
+    const std::string path = file("many.znt", content);
+    // At the second step: the 2000 lines before it are read, the header among them.
+    dialogs.pressCancelAt(1, 2);
+    dialogs.expectConfirm(201 + 18, 301 - 54, "Cancel this Process?", true);
+    dialogs.expectInfo(100, 100, "Importing Hours Info from x.znt: Process Aborted.");
+    const ImportReport report = importHours(path);
+    EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(report.inserted, 1999);
+    EXPECT_EQ(target.direct.rows("SELECT count(*), min(Description), max(ActionID) FROM Action"),
+              std::vector<std::string>{"1999|Row 1|" + std::to_string(2026000000000000LL + 1999)});
+    dialogs.verifyDone();
+
+    // Importing the same file again completes it and changes nothing else.
+    ScriptedDialogs noCancel;
+    const ImportReport again = importHours(path);
+    EXPECT_EQ(again.outcome, RunOutcome::Done);
+    EXPECT_EQ(again.inserted, 1501);
+    EXPECT_EQ(again.present, 1999);
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{"3500"});
+    // The gauge ends short of the size by the line ends, which are not counted.
+    EXPECT_EQ(noCancel.progress(1).position, static_cast<int>(content.size()) - 2 * 3501);
+    EXPECT_EQ(noCancel.progress(1).maximum, static_cast<int>(content.size()));
+}
+
+TEST_F(ImportTest, ARowTheTableRefusesIsCounted)
+{
+    target.direct.run(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Action WHEN NEW.Description = 'Row 2' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const std::string path = file("refused.znt", std::string(actionHeader) + actionLine(1) + actionLine(2) + actionLine(3));
+    dialogs.expectError(100, 100, boxText("1 line could not be imported.|" + path));
+    const ImportReport report = importHours(path);
+    EXPECT_EQ(report.outcome, RunOutcome::Done);
+    EXPECT_EQ(report.inserted, 2);
+    EXPECT_EQ(report.notImported, 1);
+    EXPECT_EQ(target.direct.rows("SELECT Description FROM Action ORDER BY 1"), (std::vector<std::string>{"Row 1", "Row 3"}));
+}
+
+TEST_F(ImportTest, ExistingRowsStayAsTheyAre)
+{
+    target.direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, Description) VALUES "
+                      "('P1', '00000001', '2026000000000001', 'ANN', 'Mine, edited')");
+    const ImportReport report = importHours(file("one.znt", std::string(actionHeader) + actionLine(1)));
+    EXPECT_EQ(report.present, 1);
+    EXPECT_EQ(target.direct.rows("SELECT Description FROM Action"), std::vector<std::string>{"Mine, edited"});
+}
+
+}  // namespace
+}  // namespace zintu::operations

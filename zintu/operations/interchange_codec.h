@@ -1,0 +1,128 @@
+#pragma once
+// The codec of one block: a record's row line, and a value decoded into a
+// record field, for the block's fields in the block's order. One template for
+// the seven blocks; the fields come from the block table, the members from
+// the record catalogue, and the two are checked against each other here.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "pelk/csv_line.h"
+#include "pelk/numbers.h"
+#include "pelk/strings.h"
+#include "zintu/operations/interchange_format.h"
+#include "zintu/storage/records.h"
+#include "zintu/storage/row_access.h"
+
+namespace zintu::operations {
+
+template <BlockTag B>
+struct BlockCodec {
+    static constexpr const BlockDef& block = blockDef(B);
+    static constexpr schema::TableId table = block.table;
+    static constexpr std::size_t fieldCount = block.fields.size();
+    using Rec = storage::RecOf<table>;
+
+    // Row position of the block's J-th field in the record.
+    template <std::size_t J>
+    static constexpr std::size_t position()
+    {
+        constexpr int at = storage::catalogue::record(table).rowPosition(block.fields[J].name);
+        static_assert(at >= 0, "a block field the record does not have");
+        return static_cast<std::size_t>(at);
+    }
+
+    template <std::size_t J>
+    static auto& member(Rec& row)
+    {
+        return storage::rows::member<table, position<J>()>(row);
+    }
+    template <std::size_t J>
+    static const auto& member(const Rec& row)
+    {
+        return storage::rows::member<table, position<J>()>(row);
+    }
+
+    // The block table and the record agree on every field's kind and width.
+    template <std::size_t J>
+    static constexpr bool agrees()
+    {
+        constexpr const BlockField& field = block.fields[J];
+        using Value = std::remove_cvref_t<decltype(member<J>(std::declval<const Rec&>()))>;
+        if constexpr (field.kind == ValueKind::Text)
+            return std::is_same_v<Value, pelk::Text<static_cast<std::size_t>(field.width)>>;
+        else if constexpr (field.kind == ValueKind::Real)
+            return std::is_same_v<Value, double>;
+        else
+            return std::is_same_v<Value, std::int32_t>;
+    }
+    static_assert([]<std::size_t... J>(std::index_sequence<J...>) { return (agrees<J>() && ...); }(
+                      std::make_index_sequence<fieldCount>{}),
+                  "the block table and the record catalogue disagree");
+
+    template <std::size_t J>
+    static void appendValue(const Rec& row, std::string& out)
+    {
+        constexpr const BlockField& field = block.fields[J];
+        out += ',';
+        if constexpr (field.kind == ValueKind::Text)
+            appendTextValue(member<J>(row).view(), out);
+        else if constexpr (field.kind == ValueKind::Real)
+            appendRealValue(member<J>(row), field.width, field.decimals, out);
+        else
+            appendIntegerValue(member<J>(row), out);
+    }
+
+    // The row line with its CR LF.
+    static void appendRow(const Rec& row, std::string& out)
+    {
+        out += '"';
+        out += block.name;
+        out += '"';
+        [&]<std::size_t... J>(std::index_sequence<J...>) { (appendValue<J>(row, out), ...); }(
+            std::make_index_sequence<fieldCount>{});
+        out += "\r\n";
+    }
+
+    // Decodes one value into field J; false when the value is not of the
+    // field's kind (a text unquoted, a number quoted or not a number).
+    template <std::size_t J>
+    static bool decodeValue(const LineValue& value, Rec& row)
+    {
+        constexpr const BlockField& field = block.fields[J];
+        if constexpr (field.kind == ValueKind::Text) {
+            if (!value.quoted) return false;
+            std::string text = pelk::ScrubForImport(value.text);
+            if constexpr (field.padded) text = pelk::Rpad(text, ' ', static_cast<std::uint8_t>(field.width));
+            member<J>(row) = text;
+        } else {
+            if (value.quoted || !isNumberValue(value.text, field.kind)) return false;
+            if constexpr (field.kind == ValueKind::Real)
+                member<J>(row) = pelk::RealVal(value.text);
+            else
+                member<J>(row) = pelk::LongintVal(value.text);
+        }
+        return true;
+    }
+
+    using Decoder = bool (*)(const LineValue&, Rec&);
+    static constexpr std::array<Decoder, fieldCount> decoders =
+        []<std::size_t... J>(std::index_sequence<J...>) { return std::array<Decoder, fieldCount>{&decodeValue<J>...}; }(
+            std::make_index_sequence<fieldCount>{});
+
+    static bool decode(std::size_t field, const LineValue& value, Rec& row) { return decoders[field](value, row); }
+};
+
+// The seven codecs.
+using ProjCodec = BlockCodec<BlockTag::Proj>;
+using ProjDescCodec = BlockCodec<BlockTag::ProjDesc>;
+using TaskCodec = BlockCodec<BlockTag::Task>;
+using TaskDescCodec = BlockCodec<BlockTag::TaskDesc>;
+using ActionCodec = BlockCodec<BlockTag::Action>;
+using ActTypeCodec = BlockCodec<BlockTag::ActType>;
+using ActDescCodec = BlockCodec<BlockTag::ActDesc>;
+
+}  // namespace zintu::operations

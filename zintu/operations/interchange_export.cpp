@@ -1,0 +1,346 @@
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "common/message_boxes.h"
+#include "common/progress2.h"
+#include "pelk/strings.h"
+#include "zintu/operations/interchange.h"
+#include "zintu/operations/interchange_codec.h"
+#include "zintu/operations/interchange_support.h"
+#include "zintu/storage/view_operations.h"
+
+namespace zintu::operations {
+
+using schema::ViewId;
+using storage::Storage;
+
+ListedProjects::ListedProjects(const storage::TProjNode* projectList)
+{
+    if (projectList != nullptr)
+        for (const storage::TProjNode& project : storage::membersOf(const_cast<storage::TProjNode*>(projectList)))
+            ids_.emplace_back(pelk::withoutTrailingBlanks(project.Rec.ProjID.view()));
+    std::sort(ids_.begin(), ids_.end());
+}
+
+bool ListedProjects::contains(std::string_view projID) const
+{
+    return std::binary_search(ids_.begin(), ids_.end(), pelk::withoutTrailingBlanks(projID),
+                              [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+bool IsListedProjDesc(const storage::TProjDescNode* row, const ListedProjects& listed)
+{
+    return listed.contains(row->Rec.ProjID.view());
+}
+
+bool IsListedTask(const storage::TTaskNode* row, const ListedProjects& listed)
+{
+    return listed.contains(row->Rec.ProjID.view());
+}
+
+bool IsListedTaskDesc(const storage::TTaskDescNode* row, const ListedProjects& listed)
+{
+    return listed.contains(row->Rec.ProjID.view());
+}
+
+bool IsListedUserAction(const storage::TActionNode* row, const ListedProjects& listed, std::string_view person)
+{
+    return pelk::StrMatch(row->Rec.PersonID.view(), person) && listed.contains(row->Rec.ProjID.view());
+}
+
+bool IsListedUserActDesc(const storage::TActDescNode* row, const ListedProjects& listed, std::string_view person)
+{
+    return pelk::StrMatch(row->Rec.PersonID.view(), person) && listed.contains(row->Rec.ProjID.view());
+}
+
+namespace {
+
+enum class Creation { Created, Declined, Failed };
+
+Creation createExportFile(const std::string& fileName, bool replace, ExportFile& file)
+{
+    // Whatever is there, readable or not, is replaced only after asking.
+    if (!replace && fileExists(fileName) &&
+        !common::AskYesNoAt(100, 100, fileName + "|This file already exists.|Do you want to replace it?"))
+        return Creation::Declined;
+    if (!file.create(fileName)) {
+        common::ErrorBoxAt(100, 100, "Unable to create file.|" + fileName);
+        return Creation::Failed;
+    }
+    return Creation::Created;
+}
+
+}  // namespace
+
+bool CreateExportFile(const std::string& fileName, bool replace, ExportFile& file)
+{
+    return createExportFile(fileName, replace, file) == Creation::Created;
+}
+
+bool AppendExportFile(const std::string& fileName, ExportFile& file)
+{
+    if (!file.copyForAppend(fileName)) {
+        common::ErrorBoxAt(100, 100, "Unable to append to file.|" + fileName);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+using interchange::BusyCursor;
+using interchange::OverallProgress;
+using interchange::ReadWalk;
+using interchange::ViewInUse;
+
+// A write that failed: the file as it was is kept, and the box names it.
+struct WriteFailed {};
+
+void endLine(LineWriter& out)
+{
+    try {
+        out.lineDone();
+    } catch (const std::system_error&) {
+        throw WriteFailed{};
+    }
+}
+
+// The walk of one table in primary-key order, a block's rows written as the
+// filter passes them, with the second progress dialog over the rows walked
+// when the table is large.
+template <BlockTag B, class Node>
+struct TableWalk {
+    std::string_view title;
+    ViewId view;
+    std::int32_t (*count)(Storage&);
+    void (*first)(Storage&, Node*, bool&);
+    void (*next)(Storage&, Node*, bool&);
+
+    template <class Filter>
+    void write(Storage& storage, LineWriter& out, Filter listed, bool& cancelled) const
+    {
+        using Codec = BlockCodec<B>;
+        if (cancelled) return;
+        ViewInUse inUse(storage, view);
+        const std::int32_t n = count(storage);
+        std::optional<common::Progress2Scope> second;
+        if (n > secondDialogAbove) second.emplace(title, 0, n);
+        appendHeaderLine(Codec::block, out.line());
+        endLine(out);
+
+        auto record = storage::Ring<Node>::theBase();
+        if (!record) throw std::bad_alloc();
+        ReadWalk walk(storage.handle(view).table().database());
+        bool found = false;
+        std::int32_t i = 0;
+        for (first(storage, record.get(), found); found && !cancelled; next(storage, record.get(), found)) {
+            ++i;
+            if (listed(record.get())) {
+                Codec::appendRow(record->Rec, out.line());
+                endLine(out);
+            }
+            if (second && (i % rowsPerProgressStep == 0 || i == n)) {
+                walk.pause();
+                common::Progress2Step(i, cancelled);
+                walk.resume();
+            }
+        }
+    }
+};
+
+// clang-format off
+constexpr TableWalk<BlockTag::ProjDesc, storage::TProjDescNode> projDescWalk{
+    "Project Description Record Records", ViewId::ProjDesc,
+    storage::ProjDescCursorCount, storage::ProjDescFirst, storage::ProjDescNext};
+constexpr TableWalk<BlockTag::Task, storage::TTaskNode> taskWalk{
+    "Task Records", ViewId::Task, storage::TaskCursorCount, storage::TaskFirst, storage::TaskNext};
+constexpr TableWalk<BlockTag::TaskDesc, storage::TTaskDescNode> taskDescWalk{
+    "Task Description Record Records", ViewId::TaskDesc,
+    storage::TaskDescCursorCount, storage::TaskDescFirst, storage::TaskDescNext};
+constexpr TableWalk<BlockTag::Action, storage::TActionNode> actionWalk{
+    "Action Records", ViewId::Action, storage::ActionCursorCount, storage::ActionFirst, storage::ActionNext};
+constexpr TableWalk<BlockTag::ActType, storage::TActTypeNode> actTypeWalk{
+    "Action Type Records", ViewId::ActType, storage::ActTypeCursorCount, storage::ActTypeFirst, storage::ActTypeNext};
+constexpr TableWalk<BlockTag::ActDesc, storage::TActDescNode> actDescWalk{
+    "Action Description Record Records", ViewId::ActDesc,
+    storage::ActDescCursorCount, storage::ActDescFirst, storage::ActDescNext};
+// clang-format on
+
+// The Proj block: the list's own records, as held, in list order.
+void writeProjBlock(Storage& storage, LineWriter& out, const storage::TProjNode* projectList, bool& cancelled)
+{
+    if (cancelled) return;
+    ViewInUse inUse(storage, ViewId::Proj);
+    const std::int32_t n = projectList ? storage::CountInProjRing(projectList) : 0;
+    std::optional<common::Progress2Scope> second;
+    if (n > secondDialogAbove) second.emplace("Project Records", 0, n);
+    appendHeaderLine(ProjCodec::block, out.line());
+    endLine(out);
+    if (projectList == nullptr) return;
+    std::int32_t i = 0;
+    for (const storage::TProjNode& project : storage::membersOf(const_cast<storage::TProjNode*>(projectList))) {
+        if (cancelled) break;
+        ++i;
+        ProjCodec::appendRow(project.Rec, out.line());
+        endLine(out);
+        if (second && (i % rowsPerProgressStep == 0 || i == n)) common::Progress2Step(i, cancelled);
+    }
+}
+
+// Writes one block into an open file.
+void writeBlock(const InterchangeEnv& env, BlockTag tag, LineWriter& out, const storage::TProjNode* projectList,
+                const ListedProjects& listed, bool& cancelled)
+{
+    Storage& storage = env.storage;
+    const std::string_view person = env.currentPerson.view();
+    switch (tag) {
+    case BlockTag::Proj:
+        writeProjBlock(storage, out, projectList, cancelled);
+        break;
+    case BlockTag::ProjDesc:
+        projDescWalk.write(storage, out, [&](auto* row) { return IsListedProjDesc(row, listed); }, cancelled);
+        break;
+    case BlockTag::Task:
+        taskWalk.write(storage, out, [&](auto* row) { return IsListedTask(row, listed); }, cancelled);
+        break;
+    case BlockTag::TaskDesc:
+        taskDescWalk.write(storage, out, [&](auto* row) { return IsListedTaskDesc(row, listed); }, cancelled);
+        break;
+    case BlockTag::Action:
+        actionWalk.write(storage, out, [&](auto* row) { return IsListedUserAction(row, listed, person); }, cancelled);
+        break;
+    case BlockTag::ActType:
+        actTypeWalk.write(storage, out, [](auto*) { return true; }, cancelled);
+        break;
+    case BlockTag::ActDesc:
+        actDescWalk.write(storage, out, [&](auto* row) { return IsListedUserActDesc(row, listed, person); },
+                          cancelled);
+        break;
+    }
+}
+
+std::string abortedText(std::string_view caption)
+{
+    return std::string(pelk::withoutTrailingBlanks(pelk::cutTo(caption, 40))) + ": Process Aborted.";
+}
+
+// The file is complete: flushed, synced and renamed over the target.
+bool finish(LineWriter& out, ExportFile& file, bool appending)
+{
+    bool written = true;
+    try {
+        out.flush();
+    } catch (const std::system_error&) {
+        written = false;
+    }
+    if (written && file.commit()) return true;
+    file.discard();
+    common::ErrorBoxAt(100, 100, (appending ? "Unable to append to file.|" : "Unable to create file.|") + file.target());
+    return false;
+}
+
+RunOutcome exportBlocks(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                        const storage::TProjNode* projectList, bool& cancelled, bool replace,
+                        std::span<const BlockTag> tags)
+{
+    cancelled = false;
+    const std::string name = interchangeFileName(fileName, env.programDir);
+    ExportFile file;
+    switch (createExportFile(name, replace, file)) {
+    case Creation::Created:
+        break;
+    case Creation::Declined:
+        return RunOutcome::Cancelled;  // nothing written, the file as it was
+    case Creation::Failed:
+        return RunOutcome::Failed;
+    }
+    bool written = false;
+    {
+        BusyCursor hourglass;
+        OverallProgress progress(caption, static_cast<std::int32_t>(tags.size()));
+        const ListedProjects listed(projectList);
+        LineWriter out(file.fd());
+        try {
+            std::int32_t done = 0;
+            for (BlockTag tag : tags) {
+                writeBlock(env, tag, out, projectList, listed, cancelled);
+                progress.step(++done, cancelled);
+            }
+            if (!cancelled) written = finish(out, file, false);
+        } catch (const WriteFailed&) {
+            file.discard();
+            common::ErrorBoxAt(100, 100, "Unable to create file.|" + name);
+        }
+    }
+    if (cancelled) {
+        common::InfoBoxAt(100, 100, abortedText(caption));
+        return RunOutcome::Cancelled;
+    }
+    return written ? RunOutcome::Done : RunOutcome::Failed;
+}
+
+constexpr BlockTag projectBlocks[] = {BlockTag::Proj, BlockTag::ProjDesc, BlockTag::Task, BlockTag::TaskDesc};
+constexpr BlockTag hoursBlocks[] = {BlockTag::Action, BlockTag::ActType, BlockTag::ActDesc};
+
+// One block writer alone: its own file, created or appended to.
+RunOutcome exportOneBlock(const InterchangeEnv& env, BlockTag tag, std::string_view defaultName,
+                          std::string_view fileName, bool replace, const storage::TProjNode* projectList,
+                          bool& cancelled, bool create)
+{
+    if (cancelled) return RunOutcome::Cancelled;
+    const std::string name = interchangeFileName(fileName, env.programDir, defaultName);
+    ExportFile file;
+    if (create ? !CreateExportFile(name, replace, file) : !AppendExportFile(name, file)) return RunOutcome::Failed;
+    const ListedProjects listed(projectList);
+    LineWriter out(file.fd());
+    try {
+        writeBlock(env, tag, out, projectList, listed, cancelled);
+    } catch (const WriteFailed&) {
+        file.discard();
+        common::ErrorBoxAt(100, 100, (create ? "Unable to create file.|" : "Unable to append to file.|") + name);
+        return RunOutcome::Failed;
+    }
+    if (cancelled) return RunOutcome::Cancelled;
+    return finish(out, file, !create) ? RunOutcome::Done : RunOutcome::Failed;
+}
+
+}  // namespace
+
+RunOutcome ExportProjects(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                          const storage::TProjNode* projectList, bool& cancelled, bool replace)
+{
+    return exportBlocks(env, caption, fileName, projectList, cancelled, replace, projectBlocks);
+}
+
+RunOutcome ExportHours(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                       const storage::TProjNode* projectList, bool& cancelled, bool replace)
+{
+    return exportBlocks(env, caption, fileName, projectList, cancelled, replace, hoursBlocks);
+}
+
+// clang-format off
+RunOutcome ExportProjBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                           const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::Proj, "Proj.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportProjDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                               const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::ProjDesc, "ProjDesc.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportTaskBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                           const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::Task, "Task.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportTaskDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                               const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::TaskDesc, "TaskDesc.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportActionBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                             const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::Action, "Action.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportActTypeBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                              const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::ActType, "ActType.zdb", fileName, replace, projectList, cancelled, create); }
+RunOutcome ExportActDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                              const storage::TProjNode* projectList, bool& cancelled, bool create)
+{ return exportOneBlock(env, BlockTag::ActDesc, "ActDesc.zdb", fileName, replace, projectList, cancelled, create); }
+// clang-format on
+
+}  // namespace zintu::operations

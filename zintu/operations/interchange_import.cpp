@@ -1,0 +1,273 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <optional>
+
+#include "common/message_boxes.h"
+#include "pelk/strings.h"
+#include "platform/table.h"
+#include "zintu/operations/interchange.h"
+#include "zintu/operations/interchange_codec.h"
+#include "zintu/operations/interchange_support.h"
+#include "zintu/storage/table_units.h"
+
+namespace zintu::operations {
+
+using schema::ViewId;
+using storage::Storage;
+
+void ImportHeader::take(std::span<const LineValue> values, std::span<const BlockTag> blocksRead)
+{
+    names.clear();
+    for (const LineValue& value : values) names.emplace_back(value.text);
+    tag = pelk::cutTo(names.front(), 8);
+    block = nullptr;
+    for (BlockTag read : blocksRead)
+        if (pelk::StrMatch(tag.view(), blockDef(read).name)) block = &blockDef(read);
+    fieldOf.assign(names.size(), -1);
+    namesKey = false;
+    if (block == nullptr) return;
+    // Names are only ever compared with the block's own field names.
+    for (std::size_t h = 1; h < names.size(); ++h) fieldOf[h] = blockFieldIndex(*block, names[h]);
+    const schema::TableDef& table = schema::table(block->table);
+    const schema::IndexDef& key = table.primary();
+    namesKey = true;
+    for (int k = 0; k < key.fieldCount; ++k) {
+        const std::string_view keyName = table.fields[static_cast<std::size_t>(key.fields[static_cast<std::size_t>(k)])].name;
+        namesKey = namesKey && std::find(names.begin() + 1, names.end(), keyName) != names.end();
+    }
+}
+
+bool ImportHeader::sameAs(std::span<const LineValue> values) const
+{
+    if (values.size() != names.size()) return false;
+    for (std::size_t h = 0; h < names.size(); ++h)
+        if (!values[h].quoted || values[h].text != names[h]) return false;
+    return true;
+}
+
+namespace {
+
+using interchange::BusyCursor;
+using interchange::OverallProgress;
+using interchange::ViewInUse;
+
+// One row line into a new record at the defaults of a new row, inserted when
+// its key is new.
+template <BlockTag B, class Node>
+RowResult importRow(Storage& storage, ViewId view, bool (*insert)(Storage&, const Node*),
+                    bool (*exists)(Storage&, storage::RecOf<Node::table>), const ImportHeader& header,
+                    std::span<const LineValue> values)
+{
+    using Codec = BlockCodec<B>;
+    ViewInUse inUse(storage, view);
+    auto record = storage::Ring<Node>::theBase();
+    if (!record) throw std::bad_alloc();
+    // Surplus values are ignored; fields without a value keep their defaults.
+    const std::size_t pairs = std::min(header.names.size(), values.size());
+    for (std::size_t h = 1; h < pairs; ++h) {
+        const int field = header.fieldOf[h];
+        if (field >= 0 && !Codec::decode(static_cast<std::size_t>(field), values[h], record->Rec))
+            return RowResult::NotARow;
+    }
+    if (insert(storage, record.get())) return RowResult::Inserted;
+    return exists(storage, record->Rec) ? RowResult::Present : RowResult::Refused;
+}
+
+}  // namespace
+
+// clang-format off
+RowResult ImportProjRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::Proj>(env.storage, ViewId::Proj, storage::InsertProj, storage::ProjExists, header, values); }
+RowResult ImportProjDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::ProjDesc>(env.storage, ViewId::ProjDesc, storage::InsertProjDesc, storage::ProjDescExists, header, values); }
+RowResult ImportTaskRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::Task>(env.storage, ViewId::Task, storage::InsertTask, storage::TaskExists, header, values); }
+RowResult ImportTaskDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::TaskDesc>(env.storage, ViewId::TaskDesc, storage::InsertTaskDesc, storage::TaskDescExists, header, values); }
+RowResult ImportActTypeRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::ActType>(env.storage, ViewId::ActType, storage::InsertActType, storage::ActTypeExists, header, values); }
+RowResult ImportActionRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::Action>(env.storage, ViewId::Action, storage::InsertAction, storage::ActionExists, header, values); }
+RowResult ImportActDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{ return importRow<BlockTag::ActDesc>(env.storage, ViewId::ActDesc, storage::InsertActDesc, storage::ActDescExists, header, values); }
+// clang-format on
+
+bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& size)
+{
+    size = 0;
+    if (!file.open(fileName)) {
+        common::ErrorBoxAt(100, 100, "Unable to open file.|" + fileName);
+        return false;
+    }
+    size = file.size();
+    char first = 0;
+    ssize_t got = 0;
+    do got = ::pread(file.fd(), &first, 1, 0);
+    while (got < 0 && errno == EINTR);
+    if (got != 1) {
+        common::ErrorBoxAt(100, 100, "Invalid File|" + fileName);
+        file.close();
+        return false;
+    }
+    if (first != '"') {
+        common::ErrorBoxAt(100, 100, "Invalid File Format|" + fileName);
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+RowResult importRowOf(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
+{
+    switch (header.block->tag) {
+    case BlockTag::Proj: return ImportProjRow(env, header, values);
+    case BlockTag::ProjDesc: return ImportProjDescRow(env, header, values);
+    case BlockTag::Task: return ImportTaskRow(env, header, values);
+    case BlockTag::TaskDesc: return ImportTaskDescRow(env, header, values);
+    case BlockTag::Action: return ImportActionRow(env, header, values);
+    case BlockTag::ActType: return ImportActTypeRow(env, header, values);
+    case BlockTag::ActDesc: return ImportActDescRow(env, header, values);
+    }
+    return RowResult::NotARow;
+}
+
+bool allQuoted(std::span<const LineValue> values)
+{
+    return std::all_of(values.begin(), values.end(), [](const LineValue& value) { return value.quoted; });
+}
+
+// The reading of one file: every line is a row of the current block, a
+// header, or neither; those that are neither, and rows the table refused,
+// are counted.
+class ImportRun {
+public:
+    ImportRun(const InterchangeEnv& env, std::span<const BlockTag> blocksRead) : env_(env), blocksRead_(blocksRead) {}
+
+    void line(std::string_view text, bool ended, ImportReport& report)
+    {
+        if (splitLine(text, values_) != LineShape::Values) {
+            ++report.notImported;
+            return;
+        }
+        const LineValue& tag = values_.front();
+        const bool ofCurrentBlock = !header_.names.empty() && tag.quoted && pelk::StrMatch(tag.text, header_.tag.view()) &&
+                                    pelk::StrMatch(tag.text, header_.names.front());
+        // The header line again (two blocks of one tag in a row) is no row.
+        if (ofCurrentBlock && !header_.sameAs(values_)) {
+            row(ended, report);
+        } else if (allQuoted(values_)) {
+            header_.take(values_, blocksRead_);
+        } else {
+            ++report.notImported;
+        }
+    }
+
+private:
+    void row(bool ended, ImportReport& report)
+    {
+        if (header_.block == nullptr) return;  // a block this import does not read
+        // Without every key field named, each row would land on the default
+        // key; a last line without its line end and short of values was cut off.
+        if (!header_.namesKey || (!ended && values_.size() < header_.names.size())) {
+            ++report.notImported;
+            return;
+        }
+        switch (importRowOf(env_, header_, values_)) {
+        case RowResult::Inserted: ++report.inserted; break;
+        case RowResult::Present: ++report.present; break;
+        case RowResult::Refused:
+        case RowResult::NotARow: ++report.notImported; break;
+        }
+    }
+
+    const InterchangeEnv& env_;
+    std::span<const BlockTag> blocksRead_;
+    ImportHeader header_;
+    std::vector<LineValue> values_;
+};
+
+std::string abortedText(std::string_view caption)
+{
+    return std::string(pelk::withoutTrailingBlanks(pelk::cutTo(caption, 40))) + ": Process Aborted.";
+}
+
+ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                          bool& cancelled, std::span<const BlockTag> blocksRead, std::span<const ViewId> views)
+{
+    cancelled = false;
+    ImportReport report;
+    const std::string name = interchangeFileName(fileName, env.programDir);
+    ReadFile file;
+    std::int64_t size = 0;
+    if (!OpenImportFile(name, file, size)) return report;
+    {
+        // The gauge counts in units that keep a large file's size within its range.
+        const std::int64_t unit = size / INT32_MAX + 1;
+        BusyCursor hourglass;
+        OverallProgress progress(caption, static_cast<std::int32_t>(size / unit));
+        std::deque<ViewInUse> inUse;
+        for (ViewId view : views) inUse.emplace_back(env.storage, view);
+        platform::Database& database = env.storage.handle(views.front()).table().database();
+
+        // Rows go in by batches, each committed before the progress step that
+        // lets window messages (and a Cancel) in; a Cancel keeps every row read before it.
+        std::optional<platform::Transaction> batch;
+        batch.emplace(database);
+        ImportRun run(env, blocksRead);
+        LineReader reader(file.fd());
+        std::string_view line;
+        std::int64_t position = 0;
+        std::int32_t lines = 0;
+        while (!cancelled && reader.next(line)) {
+            position += static_cast<std::int64_t>(reader.counted());
+            run.line(line, reader.ended(), report);
+            if (++lines == linesPerProgressStep) {
+                lines = 0;
+                batch->commit();
+                batch.reset();
+                progress.step(static_cast<std::int32_t>(position / unit), cancelled);
+                if (!cancelled) batch.emplace(database);
+            }
+        }
+        if (batch) {
+            batch->commit();
+            batch.reset();
+            if (lines > 0) progress.step(static_cast<std::int32_t>(position / unit), cancelled);
+        }
+    }
+    file.close();
+    if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption));
+    if (report.notImported > 0)
+        common::ErrorBoxAt(100, 100,
+                           std::to_string(report.notImported) +
+                               (report.notImported == 1 ? " line could not be imported.|" : " lines could not be imported.|") +
+                               name);
+    report.outcome = cancelled ? RunOutcome::Cancelled : RunOutcome::Done;
+    return report;
+}
+
+constexpr BlockTag projectBlocks[] = {BlockTag::Proj, BlockTag::ProjDesc, BlockTag::Task, BlockTag::TaskDesc};
+constexpr ViewId projectViews[] = {ViewId::Proj, ViewId::ProjDesc, ViewId::Task, ViewId::TaskDesc};
+constexpr BlockTag hoursBlocks[] = {BlockTag::ActType, BlockTag::Action, BlockTag::ActDesc};
+constexpr ViewId hoursViews[] = {ViewId::ActDesc, ViewId::ActType, ViewId::Action};
+
+}  // namespace
+
+ImportReport ImportProjects(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                            bool& cancelled)
+{
+    return importBlocks(env, caption, fileName, cancelled, projectBlocks, projectViews);
+}
+
+ImportReport ImportHours(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
+                         bool& cancelled)
+{
+    return importBlocks(env, caption, fileName, cancelled, hoursBlocks, hoursViews);
+}
+
+}  // namespace zintu::operations
