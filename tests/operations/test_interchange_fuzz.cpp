@@ -67,11 +67,13 @@ public:
         boxes.emplace_back(text.substr(0, text.find(' ', text.find(' ') + 1)));
         return false;
     }
+    platform::YesNoAll askYesNoAll(int, int, std::string_view) override { return platform::YesNoAll::No; }
     void progressShow(int, std::string_view, int, int) override {}
     bool progressPoll(int, int) override { return false; }
     void progressHide(int) override {}
     platform::ScreenPoint progressTopLeft(int) override { return {}; }
     void setBusyCursor(bool) override {}
+    int runModal(QDialog&) override { return 0; }
 
 private:
     platform::ScopedDialogs installed_{*this};
