@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "common/qt_text.h"
 
@@ -15,26 +19,44 @@ namespace zintu::common {
 
 using platform::BoxKind;
 
+namespace {
+
+// The designed look of each progress dialog: client size, place on screen,
+// and the Cancel button's place and size. The gauge is 417 by 13 at 8, 4.
+struct ProgressDesign {
+    QSize client;
+    QPoint topLeft;
+    QRect cancel;
+};
+
+ProgressDesign progressDesign(int dialog)
+{
+    if (dialog == 2) return {QSize(433, 63), QPoint(61, 302), QRect(167, 24, 89, 33)};
+    return {QSize(434, 73), QPoint(60, 193), QRect(172, 40, 89, 29)};
+}
+
+}  // namespace
+
 class QtDialogSeam::ProgressDialog final : public QDialog {
 public:
-    ProgressDialog()
+    explicit ProgressDialog(int dialog)
     {
         setObjectName("ProgressDialog");
         setModal(false);
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setWindowTitle("Processing...");
+        const ProgressDesign design = progressDesign(dialog);
+        setFixedSize(design.client);
+        move(design.topLeft);
         gauge = new QProgressBar(this);
         gauge->setObjectName("Gauge");
         gauge->setTextVisible(false);
+        gauge->setGeometry(8, 4, 417, 13);
+        gauge->setStyleSheet("QProgressBar { border: 1px solid gray; background: white; }"
+                             "QProgressBar::chunk { background-color: maroon; }");
         cancelButton = new QPushButton("Cancel", this);
         cancelButton->setObjectName("CancelButton");
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(cancelButton);
-        buttons->addStretch();
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(gauge);
-        layout->addLayout(buttons);
-        setMinimumWidth(320);
+        cancelButton->setGeometry(design.cancel);
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancelPressed = true; });
     }
 
@@ -53,10 +75,73 @@ protected:
     void reject() override { cancelPressed = true; }
 };
 
+// While a progress dialog shows, input reaches only the progress dialogs and
+// the box a Cancel asks: the operation pumps messages between rows, and a
+// command started meanwhile, or the main window closed, would run over the
+// operation's half-done work.
+class QtDialogSeam::InputGuard final : public QObject {
+public:
+    explicit InputGuard(const std::map<int, std::unique_ptr<ProgressDialog>>& dialogs)
+        : dialogs_(dialogs), modalAtStart_(QApplication::activeModalWidget())
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!isInput(event->type()) || allowed(receiver)) return false;
+        if (event->type() == QEvent::Close) event->ignore();
+        return true;
+    }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool allowed(QObject* receiver) const
+    {
+        // Window-level events reach the widgets next and are judged there;
+        // shortcuts of actions and other objects are not for the dialogs.
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget) return receiver->isWindowType();
+        const QWidget* window = widget->window();
+        for (const auto& entry : dialogs_)
+            if (entry.second.get() == window) return true;
+        // A box opened since, such as the Cancel question, is answered as usual.
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && window == modal && modal != modalAtStart_;
+    }
+
+    const std::map<int, std::unique_ptr<ProgressDialog>>& dialogs_;
+    // The dialog the operation was started from, if any: it waits too.
+    QPointer<QWidget> modalAtStart_;
+};
+
 QtDialogSeam::QtDialogSeam() = default;
 
 QtDialogSeam::~QtDialogSeam()
 {
+    guard_.reset();
     setBusyCursor(false);
 }
 
@@ -93,9 +178,52 @@ QuestionButtons addQuestionButtons(QMessageBox& box, bool withAll)
     return {yes, all};
 }
 
+// The screen a box at `corner` belongs on: null when the corner, and room
+// to take hold of the title beside it, lie on a screen already.
+QScreen* screenToMoveOnto(const QPoint& corner)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return nullptr;
+    const QPoint grip = corner + QPoint(40, 20);
+    QScreen* nearest = screens.front();
+    int nearestDistance = -1;
+    for (QScreen* screen : screens) {
+        const QRect area = screen->geometry();
+        if (area.contains(corner) && area.contains(grip)) return nullptr;
+        const int dx = std::max({area.left() - corner.x(), 0, corner.x() - area.right()});
+        const int dy = std::max({area.top() - corner.y(), 0, corner.y() - area.bottom()});
+        if (nearestDistance < 0 || dx + dy < nearestDistance) {
+            nearest = screen;
+            nearestDistance = dx + dy;
+        }
+    }
+    return nearest;
+}
+
+void moveInside(QWidget& box, const QRect& area, const QSize& size)
+{
+    const QPoint corner = box.pos();
+    const int x = std::max(area.left(), std::min(corner.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - size.height()));
+    box.move(x, y);
+}
+
+// A box whose corner lies off every screen would be a modal window no one
+// can see or answer: it is moved onto the nearest screen, whole, once its
+// size is known. A corner on a screen stays exactly as given.
+void keepOnScreen(QMessageBox& box)
+{
+    QScreen* screen = screenToMoveOnto(box.pos());
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    moveInside(box, area, box.sizeHint());
+    QTimer::singleShot(0, &box, [&box, area] { moveInside(box, area, box.frameGeometry().size()); });
+}
+
 // While a box is open the cursor is the arrow, whatever was in force.
 void execBox(QMessageBox& box)
 {
+    keepOnScreen(box);
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     QApplication::restoreOverrideCursor();
@@ -139,7 +267,7 @@ platform::YesNoAll QtDialogSeam::askYesNoAll(int x, int y, std::string_view text
 QtDialogSeam::ProgressDialog& QtDialogSeam::progress(int dialog)
 {
     auto& slot = progress_[dialog];
-    if (!slot) slot = std::make_unique<ProgressDialog>();
+    if (!slot) slot = std::make_unique<ProgressDialog>(dialog);
     return *slot;
 }
 
@@ -156,6 +284,16 @@ void QtDialogSeam::progressShow(int dialog, std::string_view caption, int positi
     window.gauge->setRange(0, maximum > 0 ? maximum : 0);
     window.gauge->setValue(position);
     window.cancelPressed = false;
+    if (!guard_) {
+        guard_ = std::make_unique<InputGuard>(progress_);
+        QCoreApplication::instance()->installEventFilter(guard_.get());
+    }
+    // Under a modal dialog (a long scroll in a pick dialog) the progress
+    // dialog is its transient, which keeps its Cancel within reach.
+    window.winId();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(modal && modal != &window ? modal->windowHandle() : nullptr);
     window.show();
     window.raise();
     QCoreApplication::processEvents();
@@ -174,6 +312,9 @@ bool QtDialogSeam::progressPoll(int dialog, int position)
 void QtDialogSeam::progressHide(int dialog)
 {
     if (QDialog* window = progressDialog(dialog)) window->hide();
+    for (const auto& entry : progress_)
+        if (entry.second->isVisible()) return;
+    guard_.reset();
 }
 
 platform::ScreenPoint QtDialogSeam::progressTopLeft(int dialog)

@@ -34,9 +34,12 @@ public:
 
 private:
     class ProgressDialog;
+    class InputGuard;
     ProgressDialog& progress(int dialog);
 
     std::map<int, std::unique_ptr<ProgressDialog>> progress_;
+    // Installed while a progress dialog shows.
+    std::unique_ptr<InputGuard> guard_;
     bool busy_ = false;
 };
 

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -147,6 +149,94 @@ TEST_F(QtDialogSeamTest, ProgressDialogShowsPollsCancelAndHides)
     seam.progressHide(2);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(nullptr, seam.progressDialog(1)) << "the other dialog is independent";
+}
+
+TEST_F(QtDialogSeamTest, ABoxOffTheScreenIsMovedOntoItAndAnOnScreenOneStaysAsGiven)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        const char* name;
+        QPoint given;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"top left", QPoint(10, 10), true},
+        {"inside", QPoint(screen.width() / 2, screen.height() / 2), true},
+        {"left of the screen", QPoint(-400, 100), false},
+        {"above the screen", QPoint(100, -50), false},
+        {"far right and below", QPoint(screen.width() + 500, screen.height() + 500), false},
+        {"title beyond the right edge", QPoint(screen.width() - 10, 100), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenBox seen;
+        QSize size;
+        // Looked at once the box has settled where it shows.
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                if (QWidget* box = QApplication::activeModalWidget()) size = box->frameGeometry().size();
+            });
+            answerNextBox(seen, "OK");
+        });
+        ErrorBoxAt(c.given.x(), c.given.y(), "Error in Post Cust|CustID ACME");
+        if (c.kept) {
+            EXPECT_EQ(c.given, seen.topLeft);
+        } else {
+            EXPECT_TRUE(screen.contains(seen.topLeft)) << seen.topLeft.x() << "," << seen.topLeft.y();
+            EXPECT_LE(seen.topLeft.x() + size.width(), screen.right() + 1);
+            EXPECT_LE(seen.topLeft.y() + size.height(), screen.bottom() + 1);
+        }
+    }
+}
+
+TEST_F(QtDialogSeamTest, BothProgressDialogsStandAtTheirDesignedPlacesOneAboveTheOther)
+{
+    seam.progressShow(1, "Exporting Projects", 0, 4);
+    seam.progressShow(2, "Task", 0, 2000);
+    QDialog* overall = seam.progressDialog(1);
+    QDialog* table = seam.progressDialog(2);
+    ASSERT_TRUE(overall && table);
+    EXPECT_TRUE(overall->isVisible() && table->isVisible());
+    EXPECT_EQ(QPoint(60, 193), overall->pos());
+    EXPECT_EQ(QSize(434, 73), overall->size());
+    EXPECT_EQ(QPoint(61, 302), table->pos());
+    EXPECT_EQ(QSize(433, 63), table->size());
+    EXPECT_EQ(QRect(172, 40, 89, 29), overall->findChild<QPushButton*>("CancelButton")->geometry());
+    EXPECT_EQ(QRect(167, 24, 89, 33), table->findChild<QPushButton*>("CancelButton")->geometry());
+    EXPECT_EQ(QRect(8, 4, 417, 13), table->findChild<QProgressBar*>("Gauge")->geometry());
+    seam.progressHide(2);
+    seam.progressHide(1);
+}
+
+TEST_F(QtDialogSeamTest, WhileAProgressDialogShowsOtherWindowsTakeNoInputButCancelWorks)
+{
+    QWidget main;
+    auto* command = new QPushButton("Export", &main);
+    int commands = 0;
+    QObject::connect(command, &QPushButton::clicked, [&commands] { ++commands; });
+    main.show();
+
+    seam.progressShow(1, "Exporting Hours", 0, 10);
+    QPushButton* cancel = seam.progressDialog(1)->findChild<QPushButton*>("CancelButton");
+    QTest::mouseClick(command, Qt::LeftButton);
+    QTest::keyClick(command, Qt::Key_Space);
+    EXPECT_EQ(0, commands) << "no command starts during the operation";
+    EXPECT_FALSE(main.close()) << "the main window cannot be closed";
+    EXPECT_TRUE(main.isVisible());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(seam.progressPoll(1, 1)) << "Cancel stays usable";
+
+    // The Cancel question is answered as usual.
+    SeenBox seen;
+    answerNextBox(seen, "&No");
+    EXPECT_FALSE(AskYesNoAt(78, 139, "Cancel this Process?"));
+    EXPECT_EQ("Cancel this Process?", seen.text);
+
+    seam.progressHide(1);
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_EQ(1, commands) << "input comes back when the dialog hides";
+    EXPECT_TRUE(main.close());
 }
 
 TEST_F(QtDialogSeamTest, BusyCursorIsSetOnceAndRestored)
