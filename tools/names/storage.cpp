@@ -1,5 +1,6 @@
-// The storage layer's names (zintu/storage/generated/): SetFields and the
-// operations of the cursor units, and the view operations of the table units.
+// The storage layer's names (zintu/storage/generated/): the operations of the
+// table units, SetFields and the operations of the cursor units, and the view
+// operations of the table units.
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,64 @@ const CursorOperation& cursorOperation(std::string_view name)
 std::string returning(const CursorOperation& op) { return op.result == "void" ? "" : "return "; }
 
 std::string nodeOf(std::string_view table) { return "T" + std::string(table) + "Node"; }
+
+// A table unit's operation: its mark in the list, its name with "{Table}"
+// for the table's, its signature with "{Node}" and "{Rec}", and the member of
+// TableUnitOf it forwards to.
+struct TableOperation {
+    std::string_view mark;
+    std::string_view name;
+    std::string_view result;
+    std::string_view parameters;
+    std::string_view target;
+    std::string_view arguments;
+};
+
+// In the list's order.
+constexpr TableOperation tableOperations[] = {
+    {"R", "Read{Table}Fields", "void", "const TableHandle& handle, {Node}* node", "ReadFields", "handle, node"},
+    {"F", "Free{Table}List", "void", "Storage& storage", "FreeList", "storage"},
+    {"E", "{Table}Exists", "bool", "Storage& storage, {Rec} key", "Exists", "storage, key"},
+    {"Rf", "Refresh{Table}", "void", "Storage& storage", "Refresh", "storage"},
+    {"G", "Get{Table}", "void", "Storage& storage, {Node}* node", "Get", "storage, node"},
+    {"I", "Insert{Table}", "bool", "Storage& storage, const {Node}* node", "Insert", "storage, node"},
+    {"U", "Update{Table}", "bool", "Storage& storage, const {Node}* node", "Update", "storage, node"},
+    {"D", "Delete{Table}", "bool", "Storage& storage, const {Node}* node", "Delete", "storage, node"},
+    {"P", "Post{Table}", "void", "Storage& storage, const {Node}* node", "Post", "storage, node"},
+};
+
+GeneratedFile tableUnitsFile()
+{
+    struct Line {
+        std::string_view table;
+        std::array<std::string_view, std::size(tableOperations)> marks;
+    };
+#define ZINTU_NAMES_TABLE_UNIT(t, r, f, e, rf, g, i, u, d, p) Line{#t, {#r, #f, #e, #rf, #g, #i, #u, #d, #p}},
+    const Line lines[] = {ZINTU_STORAGE_TABLE_UNITS(ZINTU_NAMES_TABLE_UNIT)};
+#undef ZINTU_NAMES_TABLE_UNIT
+
+    Header header("The operations of the table units (see zintu/storage/table_units.h), named\n"
+                  "after their table, each unit with exactly the operations its table keeps.");
+    header.include("zintu/storage/table_units.h");
+    header.beginNamespace("zintu::storage");
+    for (const Line& line : lines) {
+        header.line();
+        const std::string table(line.table);
+        for (std::size_t k = 0; k < std::size(tableOperations); ++k) {
+            const TableOperation& op = tableOperations[k];
+            if (line.marks[k] == "_") continue;
+            if (line.marks[k] != op.mark) throw std::runtime_error("a table unit's mark out of place: " + table);
+            const std::string parameters =
+                replaceAll(replaceAll(std::string(op.parameters), "{Node}", nodeOf(table)), "{Rec}", "T" + table + "Rec");
+            header.function("inline " + std::string(op.result) + " " + replaceAll(std::string(op.name), "{Table}", table),
+                            parameters,
+                            std::string(op.result == "void" ? "" : "return ") + "TableUnitOf<TableId::" + table +
+                                ">::" + std::string(op.target) + "(" + std::string(op.arguments) + ");");
+        }
+    }
+    header.endNamespace();
+    return {"zintu/storage/generated/table_units.h", header.text()};
+}
 
 // A cursor unit and the operations it keeps, in the template's order.
 struct CursorUnitLine {
@@ -178,6 +237,6 @@ GeneratedFile viewOperationsFile()
 
 }  // namespace
 
-std::vector<GeneratedFile> storageFiles() { return {setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
+std::vector<GeneratedFile> storageFiles() { return {tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
 
 }  // namespace zintu::names

@@ -153,39 +153,56 @@ struct Unit {
 
 }  // namespace
 
-#define ZINTU_STORAGE_UNIT_R(t)                                                  \
-    void Read##t##Fields(const TableHandle& handle, T##t##Node* node)            \
-    {                                                                            \
-        rows::readRow<TableId::t>(handle.table(), node->Rec);                    \
-    }
-#define ZINTU_STORAGE_UNIT_F(t) \
-    void Free##t##List(Storage& storage) { storage.tableList(TableId::t).reset(); }
-#define ZINTU_STORAGE_UNIT_E(t) \
-    bool t##Exists(Storage& storage, T##t##Rec key) { return Unit<T##t##Node>::exists(storage, key); }
-#define ZINTU_STORAGE_UNIT_Rf(t) \
-    void Refresh##t(Storage& storage) { Unit<T##t##Node>::refresh(storage); }
-#define ZINTU_STORAGE_UNIT_G(t) \
-    void Get##t(Storage& storage, T##t##Node* node) { Unit<T##t##Node>::get(storage, *node); }
-#define ZINTU_STORAGE_UNIT_I(t)                                                                \
-    bool Insert##t(Storage& storage, const T##t##Node* node)                                   \
-    {                                                                                          \
-        return Unit<T##t##Node>::write(storage, *node, Unit<T##t##Node>::Write::Insert);       \
-    }
-#define ZINTU_STORAGE_UNIT_U(t)                                                                \
-    bool Update##t(Storage& storage, const T##t##Node* node)                                   \
-    {                                                                                          \
-        return Unit<T##t##Node>::write(storage, *node, Unit<T##t##Node>::Write::Update);       \
-    }
-#define ZINTU_STORAGE_UNIT_D(t) \
-    bool Delete##t(Storage& storage, const T##t##Node* node) { return Unit<T##t##Node>::remove(storage, *node); }
-#define ZINTU_STORAGE_UNIT_P(t) \
-    void Post##t(Storage& storage, const T##t##Node* node) { Unit<T##t##Node>::post(storage, *node); }
-#define ZINTU_STORAGE_UNIT__(t)
+// The named operations of every unit (zintu/storage/generated/table_units.h)
+// come here, and through here to the one template.
+template <TableId T>
+void TableUnitOf<T>::ReadFields(const TableHandle& handle, Node* node)
+{
+    rows::readRow<T>(handle.table(), node->Rec);
+}
+template <TableId T>
+void TableUnitOf<T>::FreeList(Storage& storage)
+{
+    storage.tableList(T).reset();
+}
+template <TableId T>
+bool TableUnitOf<T>::Exists(Storage& storage, const RecOf<T>& key)
+{
+    return Unit<Node>::exists(storage, key);
+}
+template <TableId T>
+void TableUnitOf<T>::Refresh(Storage& storage)
+{
+    Unit<Node>::refresh(storage);
+}
+template <TableId T>
+void TableUnitOf<T>::Get(Storage& storage, Node* node)
+{
+    Unit<Node>::get(storage, *node);
+}
+template <TableId T>
+bool TableUnitOf<T>::Insert(Storage& storage, const Node* node)
+{
+    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Insert);
+}
+template <TableId T>
+bool TableUnitOf<T>::Update(Storage& storage, const Node* node)
+{
+    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Update);
+}
+template <TableId T>
+bool TableUnitOf<T>::Delete(Storage& storage, const Node* node)
+{
+    return Unit<Node>::remove(storage, *node);
+}
+template <TableId T>
+void TableUnitOf<T>::Post(Storage& storage, const Node* node)
+{
+    Unit<Node>::post(storage, *node);
+}
 
-#define ZINTU_STORAGE_UNIT_DEFINE(t, r, f, e, rf, g, i, u, d, p)                               \
-    ZINTU_STORAGE_UNIT_##r(t) ZINTU_STORAGE_UNIT_##f(t) ZINTU_STORAGE_UNIT_##e(t)               \
-        ZINTU_STORAGE_UNIT_##rf(t) ZINTU_STORAGE_UNIT_##g(t) ZINTU_STORAGE_UNIT_##i(t)          \
-            ZINTU_STORAGE_UNIT_##u(t) ZINTU_STORAGE_UNIT_##d(t) ZINTU_STORAGE_UNIT_##p(t)
-ZINTU_STORAGE_TABLE_UNITS(ZINTU_STORAGE_UNIT_DEFINE)
+#define ZINTU_STORAGE_TABLE_UNIT_INSTANCE(t, ...) template struct TableUnitOf<TableId::t>;
+ZINTU_STORAGE_TABLE_UNITS(ZINTU_STORAGE_TABLE_UNIT_INSTANCE)
+#undef ZINTU_STORAGE_TABLE_UNIT_INSTANCE
 
 }  // namespace zintu::storage

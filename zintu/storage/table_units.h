@@ -14,43 +14,39 @@
 
 namespace zintu::storage {
 
-// The row reader: the handle's current row into the node's row; the header
-// and parent rows stay. The handle may be any open view of the table.
-#define ZINTU_STORAGE_UNIT_R(t) void Read##t##Fields(const TableHandle& handle, T##t##Node* node);
-// Releases the in-memory list of the table's rows, when one is held.
-#define ZINTU_STORAGE_UNIT_F(t) void Free##t##List(Storage& storage);
-// Whether a row with the key's primary key exists.
-#define ZINTU_STORAGE_UNIT_E(t) bool t##Exists(Storage& storage, T##t##Rec key);
-// Every open handle of the table shows what others have written since.
-#define ZINTU_STORAGE_UNIT_Rf(t) void Refresh##t(Storage& storage);
-// The row with the node's primary key into the node; without one, the whole
-// node at its defaults, its key included.
-#define ZINTU_STORAGE_UNIT_G(t) void Get##t(Storage& storage, T##t##Node* node);
-// Writes on an open primary view only; false when it is closed, the key is
-// taken (insert) or missing (update, delete), or the database refuses.
-#define ZINTU_STORAGE_UNIT_I(t) bool Insert##t(Storage& storage, const T##t##Node* node);
-#define ZINTU_STORAGE_UNIT_U(t) bool Update##t(Storage& storage, const T##t##Node* node);
-#define ZINTU_STORAGE_UNIT_D(t) bool Delete##t(Storage& storage, const T##t##Node* node);
-// Inserts the row when its key is new, else updates it; opens a closed
-// primary view for the while.
-#define ZINTU_STORAGE_UNIT_P(t) void Post##t(Storage& storage, const T##t##Node* node);
-#define ZINTU_STORAGE_UNIT__(t)
+// The operations of table T's unit. Each unit's operations are named after
+// its table (zintu/storage/generated/table_units.h: ReadTaskFields,
+// FreeTaskList, TaskExists, RefreshTask, GetTask, InsertTask, UpdateTask,
+// DeleteTask, PostTask) and forward to these; a unit has exactly the
+// operations its table keeps (ZINTU_STORAGE_TABLE_UNITS in
+// zintu/storage/unit_lists.h).
+template <TableId T>
+struct TableUnitOf {
+    using Node = NodeOf<T>;
 
-#define ZINTU_STORAGE_UNIT_DECLARE(t, r, f, e, rf, g, i, u, d, p)                              \
-    ZINTU_STORAGE_UNIT_##r(t) ZINTU_STORAGE_UNIT_##f(t) ZINTU_STORAGE_UNIT_##e(t)               \
-        ZINTU_STORAGE_UNIT_##rf(t) ZINTU_STORAGE_UNIT_##g(t) ZINTU_STORAGE_UNIT_##i(t)          \
-            ZINTU_STORAGE_UNIT_##u(t) ZINTU_STORAGE_UNIT_##d(t) ZINTU_STORAGE_UNIT_##p(t)
-ZINTU_STORAGE_TABLE_UNITS(ZINTU_STORAGE_UNIT_DECLARE)
-#undef ZINTU_STORAGE_UNIT_DECLARE
-#undef ZINTU_STORAGE_UNIT__
-#undef ZINTU_STORAGE_UNIT_P
-#undef ZINTU_STORAGE_UNIT_D
-#undef ZINTU_STORAGE_UNIT_U
-#undef ZINTU_STORAGE_UNIT_I
-#undef ZINTU_STORAGE_UNIT_G
-#undef ZINTU_STORAGE_UNIT_Rf
-#undef ZINTU_STORAGE_UNIT_E
-#undef ZINTU_STORAGE_UNIT_F
-#undef ZINTU_STORAGE_UNIT_R
+    // The row reader: the handle's current row into the node's row; the
+    // header and parent rows stay. The handle may be any open view of the
+    // table.
+    static void ReadFields(const TableHandle& handle, Node* node);
+    // Releases the in-memory list of the table's rows, when one is held.
+    static void FreeList(Storage& storage);
+    // Whether a row with the key's primary key exists.
+    static bool Exists(Storage& storage, const RecOf<T>& key);
+    // Every open handle of the table shows what others have written since.
+    static void Refresh(Storage& storage);
+    // The row with the node's primary key into the node; without one, the
+    // whole node at its defaults, its key included.
+    static void Get(Storage& storage, Node* node);
+    // Writes on an open primary view only; false when it is closed, the key
+    // is taken (insert) or missing (update, delete), or the database refuses.
+    static bool Insert(Storage& storage, const Node* node);
+    static bool Update(Storage& storage, const Node* node);
+    static bool Delete(Storage& storage, const Node* node);
+    // Inserts the row when its key is new, else updates it; opens a closed
+    // primary view for the while.
+    static void Post(Storage& storage, const Node* node);
+};
 
 }  // namespace zintu::storage
+
+#include "zintu/storage/generated/table_units.h"
