@@ -143,7 +143,7 @@ std::int32_t DayNumber(std::string_view date)
 
 std::string DateFromDayNumber(std::int32_t n)
 {
-    if (!dayNumberHasDate(n)) raiseRange("day number without a date");
+    if (!dayNumberHasDate(n)) raiseConversion("day number " + std::to_string(n) + " has no date in the years 1 to 9999");
     return civilToDateText(dayNumberToCivil(n));
 }
 

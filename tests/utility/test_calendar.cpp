@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,44 @@ TEST_F(Calendar, LastDayOfAWeekID)
     }
     EXPECT_EQ(pelk::WeeksElapsed("W200151", "W200202"), 3);
     EXPECT_EQ(pelk::WeeksElapsed("W200202", "W200151"), -3);
+}
+
+// A day number with no date in the years 1 to 9999 is a conversion error of
+// its own, whichever routine meets it at the ends of the calendar.
+TEST_F(Calendar, NoDateForADayNumberIsAConversionError)
+{
+    std::string weekEnd;
+    std::string weekID;
+    std::string stamp;
+    bool flag = false;
+    pelk::DateRing ring = pelk::TheBaseDateRing();
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"after 9999", [] { pelk::DateFromDayNumber(2958466); }},
+        {"before year 1", [] { pelk::DateFromDayNumber(-693594); }},
+        {"largest day number", [] { pelk::DateFromDayNumber(std::numeric_limits<std::int32_t>::max()); }},
+        {"day after 99991231", [] { pelk::DateXDaysFromDate("99991231", 1); }},
+        {"day before 00010101", [] { pelk::DateXDaysFromDate("00010101", -1); }},
+        {"week before 00010103", [&] { pelk::FillWeekWithDays(ring, "00010103"); }},
+        {"week of 99991231", [&] { pelk::WeekOfYear("99991231", 7, weekEnd, flag); }},
+        {"second numbering of 99991231", [&] { pelk::WeekOfYearTA("99991231", 7, weekEnd, flag); }},
+        {"week ID of 99991231", [&] { pelk::DLLWeekIDForDate("99991231", weekEnd, 7, weekID); }},
+        {"clock past 99991231", [&] { pelk::MoveClock("9999123123000000", stamp, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const pelk::Error& e) {
+            EXPECT_EQ(e.kind(), pelk::ErrorKind::Conversion) << e.what();
+        }
+    }
+    EXPECT_EQ(pelk::DateXDaysFromDate("99991230", 1), "99991231");
+    EXPECT_EQ(pelk::DateXDaysFromDate("00010102", -1), "00010101");
 }
 
 TEST_F(Calendar, FillWeekWithDays)

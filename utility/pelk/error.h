@@ -1,13 +1,15 @@
 #pragma once
-// The library's one error type: raised only by its range and overflow checks.
+// The library's one error type: raised only by its range, overflow and
+// conversion checks.
 #include <stdexcept>
 #include <string>
 
 namespace pelk {
 
 enum class ErrorKind {
-    Range,     // an index or argument outside what the routine accepts
-    Overflow,  // integer arithmetic on positions, counts or values overflowed
+    Range,       // an index or argument outside what the routine accepts
+    Overflow,    // integer arithmetic on positions, counts or values overflowed
+    Conversion,  // a value with no form in the target type (a day number with no date)
 };
 
 class Error : public std::runtime_error {
@@ -22,5 +24,6 @@ private:
 
 [[noreturn]] inline void raiseRange(const std::string& what) { throw Error(ErrorKind::Range, what); }
 [[noreturn]] inline void raiseOverflow(const std::string& what) { throw Error(ErrorKind::Overflow, what); }
+[[noreturn]] inline void raiseConversion(const std::string& what) { throw Error(ErrorKind::Conversion, what); }
 
 }  // namespace pelk
