@@ -32,6 +32,11 @@ bool overlaps(const HourPeriod& m, const HourPeriod& a) { return after(m.stop, a
 
 bool contains(const HourPeriod& a, const HourPeriod& b) { return !after(a.start, b.start) && !before(a.stop, b.stop); }
 
+// In a sorted ring the next member starts at or after this one; when it also
+// stops at or before this one's stop, trimming its start would leave it
+// empty or reversed, so it goes.
+bool endsWithin(const HourPeriod& next, const HourPeriod& m) { return !after(next.stop, m.stop); }
+
 // The overlap removal; tells whether `watched` was removed along the way.
 bool eliminateOverlaps(THourRingNode* ring, const THourRingNode* watched)
 {
@@ -48,8 +53,7 @@ bool eliminateOverlaps(THourRingNode* ring, const THourRingNode* watched)
         }
         THourRingNode* following = at->next;
         if (following->isMember() && after(at->payload.stop, following->payload.start)) {
-            if (!after(following->payload.stop, at->payload.stop)) {
-                // Wholly inside this member: nothing of it is left.
+            if (endsWithin(following->payload, at->payload)) {
                 watchedRemoved = watchedRemoved || following == watched;
                 HourRing::remove(following);
                 continue;  // compare this member with its new neighbour
@@ -144,8 +148,7 @@ void CloseGaps(THourRingNode* ring)
     while (at->isMember()) {
         THourRingNode* following = at->next;
         if (!following->isMember()) break;
-        if (before(following->payload.stop, at->payload.stop)) {
-            // Wholly inside this member: moving its start would put it after its stop.
+        if (endsWithin(following->payload, at->payload)) {
             HourRing::remove(following);
             continue;
         }
