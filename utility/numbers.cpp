@@ -86,11 +86,32 @@ bool isExactHalf(double x, int d)
 std::size_t writeFixed(double x, int d, char* out)
 {
     const int written = std::min(d, kExactDecimals);
-    // to_chars rounds exact ties to even; stepping off the tie by one unit in
-    // the last place makes it round away from zero instead.
-    if (isExactHalf(x, written)) x = std::nextafter(x, x > 0 ? HUGE_VAL : -HUGE_VAL);
-    const auto result = std::to_chars(out, out + kFixedBuffer, x, std::chars_format::fixed, written);
-    return static_cast<std::size_t>(result.ptr - out);
+    if (!isExactHalf(x, written)) {
+        const auto result = std::to_chars(out, out + kFixedBuffer, x, std::chars_format::fixed, written);
+        return static_cast<std::size_t>(result.ptr - out);
+    }
+    // An exact tie ends in a single 5 just past the decimals kept, so one
+    // more decimal writes it exactly; to_chars would round it to even, so the
+    // 5 is dropped and the kept digits go up by one unit instead. The text
+    // starts one place in, leaving room for a carry into a new digit.
+    char* const text = out + 1;
+    const auto result = std::to_chars(text, out + kFixedBuffer, x, std::chars_format::fixed, written + 1);
+    const std::size_t length = static_cast<std::size_t>(result.ptr - text) - (written == 0 ? 2 : 1);
+    const std::size_t firstDigit = text[0] == '-' ? 1 : 0;
+    for (std::size_t i = length; i > firstDigit;) {
+        char& c = text[--i];
+        if (c == '.') continue;
+        if (c != '9') {
+            ++c;
+            std::memmove(out, text, length);
+            return length;
+        }
+        c = '0';
+    }
+    // Every digit was a 9: a 1 goes in front of them, after the sign.
+    if (firstDigit == 1) text[0] = '1';
+    out[0] = firstDigit == 1 ? '-' : '1';
+    return length + 1;
 }
 
 // fixed(x, w, d) cut to its first `limit` characters.
@@ -495,7 +516,15 @@ double roundWithBias(double x, std::int32_t d, double bias)
 {
     // The bias lifts values stored a hair below a decimal half (2.675 is
     // 2.67499...) so that they round up.
-    return RealVal(StrngReal(x + bias, 17, d));
+    const double biased = x + bias;
+    if (!std::isfinite(biased)) return RealVal(StrngReal(biased, 17, d));
+    // The whole text is read back, not its first 20 characters, which would
+    // stand for another number; from_chars gives the nearest double.
+    char digits[kFixedBuffer];
+    const std::size_t length = writeFixed(biased, d, digits);
+    double value = 0;
+    std::from_chars(digits, digits + length, value);
+    return value;
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <charconv>
 #include <locale>
 #include <random>
+#include <bit>
+#include <cstdlib>
 #include <string>
 
 #include "pelk/error.h"
 #include "pelk/numbers.h"
+#include "exact_decimal.h"
 
 namespace {
 
@@ -110,6 +113,9 @@ TEST(RealTexts, FixedPointWithWidthAndDecimals)
         {-0.125, 0, 2, "       -0.13"},
         {2.5, 1, 0, "3"},
         {-2.5, 1, 0, "-3"},
+        {0.5, 1, 0, "1"},
+        {9.5, 1, 0, "10"},               // the carry makes a new digit
+        {-999.5, 1, 0, "-1000"},
         {0.375, 1, 2, "0.38"},
         {2.675, 1, 2, "2.67"},           // stored a hair below the half
         {1e25, 1, 2, "10000000000000000905"},
@@ -122,34 +128,6 @@ TEST(RealTexts, FixedPointWithWidthAndDecimals)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(pelk::StrngReal(c.x, c.w, c.d), c.text);
     }
-}
-
-// Rounds the exact decimal expansion of x by hand: a remainder of a half or
-// more moves the magnitude up.
-std::string referenceFixed(double x, int d)
-{
-    char buffer[1500];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 1100);
-    std::string exact(buffer, result.ptr);
-    const bool negative = exact[0] == '-';
-    if (negative) exact.erase(0, 1);
-    const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(d));
-    const bool up = exact[point + 1 + static_cast<std::size_t>(d)] >= '5';
-    if (up) {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i == 0) {
-            digits.insert(0, 1, '1');
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(d);
-    std::string out = digits.substr(0, integerDigits);
-    if (d > 0) out.append(1, '.').append(digits, integerDigits);
-    if (negative) out.insert(out.begin(), '-');
-    return out;
 }
 
 TEST(RealTexts, RoundingAgreesWithTheExactExpansion)
@@ -165,13 +143,112 @@ TEST(RealTexts, RoundingAgreesWithTheExactExpansion)
                                  std::ldexp(static_cast<double>(thousandths(random) | 1), -(i % 12) - 1)};
         for (double x : values) {
             for (int d = 0; d <= 6; ++d) {
-                const std::string expected = referenceFixed(x, d);
+                const std::string expected = zintu::test::exactFixed(x, d);
                 if (pelk::StrngReal(x, 1, d) != std::string(expected.substr(0, 20))) {
                     ADD_FAILURE() << "x " << x << " d " << d << ": " << pelk::StrngReal(x, 1, d) << " vs " << expected;
                     ++failures;
                 }
             }
         }
+    }
+}
+
+// Doubles of every magnitude, subnormals included, and exact ties at the
+// decimals asked for, with 0 to 30 decimals.
+class EveryDouble {
+public:
+    explicit EveryDouble(std::uint64_t seed) : random_(seed) {}
+
+    double next(int d)
+    {
+        switch (kind_++ % 4) {
+        case 0: {  // any finite bit pattern
+            double x = 0;
+            do {
+                x = std::bit_cast<double>(random_());
+            } while (!std::isfinite(x));
+            return x;
+        }
+        case 1: {  // 1e-20 to 1e25
+            const double mantissa = std::uniform_real_distribution<double>(0.5, 1)(random_);
+            return sign() * std::ldexp(mantissa, std::uniform_int_distribution<int>(-66, 84)(random_));
+        }
+        case 2: {  // m * 2^-(d+1), m odd: exactly halfway at d decimals
+            const int bits = std::uniform_int_distribution<int>(1, 53)(random_);
+            const std::uint64_t m = (random_() >> (64 - bits)) | 1;
+            return sign() * std::ldexp(static_cast<double>(m), -(d + 1));
+        }
+        default:  // cents and their neighbours
+            return std::nextafter(sign() * static_cast<double>(random_() % 100'000'000'000) / 100.0,
+                                  random_() % 2 ? HUGE_VAL : -HUGE_VAL);
+        }
+    }
+
+private:
+    double sign() { return random_() % 2 ? -1.0 : 1.0; }
+    std::mt19937_64 random_;
+    unsigned kind_ = 0;
+};
+
+TEST(RealTexts, EveryFiniteDoubleGivesItsExactExpansionRounded)
+{
+    // Exact halves where a step of one unit in the last place is coarser
+    // than the decimals asked for.
+    EXPECT_EQ(pelk::StrngReal(-574952869071758.125, 0, 2), "-574952869071758.13");
+    EXPECT_EQ(pelk::StrngReal(511307.52, 0, 30), "511307.5200000000186");
+    EXPECT_EQ(pelk::StrngRealNormal(2.5, 1, 0), "3");
+
+    EveryDouble doubles(20261214);
+    std::mt19937_64 random(7);
+    int failures = 0;
+    for (int i = 0; i < 60000 && failures < 10; ++i) {
+        const int d = static_cast<int>(random() % 31);
+        const double x = doubles.next(d);
+        const std::string expected = zintu::test::exactFixed(x, d);
+        const std::string shown = expected.substr(0, 20);
+        const std::string text = pelk::StrngReal(x, 1, d);
+        if (text != shown) {
+            ADD_FAILURE() << "StrngReal(" << std::hexfloat << x << ", 1, " << d << ") gave " << text << ", exact "
+                          << expected;
+            ++failures;
+            continue;
+        }
+        if (x != 0) EXPECT_EQ(pelk::StrngRealOrBlank(x, 1, d), text);
+        if (expected.size() <= 14) {
+            // Short enough that no cut applies: the grouped text is the same
+            // number with its commas.
+            std::string grouped = pelk::StrngRealCommas(x, 1, d);
+            std::erase(grouped, ',');
+            EXPECT_EQ(grouped, expected) << std::hexfloat << x << " d " << d;
+        }
+    }
+}
+
+TEST(Rounding, GivesTheNearestDoubleToTheExactlyRoundedDecimal)
+{
+    EXPECT_EQ(pelk::RoundTo2Decimal(-574952869071758.125), -574952869071758.125);
+    EXPECT_EQ(pelk::RoundTo2Decimal(1e25), 1e25) << "a text longer than 20 characters is read whole";
+
+    const auto biasFor = [](int d) {
+        if (d >= 1 && d <= 4) return 0.00001;
+        if (d >= 5 && d <= 7) return 0.0000001;
+        if (d >= 8 && d <= 10) return 0.0000000001;
+        return 0.000000000001;
+    };
+    EveryDouble doubles(99);
+    std::mt19937_64 random(11);
+    int failures = 0;
+    for (int i = 0; i < 40000 && failures < 10; ++i) {
+        const int d = static_cast<int>(random() % 13);
+        const double x = doubles.next(d);
+        const double expected = std::strtod(zintu::test::exactFixed(x + biasFor(d), d).c_str(), nullptr);
+        const double rounded = pelk::RoundToXDecimal(static_cast<std::uint8_t>(d), x);
+        if (rounded != expected) {
+            ADD_FAILURE() << "RoundToXDecimal(" << d << ", " << std::hexfloat << x << ") gave " << rounded
+                          << ", expected " << expected;
+            ++failures;
+        }
+        if (d == 2) EXPECT_EQ(pelk::RoundTo2Decimal(x), rounded);
     }
 }
 
