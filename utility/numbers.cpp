@@ -22,10 +22,14 @@ struct Cleaned {
     std::string_view view() const { return {chars, size}; }
 };
 
+// The first `width` characters of s without blanks (and commas). The cut is
+// made here, so no argument can overrun the buffer.
+template <std::size_t width>
 Cleaned withoutBlanksOrCommas(std::string_view s, bool dropCommas)
 {
+    static_assert(width <= sizeof Cleaned::chars);
     Cleaned out;
-    for (char c : s) {
+    for (char c : cutTo(s, width)) {
         if (c == ' ' || (dropCommas && c == ',')) continue;
         out.chars[out.size++] = c;
     }
@@ -131,6 +135,13 @@ std::string fixedText(double x, std::int32_t w, std::int32_t d, std::size_t limi
     return out;
 }
 
+// Longer texts than this are all "#" and cut to 20 by every caller.
+constexpr std::size_t kGroupedDigits = 20;
+// Room for the longest result: a sign, 18 digits and 5 commas.
+constexpr std::size_t kGroupedBuffer = 24;
+
+// Groups the digits of s in threes into out, which holds kGroupedBuffer
+// characters whatever the length of s.
 std::size_t applyCommasInto(const char* s, std::size_t length, char* out)
 {
     std::size_t o = 0;
@@ -144,6 +155,7 @@ std::size_t applyCommasInto(const char* s, std::size_t length, char* out)
         return o + length;
     }
     if (length >= 19) {
+        length = std::min(length, kGroupedDigits);
         std::memset(out + o, '#', length);
         return o + length;
     }
@@ -239,7 +251,7 @@ std::string_view slice(std::string_view s, std::size_t from, std::size_t count)
 
 std::int32_t IntVal(std::string_view s)
 {
-    const Cleaned cleaned = withoutBlanksOrCommas(cutTo(s, 4), true);
+    const Cleaned cleaned = withoutBlanksOrCommas<4>(s, true);
     std::string_view v = cleaned.view();
     while (!v.empty() && v.front() == '0') v.remove_prefix(1);
     return int32OrZero(v);
@@ -247,25 +259,25 @@ std::int32_t IntVal(std::string_view s)
 
 std::uint16_t WordVal(std::string_view s)
 {
-    const Cleaned cleaned = withoutBlanksOrCommas(cutTo(s, 6), true);
+    const Cleaned cleaned = withoutBlanksOrCommas<6>(s, true);
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(int32OrZero(cleaned.view())) & 0xFFFFu);
 }
 
 std::int32_t LongintVal(std::string_view s)
 {
-    const Cleaned cleaned = withoutBlanksOrCommas(cutTo(s, 20), true);
+    const Cleaned cleaned = withoutBlanksOrCommas<20>(s, true);
     return int32OrZero(cleaned.view());
 }
 
 std::uint8_t ByteVal(std::string_view s)
 {
-    const Cleaned cleaned = withoutBlanksOrCommas(cutTo(s, 4), false);
+    const Cleaned cleaned = withoutBlanksOrCommas<4>(s, false);
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(int32OrZero(cleaned.view())) & 0xFFu);
 }
 
 double RealVal(std::string_view s)
 {
-    const Cleaned cleaned = withoutBlanksOrCommas(cutTo(s, 20), true);
+    const Cleaned cleaned = withoutBlanksOrCommas<20>(s, true);
     const std::string_view v = cleaned.view();
     // Checked by hand first: from_chars would also take "inf", "nan" and hex.
     std::size_t i = 0;
@@ -401,7 +413,7 @@ std::string StrngRealNormalCommas(double x, std::int32_t w, std::int32_t d)
 std::string ApplyCommas(std::string_view s)
 {
     s = cutTo(s, 20);
-    char out[64];
+    char out[kGroupedBuffer];
     const std::size_t n = applyCommasInto(s.data(), s.size(), out);
     return std::string(out, std::min<std::size_t>(n, 20));
 }

@@ -315,11 +315,25 @@ TEST(RealTexts, ApplyCommasGroupsWhateverItIsGiven)
         {"1234567890123456789", "###################"},
         {"12345678901234567890", "####################"},
         {"123456789012345678", "123,456,789,012,345,"},  // cut to 20
+        {"-123456789012345678", "-123,456,789,012,345"},  // the longest grouping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(pelk::ApplyCommas(c.in), c.out);
     }
+}
+
+TEST(NumberTexts, TextsOfAnyLengthAreCutNotOverrun)
+{
+    const std::string digits(1000, '1');
+    const std::string blanks = std::string(500, ' ') + "7" + std::string(500, ' ');
+    EXPECT_EQ(pelk::ApplyCommas(digits), std::string(20, '#'));
+    EXPECT_EQ(pelk::IntVal(digits), 1111);
+    EXPECT_EQ(pelk::WordVal(digits), 111111 & 0xFFFF);
+    EXPECT_EQ(pelk::ByteVal(digits), 1111 & 0xFF);
+    EXPECT_EQ(pelk::LongintVal(digits), 0) << "20 digits are past 32 bits";
+    EXPECT_DOUBLE_EQ(pelk::RealVal(digits), 11111111111111111111.0);
+    EXPECT_EQ(pelk::LongintVal(blanks), 0) << "the 7 lies past the first 20 characters";
 }
 
 TEST(RealTexts, ImpliedDecimalsAndMasks)
