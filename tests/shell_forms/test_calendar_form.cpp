@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "common/modal_dialogs.h"
 #include "pelk/datetime.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
@@ -69,7 +68,8 @@ protected:
     // `person` work it; gives whether it came back with OK.
     bool pick(std::string& date, const std::function<void(TPelkCalForm&)>& person, int weekEndDay = 7)
     {
-        common::ScopedModalAnswerer answerer([&](QDialog& dialog) {
+        // The shared calendar still carries the caption of its last showing.
+        boxes.expectDialog(PelkCalForm().windowTitle().toStdString(), [&](QDialog& dialog) {
             person(static_cast<TPelkCalForm&>(dialog));
             return dialog.result();
         });

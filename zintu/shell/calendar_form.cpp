@@ -14,12 +14,12 @@
 #include <QWidget>
 
 #include "common/message_boxes.h"
-#include "common/modal_dialogs.h"
 #include "common/qt_text.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
 #include "pelk/error.h"
 #include "pelk/numbers.h"
+#include "platform/dialog_seam.h"
 
 namespace zintu::shell {
 
@@ -682,7 +682,7 @@ bool PickCalendarDate(int weekEndDay, std::string& date)
     TPelkCalForm& calendar = PelkCalForm();
     calendar.WeekEndDay = weekEndDay;
     calendar.SelectedDate = pelk::PeriodToTDateTime(date);
-    if (common::execModal(calendar) != QDialog::Accepted) return false;
+    if (platform::dialogs().runModal(calendar) != QDialog::Accepted) return false;
     date = dateOfValue(calendar.SelectedDate);
     return true;
 }
