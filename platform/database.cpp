@@ -364,4 +364,29 @@ void Transaction::commit()
     done_ = true;
 }
 
+ReadTransaction::ReadTransaction(Database& database) : database_(database) { resume(); }
+
+ReadTransaction::~ReadTransaction() { pause(); }
+
+void ReadTransaction::resume()
+{
+    sqlite3* db = database_.impl().db;
+    if (open_ || !sqlite3_get_autocommit(db)) return;
+    // Deferred: the read lock comes with the first query and never blocks a
+    // writer that is waiting to commit for longer than the scope lasts.
+    const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot begin reading");
+    open_ = true;
+}
+
+void ReadTransaction::pause() noexcept
+{
+    if (!open_) return;
+    open_ = false;
+    sqlite3* db = database_.impl().db;
+    if (sqlite3_get_autocommit(db)) return;
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 }  // namespace zintu::platform

@@ -152,6 +152,31 @@ private:
     bool done_ = false;
 };
 
+// A read transaction over one database for a walk that reads many rows in
+// one call (filling a list, scrolling, counting, loading a window of a grid):
+// its queries share one read lock and one snapshot, and a table's Next and
+// Prior take the following rows from its read-ahead instead of one query
+// each. The scope ends before the call returns, so no lock outlives it; pause
+// and resume let window messages run (a progress dialog's Cancel) with no
+// lock held. Inside a transaction begun elsewhere it does nothing. Write
+// through a Transaction, not inside this scope.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& database);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    // Ends the transaction (only reads happened, so nothing can be lost).
+    void pause() noexcept;
+    // Begins it again, unless a transaction is open.
+    void resume();
+
+private:
+    Database& database_;
+    bool open_ = false;
+};
+
 enum class TableMode {
     Inactive,  // closed
     Browse,

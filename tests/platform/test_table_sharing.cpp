@@ -412,3 +412,40 @@ TEST_F(SharedEditTest, ARowGoneMeanwhileRaisesRowGoneWithOrWithoutChanges)
         theirs.Close();
     }
 }
+
+// A read transaction: its walk sees one snapshot, and no lock outlives the
+// scope (or a pause), so the other user's writes go through at once after it.
+TEST_F(SharingTest, AReadTransactionHoldsItsSnapshotOnlyWhileItLasts)
+{
+    using zintu::platform::ReadTransaction;
+    other.setBusyTimeout(0);
+    auto otherInserts = [&](const char* proj) {
+        try {
+            insertTaskDoc(theirs, proj, "T1", "D1");
+            return true;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Busy);
+            theirs.Cancel();
+            return false;
+        }
+    };
+    {
+        ReadTransaction reading(db);
+        EXPECT_EQ(walkForward(mine), (Keys{"P1/T1/D1", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}));
+        EXPECT_FALSE(otherInserts("P3"));  // the reader's lock keeps the commit out
+        reading.pause();
+        EXPECT_TRUE(otherInserts("P4"));
+        reading.resume();
+        EXPECT_EQ(walkBackward(mine), (Keys{"P4/T1/D1", "P2/T1/D1", "P1/T2/D2", "P1/T1/D3", "P1/T1/D1"}));
+    }
+    EXPECT_TRUE(otherInserts("P5"));
+    {
+        // Inside a write transaction the scope adds nothing; the write commits.
+        Transaction writing(db);
+        ReadTransaction reading(db);
+        insertTaskDoc(mine, "P6", "T1", "D1");
+        writing.commit();
+    }
+    EXPECT_TRUE(otherInserts("P7"));
+    EXPECT_EQ(walkForward(theirs).size(), 8u);
+}

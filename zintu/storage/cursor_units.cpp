@@ -1,7 +1,5 @@
 #include "zintu/storage/cursor_units.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <limits>
@@ -48,41 +46,6 @@ void liftRangeAfterError(Table& table) noexcept
     } catch (...) {
     }
 }
-
-// One read transaction over the queries of a walk. Outside a transaction
-// every query takes the database file's lock and drops it again, which costs
-// many times the query itself. The lock is never held while window messages
-// run (pause, resume): other code could then write, and another user could
-// not. Inside a caller's transaction there is nothing to do.
-class ReadScope {
-public:
-    explicit ReadScope(Table& table) : database_(table.database()) { resume(); }
-    ~ReadScope() { pause(); }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-
-    void resume()
-    {
-        if (open_ || !sqlite3_get_autocommit(database_.connection())) return;
-        database_.execute("BEGIN");
-        open_ = true;
-    }
-
-    // Only reads happened, so ending the transaction cannot lose anything.
-    void pause() noexcept
-    {
-        if (!open_) return;
-        open_ = false;
-        sqlite3* connection = database_.connection();
-        if (sqlite3_get_autocommit(connection)) return;
-        if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-
-private:
-    platform::Database& database_;
-    bool open_ = false;
-};
 
 // The behaviour of every cursor unit, once; a unit is its view's key fields.
 template <ViewId V, class Node>
@@ -272,6 +235,7 @@ struct Cursor {
     {
         if (!handle(storage).Active()) return 0;
         Table& table = cursor(storage);
+        platform::ReadTransaction reading(table.database());
         table.CancelRange();
         std::int64_t count = 0;
         try {
@@ -294,6 +258,7 @@ struct Cursor {
         if (depth == 0) return CursorCount(storage);
         if (!handle(storage).Active()) return 0;
         Table& table = cursor(storage);
+        platform::ReadTransaction reading(table.database());
         return inGroup(table, node->Rec, fieldsOf(depth), [&] { return toInt32(table.RecordCount()); });
     }
 
@@ -305,6 +270,7 @@ struct Cursor {
             return;
         }
         Table& table = cursor(storage);
+        platform::ReadTransaction reading(table.database());
         inGroup(table, node->Rec, fieldsOf(depth), [&] {
             last(table, node->Rec, found);
             return 0;
@@ -349,7 +315,7 @@ struct Cursor {
         if (!scratch) return;
         Ring<Node>::copy(*scratch, *key);
         Table& table = cursor(storage);
-        ReadScope reading(table);
+        platform::ReadTransaction reading(table.database());
         bool found = false;
         findNearest(table, scratch->Rec, fromKey ? static_cast<std::uint8_t>(keyCount) : depth, found);
         std::int64_t count = 0;
@@ -384,7 +350,7 @@ struct Cursor {
         Rec scratch = Node::defaults().Rec;
         for (int k = 0; k < keyCount; ++k) setKeyText(scratch, k, keyText(node->Rec, k));
         Table& table = cursor(storage);
-        ReadScope reading(table);
+        platform::ReadTransaction reading(table.database());
         bool found = false;
         findNearest(table, scratch, static_cast<std::uint8_t>(keyCount), found);
 
