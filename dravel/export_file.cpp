@@ -1,6 +1,10 @@
 #include "dravel/export_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <system_error>
@@ -21,6 +25,17 @@ using platform::Database;
 
 constexpr std::size_t boxTextWidth = 255;
 constexpr std::size_t exportValueWidth = 255;
+
+using platform::StoredKind;
+
+bool syncToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 }  // namespace
 
@@ -44,15 +59,42 @@ void ReplacingFile::replace()
     const bool written = static_cast<bool>(out_);
     out_.close();
     if (!written || out_.fail()) throw OperationError("Cannot write the export file " + finalPath_);
+    // On disk before it takes the old file's name, so a crash never leaves a
+    // short file under that name.
+    if (!syncToDisk(tempPath_)) throw OperationError("Cannot write the export file " + finalPath_ + " to disk");
     std::error_code error;
     fs::rename(tempPath_, finalPath_, error);
     if (error) throw OperationError("Cannot replace the export file " + finalPath_ + ": " + error.message());
     replaced_ = true;
+    syncToDisk(fs::path(finalPath_).parent_path().string());
+}
+
+void removeLeftOverExportFiles(const std::string& finalPath)
+{
+    const fs::path path(finalPath);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        if (!entry.is_regular_file(error)) continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process of this machine that is still running may be writing it.
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code ignored;
+        fs::remove(entry.path(), ignored);
+    }
 }
 
 std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory)
 {
     const std::string path = dataDirectory + std::string(unit.name()) + ".exp";
+    removeLeftOverExportFiles(path);
     auto file = std::make_unique<ReplacingFile>(path);
     if (file->isOpen()) return file;
     common::ErrorBoxAt(100, 100, cut("Unable to create export file " + path, boxTextWidth));
@@ -70,7 +112,7 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
     const std::string tag = "\"" + name + "\",";
     out << tag;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].kind != Column::Kind::Other)
+        if (columns[i].kind != StoredKind::Other)
             out << '"' << columns[i].name << '"';
         else
             common::ErrorBoxAt(100, 100,
@@ -81,31 +123,27 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
     }
     out << "\r\n";
 
-    std::string sql = "SELECT * FROM " + sqlName(name);
-    for (std::size_t i = 0; i < key.size(); ++i) sql += (i ? ", " : " ORDER BY ") + sqlName(columns[key[i]].name);
-    if (key.empty()) sql += " ORDER BY rowid";
-    Statement rows(database.connection(), sql);
-    int rc;
+    std::vector<std::string> order;
+    for (std::size_t k : key) order.push_back(columns[k].name);
+    platform::StoredRowReader rows(database, name, order);
     std::string line;
-    while ((rc = rows.step()) == SQLITE_ROW) {
+    std::string value;
+    while (rows.next()) {
         line = tag;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int n = static_cast<int>(i);
-            if (columns[i].kind != Column::Kind::Other) {
-                std::string value;
-                const int stored = sqlite3_column_type(rows.get(), n);
-                if (stored != SQLITE_NULL) {
-                    // A text in a float column is written as it is, so the
-                    // import refuses it rather than turning it into 0.
-                    if (columns[i].kind == Column::Kind::Float && stored != SQLITE_TEXT && stored != SQLITE_BLOB) {
-                        value = GeneralFloatText(sqlite3_column_double(rows.get(), n));
-                    } else {
-                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), n));
-                        value.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), n)));
-                    }
-                }
+            if (columns[i].kind != StoredKind::Other) {
+                value.clear();
+                const platform::StoredValue::Kind stored = rows.kind(n);
+                // A text in a number column is written as it is, so the
+                // import refuses it rather than turning it into 0.
+                if (stored == platform::StoredValue::Kind::Number && columns[i].kind == StoredKind::Number)
+                    value = GeneralFloatText(rows.number(n));
+                else if (stored != platform::StoredValue::Kind::Null)
+                    value = rows.text(n);
+                if (value.size() > exportValueWidth) value.resize(exportValueWidth);
                 line += '"';
-                line += ScrubForExportText(cut(std::move(value), exportValueWidth));
+                line += ScrubForExportText(value);
                 line += '"';
             }
             if (i + 1 < columns.size()) line += ',';
@@ -114,7 +152,6 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
         out << line;
         if (!out) throw OperationError("Cannot write the export file " + path);
     }
-    if (rc != SQLITE_DONE) raiseSqlite(database.connection(), rc, "Cannot read table " + name);
     file.replace();
 }
 

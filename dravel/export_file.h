@@ -33,6 +33,10 @@ private:
     bool replaced_ = false;
 };
 
+// Removes "<file>.<pid>.tmp" files that an export killed before its end left
+// beside the file, unless a running process of this machine has that id.
+void removeLeftOverExportFiles(const std::string& finalPath);
+
 // Creates the export file of the table in the data directory; nullptr, after
 // the "Unable to create export file" box, when it cannot be created.
 std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory);

@@ -1,8 +1,6 @@
 #include "dravel/import_file.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,43 +8,51 @@
 #include "dravel/export_lines.h"
 #include "dravel/float_text.h"
 #include "dravel/table_columns.h"
+#include "platform/bulk_writes.h"
+#include "platform/stored_rows.h"
 
 namespace zintu::dravel {
 
 namespace {
 
 using platform::Database;
+using platform::StoredKind;
+using platform::StoredRowWriter;
+using platform::StoredValue;
 
 // A line is read as four pieces of 255 characters; the rest is dropped.
 constexpr std::size_t importLineWidth = 1020;
+
+// The values of an export line are quoted, and a quote inside a value is
+// written as "~": an odd count of quotes means the line was cut short.
+bool quotesClose(std::string_view line) { return std::count(line.begin(), line.end(), '"') % 2 == 0; }
+
+// A cell of a row being written: nullopt when the line does not set it.
+using Cell = std::optional<StoredValue>;
 
 // One import: the header read once, then one add or update per row line.
 class Importer {
 public:
     Importer(const TableUnit& unit, Database& database)
-        : unit_(unit), table_(*unit.table), database_(database), db_(database.connection()),
-          columns_(columnsOf(database, table_)), key_(primaryKeyColumns(database, table_, columns_))
+        : unit_(unit), table_(*unit.table), database_(database), columns_(columnsOf(database, table_)),
+          key_(primaryKeyColumns(database, table_, columns_)), writer_(database, table_.name, columnNames(), key_)
     {
-        std::string sql = "INSERT INTO " + sqlName(table_.name) + " (";
-        std::string values;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sql += (i ? ", " : "") + sqlName(columns_[i].name);
-            values += i ? ", ?" : "?";
-        }
-        sql += ") VALUES (" + values + ")";
-        insert_ = std::make_unique<Statement>(db_, sql);
     }
 
-    // Inside the caller's transaction when it holds one: a savepoint there
-    // would make every row's write far slower.
-    ImportCounts run(std::istream& in, bool inCallersTransaction = false)
+    ImportCounts run(std::istream& in)
     {
-        std::optional<platform::Transaction> transaction;
-        if (!inCallersTransaction) transaction.emplace(database_);
+        platform::Transaction transaction(database_);
+        platform::WholeTableWrite wholeTable(database_, table_.id);
         ImportCounts counts;
         std::string line;
         while (std::getline(in, line)) {
             ++counts.linesRead;
+            if (counts.linesRead == 1 && in.eof() && !line.empty()) {
+                // Not one line end in the whole file (a file of CR alone, or
+                // a single line cut short): nothing in it can be trusted.
+                counts.noLineEnds = true;
+                return counts;
+            }
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.size() > importLineWidth) line.resize(importLineWidth);
             if (!counts.headerFound) {
@@ -60,6 +66,10 @@ public:
             }
             std::vector<std::string> values = SplitExportLine(line);
             if (values.empty() || !sameTag(values.front(), unit_.name())) continue;
+            if (!quotesClose(line) || values.size() < header_.size()) {
+                ++counts.linesLeftOut;
+                continue;
+            }
             for (std::string& value : values) value = ScrubForImportText(value);
             if (addRow(values))
                 ++counts.rowsAdded;
@@ -69,19 +79,18 @@ public:
                 ++counts.linesLeftOut;
         }
         if (in.bad()) throw OperationError("Cannot read the import file of table " + std::string(unit_.name()));
-        if (transaction) transaction->commit();
+        wholeTable.finish();
+        transaction.commit();
         return counts;
     }
 
 private:
-    // A cell of a row being written: unset (empty in the table), a text or a
-    // float.
-    struct Cell {
-        bool set = false;
-        bool isNull = true;
-        std::string text;
-        double number = 0;
-    };
+    std::vector<std::string> columnNames() const
+    {
+        std::vector<std::string> names;
+        for (const Column& column : columns_) names.push_back(column.name);
+        return names;
+    }
 
     void matchHeader()
     {
@@ -107,30 +116,26 @@ private:
         }
     }
 
-    // Sets the cell from a value of the line; false when a float column's
-    // value is no number.
-    bool setCell(Cell& cell, const Column& column, std::string_view value)
+    // The cell of a value; false when a number column's value is no number.
+    static bool setCell(Cell& cell, const Column& column, std::string_view value)
     {
-        cell.set = true;
-        if (column.kind == Column::Kind::Float) {
+        if (column.kind == StoredKind::Number) {
             // Only the empty text empties the field; blanks alone are no number.
             if (value.empty()) {
-                cell.isNull = true;
+                cell = StoredValue::null();
                 return true;
             }
             const std::optional<double> number = ReadFloatText(value);
             if (!number) return false;
-            cell.isNull = false;
-            cell.number = *number;
+            cell = StoredValue::ofNumber(*number);
             return true;
         }
-        cell.isNull = false;
-        cell.text = withoutTrailingBlanks(value.substr(0, std::min(value.size(), column.width)));
+        cell = StoredValue::ofText(withoutTrailingBlanks(value.substr(0, std::min(value.size(), column.width))));
         return true;
     }
 
     // The cells of the line's values, paired with the header by position.
-    bool fillFromLine(std::vector<Cell>& cells, const std::vector<std::string>& values)
+    bool fillFromLine(std::vector<Cell>& cells, const std::vector<std::string>& values) const
     {
         bool valid = true;
         const std::size_t pairs = std::min(header_.size(), values.size());
@@ -140,23 +145,6 @@ private:
             if (!setCell(cells[c], columns_[c], values[i])) valid = false;
         }
         return valid;
-    }
-
-    void bindCell(Statement& statement, int n, const Cell& cell, const Column& column)
-    {
-        if (cell.isNull)
-            statement.bindNull(n);
-        else if (column.kind == Column::Kind::Float)
-            statement.bindFloat(n, cell.number);
-        else
-            statement.bindText(n, cell.text);
-    }
-
-    // Errors other than a refused row leave the import.
-    static bool refusedRow(int rc)
-    {
-        const int primary = rc & 0xff;
-        return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
     }
 
     bool addRow(const std::vector<std::string>& values)
@@ -169,13 +157,12 @@ private:
         // unique index lets NULLs repeat, and a second such line must find
         // this row and update it instead of adding another.
         for (std::size_t k : key_)
-            if (cells[k].isNull && columns_[k].kind == Column::Kind::Text) cells[k].isNull = false;
-        insert_->reset();
-        for (std::size_t c = 0; c < columns_.size(); ++c) bindCell(*insert_, static_cast<int>(c) + 1, cells[c], columns_[c]);
-        const int rc = insert_->step();
-        if (rc == SQLITE_DONE) return true;
-        if (refusedRow(rc)) return false;
-        raiseSqlite(db_, rc, "Cannot add a row to " + std::string(table_.name));
+            if (columns_[k].kind != StoredKind::Number && (!cells[k] || cells[k]->kind == StoredValue::Kind::Null))
+                cells[k] = StoredValue::ofText({});
+        std::vector<StoredValue> row(columns_.size());
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            if (cells[c]) row[c] = std::move(*cells[c]);
+        return writer_.insert(row) == StoredRowWriter::Outcome::Written;
     }
 
     bool updateRow(const std::vector<std::string>& values)
@@ -191,93 +178,29 @@ private:
                 keyValues[k] = withoutTrailingBlanks(std::string_view(values[i]).substr(0, std::min(values[i].size(), column.width)));
             }
         }
-        if (key_.empty()) return false;
-
-        unsigned emptyMask = 0;
-        for (std::size_t k = 0; k < key_.size(); ++k)
-            if (keyValues[k].empty()) emptyMask |= 1u << k;
-        Statement& find = findStatement(emptyMask);
-        find.reset();
-        int n = 0;
-        for (std::size_t k = 0; k < key_.size(); ++k)
-            if (!keyValues[k].empty()) find.bindText(++n, keyValues[k]);
-        int rc = find.step();
-        if (rc == SQLITE_DONE) return false;
-        if (rc != SQLITE_ROW) raiseSqlite(db_, rc, "Cannot find a row of " + std::string(table_.name));
-        const sqlite3_int64 rowId = sqlite3_column_int64(find.get(), 0);
-        find.reset();
-
+        const std::optional<std::int64_t> rowId = writer_.find(keyValues);
+        if (!rowId) return false;
         std::vector<Cell> cells(columns_.size());
         if (!fillFromLine(cells, values)) return false;
-        unsigned setMask = 0;
-        for (std::size_t c = 0; c < columns_.size(); ++c)
-            if (cells[c].set) setMask |= 1u << c;
-        if (setMask == 0) return true;
-        Statement& update = updateStatement(setMask);
-        update.reset();
-        n = 0;
-        for (std::size_t c = 0; c < columns_.size(); ++c)
-            if (cells[c].set) bindCell(update, ++n, cells[c], columns_[c]);
-        update.bindRowId(++n, rowId);
-        rc = update.step();
-        if (rc == SQLITE_DONE) return true;
-        if (refusedRow(rc)) return false;
-        raiseSqlite(db_, rc, "Cannot update a row of " + std::string(table_.name));
-    }
-
-    // A key column given empty matches a stored empty text or no value.
-    Statement& findStatement(unsigned emptyMask)
-    {
-        auto& slot = findStatements_[emptyMask];
-        if (!slot) {
-            std::string sql = "SELECT rowid FROM " + sqlName(table_.name) + " WHERE ";
-            for (std::size_t k = 0; k < key_.size(); ++k) {
-                if (k) sql += " AND ";
-                const std::string column = sqlName(columns_[key_[k]].name);
-                sql += (emptyMask & (1u << k)) ? "IFNULL(" + column + ", '') = ''" : column + " = ?";
-            }
-            sql += " LIMIT 1";
-            slot = std::make_unique<Statement>(db_, sql);
-        }
-        return *slot;
-    }
-
-    Statement& updateStatement(unsigned setMask)
-    {
-        auto& slot = updateStatements_[setMask];
-        if (!slot) {
-            std::string sql = "UPDATE " + sqlName(table_.name) + " SET ";
-            bool first = true;
-            for (std::size_t c = 0; c < columns_.size(); ++c) {
-                if (!(setMask & (1u << c))) continue;
-                sql += (first ? "" : ", ") + sqlName(columns_[c].name) + " = ?";
-                first = false;
-            }
-            sql += " WHERE rowid = ?";
-            slot = std::make_unique<Statement>(db_, sql);
-        }
-        return *slot;
+        return writer_.update(*rowId, cells) == StoredRowWriter::Outcome::Written;
     }
 
     const TableUnit& unit_;
     const schema::TableDef& table_;
     Database& database_;
-    sqlite3* db_;
     std::vector<Column> columns_;
     std::vector<std::size_t> key_;
+    StoredRowWriter writer_;
     std::vector<std::string> header_;
     std::vector<std::optional<std::size_t>> headerColumn_;
     std::vector<std::optional<std::string>> defaults_;
-    std::unique_ptr<Statement> insert_;
-    std::map<unsigned, std::unique_ptr<Statement>> findStatements_;
-    std::map<unsigned, std::unique_ptr<Statement>> updateStatements_;
 };
 
 }  // namespace
 
-ImportCounts importRows(const TableUnit& unit, Database& database, std::istream& in, bool inCallersTransaction)
+ImportCounts importRows(const TableUnit& unit, Database& database, std::istream& in)
 {
-    return Importer(unit, database).run(in, inCallersTransaction);
+    return Importer(unit, database).run(in);
 }
 
 }  // namespace zintu::dravel

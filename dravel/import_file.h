@@ -10,11 +10,10 @@
 
 namespace zintu::dravel {
 
-// Imports every row line of `in`, in one transaction of `database`, or
-// inside the caller's when `inCallersTransaction` (a savepoint there would
-// make every row's write far slower). Nothing is committed when an error
-// leaves it.
-ImportCounts importRows(const TableUnit& unit, platform::Database& database, std::istream& in,
-                        bool inCallersTransaction);
+// Imports every row line of `in` in one transaction of `database`: nothing
+// is committed when an error leaves it. A damaged line (its quotes do not
+// close, or it has fewer values than the header has names) is left out and
+// counted; a file in which no line ends is not imported at all.
+ImportCounts importRows(const TableUnit& unit, platform::Database& database, std::istream& in);
 
 }  // namespace zintu::dravel

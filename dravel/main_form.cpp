@@ -1,5 +1,7 @@
 #include "dravel/main_form.h"
 
+#include <chrono>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -104,6 +106,8 @@ TMainForm::TMainForm(common::Configuration& configuration, MaintenancePassword& 
 
     createControls();
     createMenus();
+
+    operations_.setMonitor(this);
 
     // FormCreate.
     operations_.YesToAll = false;
@@ -321,15 +325,23 @@ void TMainForm::CheckAllTables()
 {
     // A table whose state cannot be read shows "???" and the others are
     // still read.
+    std::string failure;
     for (TTableNode* node = TableRing()->next; node != TableRing(); node = node->next) {
         try {
             operations_.CheckTableStatus(*node);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             node->recordCount = -1;
+            if (failure.empty()) failure = error.what();
         }
     }
     Model->refresh();
     DG->viewport()->update();
+    // One box for the whole list, naming the file, or a damaged file would
+    // look like an empty directory.
+    if (!failure.empty())
+        common::ErrorBoxAt(100, 100,
+                           "The tables in " + operations_.dataDirectory() + std::string(platform::Database::fileName) +
+                               " cannot be read:|" + failure);
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -362,8 +374,7 @@ void TMainForm::FormShow()
         }
     } hideSplash{AboutForm};
 
-    CurPathLabel->setText(common::pathToQt(operations_.dataDirectory()));
-    CurPathLabel->setToolTip(CurPathLabel->text());
+    setCurrentPath(common::pathToQt(operations_.dataDirectory()));
     CheckAllTables();
     DG->setCurrentIndex(Model->index(0, 1));
     DG->setFocus();
@@ -400,6 +411,59 @@ void TMainForm::FormResize()
     // The labels end where the buttons begin.
     CurPathLabel->resize(std::max(0, ExportButton->x() - CurPathLabel->x() - 4), CurPathLabel->height());
     LocationLabel->resize(std::max(0, RestructureButton->x() - LocationLabel->x() - 4), LocationLabel->height());
+    showCurrentPath();
+}
+
+void TMainForm::setCurrentPath(const QString& path)
+{
+    currentPath_ = path;
+    CurPathLabel->setToolTip(path);
+    showCurrentPath();
+}
+
+void TMainForm::showCurrentPath()
+{
+    // The end of a path names the data directory: a narrow label leaves out
+    // the middle rather than the end.
+    CurPathLabel->setText(
+        CurPathLabel->fontMetrics().elidedText(currentPath_, Qt::ElideMiddle, std::max(0, CurPathLabel->width())));
+}
+
+void TMainForm::letEventsRun(bool now)
+{
+    // Often enough to paint and to take the Abort button's click, seldom
+    // enough to cost the work nothing.
+    constexpr std::int64_t interval = 40;
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    if (!now && nowMs - lastEvents_ < interval) return;
+    lastEvents_ = nowMs;
+    processPendingMessages();
+}
+
+bool TMainForm::keepGoing()
+{
+    if (waitingShown_) {
+        waitingShown_ = false;
+        LocationLabel->setText(workLabel_);
+        LocationLabel->setToolTip({});
+    }
+    letEventsRun(false);
+    return !Idle;
+}
+
+bool TMainForm::keepWaiting()
+{
+    if (!waitingShown_) {
+        waitingShown_ = true;
+        workLabel_ = LocationLabel->text();
+        LocationLabel->setText(WaitingText);
+        LocationLabel->setToolTip(WaitingHint);
+        letEventsRun(true);
+    }
+    letEventsRun(false);
+    return !Idle;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -455,8 +519,7 @@ void TMainForm::SelectPathSBClick()
     const pelk::Text<255> chosen = common::pathFromQt(PickDirForm->FileSpec->text());
     configuration_.setShareDir(chosen.view());
     operations_.setDataDirectory(configuration_.ShareDir().view());
-    CurPathLabel->setText(PickDirForm->DirectoriesLabel->text());
-    CurPathLabel->setToolTip(CurPathLabel->text());
+    setCurrentPath(PickDirForm->DirectoriesLabel->text());
     CheckAllTables();
 }
 
@@ -521,6 +584,7 @@ void TMainForm::RunCommand(Command command)
     seam.setBusyCursor(true);
 
     std::string failure;
+    std::string stoppedNote;
     try {
         const int selected = CountSelectedTables(TableRing());
         Gauge->setRange(0, std::max(selected, 1));
@@ -531,7 +595,9 @@ void TMainForm::RunCommand(Command command)
         for (TTableNode* node = TableRing()->next; node != TableRing() && !Idle; node = node->next) {
             if (!node->selected) continue;
             LocationLabel->setText(text.labelPrefix + trimmedName(*node));
-            processPendingMessages();
+            workLabel_ = LocationLabel->text();
+            waitingShown_ = false;
+            letEventsRun(true);
             runOperations(command, *node);
             ++processed;
             Gauge->setValue(processed);
@@ -540,6 +606,9 @@ void TMainForm::RunCommand(Command command)
         }
         Gauge->hide();
         ShowTablePosition();
+    } catch (const OperationAborted& stopped) {
+        SetIdle(true);
+        stoppedNote = stopped.what();
     } catch (const std::exception& error) {
         SetIdle(true);
         failure = error.what();
@@ -556,13 +625,16 @@ void TMainForm::RunCommand(Command command)
     if (Idle) {
         // The person learns why the run stopped, then that it stopped.
         if (!failure.empty()) common::ErrorBoxAt(100, 100, failure);
-        common::InfoBoxAt(300, 100, word + " was Aborted!");
+        // Stopped inside a table: the box says that table was left as it was.
+        common::InfoBoxAt(300, 100, word + " was Aborted!" + (stoppedNote.empty() ? "" : "|" + stoppedNote));
     } else {
         common::InfoBoxAt(100, 100, word + " Complete.");
     }
     running_ = false;
     SetIdle(true);
     applyControlStates();
+    // The next Space selects a table rather than pressing a button.
+    DG->setFocus();
 }
 
 }  // namespace zintu::dravel

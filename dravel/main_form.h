@@ -3,6 +3,7 @@
 // directory with their state, selection by Space, double click and the
 // select buttons, and the five commands run over the selected tables with a
 // gauge, the table being worked on, and an Abort button.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ class TableListModel;
 
 enum class Command { Rebuild, Create, Export, Import, Restructure };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private WorkMonitor {
 public:
     struct Options {
         // How long the splash stays at start, in hundredths of a second.
@@ -117,6 +118,15 @@ public:
     // The grid's current row as the position label counts it (1 = first table).
     int currentGridRow() const;
 
+    // The data directory as the path label shows it, whole (the label itself
+    // leaves out its middle when the window is too narrow).
+    const QString& currentPath() const { return currentPath_; }
+
+    // Shown in the position label while another user of the data directory
+    // keeps a run waiting (the label is narrow: its hint says it whole).
+    static constexpr const char* WaitingText = "Waiting for another user";
+    static constexpr const char* WaitingHint = "Waiting for another user of the data directory to finish";
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -133,6 +143,13 @@ private:
     // Runs an event-loop entry point: an exception restores the cursor and
     // is shown, never escapes into Qt.
     void guarded(const std::function<void()>& handler);
+    void setCurrentPath(const QString& path);
+    void showCurrentPath();
+    // The run's table work polls these (WorkMonitor): window events run at
+    // short intervals, and a confirmed Abort stops the work.
+    bool keepGoing() override;
+    bool keepWaiting() override;
+    void letEventsRun(bool now);
 
     common::Configuration& configuration_;
     MaintenancePassword& password_;
@@ -141,6 +158,10 @@ private:
     TableOperations operations_;
     bool running_ = false;
     bool shown_ = false;
+    QString currentPath_;
+    QString workLabel_;         // the label of the table being worked on
+    bool waitingShown_ = false;
+    std::int64_t lastEvents_ = 0;  // when window events last ran, in ms
 };
 
 }  // namespace zintu::dravel

@@ -11,13 +11,19 @@
 #include "common/message_boxes.h"
 #include "dravel/export_file.h"
 #include "dravel/export_lines.h"
+#include "dravel/float_text.h"
 #include "dravel/import_file.h"
 #include "dravel/table_units.h"
+#include "platform/bulk_writes.h"
+#include "platform/data_directory.h"
+#include "platform/statement_watch.h"
 #include "platform/table.h"
 
 namespace zintu::dravel {
 
 OperationError::~OperationError() = default;
+OperationAborted::~OperationAborted() = default;
+WorkMonitor::~WorkMonitor() = default;
 
 namespace {
 
@@ -58,6 +64,25 @@ std::string lastUsedText(std::chrono::system_clock::time_point when)
 void keepChangesInMemory(Database& database) { database.execute("PRAGMA cache_size = -65536"); }
 
 std::string linesText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+std::string rowsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+std::string leftAsItWas(const TableUnit& unit) { return "Table " + std::string(unit.name()) + " was left as it was."; }
+
+// The value each field of the description takes in a restructure when the
+// stored table lacks it: its import default.
+std::vector<platform::StoredValue> addedFieldValues(const TableUnit& unit)
+{
+    std::vector<platform::StoredValue> values;
+    for (std::size_t f = 0; f < unit.table->fields.size(); ++f) {
+        const std::string text = unit.importDefault(static_cast<int>(f));
+        if (unit.table->fields[f].kind == schema::FieldKind::Float)
+            values.push_back(platform::StoredValue::ofNumber(ReadFloatText(text).value_or(0)));
+        else
+            values.push_back(platform::StoredValue::ofText(text));
+    }
+    return values;
+}
+
 
 }  // namespace
 
@@ -65,8 +90,23 @@ TableOperations::TableOperations(std::string_view dataDirectory) { setDataDirect
 
 void TableOperations::setDataDirectory(std::string_view dataDirectory)
 {
-    dataDirectory_ = std::string(dataDirectory);
-    if (dataDirectory_.empty() || dataDirectory_.back() != '/') dataDirectory_ += '/';
+    dataDirectory_ = platform::resolveDataDirectory(dataDirectory);
+}
+
+template <class Work>
+void TableOperations::watched(Database& database, const std::string& leftAsItWas, Work&& work)
+{
+    std::optional<platform::StatementWatch> watch;
+    if (monitor_)
+        watch.emplace(database, [this] { return monitor_->keepGoing(); }, [this] { return monitor_->keepWaiting(); });
+    try {
+        work();
+    } catch (const std::exception&) {
+        // The statement the person stopped failed, and the transaction
+        // around it has rolled back on the way here.
+        if (watch && watch->stopped()) throw OperationAborted(leftAsItWas);
+        throw;
+    }
 }
 
 std::string TableOperations::exportFilePath(int tableNumber) const
@@ -93,7 +133,7 @@ void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
                                      ") already exists!  Recreate it and erase existing data in this table?";
         if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return;
     }
-    database.createTable(unit.table->id);
+    watched(database, leftAsItWas(unit), [&] { database.createTable(unit.table->id); });
     RebuildIndexes(entry);
 }
 
@@ -127,8 +167,13 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
 {
     const TableUnit& unit = unitFor(entry.tableNumber);
     Database database(dataDirectory_, Database::OpenMode::Existing);
-    database.dropIndexes(unit.table->id);
-    database.addIndexes(unit.table->id);
+    watched(database, leftAsItWas(unit), [&] {
+        // A failure or an abort leaves the indexes as they were.
+        platform::Transaction transaction(database);
+        database.dropIndexes(unit.table->id);
+        database.addIndexes(unit.table->id);
+        transaction.commit();
+    });
 }
 
 void TableOperations::ExportTable(TTableNode& entry)
@@ -137,7 +182,8 @@ void TableOperations::ExportTable(TTableNode& entry)
     const auto file = createExportFile(unit, dataDirectory_);
     if (!file) return;
     Database database(dataDirectory_, Database::OpenMode::Existing);
-    writeExport(*file, unit, database);
+    watched(database, "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.",
+            [&] { writeExport(*file, unit, database); });
 }
 
 void TableOperations::ImportTable(TTableNode& entry, bool)
@@ -152,8 +198,12 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
     }
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
-    lastImport_ = importRows(unit, database, in, false);
-    if (!lastImport_.headerFound) {
+    watched(database, leftAsItWas(unit), [&] { lastImport_ = importRows(unit, database, in); });
+    if (lastImport_.noLineEnds) {
+        common::ErrorBoxAt(100, 100,
+                           cut("Import file " + path + " has no line ends (CR LF).|No line was imported.",
+                               boxTextWidth));
+    } else if (!lastImport_.headerFound) {
         common::ErrorBoxAt(100, 100,
                            cut("Import file " + path + " has no header line of table " + std::string(unit.name()) +
                                    ".|No line was imported.",
@@ -169,37 +219,30 @@ void TableOperations::RestructureTable(TTableNode& entry)
 {
     if (!entry.tablePresent || !entry.indexPresent) return;
     const TableUnit& unit = unitFor(entry.tableNumber);
-    lastImport_ = ImportCounts{};
     // Without a complete copy of the rows the table is not touched.
     const auto file = createExportFile(unit, dataDirectory_);
     if (!file) return;
 
-    const std::string path = exportFilePath(entry.tableNumber);
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
-    {
-        // One write transaction from the export to the end of the import: no
-        // other user writes a row in between, and a failure anywhere leaves
-        // the table as it was.
+    platform::RestructureOutcome outcome;
+    watched(database, leftAsItWas(unit), [&] {
+        // One write transaction from the export to the last index: no other
+        // user writes a row in between, and a failure anywhere leaves the
+        // table as it was. The rows move table to table; the export file is
+        // the copy kept beside.
         platform::Transaction transaction(database);
         writeExport(*file, unit, database);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw OperationError("Cannot read the export file " + path);
-        database.createTable(unit.table->id);
-        database.dropIndexes(unit.table->id);
-        database.addIndexes(unit.table->id);
-        lastImport_ = importRows(unit, database, in, true);
-        if (lastImport_.headerFound && lastImport_.linesLeftOut == 0) {
-            transaction.commit();
-            return;
-        }
-    }
+        outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit));
+        if (outcome.changedRows == 0) transaction.commit();
+    });
+    if (outcome.changedRows == 0) return;
     // Shown once the transaction is rolled back, so no lock is held while the
     // box waits.
     common::ErrorBoxAt(100, 100,
                        cut("Table " + std::string(unit.name()) + " was not restructured: " +
-                               linesText(lastImport_.linesLeftOut) + " of " + path +
-                               " could not be imported.|The table was left as it was.",
+                               std::to_string(outcome.changedRows) + " of its " + rowsText(outcome.rows) +
+                               " would change.|The table was left as it was.",
                            boxTextWidth));
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "pelk/text.h"
+#include "platform/table.h"
 
 namespace zintu::dravel {
 
@@ -43,24 +44,57 @@ public:
     ~OperationError() override;
 };
 
+// The person stopped the run in the middle of a table's work; the table (or
+// its export file) was left as it was, which the text says.
+class OperationAborted : public OperationError {
+public:
+    using OperationError::OperationError;
+    ~OperationAborted() override;
+};
+
+// What a long operation reports while it works, so that the window keeps
+// painting and its Abort stays usable. Called from inside the database's
+// statements: an implementation may let window events run, but must not
+// reach the database itself.
+class WorkMonitor {
+public:
+    virtual ~WorkMonitor();
+    // Called at short intervals during a table's work; false stops it (the
+    // table is rolled back, and the operation raises OperationAborted).
+    virtual bool keepGoing() = 0;
+    // Called about every 20 ms while another user of the data directory holds
+    // the lock the work needs; false gives up as keepGoing does.
+    virtual bool keepWaiting() = 0;
+};
+
 // What the last import did, line by line.
 struct ImportCounts {
     std::int64_t linesRead = 0;
     std::int64_t rowsAdded = 0;
     std::int64_t rowsUpdated = 0;
-    std::int64_t linesLeftOut = 0;  // row lines that could be neither added nor updated
+    // Row lines that could be neither added nor updated, or that were
+    // damaged (quotes that do not close, fewer values than header names).
+    std::int64_t linesLeftOut = 0;
     bool headerFound = false;
+    bool noLineEnds = false;  // the file was not read: not one of its lines ends
 };
 
 // The operations' context: lives for the whole program run, owned by the
 // table list window.
 class TableOperations {
 public:
-    // The data directory as configured or chosen; "/" is added when missing.
+    // The data directory as configured or chosen. It is resolved once here
+    // (made absolute, symbolic links and ".." followed as the file system
+    // does) and every file and the database are found through that path;
+    // "/" is added when missing.
     explicit TableOperations(std::string_view dataDirectory);
 
     const std::string& dataDirectory() const { return dataDirectory_; }
     void setDataDirectory(std::string_view dataDirectory);
+
+    // Told about long work and waits; none by default (the database's busy
+    // timeout then applies). Not owned.
+    void setMonitor(WorkMonitor* monitor) { monitor_ = monitor; }
 
     // Set by an All answer to the recreate question; the window clears it at
     // the start of every run.
@@ -82,8 +116,14 @@ public:
     std::string exportFilePath(int tableNumber) const;
 
 private:
+    // Runs one table's work with the monitor watching its statements; an
+    // error after a stop becomes OperationAborted with `leftAsItWas`.
+    template <class Work>
+    void watched(platform::Database& database, const std::string& leftAsItWas, Work&& work);
+
     std::string dataDirectory_;
     ImportCounts lastImport_;
+    WorkMonitor* monitor_ = nullptr;
 };
 
 // The table names and descriptions for building the list, by number (1-23).

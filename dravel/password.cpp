@@ -168,8 +168,7 @@ bool MaintenancePassword::set(std::string_view password)
 void ShowNoPasswordBox()
 {
     common::ErrorBoxAt(100, 100,
-                       "No maintenance password is set.|"
-                       "Set one with the command: dravel --set-password");
+                       "No maintenance password is set.|Set one with the command: " + std::string(SetPasswordCommandLine));
 }
 
 bool PasswordGate(MaintenancePassword& password, const std::function<bool()>& runPasswordDialog)

@@ -1,6 +1,6 @@
 #pragma once
 // The maintenance password that guards Create and Restructure. The
-// installation sets it with `dravel --set-password`; it is kept only as a
+// installation sets it with `scripts/run.sh --set-password`; it is kept only as a
 // salted, stretched hash in the program's settings, never in clear, and is
 // never taken from the command line, logged or shown.
 #include <functional>
@@ -12,6 +12,9 @@ namespace zintu::dravel {
 
 // The argument that runs the setting command instead of the window.
 inline constexpr std::string_view SetPasswordArgument = "--set-password";
+// The command line a person types from the checkout to set the password (the
+// run script passes its arguments on to the program it starts).
+inline constexpr std::string_view SetPasswordCommandLine = "scripts/run.sh --set-password";
 
 class MaintenancePassword {
 public:

@@ -1,7 +1,8 @@
 #pragma once
 // The 23 table units of the maintenance program, built from the one
 // description of the tables: each knows its table and the default values an
-// import gives the fields its file lacks.
+// import gives the fields its file lacks, which are the record catalogue's
+// field defaults.
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,11 @@ namespace zintu::dravel {
 
 struct TableUnit {
     const schema::TableDef* table;
-    // One token per field, in column order: "." dots as wide as the field,
-    // "0" zeros as wide as the field (a float: 0), "_" blanks, any other
-    // token the text itself (a flag letter, or a float's number).
-    std::string_view importDefaults;
 
     std::string_view name() const { return table->name; }
-    // The default of field `field` as stored: at most 40 characters, no
-    // trailing blanks (a float's default is its number text).
+    // The default of field `field` (its column number) as stored: dots,
+    // zeros or blanks as wide as the field but at most 40 characters, a flag
+    // letter, or a float's number text; no trailing blanks.
     std::string importDefault(int field) const;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/database_impl.h"
 
+#include "platform/data_directory.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -172,8 +174,7 @@ void Database::Impl::ensureWriteTimes()
 Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::make_unique<Impl>())
 {
     namespace fs = std::filesystem;
-    std::string dir = fs::absolute(fs::path(std::string(dataDirectory))).lexically_normal().string();
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    const std::string dir = resolveDataDirectory(dataDirectory);
     impl_->directory = dir;
     impl_->path = dir + std::string(fileName);
 
@@ -234,13 +235,9 @@ std::string createIndexSql(const schema::TableDef& table, const schema::IndexDef
 
 }  // namespace
 
-void Database::createTable(schema::TableId id)
+void Database::Impl::createColumns(const schema::TableDef& table, std::string_view name)
 {
-    const schema::TableDef& table = schema::table(id);
-    Transaction transaction(*this);
-    impl_->ensureWriteTimes();
-    impl_->exec("DROP TABLE IF EXISTS " + quotedName(table.name));
-    std::string sql = "CREATE TABLE " + quotedName(table.name) + " (";
+    std::string sql = "CREATE TABLE " + quotedName(name) + " (";
     bool first = true;
     for (const schema::FieldDef& field : table.fields) {
         if (!first) sql += ", ";
@@ -249,17 +246,66 @@ void Database::createTable(schema::TableId id)
         sql += field.kind == schema::FieldKind::Text ? " TEXT COLLATE RTRIM" : " REAL";
     }
     sql += ')';
-    impl_->exec(sql);
+    exec(sql);
+}
+
+namespace {
+
+constexpr std::string_view writeEvents[] = {"INSERT", "UPDATE", "DELETE"};
+
+std::string triggerName(const schema::TableDef& table, std::string_view event)
+{
+    return quotedName(std::string(table.name) + ".written." + std::string(event));
+}
+
+}  // namespace
+
+void Database::Impl::createWriteTriggers(const schema::TableDef& table)
+{
     // Every writer, whichever program, stamps the table's last write.
     const std::string stamp = "UPDATE zintu_write_times SET lastWrite = julianday('now') WHERE tableName = " +
                               stringLiteral(table.name) + "; END";
-    for (std::string_view event : {"INSERT", "UPDATE", "DELETE"}) {
-        impl_->exec("CREATE TRIGGER " + quotedName(std::string(table.name) + ".written." + std::string(event)) +
-                    " AFTER " + std::string(event) + " ON " + quotedName(table.name) + " BEGIN " + stamp);
+    for (std::string_view event : writeEvents)
+        exec("CREATE TRIGGER IF NOT EXISTS " + triggerName(table, event) + " AFTER " + std::string(event) + " ON " +
+             quotedName(table.name) + " BEGIN " + stamp);
+}
+
+void Database::Impl::dropWriteTriggers(const schema::TableDef& table)
+{
+    for (std::string_view event : writeEvents) exec("DROP TRIGGER IF EXISTS " + triggerName(table, event));
+}
+
+void Database::Impl::stampWrite(const schema::TableDef& table)
+{
+    ensureWriteTimes();
+    exec("INSERT OR REPLACE INTO zintu_write_times (tableName, lastWrite) VALUES (" + stringLiteral(table.name) +
+         ", julianday('now'))");
+}
+
+void Database::Impl::createIndexes(const schema::TableDef& table)
+{
+    for (const schema::IndexDef& index : table.indexes()) {
+        try {
+            exec(createIndexSql(table, index));
+        } catch (const DbError& error) {
+            if (error.kind() == DbErrorKind::DuplicateKey)
+                throw DbError(DbErrorKind::DuplicateKey, "Key violation in table " + std::string(table.name) +
+                                                             " while adding index " + std::string(index.name));
+            throw;
+        }
     }
-    impl_->exec("INSERT OR REPLACE INTO zintu_write_times (tableName, lastWrite) VALUES (" +
-                stringLiteral(table.name) + ", julianday('now'))");
-    for (const schema::IndexDef& index : table.indexes()) impl_->exec(createIndexSql(table, index));
+}
+
+void Database::createTable(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    Transaction transaction(*this);
+    impl_->ensureWriteTimes();
+    impl_->exec("DROP TABLE IF EXISTS " + quotedName(table.name));
+    impl_->createColumns(table, table.name);
+    impl_->createWriteTriggers(table);
+    impl_->stampWrite(table);
+    impl_->createIndexes(table);
     transaction.commit();
 }
 
@@ -274,16 +320,7 @@ void Database::addIndexes(schema::TableId id)
     const schema::TableDef& table = schema::table(id);
     if (!impl_->schemaObjectExists("table", table.name))
         throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl_->path);
-    for (const schema::IndexDef& index : table.indexes()) {
-        try {
-            impl_->exec(createIndexSql(table, index));
-        } catch (const DbError& error) {
-            if (error.kind() == DbErrorKind::DuplicateKey)
-                throw DbError(DbErrorKind::DuplicateKey, "Key violation in table " + std::string(table.name) +
-                                                             " while adding index " + std::string(index.name));
-            throw;
-        }
-    }
+    impl_->createIndexes(table);
 }
 
 bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExists("table", schema::table(id).name); }

@@ -39,6 +39,15 @@ public:
     // Raises MissingTable or SchemaMismatch.
     void checkTable(const schema::TableDef& table);
     void ensureWriteTimes();
+    // A table of the description's columns under the given name, no index.
+    void createColumns(const schema::TableDef& table, std::string_view name);
+    // The triggers that stamp the table's last write, and that stamp by hand.
+    void createWriteTriggers(const schema::TableDef& table);
+    void dropWriteTriggers(const schema::TableDef& table);
+    void stampWrite(const schema::TableDef& table);
+    // Adds the description's indexes that are missing; DuplicateKey names the
+    // index that rows sharing a key stopped.
+    void createIndexes(const schema::TableDef& table);
 
     sqlite3* db = nullptr;
     std::string directory;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel/float_text.h"
+#include "dravel/table_units.h"
 #include "dravel_fixture.h"
 
 namespace zintu::dravel::testing {
@@ -245,22 +246,22 @@ TEST_F(ExportImportTest, MissingColumnsGetTheirDefaults)
               "\"Action\",\"PROJID\",\"TaskID\",\"ActionID\",\"PersonID\",\"DateWorked\",\"Description\",\"Bogus\"\r\n"
               "\"Action\",\"P1\",\"T1\",\"A1\",\"ME\",\"20240102\",\"new ~row~\",\"ignored\",\"surplus\"\r\n"
               "\"Other\",\"P9\",\"T9\",\"A9\",\"ME\"\r\n"
-              "\"Action\",\"P1\",\"T1\",\"A0\",\"ME\",\"20240101\",\"updated\"\r\n"
-              "\"Action\",\"P2\",\"T1\",\"A2\",\"ME\"\n"
-              "\"Action\",\"P3\"\r\n"    // key fields left empty: added once,
-              "\"Action\",\"P3\"\r\n");  // then found and updated
+              "\"Action\",\"P1\",\"T1\",\"A0\",\"ME\",\"20240101\",\"updated\",\"\"\r\n"
+              "\"Action\",\"P2\",\"T1\",\"A2\",\"ME\"\n"  // fewer values than names: left out
+              "\"Action\",\"P3\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"    // key fields left empty: added once,
+              "\"Action\",\"P3\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");  // then found and updated
+    script.expectError(100, 100, "1 line of " + dir_ + "Action.exp could not be imported.");
     TTableNode entry = entryFor(TableId::Action);
     ops.ImportTable(entry, true);
-    EXPECT_EQ(3, ops.lastImport().rowsAdded);
+    EXPECT_EQ(2, ops.lastImport().rowsAdded);
     EXPECT_EQ(2, ops.lastImport().rowsUpdated);
+    EXPECT_EQ(1, ops.lastImport().linesLeftOut);
 
     const std::vector<Row> expected = {
         // The stored row keeps what the file does not name.
         {"P1", "T1", "A0", "ME", "20240101", "0830", "0930", "updated", "0100", "0100", "0001", "WORK"},
         {"P1", "T1", "A1", "ME", "20240102", "0000", "0000", "new \"row\"", "0000", "0000", "", ""},
-        // Named in the header but past the line's last value: left empty.
-        {"P2", "T1", "A2", "ME", std::nullopt, "0000", "0000", std::nullopt, "0000", "0000", "", ""},
-        {"P3", "", "", "", std::nullopt, "0000", "0000", std::nullopt, "0000", "0000", "", ""},
+        {"P3", "", "", "", "", "0000", "0000", "", "0000", "0000", "", ""},
     };
     EXPECT_EQ(expected, rows("Action", "\"ProjID\", \"ActionID\""));
 }
@@ -307,6 +308,104 @@ TEST_F(ExportImportTest, LinesLeftOutAreReported)
     EXPECT_EQ(expected, rows("Person", "\"PersonID\""));
     // The file stays for another try.
     EXPECT_TRUE(fs::exists(dir_ + "Person.exp"));
+}
+
+TEST_F(ExportImportTest, DamagedLinesAreLeftOutAndCounted)
+{
+    struct Case {
+        const char* name;
+        std::string lines;  // after the header
+        int leftOut;
+    };
+    const std::string header = "\"Person\",\"PersonID\",\"Name\",\"DefaultRate\"\r\n";
+    const Case cases[] = {
+        {"last line cut inside a value", "\"Person\",\"P2\",\"Two\",\"2\"\r\n\"Person\",\"P1\",\"Thirteen", 1},
+        {"last line cut after a value", "\"Person\",\"P1\",\"Thirteen\"", 1},
+        {"quotes that do not close", "\"Person\",\"P1\",\"Thirteen,\"9\"\r\n\"Person\",\"P2\",\"Two\",\"2\"\r\n", 1},
+        {"fewer values than names", "\"Person\",\"P1\"\r\n\"Person\",\"P2\",\"Two\",\"2\"\r\n", 1},
+        {"whole last line without its line end", "\"Person\",\"P2\",\"Two\",\"2\"", 0},
+    };
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs script;
+        exec("DELETE FROM \"Person\"");
+        insert(TableId::Person, {"P1", "Thirteen lett", "10"});
+        writeFile("Person.exp", header + c.lines);
+        if (c.leftOut)
+            script.expectError(100, 100, "1 line of " + dir_ + "Person.exp could not be imported.");
+        TTableNode entry = entryFor(TableId::Person);
+        ops.ImportTable(entry, true);
+        script.verifyDone();
+        EXPECT_EQ(c.leftOut, ops.lastImport().linesLeftOut);
+        const std::vector<Row> expected = {{"P1", "Thirteen lett", "10"}, {"P2", "Two", "2"}};
+        const auto stored = rows("Person", "\"PersonID\"");
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(expected[0], stored[0]) << "the stored person keeps the whole name";
+        if (stored.size() > 1) {
+            EXPECT_EQ(expected[1], stored[1]);
+        }
+    }
+}
+
+TEST_F(ExportImportTest, AFileWithoutLineEndsIsReported)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
+    writeFile("Person.exp", "\"Person\",\"PersonID\",\"Name\"\r\"Person\",\"P1\",\"One\"\r\"Person\",\"P2\",\"Two\"\r");
+    script.expectError(100, 100, "Import file " + dir_ + "Person.exp has no line ends (CR LF).\r\nNo line was imported.");
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ImportTable(entry, true);
+    EXPECT_TRUE(ops.lastImport().noLineEnds);
+    EXPECT_TRUE(rows("Person").empty());
+}
+
+TEST_F(ExportImportTest, ImportDefaultsOfEveryTable)
+{
+    // Per field in column order: "." dots, "0" zeros, "_" blanks (all at
+    // most 40 wide), else the text itself.
+    const std::pair<TableId, std::vector<std::string>> tables[] = {
+        {TableId::ActDesc, {".", ".", ".", ".", ".", "_"}},
+        {TableId::ActType, {".", "_", "0", "0"}},
+        {TableId::Action, {".", ".", ".", ".", "0", "0", "0", "_", "0", "0", "_", "_"}},
+        {TableId::CfgParam, {".", "_", "_"}},
+        {TableId::Cust, {".", "_"}},
+        {TableId::CustAdd, {".", ".", "_"}},
+        {TableId::DwgDoc, {".", "_", "W", "_"}},
+        {TableId::PIText, {".", ".", ".", "_"}},
+        {TableId::Period, {".", "_", "0", "0", "M", "N"}},
+        {TableId::Person, {".", "_", "0"}},
+        {TableId::PrjCls, {".", "_", "0"}},
+        {TableId::Proj, {".", "_", "0", "_", "0", "_", "15", "0", "0", "_", "0", "0", "0"}},
+        {TableId::ProjDesc, {".", ".", "_"}},
+        {TableId::ProjInv, {".", ".", "0", "0", "0", "N"}},
+        {TableId::ProjPers, {".", ".", "0"}},
+        {TableId::ProjStat, {".", "_", "Y", "0"}},
+        {TableId::SysRec, {".", "_", "_"}},
+        {TableId::Task, {".", ".", "_", "0", "0", "0", "0", "_", "N", "N", "0"}},
+        {TableId::TaskDesc, {".", ".", ".", "_"}},
+        {TableId::TaskDoc, {".", ".", "."}},
+        {TableId::TaskStat, {".", "_", "0"}},
+        {TableId::TaskType, {".", "_", "0", "0"}},
+        {TableId::XPeriod, {".", "."}},
+    };
+    for (const auto& [id, defaults] : tables) {
+        const schema::TableDef& table = schema::table(id);
+        const TableUnit& unit = *unitByNumber(static_cast<int>(id));
+        ASSERT_EQ(table.fields.size(), defaults.size()) << table.name;
+        for (std::size_t f = 0; f < defaults.size(); ++f) {
+            SCOPED_TRACE(std::string(table.name) + "." + std::string(table.fields[f].name));
+            const bool number = table.fields[f].kind == FieldKind::Float;
+            const std::size_t width = std::min<std::size_t>(static_cast<std::size_t>(table.fields[f].width), 40);
+            std::string expected = defaults[f];
+            if (expected == ".") expected = std::string(width, '.');
+            else if (expected == "0" && !number) expected = std::string(width, '0');
+            else if (expected == "_") expected.clear();
+            EXPECT_EQ(expected, unit.importDefault(static_cast<int>(f)));
+        }
+    }
 }
 
 TEST_F(ExportImportTest, FilesWithoutTheirHeaderImportNothing)

@@ -225,18 +225,30 @@ TEST_F(MaintenanceTest, RestructureLeavesTheTableWhenItCannotCopyEveryRow)
     fs::remove(blocker);
     script.verifyDone();
 
-    // A row the import would refuse (a text in a float column): the
-    // restructure is rolled back whole.
+    // A text in a float column is carried as it is.
     exec("INSERT INTO \"ProjPers\" VALUES ('P2', 'ME', 'abc')");
     const auto withText = rows("ProjPers");
-    script.expectError(100, 100,
-                       "Table ProjPers was not restructured: 1 line of " + dir_ +
-                           "ProjPers.exp could not be imported.\r\nThe table was left as it was.");
     ops.RestructureTable(entry);
     EXPECT_EQ(withText, rows("ProjPers"));
+    script.verifyDone();
+
+    // A row the new definition would change (an earlier definition held the
+    // rate as text, "007"): the restructure is rolled back whole.
+    exec("DROP TABLE \"ProjPers\"");
+    exec("CREATE TABLE \"ProjPers\" (\"ProjID\" TEXT, \"PersonID\" TEXT, \"BillingRate\" TEXT)");
+    exec("CREATE UNIQUE INDEX \"ProjPers.ID\" ON \"ProjPers\" (\"ProjID\", \"PersonID\")");
+    exec("INSERT INTO \"ProjPers\" VALUES ('P1', 'ME', '12.5'), ('P2', 'ME', '007'), ('P3', 'ME', NULL)");
+    const auto asText = rows("ProjPers");
+    script.expectError(100, 100,
+                       "Table ProjPers was not restructured: 2 of its 3 rows would change.\r\n"
+                       "The table was left as it was.");
+    ops.RestructureTable(entry);
+    EXPECT_EQ(asText, rows("ProjPers"));
+    const std::vector<std::string> columns = {"ProjID", "PersonID", "BillingRate"};
+    EXPECT_EQ(columns, columnNames("ProjPers"));
     platform::Database db(dir_, platform::Database::OpenMode::Existing);
-    EXPECT_TRUE(db.indexPresent(schema::ViewId::ProjPers));
-    EXPECT_TRUE(db.indexPresent(schema::ViewId::ProjPersViaPerson));
+    EXPECT_FALSE(db.indexPresent(schema::ViewId::ProjPersViaPerson));
+    EXPECT_EQ("TEXT", db.storedColumns("ProjPers")[2].type);
 }
 
 TEST_F(MaintenanceTest, RestructureFollowsTheLastCheck)

@@ -124,7 +124,7 @@ TEST_F(PasswordTest, NoPasswordSetRefusesWithHowToSetOne)
     ScriptedDialogs script;
     script.expectError(100, 100,
                        "No maintenance password is set.\r\n"
-                       "Set one with the command: dravel --set-password");
+                       "Set one with the command: scripts/run.sh --set-password");
     MaintenancePassword password(ini_);
     bool dialogShown = false;
     EXPECT_FALSE(PasswordGate(password, [&] {

@@ -133,10 +133,39 @@ TEST_F(GridTest, ADamagedDatabaseShowsQuestionMarksAndTheSplashStillCloses)
         std::ofstream damaged(dataDirectory + "zintu.db", std::ios::binary);
         damaged << "this is not a database, only text that is long enough to be read as a header......";
     }
+    // The reason shows once, naming the file; the other tables are still read.
+    dialogs.expectError(100, 100,
+                        "The tables in " + dataDirectory + "zintu.db cannot be read:\r\n"
+                        "Cannot run the statement: file is not a database");
     openWindow();
+    dialogs.verifyDone();
     EXPECT_FALSE(window->AboutForm->isVisible());
     for (int row = 0; row < 23; ++row) EXPECT_EQ("???", text(row, 5)) << "row " << row;
     EXPECT_TRUE(window->Idle);
+    screenshot(*window, "damaged_database");
+}
+
+TEST_F(GridTest, ALongPathLeavesOutItsMiddle)
+{
+    const std::string deep = dataDirectory + "a-rather-long-directory-name/of-several-levels/that-ends-here/";
+    std::filesystem::create_directories(deep);
+    dataDirectory = deep;
+    openWindow();
+    const QString shown = window->CurPathLabel->text();
+    EXPECT_EQ(QString::fromStdString(deep), window->currentPath());
+    // The start and the end of the path, with an ellipsis between.
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(cut, 0) << shown.toStdString();
+    EXPECT_TRUE(window->currentPath().startsWith(shown.left(cut))) << shown.toStdString();
+    EXPECT_TRUE(window->currentPath().endsWith(shown.mid(cut + 1))) << shown.toStdString();
+    EXPECT_GE(shown.size() - cut - 1, 8) << "the end of the path shows";
+    EXPECT_LE(window->CurPathLabel->fontMetrics().horizontalAdvance(shown), window->CurPathLabel->width());
+    EXPECT_EQ(QString::fromStdString(deep), window->CurPathLabel->toolTip());
+    screenshot(*window, "long_path");
+
+    // A wider window shows more of it.
+    window->resize(1400, 300);
+    EXPECT_EQ(QString::fromStdString(deep), window->CurPathLabel->text());
 }
 
 TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -199,7 +200,7 @@ TEST_F(RunTest, WithoutAPasswordSetCreateTellsHowToSetOne)
     openWindow();
     select({"Cust"});
     dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
-    dialogs.expectError(100, 100, "No maintenance password is set.\r\nSet one with the command: dravel --set-password");
+    dialogs.expectError(100, 100, "No maintenance password is set.\r\nSet one with the command: scripts/run.sh --set-password");
     window->CreateButton->click();
     dialogs.verifyDone();
     EXPECT_FALSE(mark(rowOf("Cust"), 3));
@@ -350,6 +351,90 @@ TEST_F(RunTest, RestructureThroughTheWindowKeepsEveryRow)
     EXPECT_EQ("2", text(rowOf("Cust"), 5));
     EXPECT_FALSE(mark(rowOf("Person"), 3));
     EXPECT_TRUE(fs::exists(dataDirectory + "Proj.exp"));
+}
+
+TEST_F(RunTest, AfterARunTheGridHasTheFocus)
+{
+    createTables({5});
+    openWindow();
+    select({"Cust"});
+    window->SelectPathSB->setFocus();
+    dialogs.expectInfo(100, 100, "Data Export Process Complete.");
+    window->ExportButton->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(window->DG->hasFocus());
+}
+
+// Another user reads the data directory inside a transaction of their own
+// while a restructure needs to write.
+class WaitTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        setPassword();
+        createTables({12});
+        execute("INSERT INTO Proj (ProjID, Description) VALUES ('P1', 'One'), ('P2', 'Two')");
+        other = std::make_unique<platform::Database>(dataDirectory, platform::Database::OpenMode::Existing);
+        other->execute("BEGIN");
+        other->execute("SELECT count(*) FROM Proj");
+    }
+    void TearDown() override
+    {
+        other.reset();
+        RunTest::TearDown();
+    }
+    // Calls `seen` once, at the first moment the window says it waits.
+    void whenWaiting(std::function<void()> seen)
+    {
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, window.get(), [this, poll, seen] {
+            if (window->LocationLabel->text() != TMainForm::WaitingText) return;
+            poll->stop();
+            EXPECT_TRUE(window->AbortButton->isVisible());
+            EXPECT_TRUE(window->AbortButton->isEnabled());
+            const QLabel& label = *window->LocationLabel;
+            EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width()) << "the whole text shows";
+            EXPECT_EQ(TMainForm::WaitingHint, label.toolTip().toStdString());
+            screenshot(*window, "waiting");
+            seen();
+        });
+        poll->start(0);
+    }
+    void restructure(bool abort, const char* end)
+    {
+        select({"Proj"});
+        dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+        modals.expect("Enter Password", typePassword(kPassword));
+        if (abort) dialogs.expectConfirm(300, 100, "Abort Table Create process?", true);
+        dialogs.expectInfo(abort ? 300 : 100, 100, end);
+        window->RestructureButton->click();
+        dialogs.verifyDone();
+    }
+    std::unique_ptr<platform::Database> other;
+};
+
+TEST_F(WaitTest, TheWindowSaysItWaitsUntilTheOtherUserIsDone)
+{
+    openWindow();
+    const auto before = rows("Proj", "ProjID");
+    whenWaiting([this] { other->execute("COMMIT"); });
+    restructure(false, "Table Restructure Process Complete.");
+    EXPECT_EQ(before, rows("Proj", "ProjID"));
+    expectIdleAfterRun();
+}
+
+TEST_F(WaitTest, AbortWhileWaitingLeavesTheTableAsItWas)
+{
+    openWindow();
+    const auto before = rows("Proj", "ProjID");
+    whenWaiting([this] { window->AbortButton->click(); });
+    restructure(true, "Table Restructure Process was Aborted!\r\nTable Proj was left as it was.");
+    other->execute("COMMIT");
+    EXPECT_EQ(before, rows("Proj", "ProjID"));
+    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+    EXPECT_TRUE(database.indexPresent(schema::ViewId::ProjViaSort));
+    expectIdleAfterRun();
 }
 
 }  // namespace
