@@ -171,7 +171,6 @@ TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)
 TEST_F(RestructureTest, ADirectoryWithDotDotAfterALinkIsFoundOnce)
 {
     ScriptedDialogs script;
-    ScriptedYesNoAll asker(script);
     // link -> real/data; "link/.." is real/, not the directory holding link.
     fs::create_directories(root_ / "real" / "data");
     fs::create_symlink(root_ / "real" / "data", root_ / "link");
@@ -184,8 +183,9 @@ TEST_F(RestructureTest, ADirectoryWithDotDotAfterALinkIsFoundOnce)
     TTableNode entry = entryFor(TableId::Cust);
     ops.CheckTableStatus(entry);
     EXPECT_TRUE(entry.tablePresent);
-    asker.expect("Table Cust (Customer) already exists!  Recreate it and erase existing data in this table?",
-                 YesNoAll::No);
+    script.expectYesNoAll(200, 134,
+                          "Table Cust (Customer) already exists!  Recreate it and erase existing data in this table?",
+                          platform::YesNoAll::No);
     ops.CreateOrRecreateTable(entry, true);
     EXPECT_FALSE(fs::exists(root_ / "zintu.db"));
     platform::Database db((root_ / "link" / "..").string(), platform::Database::OpenMode::Existing);

@@ -405,7 +405,7 @@ protected:
     {
         select({"Proj"});
         dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
-        modals.expect("Enter Password", typePassword(kPassword));
+        dialogs.expectDialog("Enter Password", typePassword(kPassword));
         if (abort) dialogs.expectConfirm(300, 100, "Abort Table Create process?", true);
         dialogs.expectInfo(abort ? 300 : 100, 100, end);
         window->RestructureButton->click();
