@@ -16,6 +16,9 @@
 //       index's), N("Field;Field") for one that no index backs.
 //   ZINTU_CATALOGUE_PARENTS_<Table>(P)      P(Table, "fields"): the parent
 //       rows in node order, each with the node's fields that give its key.
+//   ZINTU_CATALOGUE_NAMING_<Table>          "Field;Field": per parent, in the
+//       same order, the one field of the node that names it (a join's filter
+//       and depth go by it).
 //   ZINTU_CATALOGUE_OPERATIONS(X)           X(Table, Basic, Find, Count, Sort,
 //       Release, DisposePtr), each yes or no. Basic: Init, TheBase, NewBase,
 //       Add, Copy. Release: Remove, Empty, Dispose.
@@ -228,6 +231,32 @@
 #define ZINTU_CATALOGUE_PARENTS_TaskType(P)
 #define ZINTU_CATALOGUE_PARENTS_XPeriod(P)
 
+// The Action parent of an action description is named by ActionID, although
+// PersonID follows it in the lookup key.
+#define ZINTU_CATALOGUE_NAMING_ActDesc  "ProjID;TaskID;ActionID;PersonID"
+#define ZINTU_CATALOGUE_NAMING_ActType  ""
+#define ZINTU_CATALOGUE_NAMING_Action   "ProjID;TaskID;PersonID;DateWorked;ActTypeID"
+#define ZINTU_CATALOGUE_NAMING_CfgParam ""
+#define ZINTU_CATALOGUE_NAMING_Cust     ""
+#define ZINTU_CATALOGUE_NAMING_CustAdd  "CustID"
+#define ZINTU_CATALOGUE_NAMING_DwgDoc   ""
+#define ZINTU_CATALOGUE_NAMING_PIText   "ProjID;InvoiceID"
+#define ZINTU_CATALOGUE_NAMING_Period   ""
+#define ZINTU_CATALOGUE_NAMING_Person   ""
+#define ZINTU_CATALOGUE_NAMING_PrjCls   ""
+#define ZINTU_CATALOGUE_NAMING_Proj     "PrjClsID;CustID;ProjStatID;DefaultTaskTypeID;DefaultActTypeID"
+#define ZINTU_CATALOGUE_NAMING_ProjDesc "ProjID"
+#define ZINTU_CATALOGUE_NAMING_ProjInv  "ProjID"
+#define ZINTU_CATALOGUE_NAMING_ProjPers "ProjID;PersonID"
+#define ZINTU_CATALOGUE_NAMING_ProjStat ""
+#define ZINTU_CATALOGUE_NAMING_SysRec   "DefaultPersonID"
+#define ZINTU_CATALOGUE_NAMING_Task     "ProjID;DueDate;TaskTypeID;TaskStatID;DefaultActTypeID"
+#define ZINTU_CATALOGUE_NAMING_TaskDesc "ProjID;TaskID"
+#define ZINTU_CATALOGUE_NAMING_TaskDoc  "ProjID;TaskID;DocID"
+#define ZINTU_CATALOGUE_NAMING_TaskStat ""
+#define ZINTU_CATALOGUE_NAMING_TaskType ""
+#define ZINTU_CATALOGUE_NAMING_XPeriod  ""
+
 //                                  Basic Find Count Sort Release DisposePtr
 #define ZINTU_CATALOGUE_OPERATIONS(X) \
     X(ActDesc,  yes, no,  no,  no,  yes, yes) \
@@ -337,6 +366,7 @@ struct Parent {
     std::string_view fieldText;  // the node's fields that give the parent's primary key
     int fieldCount;
     std::array<std::int8_t, maxIndexFields> fields;  // row positions
+    std::string_view naming;     // the field that names the parent, one of fields
 };
 
 struct Operations {
@@ -418,7 +448,7 @@ constexpr int splitFields(std::span<const RawField> row, std::string_view text,
 }
 
 constexpr Record makeRecord(TableId id, std::span<const RawField> raw, std::span<const RawOrdering> rawOrderings,
-                            std::span<const RawParent> rawParents, Operations operations,
+                            std::span<const RawParent> rawParents, std::string_view naming, Operations operations,
                             std::span<const RawMatch> matches)
 {
     const TableDef& t = table(id);
@@ -509,7 +539,16 @@ constexpr Record makeRecord(TableId id, std::span<const RawField> raw, std::span
         parent.fieldCount = splitFields(raw, parent.fieldText, parent.fields);
         if (parent.fieldCount != table(parent.table).primary().fieldCount)
             throw "a parent's key fields do not match its primary key";
+        // One naming field per parent, in parent order.
+        const std::size_t end = naming.find(';');
+        parent.naming = naming.substr(0, end);
+        naming = end == std::string_view::npos ? std::string_view() : naming.substr(end + 1);
+        bool amongLookupFields = false;
+        for (int i = 0; i < parent.fieldCount; ++i)
+            amongLookupFields = amongLookupFields || raw[static_cast<std::size_t>(parent.fields[i])].name == parent.naming;
+        if (!amongLookupFields) throw "a parent's naming field is not among its lookup fields";
     }
+    if (!naming.empty()) throw "more naming fields than parents";
 
     r.operations = operations;
     for (const RawMatch& m : matches) {
@@ -541,6 +580,7 @@ constexpr Record makeRecord(TableId id, std::span<const RawField> raw, std::span
                                                   RawMatch{{}, -1}};                                               \
     inline constexpr Record t##Record = makeRecord(                                                                \
         TableId::t, t##Row, t##Orderings, std::span(t##Parents).first(std::size(t##Parents) - 1),                 \
+        ZINTU_CATALOGUE_NAMING_##t,                                                                                \
         Operations{ZINTU_CATALOGUE_YES_##basic, ZINTU_CATALOGUE_YES_##find, ZINTU_CATALOGUE_YES_##count,           \
                    ZINTU_CATALOGUE_YES_##sort, ZINTU_CATALOGUE_YES_##release, ZINTU_CATALOGUE_YES_##disposePtr,    \
                    {}},                                                                                            \

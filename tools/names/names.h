@@ -28,9 +28,11 @@ struct Emitter {
 };
 
 std::vector<GeneratedFile> storageFiles();
+std::vector<GeneratedFile> operationsFiles();
 
 inline const Emitter emitters[] = {
     {"zintu/storage/generated", storageFiles},
+    {"zintu/operations/generated", operationsFiles},
 };
 
 // The text of one generated header, written top to bottom.
