@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 
 #include "common/qt_text.h"
+#include "common/qt_windows.h"
 
 namespace zintu::common {
 
@@ -288,12 +288,9 @@ void QtDialogSeam::progressShow(int dialog, std::string_view caption, int positi
         guard_ = std::make_unique<InputGuard>(progress_);
         QCoreApplication::instance()->installEventFilter(guard_.get());
     }
-    // Under a modal dialog (a long scroll in a pick dialog) the progress
-    // dialog is its transient, which keeps its Cancel within reach.
-    window.winId();
-    QWidget* modal = QApplication::activeModalWidget();
-    if (QWindow* handle = window.windowHandle())
-        handle->setTransientParent(modal && modal != &window ? modal->windowHandle() : nullptr);
+    // Under a modal dialog (a long scroll in a pick dialog) the Cancel stays
+    // within reach.
+    keepReachableUnderModal(window);
     window.show();
     window.raise();
     QCoreApplication::processEvents();

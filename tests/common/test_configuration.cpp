@@ -3,46 +3,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "common/configuration.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
 using zintu::common::Configuration;
-namespace fs = std::filesystem;
-
-// A scratch directory that is also the current directory while it lives,
-// since the defaults are taken from the current directory.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("zintu-config-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(root_);
-        fs::current_path(root_);
-    }
-    ~ScratchDirectory()
-    {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path() const { return root_.generic_string() + "/"; }
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(root_ / name, std::ios::binary) << text;
-    }
-    void makeDirectory(const std::string& name) const { fs::create_directories(root_ / name); }
-
-private:
-    static inline int counter_ = 0;
-    fs::path previous_;
-    fs::path root_;
-};
+using zintu::testing::ScratchDirectory;
 
 TEST(ConfigurationTest, LinesSetTheirValues)
 {

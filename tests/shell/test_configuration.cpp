@@ -1,46 +1,16 @@
 // The main program's configuration keys, its week routines and its version.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_directory.h"
 #include "zintu/shell/configuration.h"
 
 namespace zintu::shell {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A scratch directory that is the current directory while it lives: the
-// defaults are taken from the current directory.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        static int serial = 0;
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("zintu-shell-config-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        fs::create_directories(root_);
-        fs::current_path(root_);
-    }
-    ~ScratchDirectory()
-    {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path() const { return root_.generic_string() + "/"; }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(root_ / name, std::ios::binary) << text; }
-    void makeDirectory(const std::string& name) const { fs::create_directories(root_ / name); }
-
-private:
-    fs::path previous_;
-    fs::path root_;
-};
+using testing::ScratchDirectory;
 
 TEST(ZintuConfiguration, LinesOfTheMainProgram)
 {

@@ -5,22 +5,10 @@
 
 namespace zintu::shell {
 
-namespace {
-
-std::string upperCased(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-}  // namespace
-
 bool ZintuConfiguration::parseOtherKey(std::string_view key, std::string_view value)
 {
     if (key == "USER")
-        configUserID_ = upperCased(value);
+        configUserID_ = pelk::UpString(value);
     else if (key == "FILES")
         filesDir_ = directoryValue(value);
     else if (key == "REPORT")
@@ -39,7 +27,7 @@ bool ZintuConfiguration::parseOtherKey(std::string_view key, std::string_view va
 // Whole lines only: an argument "DEBUG " keeps its blank and is no match.
 bool ZintuConfiguration::parseOtherLine(std::string_view line)
 {
-    const std::string upper = upperCased(line);
+    const std::string upper = pelk::UpString(line);
     if (upper == "DEBUG")
         debugFlag_ = true;
     else if (upper == "PELK")

@@ -12,10 +12,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "common/qt_windows.h"
 
 namespace zintu::shell {
 
@@ -264,14 +265,10 @@ void CloseProgramHelp() { delete programHelpWindow.data(); }
 
 namespace {
 
-// A modal dialog blocks every window but its own: the help window becomes
-// its transient so that F1 in a dialog gives a window one can read and close.
+// F1 in a modal dialog gives a help window one can read and close.
 void bringForward(HelpWindow& window)
 {
-    window.winId();
-    QWidget* modal = QApplication::activeModalWidget();
-    if (QWindow* handle = window.windowHandle())
-        handle->setTransientParent(modal && modal != &window ? modal->windowHandle() : nullptr);
+    common::keepReachableUnderModal(window);
     window.show();
     window.raise();
     window.activateWindow();

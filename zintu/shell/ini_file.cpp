@@ -2,17 +2,11 @@
 
 #include <fstream>
 
+#include "pelk/strings.h"
+
 namespace zintu::shell {
 
 namespace {
-
-std::string upperCased(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string_view trimmed(std::string_view s)
 {
@@ -23,7 +17,7 @@ std::string_view trimmed(std::string_view s)
 
 std::string entryName(std::string_view section, std::string_view key)
 {
-    return upperCased(trimmed(section)) + '\n' + upperCased(trimmed(key));
+    return pelk::UpString(trimmed(section)) + '\n' + pelk::UpString(trimmed(key));
 }
 
 }  // namespace

@@ -12,19 +12,11 @@ namespace zintu::shell {
 
 namespace {
 
-std::string upperCased(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // The rest of an argument that starts with `key` (compared upper-cased) and
 // holds more than the key; false otherwise.
 bool argumentValue(const std::string& argument, std::string_view key, std::string& value)
 {
-    const std::string upper = upperCased(argument);
+    const std::string upper = pelk::UpString(argument);
     if (upper.size() <= key.size() || upper.compare(0, key.size(), key) != 0) return false;
     value = upper.substr(key.size());
     return true;

@@ -56,6 +56,14 @@ void answerNextBox(SeenBox& seen, const QString& press)
     });
 }
 
+// A click through the window system, which holds back input from windows
+// that a modal dialog blocks.
+void clickAsThePersonWould(QWidget* button)
+{
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+}
+
 class QtDialogSeamTest : public ::testing::Test {
 protected:
     QtDialogSeam seam;
@@ -218,13 +226,13 @@ TEST_F(QtDialogSeamTest, WhileAProgressDialogShowsOtherWindowsTakeNoInputButCanc
 
     seam.progressShow(1, "Exporting Hours", 0, 10);
     QPushButton* cancel = seam.progressDialog(1)->findChild<QPushButton*>("CancelButton");
-    QTest::mouseClick(command, Qt::LeftButton);
+    clickAsThePersonWould(command);
     QTest::keyClick(command, Qt::Key_Space);
     EXPECT_EQ(0, commands) << "no command starts during the operation";
     EXPECT_FALSE(main.close()) << "the main window cannot be closed";
     EXPECT_TRUE(main.isVisible());
 
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    clickAsThePersonWould(cancel);
     EXPECT_TRUE(seam.progressPoll(1, 1)) << "Cancel stays usable";
 
     // The Cancel question is answered as usual.
@@ -234,9 +242,30 @@ TEST_F(QtDialogSeamTest, WhileAProgressDialogShowsOtherWindowsTakeNoInputButCanc
     EXPECT_EQ("Cancel this Process?", seen.text);
 
     seam.progressHide(1);
-    QTest::mouseClick(command, Qt::LeftButton);
+    clickAsThePersonWould(command);
     EXPECT_EQ(1, commands) << "input comes back when the dialog hides";
     EXPECT_TRUE(main.close());
+}
+
+TEST_F(QtDialogSeamTest, UnderAModalDialogTheCancelStaysUsableAndTheDialogWaits)
+{
+    QDialog picker;
+    auto* ok = new QPushButton("OK", &picker);
+    int oks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        seam.progressShow(2, "Scrolling...", 0, 100);
+        clickAsThePersonWould(ok);
+        clickAsThePersonWould(seam.progressDialog(2)->findChild<QPushButton*>("CancelButton"));
+        pressed = seam.progressPoll(2, 10);
+        seam.progressHide(2);
+        clickAsThePersonWould(ok);
+        picker.accept();
+    });
+    picker.exec();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(1, oks) << "the dialog takes input again once the progress dialog hides";
 }
 
 TEST_F(QtDialogSeamTest, BusyCursorIsSetOnceAndRestored)

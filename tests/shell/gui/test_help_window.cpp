@@ -7,9 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "support/qt_application.h"
@@ -98,6 +101,20 @@ TEST(HelpWindow, OneProgramWindowServesEveryRequest)
     ShowHelpSearch();
     EXPECT_EQ(&window, &ProgramHelp());
     EXPECT_EQ("Contents", window.currentTopic().toStdString());
+    CloseProgramHelp();
+}
+
+TEST(HelpWindow, F1InAModalDialogGivesAWindowThatDialogDoesNotBlock)
+{
+    QDialog manager;
+    QWindow* transient = nullptr;
+    QTimer::singleShot(0, [&] {
+        ShowHelpTopic("Window_BxProj");
+        transient = ProgramHelp().windowHandle()->transientParent();
+        manager.accept();
+    });
+    manager.exec();
+    EXPECT_EQ(manager.windowHandle(), transient);
     CloseProgramHelp();
 }
 
