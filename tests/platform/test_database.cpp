@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "support/unprivileged.h"
 #include "table_fixture.h"
 
 namespace {
@@ -47,22 +48,25 @@ TEST(DatabaseOpen, TheMainProgramNeverCreatesTheFile)
 
 TEST(DatabaseOpen, AReadOnlyFileGivesTablesThatCannotBeModified)
 {
-    TempDirectory dir;
-    {
-        Database db(dir.path(), Database::OpenMode::Create);
-        db.createTable(TableId::Cust);
-    }
-    namespace fs = std::filesystem;
-    fs::permissions(dir.path() + "zintu.db", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    if (access((dir.path() + "zintu.db").c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anyway";
-    Database db(dir.path(), Database::OpenMode::Existing);
-    Table t(db, ViewId::Cust);
-    t.Open();
-    EXPECT_FALSE(t.CanModify());
-    t.Insert();
-    t.setFieldText("CustID", "C1");
-    EXPECT_EQ(errorOf([&] { t.Post(); }), DbErrorKind::Io);
+    zintu::testing::runUnprivileged([] {
+        TempDirectory dir;
+        {
+            Database db(dir.path(), Database::OpenMode::Create);
+            db.createTable(TableId::Cust);
+        }
+        namespace fs = std::filesystem;
+        fs::permissions(dir.path() + "zintu.db",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        ASSERT_NE(access((dir.path() + "zintu.db").c_str(), W_OK), 0) << "this user may write the file anyway";
+        Database db(dir.path(), Database::OpenMode::Existing);
+        Table t(db, ViewId::Cust);
+        t.Open();
+        EXPECT_FALSE(t.CanModify());
+        t.Insert();
+        t.setFieldText("CustID", "C1");
+        EXPECT_EQ(errorOf([&] { t.Post(); }), DbErrorKind::Io);
+    });
 }
 
 TEST(DatabaseOpen, AFileThatIsNotADatabaseIsAnIoError)

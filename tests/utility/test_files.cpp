@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pelk/files.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -177,12 +178,21 @@ TEST_F(Files, DirExistsLeavesTheCurrentDirectory)
     EXPECT_FALSE(pelk::DirExists((dir / "MISSING").string()));
     EXPECT_FALSE(pelk::DirExists(file("PLAIN.DAT", "x")));
     EXPECT_FALSE(pelk::DirExists(""));
-    fs::create_directory(dir / "LOCKED");
-    fs::permissions(dir / "LOCKED", fs::perms::owner_read, fs::perm_options::replace);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(pelk::DirExists((dir / "LOCKED").string()));
-    }
-    fs::permissions(dir / "LOCKED", fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TEST(DirExists, ADirectoryItsUserMayNotEnterDoesNotExist)
+{
+    zintu::testing::runUnprivileged([] {
+        std::string pattern = (fs::temp_directory_path() / "pelk-locked-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const fs::path locked = fs::path(pattern) / "LOCKED";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read, fs::perm_options::replace);
+        EXPECT_FALSE(pelk::DirExists(locked.string()));
+        EXPECT_TRUE(pelk::DirExists(pattern));
+        fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
+        fs::remove_all(pattern);
+    });
 }
 
 TEST(FileNames, Pieces)
