@@ -61,9 +61,11 @@ void Header::comment(std::string_view text)
     }
 }
 
-void Header::function(std::string_view head, std::string_view parameters, std::string_view statement)
+void Header::function(std::string_view head, std::string_view parameters, std::string_view statement,
+                      std::string_view qualifiers)
 {
-    std::string oneLine = std::string(head) + "(" + std::string(parameters) + ") { " + std::string(statement) + " }";
+    const std::string after = qualifiers.empty() ? ")" : ") " + std::string(qualifiers);
+    std::string oneLine = std::string(head) + "(" + std::string(parameters) + after + " { " + std::string(statement) + " }";
     if (oneLine.size() <= lineWidth) {
         line(oneLine);
         return;
@@ -76,7 +78,7 @@ void Header::function(std::string_view head, std::string_view parameters, std::s
         std::size_t end = parameters.find(", ", start);
         const bool last = end == std::string_view::npos;
         if (last) end = parameters.size();
-        const std::string piece = std::string(parameters.substr(start, end - start)) + (last ? ")" : ",");
+        const std::string piece = std::string(parameters.substr(start, end - start)) + (last ? after : ",");
         const bool first = current.size() == head.size() + 1;
         if (!first && current.size() + 1 + piece.size() > lineWidth) {
             line(current);
@@ -86,7 +88,7 @@ void Header::function(std::string_view head, std::string_view parameters, std::s
         }
         start = last ? parameters.size() : end + 2;
     }
-    if (parameters.empty()) current += ")";
+    if (parameters.empty()) current += after;
     line(current);
     line("{");
     line("    " + std::string(statement));

@@ -51,7 +51,9 @@ public:
     // A function written out in full: "head(parameters)" followed by a body
     // of one statement; on one line when it fits, else the parameters wrap
     // under the first and the body goes on its own lines.
-    void function(std::string_view head, std::string_view parameters, std::string_view statement);
+    // qualifiers ("noexcept") follow the parameters.
+    void function(std::string_view head, std::string_view parameters, std::string_view statement,
+                  std::string_view qualifiers = {});
 
     const std::string& text() const { return text_; }
 

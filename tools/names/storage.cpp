@@ -1,13 +1,15 @@
-// The storage layer's names (zintu/storage/generated/): the operations of the
-// table units, SetFields and the operations of the cursor units, and the view
+// The storage layer's names (zintu/storage/generated/): the row and node
+// types and their ring operations, the operations of the table units, SetFields and the operations of the cursor units, and the view
 // operations of the table units.
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "names.h"
+#include "schema/catalogue.h"
 #include "schema/tables.h"
 #include "zintu/storage/unit_lists.h"
 
@@ -64,6 +66,172 @@ const CursorOperation& cursorOperation(std::string_view name)
 std::string returning(const CursorOperation& op) { return op.result == "void" ? "" : "return "; }
 
 std::string nodeOf(std::string_view table) { return "T" + std::string(table) + "Node"; }
+
+namespace catalogue = schema::catalogue;
+
+// The C++ type a row field is held in.
+std::string heldType(const catalogue::RowField& field)
+{
+    if (field.held == catalogue::Held::Integer) return "std::int32_t";
+    if (field.kind == schema::FieldKind::Float) return "double";
+    return "pelk::Text<" + std::to_string(field.width) + ">";
+}
+
+std::string recOf(std::string_view table) { return "T" + std::string(table) + "Rec"; }
+
+GeneratedFile rowsFile()
+{
+    Header header("The row types of the tables (see zintu/storage/records.h): each stored field\n"
+                  "in row order, as the record catalogue holds it, and RowOf with the fields as\n"
+                  "member pointers.");
+    header.include("zintu/storage/records.h");
+    header.beginNamespace("zintu::storage");
+    for (const catalogue::Record& record : catalogue::records) {
+        const std::string rec = recOf(record.name);
+        header.line();
+        header.line("struct " + rec + " {");
+        for (const catalogue::RowField& field : record.rowFields())
+            header.line("    " + heldType(field) + " " + std::string(field.name) + ";");
+        header.line("};");
+        header.line("template <>");
+        header.line("struct RowOf<TableId::" + std::string(record.name) + "> {");
+        header.line("    using type = " + rec + ";");
+        std::string fields = "    static constexpr auto fields = std::make_tuple(";
+        bool first = true;
+        for (const catalogue::RowField& field : record.rowFields()) {
+            const std::string member = "&" + rec + "::" + std::string(field.name);
+            if (!first && fields.size() + 2 + member.size() + 2 > 120) {
+                header.line(fields + ",");
+                fields = "                                                   " + member;
+            } else {
+                fields += (first ? "" : ", ") + member;
+            }
+            first = false;
+        }
+        header.line(fields + ");");
+        header.line("};");
+    }
+    header.endNamespace();
+    return {"zintu/storage/generated/rows.h", header.text()};
+}
+
+// A ring operation of the record catalogue: its name with "{Table}", its
+// signature with "{Node}" and "{Ring}", and its body.
+struct RingOperation {
+    std::string_view name;
+    std::string_view result;
+    std::string_view parameters;
+    std::string_view statement;
+    std::string_view qualifiers;
+};
+
+constexpr RingOperation basicOperations[] = {
+    {"Init{Table}Node", "void", "{Node}* node", "Ring<{Node}>::init(*node);", "noexcept"},
+    {"TheBase{Table}Ring", "{Ring}", "", "return Ring<{Node}>::theBase();", ""},
+    {"NewBase{Table}Ring", "void", "{Ring}& ring", "ring = Ring<{Node}>::theBase();", ""},
+    {"Add{Table}Ring", "{Node}*", "{Node}* ring, const {Node}* source", "return Ring<{Node}>::add(ring, *source);", ""},
+    {"Copy{Table}Node", "void", "{Node}* destination, const {Node}* source",
+     "Ring<{Node}>::copy(*destination, *source);", "noexcept"},
+};
+constexpr RingOperation findOperation = {"FindIn{Table}Ring", "{Node}*", "{Node}* ring, const {Node}* key",
+                                         "return Ring<{Node}>::find(ring, *key);", "noexcept"};
+constexpr RingOperation countOperation = {"CountIn{Table}Ring", "std::int32_t", "const {Node}* ring",
+                                          "return Ring<{Node}>::count(ring);", "noexcept"};
+constexpr RingOperation sortOperation = {"Sort{Table}Rings", "void", "{Node}* ring", "Ring<{Node}>::sort(ring);", ""};
+constexpr RingOperation releaseOperations[] = {
+    {"Remove{Table}Node", "void", "{Node}* node", "Ring<{Node}>::remove(node);", "noexcept"},
+    {"Empty{Table}Rings", "void", "{Node}* ring", "Ring<{Node}>::empty(ring);", "noexcept"},
+    {"Dispose{Table}Rings", "void", "{Ring}& ring", "ring.reset();", "noexcept"},
+};
+constexpr RingOperation disposePtrOperation = {"Dispose{Table}RingsPtr", "void", "AnyRing& ring", "ring.reset();",
+                                               "noexcept"};
+
+void writeRingOperation(Header& header, const RingOperation& op, std::string_view table)
+{
+    const auto fill = [&](std::string_view text) {
+        return replaceAll(replaceAll(replaceAll(std::string(text), "{Table}", table), "{Node}", nodeOf(table)),
+                          "{Ring}", std::string(table) + "Ring");
+    };
+    header.function("inline " + fill(op.result) + " " + fill(op.name), fill(op.parameters), fill(op.statement),
+                    op.qualifiers);
+}
+
+GeneratedFile recordsFile()
+{
+    Header header("The node types of the tables (see zintu/storage/records.h), their rings, and\n"
+                  "the ring operations each table has, under their names; each forwards to\n"
+                  "Ring<Node> (zintu/storage/record_ring.h).");
+    header.include("zintu/storage/records.h");
+    header.beginNamespace("zintu::storage");
+    for (const catalogue::Record& record : catalogue::records) {
+        const std::string table(record.name);
+        const std::string node = nodeOf(table);
+        const std::string data = node + "Data";
+        header.line();
+        header.line("struct " + data + " {");
+        header.line("    " + recOf(table) + " Rec;");
+        for (const catalogue::Parent& parent : std::span(record.parents).first(record.parentCount)) {
+            const std::string parentName(schema::table(parent.table).name);
+            header.line("    " + recOf(parentName) + " " + parentName + "Rec;");
+        }
+        header.line("};");
+        header.line("struct " + node + ";");
+        header.line("template <>");
+        header.line("struct NodeType<TableId::" + table + "> {");
+        header.line("    using type = " + node + ";");
+        std::string parents = "    static constexpr auto parents = std::make_tuple(";
+        for (int p = 0; p < record.parentCount; ++p) {
+            const std::string member =
+                "&" + data + "::" + std::string(schema::table(record.parents[p].table).name) + "Rec";
+            if (p > 0 && parents.size() + 2 + member.size() + 2 > 120) {
+                header.line(parents + ",");
+                parents = "                                                    " + member;
+            } else {
+                parents += (p > 0 ? ", " : "") + member;
+            }
+        }
+        header.line(parents + ");");
+        header.line("};");
+        header.line("struct " + node + " final : RingHeader<" + node + ", catalogue::record(TableId::" + table +
+                    ").orderingCount>, " + data + " {");
+        header.line("    using Data = " + data + ";");
+        header.line("    using Keys = detail::Keys<TableId::" + table + ">;");
+        header.line("    static constexpr TableId table = TableId::" + table + ";");
+        header.line("    static constexpr std::string_view tableName = \"" + table + "\";");
+        header.line("    static const Data& defaults() { return nodeDefaults<TableId::" + table + ">(); }");
+        header.line("    explicit " + node + "(NodeKey key) noexcept : RingHeader(key) {}");
+        header.line();
+        header.line("private:");
+        header.line("    friend class Ring<" + node + ">;");
+        header.line("    ~" + node + "() = default;");
+        header.line("};");
+        header.line("using " + table + "Ring = RecordRing<" + node + ">;");
+    }
+    for (const catalogue::Record& record : catalogue::records) {
+        const catalogue::Operations& ops = record.operations;
+        const std::string table(record.name);
+        const std::string node = nodeOf(table);
+        header.line();
+        if (ops.basic)
+            for (const RingOperation& op : basicOperations) writeRingOperation(header, op, table);
+        if (ops.find) writeRingOperation(header, findOperation, table);
+        if (ops.count) writeRingOperation(header, countOperation, table);
+        if (ops.sort) writeRingOperation(header, sortOperation, table);
+        for (int k = 0; k < record.orderingCount; ++k) {
+            if (!ops.match[static_cast<std::size_t>(k)]) continue;
+            // A node with one ordering names its match without a number.
+            const std::string suffix = record.orderingCount == 1 ? "Key" : "Key" + std::to_string(k);
+            header.function("inline bool Match" + table + suffix,
+                            "const " + node + "* a, const " + node + "* b, int depth",
+                            "return Ring<" + node + ">::match<" + std::to_string(k) + ">(*a, *b, depth);", "noexcept");
+        }
+        if (ops.release)
+            for (const RingOperation& op : releaseOperations) writeRingOperation(header, op, table);
+        if (ops.disposePtr) writeRingOperation(header, disposePtrOperation, table);
+    }
+    header.endNamespace();
+    return {"zintu/storage/generated/records.h", header.text()};
+}
 
 // A table unit's operation: its mark in the list, its name with "{Table}"
 // for the table's, its signature with "{Node}" and "{Rec}", and the member of
@@ -237,6 +405,6 @@ GeneratedFile viewOperationsFile()
 
 }  // namespace
 
-std::vector<GeneratedFile> storageFiles() { return {tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
+std::vector<GeneratedFile> storageFiles() { return {rowsFile(), recordsFile(), tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
 
 }  // namespace zintu::names
