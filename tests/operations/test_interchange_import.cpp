@@ -223,28 +223,31 @@ TEST_F(ImportTest, FilesThatAreRejected)
 TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
 {
     std::string content = actionHeader;
-    for (int n = 1; n <= 3500; ++n) content += actionLine(n);
+    const int rows = 2 * linesPerProgressStep + linesPerProgressStep / 2;
+    for (int n = 1; n <= rows; ++n) content += actionLine(n);
     const std::string path = file("many.znt", content);
-    // At the second step: the 2000 lines before it are read, the header among them.
+    // At the second step: the lines of two steps are read, the header among them.
     dialogs.pressCancelAt(1, 2);
     dialogs.expectConfirm(201 + 18, 301 - 54, "Cancel this Process?", true);
     dialogs.expectInfo(100, 100, "Importing Hours Info from x.znt: Process Aborted.");
     const ImportReport report = importHours(path);
     EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(report.inserted, 1999);
-    EXPECT_EQ(target.direct.rows("SELECT count(*), min(Description), max(ActionID) FROM Action"),
-              std::vector<std::string>{"1999|Row 1|" + std::to_string(2026000000000000LL + 1999)});
+    const int before = 2 * linesPerProgressStep - 1;
+    EXPECT_EQ(report.inserted, before);
+    EXPECT_EQ(target.direct.rows("SELECT count(*), min(ActionID), max(ActionID) FROM Action"),
+              std::vector<std::string>{std::to_string(before) + "|" + std::to_string(2026000000000000LL + 1) + "|" +
+                                       std::to_string(2026000000000000LL + before)});
     dialogs.verifyDone();
 
     // Importing the same file again completes it and changes nothing else.
     ScriptedDialogs noCancel;
     const ImportReport again = importHours(path);
     EXPECT_EQ(again.outcome, RunOutcome::Done);
-    EXPECT_EQ(again.inserted, 1501);
-    EXPECT_EQ(again.present, 1999);
-    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{"3500"});
+    EXPECT_EQ(again.inserted, rows - before);
+    EXPECT_EQ(again.present, before);
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{std::to_string(rows)});
     // The gauge ends short of the size by the line ends, which are not counted.
-    EXPECT_EQ(noCancel.progress(1).position, static_cast<int>(content.size()) - 2 * 3501);
+    EXPECT_EQ(noCancel.progress(1).position, static_cast<int>(content.size()) - 2 * (rows + 1));
     EXPECT_EQ(noCancel.progress(1).maximum, static_cast<int>(content.size()));
 }
 

@@ -138,6 +138,6 @@ ImportReport ImportHours(const InterchangeEnv& env, std::string_view caption, st
 
 // Lines read between two steps of the progress dialog, each step committing
 // the rows inserted since the last.
-inline constexpr std::int32_t linesPerProgressStep = 1000;
+inline constexpr std::int32_t linesPerProgressStep = 10000;
 
 }  // namespace zintu::operations

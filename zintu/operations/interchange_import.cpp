@@ -11,7 +11,7 @@
 #include "zintu/operations/interchange.h"
 #include "zintu/operations/interchange_codec.h"
 #include "zintu/operations/interchange_support.h"
-#include "zintu/storage/table_units.h"
+#include "zintu/storage/row_access.h"
 
 namespace zintu::operations {
 
@@ -54,17 +54,43 @@ using interchange::BusyCursor;
 using interchange::OverallProgress;
 using interchange::ViewInUse;
 
-// One row line into a new record at the defaults of a new row, inserted when
-// its key is new.
+// Inserts the record's row when its key is new. The key's uniqueness is the
+// database's to check, so a new row costs one statement; only a refusal for
+// the row itself is an answer here, any other error ends the import.
+template <class Node>
+RowResult insertNew(Storage& storage, const Node& record)
+{
+    storage::TableHandle& primary = storage.handle(schema::primaryView(Node::table));
+    if (!primary.CanModify()) return RowResult::Refused;
+    platform::Table& cursor = primary.table();
+    try {
+        cursor.Insert();
+        storage::rows::setFields<Node::table>(cursor, record.Rec);
+        cursor.Post();
+        return RowResult::Inserted;
+    } catch (const platform::DbError& error) {
+        cursor.Cancel();
+        switch (error.kind()) {
+        case platform::DbErrorKind::DuplicateKey: return RowResult::Present;
+        case platform::DbErrorKind::Other:
+        case platform::DbErrorKind::State: return RowResult::Refused;
+        default: throw;
+        }
+    }
+}
+
+// One row line into a record at the defaults of a new row, inserted when its
+// key is new.
 template <BlockTag B, class Node>
-RowResult importRow(Storage& storage, ViewId view, bool (*insert)(Storage&, const Node*),
-                    bool (*exists)(Storage&, storage::RecOf<Node::table>), const ImportHeader& header,
-                    std::span<const LineValue> values)
+RowResult importRow(Storage& storage, ViewId view, const ImportHeader& header, std::span<const LineValue> values)
 {
     using Codec = BlockCodec<B>;
     ViewInUse inUse(storage, view);
-    auto record = storage::Ring<Node>::theBase();
+    // One scratch record per block for the whole run: a row is decoded into
+    // it from the defaults every time.
+    static const storage::RecordRing<Node> record = storage::Ring<Node>::theBase();
     if (!record) throw std::bad_alloc();
+    storage::Ring<Node>::init(*record);
     // Surplus values are ignored; fields without a value keep their defaults.
     const std::size_t pairs = std::min(header.names.size(), values.size());
     for (std::size_t h = 1; h < pairs; ++h) {
@@ -72,27 +98,26 @@ RowResult importRow(Storage& storage, ViewId view, bool (*insert)(Storage&, cons
         if (field >= 0 && !Codec::decode(static_cast<std::size_t>(field), values[h], record->Rec))
             return RowResult::NotARow;
     }
-    if (insert(storage, record.get())) return RowResult::Inserted;
-    return exists(storage, record->Rec) ? RowResult::Present : RowResult::Refused;
+    return insertNew(storage, *record);
 }
 
 }  // namespace
 
 // clang-format off
 RowResult ImportProjRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Proj>(env.storage, ViewId::Proj, storage::InsertProj, storage::ProjExists, header, values); }
+{ return importRow<BlockTag::Proj, storage::TProjNode>(env.storage, ViewId::Proj, header, values); }
 RowResult ImportProjDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ProjDesc>(env.storage, ViewId::ProjDesc, storage::InsertProjDesc, storage::ProjDescExists, header, values); }
+{ return importRow<BlockTag::ProjDesc, storage::TProjDescNode>(env.storage, ViewId::ProjDesc, header, values); }
 RowResult ImportTaskRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Task>(env.storage, ViewId::Task, storage::InsertTask, storage::TaskExists, header, values); }
+{ return importRow<BlockTag::Task, storage::TTaskNode>(env.storage, ViewId::Task, header, values); }
 RowResult ImportTaskDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::TaskDesc>(env.storage, ViewId::TaskDesc, storage::InsertTaskDesc, storage::TaskDescExists, header, values); }
+{ return importRow<BlockTag::TaskDesc, storage::TTaskDescNode>(env.storage, ViewId::TaskDesc, header, values); }
 RowResult ImportActTypeRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ActType>(env.storage, ViewId::ActType, storage::InsertActType, storage::ActTypeExists, header, values); }
+{ return importRow<BlockTag::ActType, storage::TActTypeNode>(env.storage, ViewId::ActType, header, values); }
 RowResult ImportActionRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Action>(env.storage, ViewId::Action, storage::InsertAction, storage::ActionExists, header, values); }
+{ return importRow<BlockTag::Action, storage::TActionNode>(env.storage, ViewId::Action, header, values); }
 RowResult ImportActDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ActDesc>(env.storage, ViewId::ActDesc, storage::InsertActDesc, storage::ActDescExists, header, values); }
+{ return importRow<BlockTag::ActDesc, storage::TActDescNode>(env.storage, ViewId::ActDesc, header, values); }
 // clang-format on
 
 bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& size)
