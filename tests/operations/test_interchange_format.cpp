@@ -54,7 +54,9 @@ TEST(InterchangeLine, SplitsValuesAndRefusesWhatIsNotTheFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(splitLine(c.line, values), c.shape);
-        if (c.shape == LineShape::Values) EXPECT_EQ(shown(values), c.values);
+        if (c.shape == LineShape::Values) {
+            EXPECT_EQ(shown(values), c.values);
+        }
     }
 }
 

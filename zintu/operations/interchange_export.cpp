@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/message_boxes.h"
+#include "common/progress.h"
 #include "common/progress2.h"
 #include "pelk/strings.h"
 #include "zintu/operations/interchange.h"
@@ -90,8 +91,6 @@ bool AppendExportFile(const std::string& fileName, ExportFile& file)
 namespace {
 
 using interchange::BusyCursor;
-using interchange::OverallProgress;
-using interchange::ReadWalk;
 using interchange::ViewInUse;
 
 // A write that failed: the file as it was is kept, and the box names it.
@@ -131,7 +130,7 @@ struct TableWalk {
 
         auto record = storage::Ring<Node>::theBase();
         if (!record) throw std::bad_alloc();
-        ReadWalk walk(storage.handle(view).table().database());
+        platform::ReadTransaction walk(storage.handle(view).table().database());
         bool found = false;
         std::int32_t i = 0;
         for (first(storage, record.get(), found); found && !cancelled; next(storage, record.get(), found)) {
@@ -258,14 +257,14 @@ RunOutcome exportBlocks(const InterchangeEnv& env, std::string_view caption, std
     bool written = false;
     {
         BusyCursor hourglass;
-        OverallProgress progress(caption, static_cast<std::int32_t>(tags.size()));
+        common::ProgressScope progress(caption, 0, static_cast<std::int32_t>(tags.size()));
         const ListedProjects listed(projectList);
         LineWriter out(file.fd());
         try {
             std::int32_t done = 0;
             for (BlockTag tag : tags) {
                 writeBlock(env, tag, out, projectList, listed, cancelled);
-                progress.step(++done, cancelled);
+                common::ProgressStep(++done, cancelled);
             }
             if (!cancelled) written = finish(out, file, false);
         } catch (const WriteFailed&) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/message_boxes.h"
+#include "common/progress.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
 #include "zintu/operations/interchange.h"
@@ -51,7 +52,6 @@ bool ImportHeader::sameAs(std::span<const LineValue> values) const
 namespace {
 
 using interchange::BusyCursor;
-using interchange::OverallProgress;
 using interchange::ViewInUse;
 
 // Inserts the record's row when its key is new. The key's uniqueness is the
@@ -234,7 +234,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // The gauge counts in units that keep a large file's size within its range.
         const std::int64_t unit = size / INT32_MAX + 1;
         BusyCursor hourglass;
-        OverallProgress progress(caption, static_cast<std::int32_t>(size / unit));
+        common::ProgressScope progress(caption, 0, static_cast<std::int32_t>(size / unit));
         std::deque<ViewInUse> inUse;
         for (ViewId view : views) inUse.emplace_back(env.storage, view);
         platform::Database& database = env.storage.handle(views.front()).table().database();
@@ -255,14 +255,14 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
                 lines = 0;
                 batch->commit();
                 batch.reset();
-                progress.step(static_cast<std::int32_t>(position / unit), cancelled);
+                common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
                 if (!cancelled) batch.emplace(database);
             }
         }
         if (batch) {
             batch->commit();
             batch.reset();
-            if (lines > 0) progress.step(static_cast<std::int32_t>(position / unit), cancelled);
+            if (lines > 0) common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
         }
     }
     file.close();
