@@ -42,7 +42,8 @@ std::string LeadingBlanksToZeros(std::string_view s);
 std::string LeadingZerosToBlanks(std::string_view s);
 std::string FormatAsSSN(std::string_view s);  // s: 20, result: 11
 
-// Real texts (x, width, decimals). Exact halves round away from zero.
+// Real texts (x, width, decimals): the exact decimal expansion of the double,
+// rounded to the decimals; only an exact half rounds away from zero.
 std::string StrngReal(double x, std::int32_t w, std::int32_t d);         // 20
 std::string StrngRealNormal(double x, std::int32_t w, std::int32_t d);   // 20
 std::string StrngRealOrBlank(double x, std::int32_t w, std::int32_t d);  // 20
@@ -66,7 +67,8 @@ struct FormatMaskDescription {
 void AnalyzeFormatMask(std::string_view mask, FormatMaskDescription& description);
 std::string StrngRealFormatMask(std::string_view mask, double x);  // 25
 
-// Rounding: add a small bias, format, read back.
+// Rounding: add a small bias, format, read back; the result is the double
+// nearest to the rounded decimal, however many characters its text needs.
 double RoundTo1Decimal(double x);
 double RoundTo2Decimal(double x);
 double RoundTo4Decimal(double x);
