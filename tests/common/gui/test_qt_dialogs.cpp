@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -305,6 +306,7 @@ TEST_F(QtDialogSeamTest, YesNoAllQuestionShowsThreeButtonsInOrderAndGivesTheAnsw
             at = box->pos();
             format = box->textFormat();
             if (QApplication::overrideCursor()) cursor = QApplication::overrideCursor()->shape();
+            if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) box->grab().save(QString(dir) + "/yes_no_all.png");
             // Left to right, as a person reads them.
             QList<QAbstractButton*> shown = box->buttons();
             std::sort(shown.begin(), shown.end(), [box](QAbstractButton* a, QAbstractButton* b) {
