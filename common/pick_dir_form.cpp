@@ -107,6 +107,7 @@ void TPickDirForm::setDirectory(const QString& path)
         }
     }
     DriveCombo->setCurrentIndex(best);
+    directoryShown();
 }
 
 void TPickDirForm::openItem(QListWidgetItem* item)

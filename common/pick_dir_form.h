@@ -28,10 +28,15 @@ public:
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
+protected:
+    // The file pickers build on this one: they list the files of each
+    // directory shown, and OK is theirs.
+    virtual void directoryShown() {}
+    virtual void okClicked();
+
 private:
     void fillDrives();
     void openItem(QListWidgetItem* item);
-    void okClicked();
 
     QString current_;
 };
