@@ -1,0 +1,42 @@
+#include "platform/read_ahead.h"
+
+#include <array>
+
+namespace zintu::platform::detail {
+
+ReadAhead::Stamp ReadAhead::stamp() const
+{
+    Stamp st;
+    st.writes = db_.writeCount;
+    st.changes = sqlite3_total_changes64(db_.db);
+    sqlite3_file_control(db_.db, "main", SQLITE_FCNTL_DATA_VERSION, &st.dataVersion);
+    return st;
+}
+
+const Row* ReadAhead::fill(StatementCache& statements, Op op, const Bind& from, bool ascend)
+{
+    constexpr int limit = StatementCache::maxSeekRows;
+    count_ = 0;
+    rows_.resize(static_cast<std::size_t>(limit));
+    std::array<Row*, limit> targets{};
+    for (int i = 0; i < limit; ++i) targets[static_cast<std::size_t>(i)] = &rows_[static_cast<std::size_t>(i)];
+    const int read = statements.seek(op, from, ascend, targets.data(), limit);
+    count_ = read;
+    next_ = 0;
+    ascend_ = ascend;
+    complete_ = read < limit;
+    stamp_ = stamp();
+    if (read == 0) return nullptr;
+    next_ = 1;
+    return &rows_[0];
+}
+
+bool ReadAhead::continuesFrom(const Row& current, bool ascend) const
+{
+    if (count_ == 0 || ascend_ != ascend || next_ == 0) return false;
+    if (!worthReading() || sqlite3_txn_state(db_.db, "main") == SQLITE_TXN_NONE) return false;
+    if (!(stamp() == stamp_)) return false;
+    return sameOrderKey(index_, current, rows_[static_cast<std::size_t>(next_ - 1)]);
+}
+
+}  // namespace zintu::platform::detail

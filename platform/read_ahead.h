@@ -1,0 +1,55 @@
+#pragma once
+// Read-ahead of one table object: inside a transaction, a Next (Prior) reads
+// the rows after (before) the current one in one seek, and later moves the
+// same way take them from here. They are taken only while nothing can have
+// changed them: the same transaction still holds its read lock, no write went
+// through this connection, and the file shows no other user's commit.
+#include <cstdint>
+#include <vector>
+
+#include "platform/database_impl.h"
+#include "platform/statement_cache.h"
+#include "platform/table_values.h"
+
+namespace zintu::platform::detail {
+
+class ReadAhead {
+public:
+    ReadAhead(Database::Impl& db, const schema::IndexDef& index) : db_(db), index_(index) {}
+
+    // Whether a move should read ahead at all: only inside a transaction.
+    bool worthReading() const { return !sqlite3_get_autocommit(db_.db); }
+    void drop() { count_ = 0; }
+
+    // Reads the rows past `from` (op Greater ascending, Less descending) and
+    // hands out the first: null when there is none.
+    const Row* fill(StatementCache& statements, Op op, const Bind& from, bool ascend);
+
+    // Whether the buffer still continues from current in this direction.
+    bool continuesFrom(const Row& current, bool ascend) const;
+    // The next row in the buffer, taken by advance; null when it ran out.
+    const Row* next() const { return next_ < count_ ? &rows_[static_cast<std::size_t>(next_)] : nullptr; }
+    void advance() { ++next_; }
+    // The seek ran out of rows: nothing lies past the buffer's last row.
+    bool complete() const { return complete_; }
+
+private:
+    struct Stamp {
+        std::uint64_t writes = 0;
+        sqlite3_int64 changes = 0;
+        unsigned int dataVersion = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+
+    Database::Impl& db_;
+    const schema::IndexDef& index_;
+    std::vector<Row> rows_;  // in the order of the move
+    int count_ = 0;
+    int next_ = 0;  // the next row to hand out; the one before is current
+    bool ascend_ = true;
+    bool complete_ = false;
+    Stamp stamp_;
+};
+
+}  // namespace zintu::platform::detail

@@ -1,0 +1,150 @@
+#include "platform/statement_cache.h"
+
+namespace zintu::platform::detail {
+
+using schema::FieldKind;
+
+StatementCache::StatementCache(Database::Impl& db, const schema::IndexDef& index, const schema::TableDef& table)
+    : db_(db), index_(index), table_(table), sql_(index, table)
+{
+}
+
+void StatementCache::raise(int rc, std::string_view what) const
+{
+    raiseSqlite(db_.db, rc, std::string(what) + " table " + std::string(table_.name));
+}
+
+sqlite3_stmt* StatementCache::seekStatement(Op op, int count, bool ascend, int limit)
+{
+    const int limitSlot = limit == 1 ? 0 : (limit == 2 ? 1 : 2);
+    if (limitSlot == 2) limit = maxSeekRows;
+    const std::size_t slot = static_cast<std::size_t>(
+        ((static_cast<int>(op) * 2 + (ascend ? 0 : 1)) * (schema::maxOrderFields + 1) + count) * 3 + limitSlot);
+    sqlite3_stmt*& stmt = seeks_[slot];
+    if (!stmt) stmt = db_.prepare(sql_.seek(op, count, ascend, limit));
+    return stmt;
+}
+
+void StatementCache::readRow(sqlite3_stmt* stmt, Row& row) const
+{
+    row.resize(table_.fields.size());
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        Cell& cell = row[i];
+        const int column = static_cast<int>(i);
+        if (table_.fields[i].kind == FieldKind::Text) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            const int bytes = sqlite3_column_bytes(stmt, column);
+            if (text)
+                cell.text.assign(storedForm(std::string_view(text, static_cast<std::size_t>(bytes)), table_.fields[i].width));
+            else
+                cell.text.clear();
+        } else {
+            cell.null = sqlite3_column_type(stmt, column) == SQLITE_NULL;
+            cell.number = cell.null ? 0.0 : sqlite3_column_double(stmt, column);
+        }
+    }
+}
+
+void StatementCache::bindRow(sqlite3_stmt* stmt, const Row& row) const
+{
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const int p = static_cast<int>(i) + 1;
+        const Cell& cell = row[i];
+        if (table_.fields[i].kind == FieldKind::Text)
+            sqlite3_bind_text(stmt, p, cell.text.data(), static_cast<int>(cell.text.size()), SQLITE_STATIC);
+        else if (cell.null)
+            sqlite3_bind_null(stmt, p);
+        else
+            sqlite3_bind_double(stmt, p, cell.number);
+    }
+}
+
+void StatementCache::bindPrimaryKey(sqlite3_stmt* stmt, const Row& row) const
+{
+    const schema::IndexDef& primary = table_.primary();
+    const int first = sql_.primaryKeyParameter();
+    for (int i = 0; i < primary.fieldCount; ++i) {
+        const std::string& v = row[static_cast<std::size_t>(primary.fields[i])].text;
+        sqlite3_bind_text(stmt, first + i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+}
+
+int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targets, int count)
+{
+    if (count > maxSeekRows) count = maxSeekRows;
+    const int bound = op == Op::None ? 0 : bind.count;
+    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, count);
+    StatementReset reset(stmt);
+    for (int i = 0; i < bound; ++i) {
+        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    int read = 0;
+    while (read < count) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) raise(rc, "Cannot read");
+        readRow(stmt, *targets[read]);
+        ++read;
+    }
+    return read;
+}
+
+std::int64_t StatementCache::count(const KeyBuffer* start, const KeyBuffer* end)
+{
+    const int startCount = start ? start->leading() : 0;
+    const int endCount = end ? end->leading() : 0;
+    sqlite3_stmt*& stmt = counts_[static_cast<std::size_t>(startCount * (schema::maxIndexFields + 1) + endCount)];
+    if (!stmt) stmt = db_.prepare(sql_.count(startCount, endCount));
+    StatementReset reset(stmt);
+    for (int i = 0; i < startCount; ++i) {
+        const std::string& v = start->values[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    for (int i = 0; i < endCount; ++i) {
+        const std::string& v = end->values[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(stmt, startCount + i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) raise(rc, "Cannot count the rows of");
+    return sqlite3_column_int64(stmt, 0);
+}
+
+void StatementCache::insert(const Row& row)
+{
+    if (!insert_) insert_ = db_.prepare(sql_.insert());
+    StatementReset reset(insert_);
+    bindRow(insert_, row);
+    const int rc = sqlite3_step(insert_);
+    if (rc != SQLITE_DONE) raise(rc, "Cannot insert the row in");
+}
+
+bool StatementCache::update(const std::vector<bool>& changed, const Row& row, const Row& key, Row& out)
+{
+    // Prepared once per set of changed fields, by the connection's cache.
+    sqlite3_stmt* stmt = db_.prepare(sql_.update(changed));
+    StatementReset reset(stmt);
+    bindRow(stmt, row);
+    bindPrimaryKey(stmt, key);
+    int rc = sqlite3_step(stmt);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        readRow(stmt, out);
+        found = true;
+        rc = sqlite3_step(stmt);
+    }
+    if (rc != SQLITE_DONE) raise(rc, "Cannot update the row in");
+    return found;
+}
+
+bool StatementCache::remove(const Row& key)
+{
+    if (!remove_) remove_ = db_.prepare(sql_.remove());
+    StatementReset reset(remove_);
+    bindPrimaryKey(remove_, key);
+    const int rc = sqlite3_step(remove_);
+    if (rc != SQLITE_DONE) raise(rc, "Cannot delete the row in");
+    return sqlite3_changes(db_.db) > 0;
+}
+
+}  // namespace zintu::platform::detail

@@ -1,0 +1,192 @@
+// Where a table object stands and how it moves: seeks in the view's order
+// within the applied range, and the one step of Next and Prior.
+#include <cstring>
+
+#include "platform/table_state.h"
+
+namespace zintu::platform {
+
+using detail::compareTexts;
+
+Table::State::State(Database& database, schema::ViewId view)
+    : db(database.impl()),
+      index(schema::view(view)),
+      table(schema::table(index.table)),
+      statements(db, index, table),
+      ahead(db, index)
+{
+    const std::size_t n = table.fields.size();
+    current.resize(n);
+    edit.resize(n);
+    scratch.resize(n);
+    scratch2.resize(n);
+    written.assign(n, false);
+}
+
+Table::State::Bind Table::State::bindKey(const KeyBuffer& key) const
+{
+    Bind b;
+    b.count = key.leading();
+    for (int i = 0; i < b.count; ++i) b.values[static_cast<std::size_t>(i)] = key.values[static_cast<std::size_t>(i)];
+    return b;
+}
+
+Table::State::Bind Table::State::bindOrder(const Row& row) const
+{
+    Bind b;
+    b.count = index.orderCount;
+    for (int i = 0; i < b.count; ++i) b.values[static_cast<std::size_t>(i)] = row[static_cast<std::size_t>(index.order[i])].text;
+    return b;
+}
+
+int Table::State::compareToKey(const Row& row, const KeyBuffer& key) const
+{
+    const int d = key.leading();
+    for (int i = 0; i < d; ++i) {
+        const int c = compareTexts(row[static_cast<std::size_t>(index.fields[i])].text, key.values[static_cast<std::size_t>(i)]);
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+int Table::State::seek(Op op, const Bind& bind, bool ascend, Row& out, Row* second)
+{
+    Row* targets[] = {&out, second};
+    return statements.seek(op, bind, ascend, targets, second ? 2 : 1);
+}
+
+namespace {
+
+// The stricter of two lower bounds.
+const detail::KeyBuffer& higherLower(const detail::KeyBuffer& a, const detail::KeyBuffer& b)
+{
+    const int da = a.leading();
+    const int db = b.leading();
+    const int n = da < db ? da : db;
+    for (int i = 0; i < n; ++i) {
+        const int c = compareTexts(a.values[static_cast<std::size_t>(i)], b.values[static_cast<std::size_t>(i)]);
+        if (c != 0) return c > 0 ? a : b;
+    }
+    return da >= db ? a : b;
+}
+
+}  // namespace
+
+bool Table::State::firstRow(Row& out)
+{
+    Bind bind;
+    if (rangeApplied) bind = bindKey(rangeStart);
+    const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out) > 0;
+    return found && beforeEnd(out);
+}
+
+bool Table::State::lastRow(Row& out)
+{
+    Bind bind;
+    if (rangeApplied) bind = bindKey(rangeEnd);
+    const bool found = seek(bind.count ? Op::LessEqual : Op::None, bind, false, out) > 0;
+    return found && afterStart(out);
+}
+
+bool Table::State::nearestRow(const KeyBuffer& key, Row& out)
+{
+    const KeyBuffer& lower = rangeApplied ? higherLower(key, rangeStart) : key;
+    const Bind bind = bindKey(lower);
+    const bool found = seek(bind.count ? Op::GreaterEqual : Op::None, bind, true, out) > 0;
+    return found && beforeEnd(out);
+}
+
+void Table::State::standOn(bool found, Row& row)
+{
+    if (found) std::swap(current, row);
+    hasRow = found;
+}
+
+void Table::State::goFirst()
+{
+    standOn(firstRow(scratch), scratch);
+    bof = true;
+    eof = !hasRow;
+}
+
+void Table::State::goLast()
+{
+    standOn(lastRow(scratch), scratch);
+    eof = true;
+    bof = !hasRow;
+}
+
+void Table::State::step(bool forward)
+{
+    if (stepAfterResync(forward)) {
+        ahead.drop();
+        return;
+    }
+    if (pending != Pending::None) ahead.drop();
+    resolve();
+    // No row, or one before the range (moving forward) or after it (moving
+    // backward): the move starts the range from that side.
+    if (!hasRow || !(forward ? afterStart(current) : beforeEnd(current))) {
+        ahead.drop();
+        goToStart(forward);
+        eof = bof = !hasRow;
+        return;
+    }
+    if (ahead.continuesFrom(current, forward)) {
+        if (const Row* row = ahead.next()) {
+            if (withinAhead(*row, forward)) {
+                current = *row;
+                ahead.advance();
+                eof = bof = false;
+                return;
+            }
+            // The next row lies past the range: as the seek would find.
+            ahead.drop();
+            goToEnd(forward);
+            return;
+        }
+        if (ahead.complete()) {
+            ahead.drop();
+            goToEnd(forward);
+            return;
+        }
+    }
+    ahead.drop();
+    const Op past = forward ? Op::Greater : Op::Less;
+    if (ahead.worthReading()) {
+        const Row* row = ahead.fill(statements, past, bindOrder(current), forward);
+        if (row && withinAhead(*row, forward)) {
+            current = *row;
+            eof = bof = false;
+            return;
+        }
+        ahead.drop();
+        goToEnd(forward);
+        return;
+    }
+    if (seek(past, bindOrder(current), forward, scratch) > 0 && withinAhead(scratch, forward)) {
+        standOn(true, scratch);
+        eof = bof = false;
+        return;
+    }
+    // At the end: stay on the last row (the current one, unless it is gone).
+    goToEnd(forward);
+}
+
+std::vector<bool> Table::State::changedByEdit() const
+{
+    std::vector<bool> changed(table.fields.size(), false);
+    for (std::size_t field = 0; field < changed.size(); ++field) {
+        if (!written[field]) continue;
+        const detail::Cell& now = edit[field];
+        const detail::Cell& before = current[field];
+        if (table.fields[field].kind == schema::FieldKind::Text)
+            changed[field] = now.text != before.text;
+        else
+            changed[field] = now.null != before.null ||
+                             (!now.null && std::memcmp(&now.number, &before.number, sizeof now.number) != 0);
+    }
+    return changed;
+}
+
+}  // namespace zintu::platform
