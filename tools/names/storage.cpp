@@ -1,5 +1,6 @@
 // The storage layer's names (zintu/storage/generated/): the row and node
-// types and their ring operations, the operations of the table units, SetFields and the operations of the cursor units, and the view
+// types and their ring operations, the storage object's members per view,
+// the operations of the table units, SetFields and the operations of the cursor units, and the view
 // operations of the table units.
 #include <array>
 #include <span>
@@ -233,6 +234,52 @@ GeneratedFile recordsFile()
     return {"zintu/storage/generated/records.h", header.text()};
 }
 
+GeneratedFile storageViewsFile()
+{
+    Header header("The storage object's members per view (see zintu/storage/storage.h), in\n"
+                  "handle order: the handle and its flags, named after the view, and Open +\n"
+                  "view and Close + view; Opener is the storage object, which opens and closes\n"
+                  "by view.");
+    header.include("zintu/storage/storage.h");
+    header.beginNamespace("zintu::storage");
+    header.line();
+    header.line("template <class Opener>");
+    header.line("class StorageViews {");
+    header.line("public:");
+    for (const schema::IndexDef& view : schema::views) {
+        const std::string name(view.viewName);
+        header.line("    TableHandle " + name + "Table{schema::ViewId::" + name + "};");
+        header.line("    bool " + name + "TableClosed = true;");
+        header.line("    bool " + name + "TableSaved = true;");
+        if (!view.primary) header.line("    bool " + name + "OpenedPrimary = true;");
+    }
+    header.line();
+    for (const schema::IndexDef& view : schema::views) {
+        const std::string name(view.viewName);
+        header.line("    void Open" + name + "() { opener().Open(schema::ViewId::" + name + "); }");
+        header.line("    void Close" + name + "() { opener().Close(schema::ViewId::" + name + "); }");
+    }
+    header.line();
+    header.line("protected:");
+    header.line("    StorageViews() = default;");
+    header.line("    ~StorageViews() = default;");
+    header.line();
+    header.line("private:");
+    header.line("    Opener& opener() { return static_cast<Opener&>(*this); }");
+    header.line("};");
+    header.line();
+    header.line("template <class Opener>");
+    header.line("inline constexpr ViewMembers<StorageViews<Opener>> storageViewMembers[] = {");
+    for (const schema::IndexDef& view : schema::views) {
+        const std::string member = "&StorageViews<Opener>::" + std::string(view.viewName);
+        header.line("    {" + member + "Table, " + member + "TableClosed, " + member + "TableSaved,");
+        header.line("     " + (view.primary ? std::string("nullptr") : member + "OpenedPrimary") + "},");
+    }
+    header.line("};");
+    header.endNamespace();
+    return {"zintu/storage/generated/storage_views.h", header.text()};
+}
+
 // A table unit's operation: its mark in the list, its name with "{Table}"
 // for the table's, its signature with "{Node}" and "{Rec}", and the member of
 // TableUnitOf it forwards to.
@@ -405,6 +452,6 @@ GeneratedFile viewOperationsFile()
 
 }  // namespace
 
-std::vector<GeneratedFile> storageFiles() { return {rowsFile(), recordsFile(), tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
+std::vector<GeneratedFile> storageFiles() { return {rowsFile(), recordsFile(), storageViewsFile(), tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
 
 }  // namespace zintu::names

@@ -81,31 +81,11 @@ void TableHandle::close() noexcept
 
 namespace {
 
-struct ViewMembers {
-    TableHandle Storage::*handle;
-    bool Storage::*closed;
-    bool Storage::*saved;
-};
-
-const ViewMembers viewMembers[] = {
-#define ZINTU_STORAGE_VIEW_POINTERS(table, view, index, fieldText) \
-    {&Storage::view##Table, &Storage::view##TableClosed, &Storage::view##TableSaved},
-    ZINTU_SCHEMA_VIEWS(ZINTU_STORAGE_VIEW_POINTERS)
-#undef ZINTU_STORAGE_VIEW_POINTERS
-};
-static_assert(std::size(viewMembers) == schema::viewCount);
-
-// Null for a primary view.
-const auto openedPrimaryMembers = [] {
-    std::array<bool Storage::*, schema::viewCount> members{};
-#define ZINTU_STORAGE_OPENED_PRIMARY_POINTER(table, view, index, fieldText) \
-    ZINTU_STORAGE_SECONDARY_##index(members[static_cast<int>(ViewId::view)] = &Storage::view##OpenedPrimary;)
-    ZINTU_SCHEMA_VIEWS(ZINTU_STORAGE_OPENED_PRIMARY_POINTER)
-#undef ZINTU_STORAGE_OPENED_PRIMARY_POINTER
-    return members;
-}();
-
-const ViewMembers& membersOf(ViewId view) { return viewMembers[static_cast<int>(view)]; }
+const ViewMembers<StorageViews<Storage>>& membersOf(ViewId view)
+{
+    static_assert(std::size(storageViewMembers<Storage>) == schema::viewCount);
+    return storageViewMembers<Storage>[static_cast<int>(view)];
+}
 
 bool isPrimary(ViewId view) { return schema::view(view).primary; }
 
@@ -138,7 +118,7 @@ bool& Storage::savedFlag(ViewId view) { return this->*membersOf(view).saved; }
 
 bool* Storage::openedPrimaryFlag(ViewId view)
 {
-    const auto member = openedPrimaryMembers[static_cast<std::size_t>(view)];
+    const auto member = membersOf(view).openedPrimary;
     return member ? &(this->*member) : nullptr;
 }
 

@@ -95,24 +95,28 @@ private:
     std::unique_ptr<platform::Table> table_;
 };
 
-// Secondary indexes only: the opened-primary flag exists for them alone.
-// clang-format off
-#define ZINTU_STORAGE_SECONDARY_ID(code)
-#define ZINTU_STORAGE_SECONDARY_IdxViaActType(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaDateTime(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaPerson(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaSort(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaCls(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaCust(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaStatus(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaStat(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaToDo(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaType(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaDoc(code) code
-#define ZINTU_STORAGE_SECONDARY_IdxViaSub(code) code
-// clang-format on
+// The members of one view in a class that holds the views' handles and
+// flags (Views): its handle, closed and saved flags, and, for a secondary
+// view only, its opened-primary flag (null for a primary view).
+template <class Views>
+struct ViewMembers {
+    TableHandle Views::*handle;
+    bool Views::*closed;
+    bool Views::*saved;
+    bool Views::*openedPrimary;
+};
 
-class Storage {
+}  // namespace zintu::storage
+
+// StorageViews: the handles and flags named after their views
+// (TaskViaSortTable, TaskViaSortTableClosed, TaskViaSortTableSaved,
+// TaskViaSortOpenedPrimary), Open + view and Close + view, and their
+// ViewMembers by view.
+#include "zintu/storage/generated/storage_views.h"
+
+namespace zintu::storage {
+
+class Storage : public StorageViews<Storage> {
 public:
     // The start-up of the table units: every handle created, closed, with
     // every flag true. The modes and directories are taken from the
@@ -139,22 +143,8 @@ public:
     std::unique_ptr<DatabaseObject> Share2Database;
     std::unique_ptr<DatabaseObject> LocalDatabase;
 
-    // Handles and flags, named after their views (TaskViaSortTable,
-    // TaskViaSortTableClosed, TaskViaSortTableSaved, TaskViaSortOpenedPrimary).
-#define ZINTU_STORAGE_VIEW_MEMBERS(table, view, index, fieldText) \
-    TableHandle view##Table{schema::ViewId::view};                \
-    bool view##TableClosed = true;                                \
-    bool view##TableSaved = true;                                 \
-    ZINTU_STORAGE_SECONDARY_##index(bool view##OpenedPrimary = true;)
-    ZINTU_SCHEMA_VIEWS(ZINTU_STORAGE_VIEW_MEMBERS)
-#undef ZINTU_STORAGE_VIEW_MEMBERS
-
-    // Open + view and Close + view.
-#define ZINTU_STORAGE_VIEW_OPENER(table, view, index, fieldText)     \
-    void Open##view() { openView(schema::ViewId::view, false); } \
-    void Close##view() { closeView(schema::ViewId::view); }
-    ZINTU_SCHEMA_VIEWS(ZINTU_STORAGE_VIEW_OPENER)
-#undef ZINTU_STORAGE_VIEW_OPENER
+    // The views' handles and flags, and Open + view and Close + view, are
+    // StorageViews' (zintu/storage/generated/storage_views.h).
 
     void CloseAllTables();
     void ReopenAllTables();
