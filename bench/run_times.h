@@ -30,6 +30,11 @@ protected:
     void printRatios(const char* heading, const std::string& subject,
                      std::initializer_list<const char*> baselines) const
     {
+        printRatioTable(heading, subject, std::vector<const char*>(baselines));
+    }
+
+    void printRatioTable(const char* heading, const std::string& subject, const std::vector<const char*>& baselines) const
+    {
         std::printf("\n%-46s %12s %12s %8s\n", heading, "ours", "baseline", "ratio");
         for (const auto& [name, time] : times_) {
             const auto at = name.find(subject);
@@ -45,6 +50,26 @@ protected:
     }
 
     std::map<std::string, double> times_;
+};
+
+// Prints, after the table, every run named with `subject` beside its
+// baselines as a ratio.
+class RatioReporter : public RunTimesReporter {
+public:
+    RatioReporter(const char* heading, std::string subject, std::initializer_list<const char*> baselines)
+        : heading_(heading), subject_(std::move(subject)), baselines_(baselines)
+    {
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        printRatioTable(heading_, subject_, baselines_);
+    }
+
+private:
+    const char* heading_;
+    std::string subject_;
+    std::vector<const char*> baselines_;
 };
 
 }  // namespace zintu::bench
