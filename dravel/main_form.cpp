@@ -107,8 +107,6 @@ TMainForm::TMainForm(common::Configuration& configuration, MaintenancePassword& 
     createControls();
     createMenus();
 
-    operations_.setMonitor(this);
-
     // FormCreate.
     operations_.YesToAll = false;
     ProcessName = "this process";
@@ -585,6 +583,13 @@ void TMainForm::RunCommand(Command command)
 
     std::string failure;
     std::string stoppedNote;
+    // Only a run's work is watched: the status checks outside a run stop for
+    // no Abort.
+    struct Watching {
+        TableOperations& operations;
+        ~Watching() { operations.setMonitor(nullptr); }
+    } watching{operations_};
+    operations_.setMonitor(this);
     try {
         const int selected = CountSelectedTables(TableRing());
         Gauge->setRange(0, std::max(selected, 1));

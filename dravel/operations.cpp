@@ -147,7 +147,9 @@ void TableOperations::CheckTableStatus(TTableNode& entry)
     if (!databaseFileExists(dataDirectory_)) return;
 
     Database database(dataDirectory_, Database::OpenMode::Existing);
-    const platform::TableState state = database.tableState(unit.table->id);
+    platform::TableState state;
+    // Only read: a stop here has nothing to leave as it was.
+    watched(database, {}, [&] { state = database.tableState(unit.table->id); });
     if (!state.present) return;
     entry.tablePresent = true;
     if (state.lastWrite) {

@@ -45,7 +45,8 @@ public:
 };
 
 // The person stopped the run in the middle of a table's work; the table (or
-// its export file) was left as it was, which the text says.
+// its export file) was left as it was, which the text says (empty when the
+// work only read).
 class OperationAborted : public OperationError {
 public:
     using OperationError::OperationError;
