@@ -1,6 +1,10 @@
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "pelk/strings.h"
+#include "platform/table.h"
 #include "pelk/text.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/operations/templates.h"
@@ -19,6 +23,8 @@ constexpr TableId tableOf = schema::view(V).table;
 template <ViewId V>
 constexpr int keyCount = schema::view(V).fieldCount;
 
+platform::Database& databaseOf(Operations& operations) { return operations.storage().ShareDatabase->connection(); }
+
 // Some key field of the view is unset: all dots or all blanks.
 template <ViewId V>
 bool keyUnset(const storage::RecOf<tableOf<V>>& row)
@@ -30,17 +36,53 @@ bool keyUnset(const storage::RecOf<tableOf<V>>& row)
     return false;
 }
 
+template <TableId T, std::size_t P>
+inline constexpr const schema::catalogue::Parent& parentOf = schema::catalogue::record(T).parents[P];
+
+// The parent rows one load has read, per parent by lookup key. Inside the
+// load's read transaction a key gives the same row every time, so the rows
+// that many members share (a person, an action type) are read once.
+template <TableId T, std::size_t P>
+using ReadParentRows = std::vector<std::pair<std::string, storage::RecOf<parentOf<T, P>.table>>>;
+template <TableId T, class Parents>
+struct ParentRowsReadOf;
+template <TableId T, std::size_t... P>
+struct ParentRowsReadOf<T, std::index_sequence<P...>> {
+    using type = std::tuple<ReadParentRows<T, P>...>;
+};
+template <TableId T>
+using ParentRowsRead =
+    typename ParentRowsReadOf<T, std::make_index_sequence<static_cast<std::size_t>(detail::parentCount<T>)>>::type;
+
 // Reads parent P of the node's table into the node's copy of it: a scratch
 // record takes the lookup key from the node's row and the table unit reads
 // the parent's row, or leaves its defaults when there is none.
 template <TableId T, std::size_t P>
-inline constexpr const schema::catalogue::Parent& parentOf = schema::catalogue::record(T).parents[P];
-
-template <TableId T, std::size_t P>
-void joinParent(Operations& operations, NodeOf<T>& node)
+void joinParent(Operations& operations, NodeOf<T>& node, ParentRowsRead<T>* read)
 {
     constexpr const schema::catalogue::Parent& parent = parentOf<T, P>;
     constexpr TableId parentTable = parent.table;
+    constexpr auto lookupFields = std::make_index_sequence<static_cast<std::size_t>(parent.fieldCount)>{};
+    auto& copy = std::get<P>(detail::ParentRows<T>::rows)(node);
+
+    std::string key;
+    if (read) {
+        // Each field's length before it, so that no two keys read alike.
+        auto append = [&key](std::string_view text) {
+            key += static_cast<char>(text.size());
+            key += text;
+        };
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            (append(storage::rows::member<T, static_cast<std::size_t>(parentOf<T, P>.fields[K])>(node.Rec).view()),
+             ...);
+        }(lookupFields);
+        for (const auto& [readKey, row] : std::get<P>(*read))
+            if (readKey == key) {
+                copy = row;
+                return;
+            }
+    }
+
     using ParentNode = NodeOf<parentTable>;
     RecordRing<ParentNode> scratch = Ring<ParentNode>::theBase();
     if (!scratch) return;  // the storage layer has shown its message
@@ -48,15 +90,15 @@ void joinParent(Operations& operations, NodeOf<T>& node)
         ((storage::rows::member<parentTable, K>(scratch->Rec) =
               storage::rows::member<T, static_cast<std::size_t>(parentOf<T, P>.fields[K])>(node.Rec).view()),
          ...);
-    }(std::make_index_sequence<static_cast<std::size_t>(parent.fieldCount)>{});
+    }(lookupFields);
     detail::TableUnit<parentTable>::Get(operations.storage(), scratch.get());
-    std::get<P>(detail::ParentRows<T>::rows)(node) = scratch->Rec;
+    copy = scratch->Rec;
+    if (read) std::get<P>(*read).emplace_back(std::move(key), scratch->Rec);
 }
 
-}  // namespace
-
 template <ViewId V>
-void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth)
+void joinWithin(Operations& operations, ViewNodeOf<V>& node, std::string_view filter, std::uint8_t depth,
+                ParentRowsRead<tableOf<V>>* read)
 {
     constexpr TableId T = tableOf<V>;
     const std::string_view name = pelk::cutTo(filter, filterWidth);
@@ -64,13 +106,20 @@ void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view f
     [&]<std::size_t... P>(std::index_sequence<P...>) {
         (
             [&] {
-                constexpr const schema::catalogue::Parent& parent = schema::catalogue::record(T).parents[P];
-                if (!everyParent && !pelk::StrMatch(name, parent.naming)) return;
+                if (!everyParent && !pelk::StrMatch(name, parentOf<T, P>.naming)) return;
                 if (depth >= joinLimit(V, static_cast<int>(P))) return;
-                joinParent<T, P>(operations, *node);
+                joinParent<T, P>(operations, node, read);
             }(),
             ...);
     }(std::make_index_sequence<static_cast<std::size_t>(detail::parentCount<T>)>{});
+}
+
+}  // namespace
+
+template <ViewId V>
+void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth)
+{
+    joinWithin<V>(operations, *node, filter, depth, nullptr);
 }
 
 template <ViewId V>
@@ -84,6 +133,9 @@ void loadWindow(Operations& operations, ViewNodeOf<V>* ring, std::uint8_t depth,
     ViewUse viewUse(operations, V);
     ParentsUse parentsUse(operations, tableOf<V>);
 
+    // One read lock and one snapshot for the count, the rows and their
+    // parents, instead of one per query.
+    platform::ReadTransaction reading(databaseOf(operations));
     total = operations.ListCountOption() && !noCount ? Cursor::CountInGroup(storage, ring, depth) : uncountedTotal;
 
     if (position == 1 || keyUnset<V>(ring->Rec)) {
@@ -95,7 +147,11 @@ void loadWindow(Operations& operations, ViewNodeOf<V>* ring, std::uint8_t depth,
     }
     if (scrollBy != 0) {
         if (total > position) {
+            // A long walk lets window messages run for its progress dialog's
+            // Cancel, and no lock may be held while they do.
+            reading.pause();
             Cursor::ScrollRecords(storage, ring, scrollBy, depth, status);
+            reading.resume();
         } else {
             bool found = false;
             Cursor::LastInGroup(storage, ring, depth, found);
@@ -104,7 +160,8 @@ void loadWindow(Operations& operations, ViewNodeOf<V>* ring, std::uint8_t depth,
     }
 
     Cursor::FillListFrom(storage, ring, ring, depth, maxRows);
-    for (auto& member : storage::membersOf(ring)) joinParents<V>(operations, &member, {}, depth);
+    ParentRowsRead<tableOf<V>> read;
+    for (auto& member : storage::membersOf(ring)) joinWithin<V>(operations, member, {}, depth, &read);
 }
 
 template <ViewId V>
@@ -120,7 +177,9 @@ void loadRange(Operations& operations, ViewNodeOf<V>* ring, const ViewNodeOf<V>*
 
     RecordRing<Node> scratch = Ring<Node>::theBase();
     if (!scratch) return;
+    platform::ReadTransaction reading(databaseOf(operations));
     Ring<Node>::copy(*scratch, *low);
+    ParentRowsRead<tableOf<V>> read;
     bool found = false;
     Cursor::FindNearest(storage, scratch.get(), static_cast<std::uint8_t>(keyCount<V>), found);
     // The whole key decides, in the view's order: a block between two rows
@@ -128,7 +187,7 @@ void loadRange(Operations& operations, ViewNodeOf<V>* ring, const ViewNodeOf<V>*
     while (found && detail::compareInViewOrder<V>(scratch->Rec, high->Rec, orderCount) <= 0) {
         if (detail::compareInViewOrder<V>(scratch->Rec, low->Rec, orderCount) >= 0 &&
             Ring<Node>::find(ring, *scratch)->IsBase()) {
-            joinParents<V>(operations, scratch.get(), {}, depth);
+            joinWithin<V>(operations, *scratch, {}, depth, &read);
             Ring<Node>::add(ring, *scratch);
         }
         Cursor::Next(storage, scratch.get(), found);
@@ -142,6 +201,7 @@ std::int32_t locateRow(Operations& operations, ViewNodeOf<V>* node, std::uint8_t
     using Node = ViewNodeOf<V>;
     storage::Storage& storage = operations.storage();
     ViewUse viewUse(operations, V);
+    platform::ReadTransaction reading(databaseOf(operations));
 
     std::int32_t n = Cursor::CountUpTo(storage, node, depth);
     const std::int32_t rows = Cursor::CursorCount(storage);
