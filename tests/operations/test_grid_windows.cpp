@@ -95,6 +95,15 @@ TEST_F(GridTest, AWindowAddsAfterWhatTheRingHoldsAndJoinsTheParentsItsDepthLeave
     LoadTaskWindow(operations, all.get(), 0, false, false, 1, 0, 1, total, status);
     ASSERT_EQ(keysOf(all.get()), (Keys{"P1/T01"}));
     EXPECT_EQ(trimmed(all->Next()->ProjRec.Description), "Bridge");
+
+    // Rows of different projects in one window each get their own.
+    storage::TaskRing across = task("P1/T10");
+    LoadTaskWindow(operations, across.get(), 0, false, false, 10, 0, 3, total, status);
+    ASSERT_EQ(keysOf(across.get()), (Keys{"P1/T10", "P2/T01", "P2/T02"}));
+    std::vector<std::string> projects;
+    for (const storage::TTaskNode& member : storage::membersOf(across.get()))
+        projects.push_back(trimmed(member.ProjRec.Description));
+    EXPECT_EQ(projects, (std::vector<std::string>{"Bridge", "Tunnel", "Tunnel"}));
     expectNothingInUse();
 }
 
