@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/message_boxes.h"
 #include "common/progress2.h"
@@ -350,29 +351,59 @@ struct Cursor {
         Rec scratch = Node::defaults().Rec;
         for (int k = 0; k < keyCount; ++k) setKeyText(scratch, k, keyText(node->Rec, k));
         Table& table = cursor(storage);
-        platform::ReadTransaction reading(table.database());
-        bool found = false;
-        findNearest(table, scratch, static_cast<std::uint8_t>(keyCount), found);
-
         const int groupFields = fieldsOf(depth);
+        // The moves are read a batch at a time in one read transaction, so
+        // that they take the table's read-ahead. Without the dialog the whole
+        // walk is one batch; with it, the passes of each batch then step the
+        // dialog one by one with no lock held, so that window messages (and
+        // other users) can write meanwhile; the next batch starts afresh.
+        const std::int64_t batch = progress ? 32 : total;
+        struct Move {
+            Rec row;
+            bool found;
+        };
+        std::vector<Move> moves;
+        bool found = false;
         std::int64_t passes = 0;
-        while (found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0) {
-            for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
-            // While the progress dialog runs window messages, rows may change.
-            const Refresh refreshing = progress ? Refresh::BeforeMove : Refresh::Skip;
-            if (m > 0) {
-                --m;
-                next(table, scratch, found, refreshing);
-            } else {
-                ++m;
-                prior(table, scratch, found, refreshing);
+        bool handleAhead = false;  // the handle stands past the scratch row
+        auto walking = [&] { return found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0; };
+        do {
+            moves.clear();
+            {
+                platform::ReadTransaction reading(table.database());
+                if (passes == 0) findNearest(table, scratch, static_cast<std::uint8_t>(keyCount), found);
+                Rec row = scratch;
+                bool rowFound = found;
+                std::int64_t left = m;
+                while (static_cast<std::int64_t>(moves.size()) < batch && rowFound &&
+                       sameGroup(row, node->Rec, groupFields) && left != 0) {
+                    // After a batch, rows may have changed while the dialog ran.
+                    const Refresh refreshing = moves.empty() && passes > 0 ? Refresh::BeforeMove : Refresh::Skip;
+                    if (left > 0) {
+                        --left;
+                        next(table, row, rowFound, refreshing);
+                    } else {
+                        ++left;
+                        prior(table, row, rowFound, refreshing);
+                    }
+                    moves.push_back({row, rowFound});
+                }
             }
-            ++passes;
-            if (progress) {
-                reading.pause();
-                common::Progress2Step(toInt32(passes), cancelled);
-                reading.resume();
+            for (std::size_t i = 0; i < moves.size() && walking(); ++i) {
+                for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
+                m += m > 0 ? -1 : 1;
+                scratch = moves[i].row;
+                found = moves[i].found;
+                handleAhead = i + 1 < moves.size();
+                ++passes;
+                if (progress) common::Progress2Step(toInt32(passes), cancelled);
             }
+        } while (walking());
+        // Cancelled inside a batch: the handle goes back to the row after the
+        // last one copied, where the walk stopped.
+        if (handleAhead) {
+            platform::ReadTransaction reading(table.database());
+            seekNearest(table, scratch, keyCount);
         }
         result = m < 0 ? 1 : (m > 0 ? 2 : 0);
     }
