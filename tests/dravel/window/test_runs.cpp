@@ -365,6 +365,36 @@ TEST_F(RunTest, AfterARunTheGridHasTheFocus)
     EXPECT_TRUE(window->DG->hasFocus());
 }
 
+TEST_F(RunTest, WindowEventsRunInsideALongTable)
+{
+    setPassword();
+    createTables({3});
+    // Enough rows that one table's work takes many event intervals.
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) "
+            "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'ME', '2026' || printf('%04d', i % 1200), "
+            "printf('%04d', i % 2400), 'Action number ' || i FROM n");
+    const auto before = rows("Action", "rowid");
+    openWindow();
+    select({"Action"});
+    int duringTheTable = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
+        if (window->running() && window->Gauge->value() == 0 &&
+            window->LocationLabel->text() == "Restructuring Action" && ++duringTheTable == 3)
+            screenshot(*window, "inside_a_table");
+    });
+    tick.start(0);
+    dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+    dialogs.expectDialog("Enter Password", typePassword(kPassword));
+    dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
+    window->RestructureButton->click();
+    dialogs.verifyDone();
+    // Once as the table's label is shown, then again and again while it works.
+    EXPECT_GE(duringTheTable, 3) << "events ran " << duringTheTable << " times";
+    EXPECT_EQ(before, rows("Action", "rowid"));
+}
+
 // Another user reads the data directory inside a transaction of their own
 // while a restructure needs to write.
 class WaitTest : public RunTest {
