@@ -1,0 +1,88 @@
+#pragma once
+// A data directory with projects, the storage and data operations over it,
+// the user's settings in a temporary directory, a scripted dialog seam, and
+// the main window's Projects grid on screen (offscreen).
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/temporary_settings.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/shell/projects_grid.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::shell {
+
+class ProjectsGridTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
+    operations::Operations operations{storage};
+    testing::DirectConnection direct{data.path()};
+    std::unique_ptr<TList_Env> state = std::make_unique<TList_Env>();
+
+    ProjectsGridTest()
+    {
+        storage.InitDatabases();
+        storage.ShareDatabase->connection().setBusyTimeout(50);
+        direct.run("INSERT INTO PrjCls (PrjClsID, Description) VALUES ('ENG', 'Engineering')");
+        direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Active')");
+        SaveLayoutEnabled = true;
+    }
+    ~ProjectsGridTest() override
+    {
+        SaveLayoutEnabled = false;
+        storage.CloseAllTables();
+    }
+
+    static std::string projectId(int i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "P%05d", i);
+        return text;
+    }
+
+    // Projects P00001 .. Pn, sorted by their IDs; P00003 bills 1234.5 an
+    // hour with 30 payment days.
+    void addProjects(int n)
+    {
+        direct.run("BEGIN");
+        for (int i = 1; i <= n; ++i)
+            direct.run("INSERT INTO Proj (ProjID, SortValue, Description, PrjClsID, CustID, BillingRate, "
+                       "PaymentDays, ProjStatID) VALUES (?1, ?1, ?2, 'ENG', 'ACME', ?3, ?4, '00')",
+                       {projectId(i), "Project " + std::to_string(i), i == 3 ? "1234.5" : "95",
+                        i == 3 ? "30" : "1000"});
+        direct.run("COMMIT");
+    }
+
+    // The grid, shown with room for some rows and loaded once.
+    std::unique_ptr<ProjectsGrid> openGrid()
+    {
+        auto grid = std::make_unique<ProjectsGrid>(operations, *state);
+        grid->resize(900, 260);
+        grid->show();
+        grid->RefreshProjects();
+        return grid;
+    }
+
+    // The Proj IDs of the rows on screen, top row first ("" for an empty row).
+    static std::vector<std::string> shownIds(const ProjectsGrid& grid)
+    {
+        std::vector<std::string> ids;
+        for (int row = grid.TopRow(); row < grid.TopRow() + grid.VisibleRowCount(); ++row)
+            ids.push_back(grid.cellText(row, 0).toStdString());
+        return ids;
+    }
+};
+
+}  // namespace zintu::shell

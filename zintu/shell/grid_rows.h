@@ -1,0 +1,150 @@
+#pragma once
+// The rows behind a virtual list grid: the page list (a record ring of the
+// grid's view whose base node is the window key), the columns the grid
+// shows of each record, and the data operations that fill the page list
+// with one window of rows, locate a record's row and step the window key.
+// The grid (list_grid.h) asks only through GridRows; ViewGridRows binds it
+// to one view.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QColor>
+
+#include "zintu/operations/templates.h"
+#include "zintu/storage/records.h"
+
+namespace zintu::shell {
+
+// One logical column: its title, the digits its default width is measured
+// with, and how its text is drawn.
+struct GridColumnInfo {
+    const char* title;
+    int digits;
+    bool rightAligned = false;
+    // Drawn as the check glyph when the text is "Y", as nothing otherwise.
+    bool checkGlyph = false;
+};
+
+// How one cell differs from the grid's own look.
+struct CellLook {
+    QColor background;  // invalid: the grid's colour
+};
+
+class GridRows {
+public:
+    virtual ~GridRows();
+
+    virtual int columnCount() const = 0;
+    virtual const GridColumnInfo& column(int c) const = 0;
+
+    // Empties the page list; the window key keeps its values.
+    virtual void emptyPage() = 0;
+    // Other users' changes to the grid's table become visible.
+    virtual void resync() = 0;
+    // Appends one window of rows read from the window key (the data
+    // operations' Load<V>Window).
+    virtual void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
+                            std::int32_t& total, std::uint8_t& status) = 0;
+    // The row number of the window key, which moves to that row.
+    virtual std::int32_t locateRow() = 0;
+    // Moves the window key n rows within its group.
+    virtual std::uint8_t step(std::int32_t n) = 0;
+
+    virtual int memberCount() const = 0;
+    // The text of logical column c of the page list's k-th member.
+    virtual std::string cellText(int k, int c) const = 0;
+    virtual CellLook cellLook(int k, int c) const { return {}; }
+};
+
+// The rows of view V: the page list is a ring of V's table.
+template <schema::ViewId V>
+class ViewGridRows : public GridRows {
+public:
+    using Node = operations::ViewNodeOf<V>;
+    struct Column {
+        using Text = std::function<std::string(const Node&)>;
+        using Look = std::function<CellLook(const Node&)>;
+        Column(GridColumnInfo info, Text text, Look look = nullptr)
+            : info(info), text(std::move(text)), look(std::move(look))
+        {
+        }
+        GridColumnInfo info;
+        Text text;
+        Look look;
+    };
+
+    ViewGridRows(operations::Operations& operations, std::uint8_t depth, std::vector<Column> columns)
+        : operations_(operations), depth_(depth), columns_(std::move(columns)),
+          ring_(storage::Ring<Node>::theBase())
+    {
+    }
+
+    // The page list's base node: the window key, and the parent key of the
+    // grids that list one parent's children.
+    Node* windowKey() const { return ring_.get(); }
+    // The k-th member of the page list, or the base node past its end.
+    Node* member(int k) const { return k >= 0 && k < memberCount() ? members_[k] : ring_.get(); }
+
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    const GridColumnInfo& column(int c) const override { return columns_[c].info; }
+
+    void emptyPage() override
+    {
+        members_.clear();
+        storage::Ring<Node>::empty(ring_.get());
+    }
+    void resync() override { operations::resyncTable<Node::table>(operations_); }
+    void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
+                    std::int32_t& total, std::uint8_t& status) override
+    {
+        // Whatever the load leaves in the ring is what the grid shows, also
+        // after a failure half way.
+        struct Collect {
+            ViewGridRows& rows;
+            ~Collect() { rows.collectMembers(); }
+        } collect{*this};
+        operations::loadWindow<V>(operations_, ring_.get(), depth_, false, keepKey, position, scrollBy, maxRows, total,
+                                  status);
+    }
+    std::int32_t locateRow() override { return operations::locateRow<V>(operations_, ring_.get(), depth_); }
+    std::uint8_t step(std::int32_t n) override
+    {
+        std::uint8_t status = operations::movedAsAsked;
+        operations::stepRecord<V>(operations_, ring_.get(), n, depth_, status);
+        return status;
+    }
+
+    int memberCount() const override { return static_cast<int>(members_.size()); }
+    std::string cellText(int k, int c) const override { return columns_[c].text(*members_[k]); }
+    CellLook cellLook(int k, int c) const override
+    {
+        return columns_[c].look ? columns_[c].look(*members_[k]) : CellLook{};
+    }
+
+private:
+    void collectMembers()
+    {
+        members_.clear();
+        for (Node& node : storage::membersOf(ring_.get())) members_.push_back(&node);
+    }
+
+    operations::Operations& operations_;
+    std::uint8_t depth_;
+    std::vector<Column> columns_;
+    storage::RecordRing<Node> ring_;
+    std::vector<Node*> members_;
+};
+
+// The default-width digits of a text field of width w.
+constexpr int textDigits(int width) { return (width + 1 < 40 ? width + 1 : 40) + 1; }
+
+// A text field without trailing blanks, as grids draw it.
+std::string shortText(std::string_view text);
+// A number right-drawn with thousands commas in the given width and
+// decimals, blanks removed.
+std::string commasText(double value, int width, int decimals);
+
+}  // namespace zintu::shell
