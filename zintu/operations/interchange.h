@@ -94,6 +94,9 @@ struct ImportHeader {
     const BlockDef* block = nullptr;  // the block of the tag, when the run reads it
     std::vector<int> fieldOf;         // per name: the block's field, or -1
     bool namesKey = false;            // every field of the table's primary key is named
+    // The block's last row was there already: the file is most likely being
+    // imported again, and a key looked up costs less than an insert refused.
+    mutable bool lookUpFirst = false;
 
     void take(std::span<const LineValue> values, std::span<const BlockTag> blocksRead);
     bool sameAs(std::span<const LineValue> values) const;

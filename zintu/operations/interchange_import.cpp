@@ -29,6 +29,7 @@ void ImportHeader::take(std::span<const LineValue> values, std::span<const Block
         if (pelk::StrMatch(tag.view(), blockDef(read).name)) block = &blockDef(read);
     fieldOf.assign(names.size(), -1);
     namesKey = false;
+    lookUpFirst = false;
     if (block == nullptr) return;
     // Names are only ever compared with the block's own field names.
     for (std::size_t h = 1; h < names.size(); ++h) fieldOf[h] = blockFieldIndex(*block, names[h]);
@@ -58,11 +59,21 @@ using interchange::ViewInUse;
 // database's to check, so a new row costs one statement; only a refusal for
 // the row itself is an answer here, any other error ends the import.
 template <class Node>
-RowResult insertNew(Storage& storage, const Node& record)
+RowResult insertNew(Storage& storage, const Node& record, bool lookUpFirst)
 {
     storage::TableHandle& primary = storage.handle(schema::primaryView(Node::table));
     if (!primary.CanModify()) return RowResult::Refused;
     platform::Table& cursor = primary.table();
+    if (lookUpFirst) {
+        cursor.SetKey();
+        try {
+            storage::rows::setFields<Node::table>(cursor, record.Rec);  // the key alone
+        } catch (...) {
+            cursor.Cancel();
+            throw;
+        }
+        if (cursor.GotoKey()) return RowResult::Present;
+    }
     try {
         cursor.Insert();
         storage::rows::setFields<Node::table>(cursor, record.Rec);
@@ -98,7 +109,9 @@ RowResult importRow(Storage& storage, ViewId view, const ImportHeader& header, s
         if (field >= 0 && !Codec::decode(static_cast<std::size_t>(field), values[h], record->Rec))
             return RowResult::NotARow;
     }
-    return insertNew(storage, *record);
+    const RowResult result = insertNew(storage, *record, header.lookUpFirst);
+    header.lookUpFirst = result == RowResult::Present;
+    return result;
 }
 
 }  // namespace
