@@ -76,29 +76,36 @@ inline std::string dataRoot()
     return env ? std::string(env) : (std::filesystem::current_path() / "bench-data").string();
 }
 
-// The data directory of an office with this many actions, generated unless
-// it already holds them.
-inline std::string actionOffice(std::int64_t actions)
+// The data directory `name` under the data root, holding the office of this
+// size: generated unless it already holds the size's actions.
+inline std::string generatedOffice(const std::string& name, const tools::OfficeSize& size)
 {
     using platform::Database;
-    const std::string dir = dataRoot() + "/actions-" + std::to_string(actions) + "/";
+    const std::string dir = dataRoot() + "/" + name + "/";
     std::filesystem::create_directories(dir);
     bool ready = false;
     if (std::filesystem::exists(dir + "zintu.db")) {
         Database probe(dir, Database::OpenMode::Existing);
-        ready = probe.tableState(schema::TableId::Action).rowCount == actions;
+        ready = probe.tableState(schema::TableId::Action).rowCount == size.actions;
     }
     if (!ready) {
         Database create(dir, Database::OpenMode::Create);
-        tools::OfficeSize size;
-        size.seed = 1;
-        size.persons = actions >= 1000000 ? 100 : actions >= 100000 ? 40 : 8;
-        size.years = actions >= 1000000 ? 10 : actions >= 100000 ? 3 : 1;
-        size.actions = actions;
         std::fprintf(stderr, "generating %s ...\n", dir.c_str());
         tools::generateOffice(create, size);
     }
     return dir;
+}
+
+// The data directory of an office with this many actions, generated unless
+// it already holds them.
+inline std::string actionOffice(std::int64_t actions)
+{
+    tools::OfficeSize size;
+    size.seed = 1;
+    size.persons = actions >= 1000000 ? 100 : actions >= 100000 ? 40 : 8;
+    size.years = actions >= 1000000 ? 10 : actions >= 100000 ? 3 : 1;
+    size.actions = actions;
+    return generatedOffice("actions-" + std::to_string(actions), size);
 }
 
 // Reads the table and its indexes once, so that neither side of a pair pays

@@ -36,25 +36,12 @@ std::string work() { return zintu::bench::dataRoot() + "/interchange/"; }
 // An office whose actions all belong to one person.
 std::string hoursOffice(std::int64_t actions)
 {
-    using platform::Database;
-    const std::string dir = zintu::bench::dataRoot() + "/hours-" + std::to_string(actions) + "/";
-    std::filesystem::create_directories(dir);
-    bool ready = false;
-    if (std::filesystem::exists(dir + "zintu.db")) {
-        Database probe(dir, Database::OpenMode::Existing);
-        ready = probe.tableState(schema::TableId::Action).rowCount == actions;
-    }
-    if (!ready) {
-        Database create(dir, Database::OpenMode::Create);
-        tools::OfficeSize size;
-        size.seed = 1;
-        size.persons = 1;
-        size.years = actions >= 1000000 ? 10 : 3;
-        size.actions = actions;
-        std::fprintf(stderr, "generating %s ...\n", dir.c_str());
-        tools::generateOffice(create, size);
-    }
-    return dir;
+    tools::OfficeSize size;
+    size.seed = 1;
+    size.persons = 1;
+    size.years = actions >= 1000000 ? 10 : 3;
+    size.actions = actions;
+    return zintu::bench::generatedOffice("hours-" + std::to_string(actions), size);
 }
 
 // An empty data directory: every table, no rows.
@@ -77,6 +64,7 @@ std::string emptyOffice(const std::string& name)
 
 struct Office {
     std::unique_ptr<storage::Storage> storage;
+    std::unique_ptr<operations::Operations> operations;
     std::unique_ptr<operations::InterchangeEnv> env;
     sqlite3* connection() { return storage->ShareDatabase->connection().connection(); }
 
@@ -86,7 +74,8 @@ struct Office {
         configuration.LoadConfiguration({"SHARE=" + dir}, "/nonexistent/zintu");
         storage = std::make_unique<storage::Storage>(configuration);
         storage->InitDatabases();
-        env = std::make_unique<operations::InterchangeEnv>(operations::InterchangeEnv{*storage, work(), person});
+        operations = std::make_unique<operations::Operations>(*storage);
+        env = std::make_unique<operations::InterchangeEnv>(operations::InterchangeEnv{*operations, work(), person});
     }
 };
 
@@ -107,6 +96,18 @@ std::vector<std::string> projectsOf(sqlite3* db)
     return ids;
 }
 
+// Every project of the office, as a pick list.
+storage::ProjRing allProjects(sqlite3* db)
+{
+    storage::ProjRing list = storage::TheBaseProjRing();
+    for (const std::string& id : projectsOf(db)) {
+        storage::ProjRing node = storage::TheBaseProjRing();
+        node->Rec.ProjID = id;
+        storage::AddProjRing(list.get(), node.get());
+    }
+    return list;
+}
+
 std::string fileOf(std::int64_t actions) { return work() + "hours-" + std::to_string(actions) + ".znt"; }
 
 double maxRssMegabytes()
@@ -123,12 +124,7 @@ void BM_Export_Ours(benchmark::State& state)
     const std::int64_t actions = state.range(0);
     Office office(hoursOffice(actions));
     office.env->currentPerson = personOf(office.connection());
-    storage::ProjRing list = storage::TheBaseProjRing();
-    for (const std::string& id : projectsOf(office.connection())) {
-        storage::ProjRing node = storage::TheBaseProjRing();
-        node->Rec.ProjID = id;
-        storage::AddProjRing(list.get(), node.get());
-    }
+    storage::ProjRing list = allProjects(office.connection());
     std::filesystem::create_directories(work());
     for (auto _ : state) {
         bool cancelled = false;
@@ -229,12 +225,7 @@ const std::string& exportedFile(std::int64_t actions)
     if (!std::filesystem::exists(file)) {
         Office office(hoursOffice(actions));
         office.env->currentPerson = personOf(office.connection());
-        storage::ProjRing list = storage::TheBaseProjRing();
-        for (const std::string& id : projectsOf(office.connection())) {
-            storage::ProjRing node = storage::TheBaseProjRing();
-            node->Rec.ProjID = id;
-            storage::AddProjRing(list.get(), node.get());
-        }
+        storage::ProjRing list = allProjects(office.connection());
         bool cancelled = false;
         std::filesystem::create_directories(work());
         operations::ExportHours(*office.env, "x", file, list.get(), cancelled, true);
@@ -344,21 +335,12 @@ BENCHMARK(BM_Import_Direct) ZINTU_INTERCHANGE_SIZES;
 BENCHMARK(BM_Reimport_Ours) ZINTU_INTERCHANGE_SIZES;
 BENCHMARK(BM_Reimport_Direct) ZINTU_INTERCHANGE_SIZES;
 
-class RatioReporter : public zintu::bench::RunTimesReporter {
-public:
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        printRatios("interchange / direct (s)", "_Ours/", {"_Direct/"});
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zintu::bench::RatioReporter reporter("interchange / direct (s)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

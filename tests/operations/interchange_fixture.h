@@ -38,9 +38,19 @@ struct Office {
     DataDirectory data;
     storage::Storage storage{configurationOf({"SHARE=" + data.path()})};
     DirectConnection direct{data.path()};
-    operations::InterchangeEnv env{storage, "/nonexistent/program/", "ANN"};
+    operations::Operations operations{storage};
+    operations::InterchangeEnv env{operations, "/nonexistent/program/", "ANN"};
 
     Office() { storage.InitDatabases(); }
+
+    // Every use a run took is given back, whatever way it ended.
+    void expectNoUses()
+    {
+        for (const schema::IndexDef& view : schema::views) {
+            EXPECT_EQ(operations.useCount(view.view), 0) << view.viewName;
+            EXPECT_TRUE(storage.closedFlag(view.view)) << view.viewName;
+        }
+    }
 
     // Every row of a table in primary-key order, columns joined by "|".
     std::vector<std::string> rows(schema::TableId table)

@@ -74,6 +74,7 @@ TEST_F(ExportTest, WritesTheGoldenFiles)
         EXPECT_EQ(dialogs.progress(1).position, dialogs.progress(1).maximum);
         EXPECT_EQ(dialogs.progress(2).shows, 0);
         EXPECT_FALSE(dialogs.busy());
+        office.expectNoUses();
     }
     EXPECT_EQ(scratch.names(), (std::vector<std::string>{"hours.znt", "projects.prj"}));
 }
@@ -117,6 +118,7 @@ TEST_F(ExportTest, CancelKeepsThePreviousFile)
     EXPECT_FALSE(dialogs.progress(1).visible);
     EXPECT_EQ(readWhole(file), "previous");
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.prj"});
+    office.expectNoUses();
 }
 
 TEST_F(ExportTest, SecondDialogOpensAboveAThousandRowsOfTheTable)
@@ -162,6 +164,7 @@ TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenKeepsThePreviousOne)
     EXPECT_EQ(readWhole(file), "previous");
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.znt"});
     EXPECT_FALSE(dialogs.progress(1).visible);
+    office.expectNoUses();
 }
 
 TEST_F(ExportTest, AKilledRunsTemporaryFileGoesWithTheNextExport)

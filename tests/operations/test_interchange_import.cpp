@@ -110,6 +110,7 @@ TEST_F(ImportTest, RoundTripGivesEqualTablesAndASecondImportChangesNothing)
     }
     EXPECT_FALSE(dialogs.busy());
     EXPECT_FALSE(dialogs.progress(1).visible);
+    target.expectNoUses();
 }
 
 TEST_F(ImportTest, TheFormatsEdgeCases)
@@ -246,6 +247,7 @@ TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
     EXPECT_EQ(again.inserted, rows - before);
     EXPECT_EQ(again.present, before);
     EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{std::to_string(rows)});
+    target.expectNoUses();
     // The gauge ends short of the size by the line ends, which are not counted.
     EXPECT_EQ(noCancel.progress(1).position, static_cast<int>(content.size()) - 2 * (rows + 1));
     EXPECT_EQ(noCancel.progress(1).maximum, static_cast<int>(content.size()));

@@ -19,8 +19,9 @@
 #include "pelk/text.h"
 #include "zintu/operations/interchange_files.h"
 #include "zintu/operations/interchange_format.h"
-#include "zintu/storage/records.h"
+#include "zintu/operations/operations.h"
 #include "zintu/storage/storage.h"
+#include "zintu/storage/records.h"
 
 namespace zintu::operations {
 
@@ -28,7 +29,7 @@ enum class RunOutcome { Done, Cancelled, Failed };
 
 // What the exports and imports take from the program around them.
 struct InterchangeEnv {
-    storage::Storage& storage;
+    Operations& operations;
     std::string programDir;        // where "Data.zdb" goes when no file is named; ends with "/"
     pelk::Text<8> currentPerson;   // whose hours the hours export writes
 };

@@ -91,7 +91,6 @@ bool AppendExportFile(const std::string& fileName, ExportFile& file)
 namespace {
 
 using interchange::BusyCursor;
-using interchange::ViewInUse;
 
 // A write that failed: the file as it was is kept, and the box names it.
 struct WriteFailed {};
@@ -117,11 +116,12 @@ struct TableWalk {
     void (*next)(Storage&, Node*, bool&);
 
     template <class Filter>
-    void write(Storage& storage, LineWriter& out, Filter listed, bool& cancelled) const
+    void write(Operations& operations, LineWriter& out, Filter listed, bool& cancelled) const
     {
         using Codec = BlockCodec<B>;
         if (cancelled) return;
-        ViewInUse inUse(storage, view);
+        ViewUse inUse(operations, view);
+        Storage& storage = operations.storage();
         const std::int32_t n = count(storage);
         std::optional<common::Progress2Scope> second;
         if (n > secondDialogAbove) second.emplace(title, 0, n);
@@ -167,10 +167,10 @@ constexpr TableWalk<BlockTag::ActDesc, storage::TActDescNode> actDescWalk{
 // clang-format on
 
 // The Proj block: the list's own records, as held, in list order.
-void writeProjBlock(Storage& storage, LineWriter& out, const storage::TProjNode* projectList, bool& cancelled)
+void writeProjBlock(Operations& operations, LineWriter& out, const storage::TProjNode* projectList, bool& cancelled)
 {
     if (cancelled) return;
-    ViewInUse inUse(storage, ViewId::Proj);
+    ViewUse inUse(operations, ViewId::Proj);
     const std::int32_t n = projectList ? storage::CountInProjRing(projectList) : 0;
     std::optional<common::Progress2Scope> second;
     if (n > secondDialogAbove) second.emplace("Project Records", 0, n);
@@ -191,29 +191,29 @@ void writeProjBlock(Storage& storage, LineWriter& out, const storage::TProjNode*
 void writeBlock(const InterchangeEnv& env, BlockTag tag, LineWriter& out, const storage::TProjNode* projectList,
                 const ListedProjects& listed, bool& cancelled)
 {
-    Storage& storage = env.storage;
+    Operations& operations = env.operations;
     const std::string_view person = env.currentPerson.view();
     switch (tag) {
     case BlockTag::Proj:
-        writeProjBlock(storage, out, projectList, cancelled);
+        writeProjBlock(operations, out, projectList, cancelled);
         break;
     case BlockTag::ProjDesc:
-        projDescWalk.write(storage, out, [&](auto* row) { return IsListedProjDesc(row, listed); }, cancelled);
+        projDescWalk.write(operations, out, [&](auto* row) { return IsListedProjDesc(row, listed); }, cancelled);
         break;
     case BlockTag::Task:
-        taskWalk.write(storage, out, [&](auto* row) { return IsListedTask(row, listed); }, cancelled);
+        taskWalk.write(operations, out, [&](auto* row) { return IsListedTask(row, listed); }, cancelled);
         break;
     case BlockTag::TaskDesc:
-        taskDescWalk.write(storage, out, [&](auto* row) { return IsListedTaskDesc(row, listed); }, cancelled);
+        taskDescWalk.write(operations, out, [&](auto* row) { return IsListedTaskDesc(row, listed); }, cancelled);
         break;
     case BlockTag::Action:
-        actionWalk.write(storage, out, [&](auto* row) { return IsListedUserAction(row, listed, person); }, cancelled);
+        actionWalk.write(operations, out, [&](auto* row) { return IsListedUserAction(row, listed, person); }, cancelled);
         break;
     case BlockTag::ActType:
-        actTypeWalk.write(storage, out, [](auto*) { return true; }, cancelled);
+        actTypeWalk.write(operations, out, [](auto*) { return true; }, cancelled);
         break;
     case BlockTag::ActDesc:
-        actDescWalk.write(storage, out, [&](auto* row) { return IsListedUserActDesc(row, listed, person); },
+        actDescWalk.write(operations, out, [&](auto* row) { return IsListedUserActDesc(row, listed, person); },
                           cancelled);
         break;
     }

@@ -53,7 +53,6 @@ bool ImportHeader::sameAs(std::span<const LineValue> values) const
 namespace {
 
 using interchange::BusyCursor;
-using interchange::ViewInUse;
 
 // Inserts the record's row when its key is new. The key's uniqueness is the
 // database's to check, so a new row costs one statement; only a refusal for
@@ -93,10 +92,10 @@ RowResult insertNew(Storage& storage, const Node& record, bool lookUpFirst)
 // One row line into a record at the defaults of a new row, inserted when its
 // key is new.
 template <BlockTag B, class Node>
-RowResult importRow(Storage& storage, ViewId view, const ImportHeader& header, std::span<const LineValue> values)
+RowResult importRow(Operations& operations, ViewId view, const ImportHeader& header, std::span<const LineValue> values)
 {
     using Codec = BlockCodec<B>;
-    ViewInUse inUse(storage, view);
+    ViewUse inUse(operations, view);
     // One scratch record per block for the whole run: a row is decoded into
     // it from the defaults every time.
     static const storage::RecordRing<Node> record = storage::Ring<Node>::theBase();
@@ -109,7 +108,7 @@ RowResult importRow(Storage& storage, ViewId view, const ImportHeader& header, s
         if (field >= 0 && !Codec::decode(static_cast<std::size_t>(field), values[h], record->Rec))
             return RowResult::NotARow;
     }
-    const RowResult result = insertNew(storage, *record, header.lookUpFirst);
+    const RowResult result = insertNew(operations.storage(), *record, header.lookUpFirst);
     header.lookUpFirst = result == RowResult::Present;
     return result;
 }
@@ -118,19 +117,19 @@ RowResult importRow(Storage& storage, ViewId view, const ImportHeader& header, s
 
 // clang-format off
 RowResult ImportProjRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Proj, storage::TProjNode>(env.storage, ViewId::Proj, header, values); }
+{ return importRow<BlockTag::Proj, storage::TProjNode>(env.operations, ViewId::Proj, header, values); }
 RowResult ImportProjDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ProjDesc, storage::TProjDescNode>(env.storage, ViewId::ProjDesc, header, values); }
+{ return importRow<BlockTag::ProjDesc, storage::TProjDescNode>(env.operations, ViewId::ProjDesc, header, values); }
 RowResult ImportTaskRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Task, storage::TTaskNode>(env.storage, ViewId::Task, header, values); }
+{ return importRow<BlockTag::Task, storage::TTaskNode>(env.operations, ViewId::Task, header, values); }
 RowResult ImportTaskDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::TaskDesc, storage::TTaskDescNode>(env.storage, ViewId::TaskDesc, header, values); }
+{ return importRow<BlockTag::TaskDesc, storage::TTaskDescNode>(env.operations, ViewId::TaskDesc, header, values); }
 RowResult ImportActTypeRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ActType, storage::TActTypeNode>(env.storage, ViewId::ActType, header, values); }
+{ return importRow<BlockTag::ActType, storage::TActTypeNode>(env.operations, ViewId::ActType, header, values); }
 RowResult ImportActionRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::Action, storage::TActionNode>(env.storage, ViewId::Action, header, values); }
+{ return importRow<BlockTag::Action, storage::TActionNode>(env.operations, ViewId::Action, header, values); }
 RowResult ImportActDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-{ return importRow<BlockTag::ActDesc, storage::TActDescNode>(env.storage, ViewId::ActDesc, header, values); }
+{ return importRow<BlockTag::ActDesc, storage::TActDescNode>(env.operations, ViewId::ActDesc, header, values); }
 // clang-format on
 
 bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& size)
@@ -248,9 +247,9 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         const std::int64_t unit = size / INT32_MAX + 1;
         BusyCursor hourglass;
         common::ProgressScope progress(caption, 0, static_cast<std::int32_t>(size / unit));
-        std::deque<ViewInUse> inUse;
-        for (ViewId view : views) inUse.emplace_back(env.storage, view);
-        platform::Database& database = env.storage.handle(views.front()).table().database();
+        std::deque<ViewUse> inUse;
+        for (ViewId view : views) inUse.emplace_back(env.operations, view);
+        platform::Database& database = env.operations.storage().handle(views.front()).table().database();
 
         // Rows go in by batches, each committed before the progress step that
         // lets window messages (and a Cancel) in; a Cancel keeps every row read before it.
