@@ -3,6 +3,7 @@
 // and 1M actions, made once into bench-data/ under the working directory (or
 // ZINTU_BENCH_DATA) and reused; a prepared statement for the direct side of
 // each pair; and action keys spread over the table.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,21 @@ inline std::vector<ActionKey> warmAndSampleActions(sqlite3* db, std::int64_t act
         pick.reset();
     }
     return keys;
+}
+
+// The offices the benchmarks run over: 10k, 100k and 1M actions, timed in
+// microseconds.
+inline void actionSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+// Each office with each of these row counts as the second argument.
+inline void actionSizesByRows(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> rows)
+{
+    for (std::int64_t actions : {10000, 100000, 1000000})
+        for (std::int64_t n : rows) b->Args({actions, n});
+    b->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace zintu::bench

@@ -289,32 +289,23 @@ void Scroll_Direct(benchmark::State& state)
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-}
+using zintu::bench::actionSizes;
+void scrollSizes(benchmark::internal::Benchmark* b) { zintu::bench::actionSizesByRows(b, {20, 1000}); }
 
-void scrollSizes(benchmark::internal::Benchmark* b)
-{
-    for (std::int64_t actions : {10000, 100000, 1000000})
-        for (std::int64_t rows : {20, 1000}) b->Args({actions, rows});
-    b->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(WindowOfDay_Cursor)->Apply(sizes);
-BENCHMARK(WindowOfDay_Direct)->Apply(sizes);
-BENCHMARK(WindowFromRow_Cursor)->Apply(sizes);
-BENCHMARK(WindowFromRow_Direct)->Apply(sizes);
-BENCHMARK(CountInGroupDay_Cursor)->Apply(sizes);
-BENCHMARK(CountInGroupDay_Direct)->Apply(sizes);
-BENCHMARK(CountUpToDay_Cursor)->Apply(sizes);
-BENCHMARK(CountUpToDay_Direct)->Apply(sizes);
-BENCHMARK(CountInGroupProject_Cursor)->Apply(sizes);
-BENCHMARK(CountInGroupProject_Direct)->Apply(sizes);
-BENCHMARK(CountUpToProject_Cursor)->Apply(sizes);
-BENCHMARK(CountUpToProject_Direct)->Apply(sizes);
-BENCHMARK(CountInGroupOneRow_Cursor)->Apply(sizes);
-BENCHMARK(CountInGroupOneRow_Direct)->Apply(sizes);
+BENCHMARK(WindowOfDay_Cursor)->Apply(actionSizes);
+BENCHMARK(WindowOfDay_Direct)->Apply(actionSizes);
+BENCHMARK(WindowFromRow_Cursor)->Apply(actionSizes);
+BENCHMARK(WindowFromRow_Direct)->Apply(actionSizes);
+BENCHMARK(CountInGroupDay_Cursor)->Apply(actionSizes);
+BENCHMARK(CountInGroupDay_Direct)->Apply(actionSizes);
+BENCHMARK(CountUpToDay_Cursor)->Apply(actionSizes);
+BENCHMARK(CountUpToDay_Direct)->Apply(actionSizes);
+BENCHMARK(CountInGroupProject_Cursor)->Apply(actionSizes);
+BENCHMARK(CountInGroupProject_Direct)->Apply(actionSizes);
+BENCHMARK(CountUpToProject_Cursor)->Apply(actionSizes);
+BENCHMARK(CountUpToProject_Direct)->Apply(actionSizes);
+BENCHMARK(CountInGroupOneRow_Cursor)->Apply(actionSizes);
+BENCHMARK(CountInGroupOneRow_Direct)->Apply(actionSizes);
 BENCHMARK(Scroll_Cursor)->Apply(scrollSizes);
 BENCHMARK(Scroll_Direct)->Apply(scrollSizes);
 

@@ -245,45 +245,26 @@ void Step_Direct(benchmark::State& state)
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-}
+using zintu::bench::actionSizes;
+void stepSizes(benchmark::internal::Benchmark* b) { zintu::bench::actionSizesByRows(b, {1, 1000}); }
 
-void stepSizes(benchmark::internal::Benchmark* b)
-{
-    for (std::int64_t actions : {10000, 100000, 1000000})
-        for (std::int64_t rows : {1, 1000}) b->Args({actions, rows});
-    b->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(DayWindow_Ours)->Apply(sizes);
-BENCHMARK(DayWindow_Direct)->Apply(sizes);
-BENCHMARK(DayWindowCounted_Ours)->Apply(sizes);
-BENCHMARK(DayWindowCounted_Direct)->Apply(sizes);
-BENCHMARK(TaskWindow_Ours)->Apply(sizes);
-BENCHMARK(TaskWindow_Direct)->Apply(sizes);
-BENCHMARK(TaskWindowCounted_Ours)->Apply(sizes);
-BENCHMARK(TaskWindowCounted_Direct)->Apply(sizes);
+BENCHMARK(DayWindow_Ours)->Apply(actionSizes);
+BENCHMARK(DayWindow_Direct)->Apply(actionSizes);
+BENCHMARK(DayWindowCounted_Ours)->Apply(actionSizes);
+BENCHMARK(DayWindowCounted_Direct)->Apply(actionSizes);
+BENCHMARK(TaskWindow_Ours)->Apply(actionSizes);
+BENCHMARK(TaskWindow_Direct)->Apply(actionSizes);
+BENCHMARK(TaskWindowCounted_Ours)->Apply(actionSizes);
+BENCHMARK(TaskWindowCounted_Direct)->Apply(actionSizes);
 BENCHMARK(Step_Ours)->Apply(stepSizes);
 BENCHMARK(Step_Direct)->Apply(stepSizes);
-
-// Prints every _Ours figure beside its _Direct baseline as a ratio.
-class RatioReporter : public zintu::bench::RunTimesReporter {
-public:
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        printRatios("data operation / one statement (us per iteration)", "_Ours/", {"_Direct/"});
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zintu::bench::RatioReporter reporter("data operation / one statement (us per iteration)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -498,32 +498,29 @@ void Delete_Direct(benchmark::State& state)
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-}
+using zintu::bench::actionSizes;
 
-BENCHMARK(NearestViaDateTime_Table)->Apply(sizes);
-BENCHMARK(NearestViaDateTime_Direct)->Apply(sizes);
-BENCHMARK(NearestPrimary_Table)->Apply(sizes);
-BENCHMARK(NearestPrimary_Direct)->Apply(sizes);
-BENCHMARK(StepViaDateTime_Table<true>)->Name("NextViaDateTime_Table")->Apply(sizes);
-BENCHMARK(StepViaDateTime_Direct<true>)->Name("NextViaDateTime_Direct")->Apply(sizes);
-BENCHMARK(StepViaDateTime_Table<false>)->Name("PriorViaDateTime_Table")->Apply(sizes);
-BENCHMARK(StepViaDateTime_Direct<false>)->Name("PriorViaDateTime_Direct")->Apply(sizes);
-BENCHMARK(NextPrimary_Table)->Apply(sizes);
-BENCHMARK(NextPrimary_Direct)->Apply(sizes);
-BENCHMARK(Window25ViaDateTime_Table)->Apply(sizes);
-BENCHMARK(Window25ViaDateTime_Direct)->Apply(sizes);
-BENCHMARK(Window25ViaDateTime_DirectOneQuery)->Apply(sizes);
-BENCHMARK(CountDayGroup_Table)->Apply(sizes);
-BENCHMARK(CountDayGroup_Direct)->Apply(sizes);
-BENCHMARK(Insert_Table)->Apply(sizes);
-BENCHMARK(Insert_Direct)->Apply(sizes);
-BENCHMARK(EditPost_Table)->Apply(sizes);
-BENCHMARK(EditPost_Direct)->Apply(sizes);
-BENCHMARK(Delete_Table)->Apply(sizes);
-BENCHMARK(Delete_Direct)->Apply(sizes);
+BENCHMARK(NearestViaDateTime_Table)->Apply(actionSizes);
+BENCHMARK(NearestViaDateTime_Direct)->Apply(actionSizes);
+BENCHMARK(NearestPrimary_Table)->Apply(actionSizes);
+BENCHMARK(NearestPrimary_Direct)->Apply(actionSizes);
+BENCHMARK(StepViaDateTime_Table<true>)->Name("NextViaDateTime_Table")->Apply(actionSizes);
+BENCHMARK(StepViaDateTime_Direct<true>)->Name("NextViaDateTime_Direct")->Apply(actionSizes);
+BENCHMARK(StepViaDateTime_Table<false>)->Name("PriorViaDateTime_Table")->Apply(actionSizes);
+BENCHMARK(StepViaDateTime_Direct<false>)->Name("PriorViaDateTime_Direct")->Apply(actionSizes);
+BENCHMARK(NextPrimary_Table)->Apply(actionSizes);
+BENCHMARK(NextPrimary_Direct)->Apply(actionSizes);
+BENCHMARK(Window25ViaDateTime_Table)->Apply(actionSizes);
+BENCHMARK(Window25ViaDateTime_Direct)->Apply(actionSizes);
+BENCHMARK(Window25ViaDateTime_DirectOneQuery)->Apply(actionSizes);
+BENCHMARK(CountDayGroup_Table)->Apply(actionSizes);
+BENCHMARK(CountDayGroup_Direct)->Apply(actionSizes);
+BENCHMARK(Insert_Table)->Apply(actionSizes);
+BENCHMARK(Insert_Direct)->Apply(actionSizes);
+BENCHMARK(EditPost_Table)->Apply(actionSizes);
+BENCHMARK(EditPost_Direct)->Apply(actionSizes);
+BENCHMARK(Delete_Table)->Apply(actionSizes);
+BENCHMARK(Delete_Direct)->Apply(actionSizes);
 
 // Prints every _Table figure beside its _Direct baseline as a ratio.
 class RatioReporter : public zintu::bench::RunTimesReporter {

@@ -8,6 +8,7 @@
 
 #include "operations/grid_fixture.h"
 #include "platform/table.h"
+#include "zintu/shell/pelk_env.h"
 
 namespace zintu::operations {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(GridTest, AWindowAddsAfterWhatTheRingHoldsAndJoinsTheParentsItsDepthLeave
 
 class CountOff : public OperationsEnvironment {
 public:
-    bool ListCountOption() const override { return false; }
+    bool listCountOption() const override { return false; }
 };
 
 TEST_F(GridTest, WithoutCountingTheTotalIsTheUncountedOne)
@@ -131,6 +132,13 @@ TEST_F(GridTest, WithoutCountingTheTotalIsTheUncountedOne)
     LoadTaskWindow(operations, ring.get(), 1, false, false, 3, 20, 3, total, status);
     EXPECT_EQ(keysOf(ring.get()), (Keys{"P1/T10"}));
     EXPECT_EQ(status, 2);
+
+    // The environment object counts, as every user's lists do.
+    shell::TPelk_Env environment;
+    operations.setEnvironment(&environment);
+    storage::EmptyTaskRings(ring.get());
+    LoadTaskWindow(operations, ring.get(), 1, false, false, 1, 0, 3, total, status);
+    EXPECT_EQ(total, 10);
     operations.setEnvironment(nullptr);
     expectNothingInUse();
 }

@@ -31,7 +31,7 @@ Operations::Operations(storage::Storage& storage, const OperationsEnvironment* e
 
 Operations::~Operations() = default;
 
-bool Operations::ListCountOption() const { return environment_ == nullptr || environment_->ListCountOption(); }
+bool Operations::ListCountOption() const { return environment_ == nullptr || environment_->listCountOption(); }
 
 void Operations::checkUse(ViewId view) const
 {

@@ -44,9 +44,9 @@ private:
 class OperationsEnvironment {
 public:
     virtual ~OperationsEnvironment();
-    // On: a window counts the rows of its group; off: it reports the
-    // uncounted total.
-    virtual bool ListCountOption() const = 0;
+    // The environment object's ListCountOption. On: a window counts the
+    // rows of its group; off: it reports the uncounted total.
+    virtual bool listCountOption() const = 0;
 };
 
 class Operations {
@@ -87,44 +87,31 @@ private:
     std::array<std::uint8_t, schema::viewCount> counts_{};
 };
 
-// A guard's release can fail only when someone else released the use it
-// holds; the count is then already down and there is nothing to give back.
-template <class Release>
-void giveBack(Release release) noexcept
-{
-    try {
-        release();
-    } catch (const UseCountError&) {
-    }
-}
-
-// One use of a view, given back when the object goes.
-class ViewUse {
+// One use, of a view or of a table's parents, given back when the object goes.
+template <class Id, void (Operations::*use)(Id), void (Operations::*release)(Id)>
+class UseGuard {
 public:
-    ViewUse(Operations& operations, ViewId view) : operations_(operations), view_(view) { operations_.use(view_); }
-    ~ViewUse() { giveBack([this] { operations_.release(view_); }); }
-    ViewUse(const ViewUse&) = delete;
-    ViewUse& operator=(const ViewUse&) = delete;
-
-private:
-    Operations& operations_;
-    ViewId view_;
-};
-
-// One use of each parent view of a table, given back when the object goes.
-class ParentsUse {
-public:
-    ParentsUse(Operations& operations, TableId table) : operations_(operations), table_(table)
+    UseGuard(Operations& operations, Id id) : operations_(operations), id_(id) { (operations_.*use)(id_); }
+    ~UseGuard()
     {
-        operations_.useParents(table_);
+        try {
+            (operations_.*release)(id_);
+        } catch (const UseCountError&) {
+            // Someone else released the use this guard holds: the count is
+            // already down and there is nothing left to give back.
+        }
     }
-    ~ParentsUse() { giveBack([this] { operations_.releaseParents(table_); }); }
-    ParentsUse(const ParentsUse&) = delete;
-    ParentsUse& operator=(const ParentsUse&) = delete;
+    UseGuard(const UseGuard&) = delete;
+    UseGuard& operator=(const UseGuard&) = delete;
 
 private:
     Operations& operations_;
-    TableId table_;
+    Id id_;
 };
+
+// One use of a view.
+using ViewUse = UseGuard<ViewId, &Operations::use, &Operations::release>;
+// One use of each parent view of a table.
+using ParentsUse = UseGuard<TableId, &Operations::useParents, &Operations::releaseParents>;
 
 }  // namespace zintu::operations

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "pelk/text.h"
+#include "zintu/operations/operations.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::shell {
 
 class ZintuConfiguration;
 
-class TPelk_Env : public storage::DbErrorReport {
+class TPelk_Env : public storage::DbErrorReport, public operations::OperationsEnvironment {
 public:
     // Defaults only: reads no file and re-points nothing.
     TPelk_Env();
@@ -50,6 +51,9 @@ public:
     // The error box at the top left of the screen (10, 10); "|" starts a new
     // line. Returns when the user has closed it, and raises nothing itself.
     void ReportDbError(std::string_view text) override;
+
+    // What the data operations read of it.
+    bool listCountOption() const override { return ListCountOption; }
 
     // The ini file this object read ("" for the defaults-only object).
     const std::string& IniFileName() const { return iniFileName_; }
