@@ -570,37 +570,35 @@ constexpr Record makeRecord(TableId id, std::span<const RawField> raw, std::span
 #define ZINTU_CATALOGUE_RAW_MATCH(t, suffix, ordering) RawMatch{#suffix, ordering},
 #define ZINTU_CATALOGUE_YES_no false
 #define ZINTU_CATALOGUE_YES_yes true
+// One table's record, made from its lines above.
 #define ZINTU_CATALOGUE_RECORD(t, basic, find, count, sort, release, disposePtr)                                  \
-    inline constexpr RawField t##Row[] = {ZINTU_CATALOGUE_ROW_##t(ZINTU_CATALOGUE_RAW_FIELD, t)};                 \
-    inline constexpr RawOrdering t##Orderings[] = {                                                                \
-        ZINTU_CATALOGUE_ORDERINGS_##t(ZINTU_CATALOGUE_RAW_INDEX, ZINTU_CATALOGUE_RAW_NO_INDEX)};                  \
-    inline constexpr RawParent t##Parents[] = {ZINTU_CATALOGUE_PARENTS_##t(ZINTU_CATALOGUE_RAW_PARENT)            \
-                                                   RawParent{TableId::t, {}}};                                     \
-    inline constexpr RawMatch t##Matches[] = {ZINTU_CATALOGUE_MATCHES_##t(ZINTU_CATALOGUE_RAW_MATCH, t)           \
-                                                  RawMatch{{}, -1}};                                               \
-    inline constexpr Record t##Record = makeRecord(                                                                \
-        TableId::t, t##Row, t##Orderings, std::span(t##Parents).first(std::size(t##Parents) - 1),                 \
-        ZINTU_CATALOGUE_NAMING_##t,                                                                                \
-        Operations{ZINTU_CATALOGUE_YES_##basic, ZINTU_CATALOGUE_YES_##find, ZINTU_CATALOGUE_YES_##count,           \
-                   ZINTU_CATALOGUE_YES_##sort, ZINTU_CATALOGUE_YES_##release, ZINTU_CATALOGUE_YES_##disposePtr,    \
-                   {}},                                                                                            \
-        std::span(t##Matches).first(std::size(t##Matches) - 1));
-ZINTU_CATALOGUE_OPERATIONS(ZINTU_CATALOGUE_RECORD)
+    [] {                                                                                                           \
+        using namespace detail;                                                                                    \
+        constexpr RawField row[] = {ZINTU_CATALOGUE_ROW_##t(ZINTU_CATALOGUE_RAW_FIELD, t)};                        \
+        constexpr RawOrdering orderings[] = {                                                                      \
+            ZINTU_CATALOGUE_ORDERINGS_##t(ZINTU_CATALOGUE_RAW_INDEX, ZINTU_CATALOGUE_RAW_NO_INDEX)};              \
+        constexpr RawParent parents[] = {ZINTU_CATALOGUE_PARENTS_##t(ZINTU_CATALOGUE_RAW_PARENT)                   \
+                                             RawParent{TableId::t, {}}};                                           \
+        constexpr RawMatch matches[] = {ZINTU_CATALOGUE_MATCHES_##t(ZINTU_CATALOGUE_RAW_MATCH, t) RawMatch{{}, -1}}; \
+        return makeRecord(                                                                                         \
+            TableId::t, row, orderings, std::span(parents).first(std::size(parents) - 1),                         \
+            ZINTU_CATALOGUE_NAMING_##t,                                                                            \
+            Operations{ZINTU_CATALOGUE_YES_##basic, ZINTU_CATALOGUE_YES_##find, ZINTU_CATALOGUE_YES_##count,       \
+                       ZINTU_CATALOGUE_YES_##sort, ZINTU_CATALOGUE_YES_##release,                                  \
+                       ZINTU_CATALOGUE_YES_##disposePtr, {}},                                                      \
+            std::span(matches).first(std::size(matches) - 1));                                                     \
+    }(),
+
+}  // namespace detail
+
+// Every table's record, by table number less one.
+inline constexpr std::array<Record, tableCount> records = {ZINTU_CATALOGUE_OPERATIONS(ZINTU_CATALOGUE_RECORD)};
 #undef ZINTU_CATALOGUE_RECORD
 #undef ZINTU_CATALOGUE_RAW_MATCH
 #undef ZINTU_CATALOGUE_RAW_PARENT
 #undef ZINTU_CATALOGUE_RAW_NO_INDEX
 #undef ZINTU_CATALOGUE_RAW_INDEX
 #undef ZINTU_CATALOGUE_RAW_FIELD
-
-}  // namespace detail
-
-// Every table's record, by table number less one.
-inline constexpr std::array<Record, tableCount> records = {
-#define ZINTU_CATALOGUE_ENTRY(t, ...) detail::t##Record,
-    ZINTU_CATALOGUE_OPERATIONS(ZINTU_CATALOGUE_ENTRY)
-#undef ZINTU_CATALOGUE_ENTRY
-};
 
 constexpr const Record& record(TableId id) { return records[static_cast<int>(id) - 1]; }
 

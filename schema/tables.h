@@ -224,13 +224,20 @@ struct TableDef {
 
 namespace detail {
 
+// Every table's fields, the tables in number order.
 #define ZINTU_SCHEMA_FIELD_DEF(field, kind, width) \
     FieldDef{#field, (#kind[0] == 'A' ? FieldKind::Text : FieldKind::Float), width},
-#define ZINTU_SCHEMA_TABLE_FIELDS(number, table, description) \
-    inline constexpr FieldDef table##Fields[] = {ZINTU_SCHEMA_FIELDS_##table(ZINTU_SCHEMA_FIELD_DEF)};
-ZINTU_SCHEMA_TABLES(ZINTU_SCHEMA_TABLE_FIELDS)
+#define ZINTU_SCHEMA_TABLE_FIELDS(number, table, description) ZINTU_SCHEMA_FIELDS_##table(ZINTU_SCHEMA_FIELD_DEF)
+inline constexpr FieldDef allFields[] = {ZINTU_SCHEMA_TABLES(ZINTU_SCHEMA_TABLE_FIELDS)};
 #undef ZINTU_SCHEMA_TABLE_FIELDS
 #undef ZINTU_SCHEMA_FIELD_DEF
+
+// Fields per table, by table number less one.
+inline constexpr int fieldCounts[] = {
+#define ZINTU_SCHEMA_TABLE_FIELD_COUNT(number, table, description) fields::table::FieldCount,
+    ZINTU_SCHEMA_TABLES(ZINTU_SCHEMA_TABLE_FIELD_COUNT)
+#undef ZINTU_SCHEMA_TABLE_FIELD_COUNT
+};
 
 constexpr int fieldNumber(std::span<const FieldDef> fields, std::string_view name)
 {
@@ -296,13 +303,11 @@ inline constexpr RawView rawViews[] = {
 
 constexpr std::span<const FieldDef> fieldsOf(TableId id)
 {
-    switch (id) {
-#define ZINTU_SCHEMA_FIELDS_CASE(number, table, description) \
-    case TableId::table: return table##Fields;
-        ZINTU_SCHEMA_TABLES(ZINTU_SCHEMA_FIELDS_CASE)
-#undef ZINTU_SCHEMA_FIELDS_CASE
-    }
-    throw "unknown table";
+    const int number = static_cast<int>(id);
+    if (number < 1 || number > tableCount) throw "unknown table";
+    std::size_t first = 0;
+    for (int n = 1; n < number; ++n) first += static_cast<std::size_t>(fieldCounts[n - 1]);
+    return std::span<const FieldDef>(allFields).subspan(first, static_cast<std::size_t>(fieldCounts[number - 1]));
 }
 
 constexpr std::array<IndexDef, viewCount> makeIndexes()
@@ -349,7 +354,7 @@ constexpr std::array<TableDef, tableCount> makeTables()
                 ++count;                                                                     \
             }                                                                                \
         if (first < 0 || !views[first].primary) throw "a table's first view is its primary"; \
-        result[n++] = TableDef{TableId::tbl, number, #tbl, description, tbl##Fields, first, count}; \
+        result[n++] = TableDef{TableId::tbl, number, #tbl, description, fieldsOf(TableId::tbl), first, count}; \
     }
     ZINTU_SCHEMA_TABLES(ZINTU_SCHEMA_TABLE_DEF)
 #undef ZINTU_SCHEMA_TABLE_DEF
