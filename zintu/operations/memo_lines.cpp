@@ -1,0 +1,196 @@
+#include "zintu/operations/memo_lines.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/message_boxes.h"
+#include "pelk/error.h"
+#include "pelk/strings.h"
+
+namespace zintu::operations {
+
+namespace {
+
+constexpr std::size_t lineCapacity = 255;
+
+enum class Tabs { Ask, AsBlank };
+
+// The memo cut into stored lines; false when a No to the tab question
+// stopped it.
+bool cutIntoLines(std::string_view memo, int n, Tabs tabs, std::vector<std::string>& lines)
+{
+    if (n < 1 || n > static_cast<int>(lineCapacity)) pelk::raiseRange("A stored line holds 1 to 255 characters.");
+    const std::size_t width = static_cast<std::size_t>(n);
+    std::string line;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < memo.size(); ++i) {
+        const char c = memo[i];
+        if (c == '\t') {
+            if (tabs == Tabs::AsBlank) {
+                line += ' ';
+            } else if (!common::AskYesNoAt(10, 10, "Found Tab char # 9 [\t]at Position " + std::to_string(i) +
+                                                       "  Continue?")) {
+                return false;
+            }
+        } else if (c == '\n') {
+            line += ';';
+        } else if (c == '\r') {
+            line += ':';
+        } else if (c != '\0') {
+            line += c;
+        }
+        // Every source position counts, the dropped ones too, so a stored
+        // line holds exactly n positions of the text.
+        if (++count == width) {
+            lines.push_back(std::move(line));
+            line.clear();
+            count = 0;
+        }
+    }
+    if (!pelk::AllSpaces(line)) lines.push_back(std::move(line));
+    while (!lines.empty() && pelk::AllSpaces(lines.back())) lines.pop_back();
+    return true;
+}
+
+void replaceLines(pelk::TTextRingNode* ring, const std::vector<std::string>& lines)
+{
+    pelk::EmptyTextRings(ring);
+    for (const std::string& line : lines) pelk::AddTextRing(ring, line);
+}
+
+void addCut(pelk::TTextRingNode* ring, std::string_view line)
+{
+    pelk::AddTextRing(ring, line.substr(0, std::min(line.size(), lineCapacity)));
+}
+
+// One line of the memo (no line break inside) wrapped.
+void wrapParagraph(std::string_view rest, const std::function<bool(std::string_view)>& fits,
+                   pelk::TTextRingNode* ring)
+{
+    while (!rest.empty() && !fits(rest)) {
+        // The longest beginning that fits, one character at least; widths
+        // grow with length, so a binary search finds it.
+        std::size_t low = 1;
+        std::size_t high = rest.size() - 1;
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (fits(rest.substr(0, middle)))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        const std::size_t blank = rest.rfind(' ', low);
+        if (blank != std::string_view::npos && blank >= 1) {
+            addCut(ring, rest.substr(0, blank));
+            rest.remove_prefix(blank + 1);
+        } else {
+            addCut(ring, rest.substr(0, low));
+            rest.remove_prefix(low);
+        }
+    }
+    addCut(ring, rest);
+}
+
+}  // namespace
+
+bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n)
+{
+    if (memo.size() >= memoLimit) pelk::raiseRange("A memo holds fewer than 65535 characters.");
+    std::vector<std::string> lines;
+    if (!cutIntoLines(memo, n, Tabs::Ask, lines)) return false;
+    replaceLines(ring, lines);
+    return true;
+}
+
+void memoToTextRingQuietly(std::string_view memo, pelk::TTextRingNode* ring, int n)
+{
+    std::vector<std::string> lines;
+    cutIntoLines(memo, n, Tabs::AsBlank, lines);
+    replaceLines(ring, lines);
+}
+
+std::string TextRingToMemo(const pelk::TTextRingNode* ring)
+{
+    std::string joined;
+    for (const auto& node : pelk::members(ring)) {
+        joined += node.payload.view();
+        if (joined.size() > memoLimit) pelk::raiseRange("The lines of a memo hold at most 65535 characters.");
+    }
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    std::string memo;
+    memo.reserve(joined.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] == ':' && i + 1 < joined.size() && joined[i + 1] == ';') {
+            memo += "\r\n";
+            ++i;
+        } else {
+            memo += joined[i];
+        }
+    }
+    return memo;
+}
+
+void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring)
+{
+    while (!text.empty()) {
+        std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) end = text.size();
+        wrapParagraph(text.substr(0, end), fits, ring);
+        if (end == text.size()) break;
+        // CR LF is one break; a lone CR or LF is one too.
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+}
+
+void WrapTextRingFixed(pelk::TTextRingNode* ring, int n)
+{
+    const std::string memo = TextRingToMemo(ring);
+    pelk::EmptyTextRings(ring);
+    const std::size_t columns = n < 1 ? 1 : static_cast<std::size_t>(n);
+    wrapMemo(memo, [columns](std::string_view line) { return line.size() <= columns; }, ring);
+}
+
+std::string FormatWithMask(std::string_view text, std::string_view mask)
+{
+    // A mask is its characters, then ";" and whether literals are kept, then
+    // ";" and the character shown for a missing one.
+    std::string_view characters = mask;
+    char blank = '_';
+    if (const std::size_t first = mask.find(';'); first != std::string_view::npos) {
+        characters = mask.substr(0, first);
+        const std::size_t second = mask.find(';', first + 1);
+        if (second != std::string_view::npos && second + 1 < mask.size()) blank = mask[second + 1];
+    }
+    std::string shown;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char m = characters[i];
+        switch (m) {
+        case '!':
+        case '>':
+        case '<':
+            break;  // directives: no position of their own
+        case '\\':
+            if (i + 1 < characters.size()) shown += characters[++i];
+            break;
+        case '0':
+        case '9':
+        case '#':
+        case 'L':
+        case 'l':
+        case 'A':
+        case 'a':
+        case 'C':
+        case 'c':
+            shown += next < text.size() ? text[next++] : blank;
+            break;
+        default:
+            shown += m;  // a literal
+        }
+    }
+    if (shown.size() > lineCapacity) shown.resize(lineCapacity);
+    return shown;
+}
+
+}  // namespace zintu::operations
