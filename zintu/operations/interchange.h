@@ -68,17 +68,20 @@ RunOutcome ExportHours(const InterchangeEnv& env, std::string_view caption, std:
 
 // The block writers, each alone: with create set the block makes the file,
 // else it is appended to the file there is.
-#define ZINTU_INTERCHANGE_BLOCK_WRITER(name)                                                                    \
-    RunOutcome name(const InterchangeEnv& env, std::string_view fileName, bool replace,                         \
-                    const storage::TProjNode* projectList, bool& cancelled, bool create)
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportProjBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportProjDescBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportTaskBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportTaskDescBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportActionBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportActTypeBlock);
-ZINTU_INTERCHANGE_BLOCK_WRITER(ExportActDescBlock);
-#undef ZINTU_INTERCHANGE_BLOCK_WRITER
+RunOutcome ExportProjBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                           const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportProjDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                               const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportTaskBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                           const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportTaskDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                               const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportActionBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                             const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportActTypeBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                              const storage::TProjNode* projectList, bool& cancelled, bool create);
+RunOutcome ExportActDescBlock(const InterchangeEnv& env, std::string_view fileName, bool replace,
+                              const storage::TProjNode* projectList, bool& cancelled, bool create);
 
 // Rows walked between two steps of a progress dialog. A step lets window
 // messages run, so no lock is held across it.
@@ -111,16 +114,14 @@ enum class RowResult {
     NotARow,  // a value is not of its field's kind
 };
 
-#define ZINTU_INTERCHANGE_ROW_IMPORTER(name) \
-    RowResult name(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values)
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportProjRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportProjDescRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportTaskRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportTaskDescRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportActTypeRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportActionRow);
-ZINTU_INTERCHANGE_ROW_IMPORTER(ImportActDescRow);
-#undef ZINTU_INTERCHANGE_ROW_IMPORTER
+// Each decodes one row line of its block into a new record and inserts it.
+RowResult ImportProjRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportProjDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportTaskRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportTaskDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportActTypeRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportActionRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
+RowResult ImportActDescRow(const InterchangeEnv& env, const ImportHeader& header, std::span<const LineValue> values);
 
 // Opens the file for reading after checking that it starts with a double
 // quote; false, after a box, when it does not or cannot be read.

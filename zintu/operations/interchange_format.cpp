@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include "pelk/csv_line.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 
@@ -69,8 +69,11 @@ void appendHeaderLine(const BlockDef& block, std::string& out)
 
 void appendTextValue(std::string_view text, std::string& out)
 {
+    // As ScrubForExport, written in place: this runs for every text of every row.
     out += '"';
-    out += pelk::ScrubForExport(pelk::withoutTrailingBlanks(text));
+    const std::size_t start = out.size();
+    out += pelk::cutTo(pelk::withoutTrailingBlanks(text), 255);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '"', '~');
     out += '"';
 }
 
