@@ -115,6 +115,15 @@ Fixture& fixture(const benchmark::State& state)
 
 // ---- the grid
 
+// The list shown from its top again, outside the time measured.
+void loadTopUntimed(benchmark::State& state, Fixture& f)
+{
+    state.PauseTiming();
+    f.restart();
+    f.grid->LoadPage();
+    state.ResumeTiming();
+}
+
 void FirstWindow_Ours(benchmark::State& state)
 {
     Fixture& f = fixture(state);
@@ -129,10 +138,7 @@ void PageDown100_Ours(benchmark::State& state)
 {
     Fixture& f = fixture(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.restart();
-        f.grid->LoadPage();
-        state.ResumeTiming();
+        loadTopUntimed(state, f);
         for (int page = 0; page < 100; ++page) f.grid->setTopRow(f.grid->TopRow() + f.grid->VisibleRowCount());
     }
 }
@@ -141,10 +147,7 @@ void JumpToEnd_Ours(benchmark::State& state)
 {
     Fixture& f = fixture(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.restart();
-        f.grid->LoadPage();
-        state.ResumeTiming();
+        loadTopUntimed(state, f);
         f.grid->ScrollBar->setValue(f.grid->ScrollBar->maximum());
     }
 }
