@@ -83,7 +83,6 @@ std::vector<platform::StoredValue> addedFieldValues(const TableUnit& unit)
     return values;
 }
 
-
 }  // namespace
 
 TableOperations::TableOperations(std::string_view dataDirectory) { setDataDirectory(dataDirectory); }

@@ -8,8 +8,11 @@
 // Failures of the database (a table in use, missing, or damaged) are raised
 // as platform::DbError; other failures as OperationError. The window's run
 // catches both (std::exception) and ends the run as aborted. An export file
-// that cannot be created, an import file that cannot be found, and lines an
-// import left out are shown in error boxes instead, and the run goes on.
+// that cannot be created, an import file that cannot be found, lines an
+// import left out and a restructure that would have changed rows are shown
+// in error boxes instead, and the run goes on. A table's writes run in one
+// transaction and an export replaces its file only when whole, so a failure
+// or a stop leaves the table and its export file as they were.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
