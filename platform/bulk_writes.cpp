@@ -16,12 +16,13 @@ void requireTransaction(Database& database, std::string_view what)
         throw DbError(DbErrorKind::State, std::string(what) + " runs only inside a transaction");
 }
 
-std::optional<std::string> storedNameOf(const std::vector<StoredColumn>& stored, std::string_view field)
+const StoredColumn* storedColumnOf(const std::vector<StoredColumn>& stored, std::string_view field)
 {
     for (const StoredColumn& column : stored)
-        if (schema::sameNameIgnoringCase(column.name, field)) return column.name;
-    return std::nullopt;
+        if (schema::sameNameIgnoringCase(column.name, field)) return &column;
+    return nullptr;
 }
+
 
 }  // namespace
 
@@ -65,21 +66,29 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
         const schema::FieldDef& field = table.fields[f];
         const std::string target = sqlName(field.name);
         targets += ", " + target;
-        const std::optional<std::string> source = storedNameOf(stored, field.name);
+        const StoredColumn* source = storedColumnOf(stored, field.name);
         if (!source) {
             sources += ", ?";
             fills.push_back(f < added.size() ? &added[f] : nullptr);
             continue;
         }
         const std::string n = "n." + target;
-        const std::string o = "o." + sqlName(*source);
+        const std::string o = "o." + sqlName(source->name);
         sources += ", " + o;
         if (!same.empty()) same += " AND ";
-        // The same value of the same type, byte for byte; only a whole number
-        // may become the equal float of a number column.
-        same += "(" + n + " IS " + o + " COLLATE BINARY AND (typeof(" + n + ") = typeof(" + o + ")";
-        if (field.kind == schema::FieldKind::Float) same += " OR (typeof(" + n + ") = 'real' AND typeof(" + o + ") = 'integer')";
-        same += "))";
+        // The same value, byte for byte. Between columns of one affinity the
+        // comparison converts nothing, so a value of another type differs;
+        // across affinities the types are compared too, and only a whole
+        // number may become the equal float of a number column.
+        same += "(" + n + " IS " + o + " COLLATE BINARY";
+        const Affinity wanted = field.kind == schema::FieldKind::Text ? Affinity::Text : Affinity::Real;
+        if (affinityOf(source->type) != wanted) {
+            same += " AND (typeof(" + n + ") = typeof(" + o + ")";
+            if (field.kind == schema::FieldKind::Float)
+                same += " OR (typeof(" + n + ") = 'real' AND typeof(" + o + ") = 'integer')";
+            same += ")";
+        }
+        same += ")";
     }
 
     const std::string copy =

@@ -63,16 +63,29 @@ StoredRowWriter::Outcome runWrite(const OwnStatement& statement, std::string_vie
 
 }  // namespace
 
-StoredKind storedKindOf(std::string_view declaredType)
+Affinity affinityOf(std::string_view declaredType)
 {
     std::string type(declaredType);
     for (char& c : type)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     auto has = [&](const char* word) { return type.find(word) != std::string::npos; };
-    if (has("INT")) return StoredKind::Number;
-    if (has("CHAR") || has("CLOB") || has("TEXT")) return StoredKind::Text;
-    if (type.empty() || has("BLOB")) return StoredKind::Other;
-    return StoredKind::Number;
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (type.empty() || has("BLOB")) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+StoredKind storedKindOf(std::string_view declaredType)
+{
+    switch (affinityOf(declaredType)) {
+    case Affinity::Text:
+        return StoredKind::Text;
+    case Affinity::Blob:
+        return StoredKind::Other;
+    default:
+        return StoredKind::Number;
+    }
 }
 
 std::vector<std::string> indexColumns(Database& database, std::string_view indexName)

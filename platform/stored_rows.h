@@ -19,9 +19,14 @@ struct sqlite3_stmt;
 
 namespace zintu::platform {
 
-// A stored column's kind by SQLite's affinity rules: integer, boolean, date
-// and decimal columns are numbers; a column of no type or of BLOB affinity
-// holds values of no kind the files know.
+// SQLite's column affinity of a declared type, by its own rules in their
+// order.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity affinityOf(std::string_view declaredType);
+
+// A stored column's kind by its affinity: integer, boolean, date and decimal
+// columns are numbers; a column of no type or of BLOB affinity holds values
+// of no kind the files know.
 enum class StoredKind { Text, Number, Other };
 StoredKind storedKindOf(std::string_view declaredType);
 
