@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <filesystem>
@@ -127,23 +128,24 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
     for (std::size_t k : key) order.push_back(columns[k].name);
     platform::StoredRowReader rows(database, name, order);
     std::string line;
-    std::string value;
+    std::string number;
     while (rows.next()) {
         line = tag;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int n = static_cast<int>(i);
             if (columns[i].kind != StoredKind::Other) {
-                value.clear();
+                std::string_view value;
                 const platform::StoredValue::Kind stored = rows.kind(n);
                 // A text in a number column is written as it is, so the
                 // import refuses it rather than turning it into 0.
-                if (stored == platform::StoredValue::Kind::Number && columns[i].kind == StoredKind::Number)
-                    value = GeneralFloatText(rows.number(n));
-                else if (stored != platform::StoredValue::Kind::Null)
+                if (stored == platform::StoredValue::Kind::Number && columns[i].kind == StoredKind::Number) {
+                    number = GeneralFloatText(rows.number(n));
+                    value = number;
+                } else if (stored != platform::StoredValue::Kind::Null) {
                     value = rows.text(n);
-                if (value.size() > exportValueWidth) value.resize(exportValueWidth);
+                }
                 line += '"';
-                line += ScrubForExportText(value);
+                line += ScrubForExportText(value.substr(0, std::min(value.size(), exportValueWidth)));
                 line += '"';
             }
             if (i + 1 < columns.size()) line += ',';
