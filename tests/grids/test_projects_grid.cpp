@@ -194,3 +194,42 @@ TEST_F(ProjectsGridTest, AFailedLoadLeavesTheGridReadyToLoadAgain)
 
 }  // namespace
 }  // namespace zintu::shell
+
+namespace zintu::shell {
+namespace {
+
+// A pick page: its layout in a TPickBox_Env, its paging flags on its form.
+TEST_F(ProjectsGridTest, APickPageKeepsItsFlagsOnTheFormAndLoadsOnlyWhenNoSearchRuns)
+{
+    addProjects(200);
+    TPickBox_Env page;
+    int lastTopRow = 1;
+    bool newSearch = false;
+    bool restart = false;
+    bool loading = false;
+    ViewGridRows<schema::ViewId::ProjViaSort> rows(
+        operations, 0,
+        {{{"Proj ID", textDigits(8) + 2}, [](const storage::TProjNode& n) { return shortText(n.Rec.ProjID.view()); }}});
+    {
+        ListGrid grid(rows, page, PagingFlags{lastTopRow, newSearch, restart, loading}, "PickProj", "ProjViaSort");
+        grid.resize(400, 260);
+        grid.show();
+        grid.LoadPage();
+        EXPECT_EQ("P00001", grid.cellText(1, 0).toStdString());
+
+        grid.LoadsOnScroll = false;  // a search is running
+        grid.setTopRow(40);
+        EXPECT_EQ(40, lastTopRow);
+        EXPECT_EQ(1, page.PageTopRow) << "not loaded";
+        grid.LoadsOnScroll = true;
+        grid.setTopRow(60);
+        EXPECT_EQ(60, page.PageTopRow);
+        EXPECT_EQ("P00060", grid.cellText(60, 0).toStdString());
+        EXPECT_FALSE(loading);
+    }
+    EXPECT_TRUE(page.LayoutLoaded);
+    EXPECT_EQ(1, pelk::CountInIntegerRing(page.ColumnOrder));
+}
+
+}  // namespace
+}  // namespace zintu::shell

@@ -183,7 +183,15 @@ private:
 };
 
 ListGrid::ListGrid(GridRows& rows, TList_Env& state, QString formKey, QString gridKey, QWidget* parent)
-    : QWidget(parent), rows_(rows), state_(state), formKey_(std::move(formKey)), gridKey_(std::move(gridKey))
+    : ListGrid(rows, state, PagingFlags{state.LastTopRow, state.NewSearch, state.Restart, state.Loading},
+               std::move(formKey), std::move(gridKey), parent)
+{
+}
+
+ListGrid::ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, QString formKey, QString gridKey,
+                   QWidget* parent)
+    : QWidget(parent), rows_(rows), state_(state), paging_(paging), formKey_(std::move(formKey)),
+      gridKey_(std::move(gridKey))
 {
     setObjectName(gridKey_);
     View = new QTableView(this);
@@ -336,7 +344,7 @@ int ListGrid::RowMember(int row) const
 
 void ListGrid::LoadPage()
 {
-    state_.Loading = true;
+    paging_.Loading = true;
     const bool shown = isVisible();
     // Whatever happens, the label, the picture and the cursor are put right
     // and the grid loads again at the next scroll.
@@ -349,7 +357,7 @@ void ListGrid::LoadPage()
             grid.model_->refresh();
             grid.View->viewport()->update();
             if (shown) platform::dialogs().setBusyCursor(false);
-            grid.state_.Loading = false;
+            grid.paging_.Loading = false;
         }
     } finish{*this, shown};
     if (shown) platform::dialogs().setBusyCursor(true);
@@ -357,7 +365,7 @@ void ListGrid::LoadPage()
     rows_.emptyPage();
     if (onPageEmptied) onPageEmptied();
     std::int32_t delta = TopRow() - state_.PageTopRow;
-    if (state_.Restart) state_.AtStart = true;
+    if (paging_.Restart) state_.AtStart = true;
     if (state_.AtStart && TopRow() > 1) {
         setRow(1);
         setTopRow(1);
@@ -366,7 +374,7 @@ void ListGrid::LoadPage()
     rows_.resync();
     std::int32_t total = 0;
     std::uint8_t status = operations::movedAsAsked;
-    rows_.loadWindow(state_.NewSearch, TopRow(), delta, visibleRows_ + 1, total, status);
+    rows_.loadWindow(paging_.NewSearch, TopRow(), delta, visibleRows_ + 1, total, status);
     if (total == 0) total = 1;
     rowCount_ = visibleRows_ + total;
     updateScrollRange();
@@ -376,8 +384,8 @@ void ListGrid::LoadPage()
         setTopRow(1);
     }
     state_.PageTopRow = TopRow();
-    state_.NewSearch = false;
-    state_.Restart = false;
+    paging_.NewSearch = false;
+    paging_.Restart = false;
     loadedOnce_ = true;
 }
 
@@ -396,8 +404,8 @@ void ListGrid::ShowLocation()
 
 void ListGrid::TopLeftChanged()
 {
-    if (TopRow() != state_.LastTopRow && !state_.Loading) LoadPage();
-    state_.LastTopRow = TopRow();
+    if (TopRow() != paging_.LastTopRow && !paging_.Loading && LoadsOnScroll) LoadPage();
+    paging_.LastTopRow = TopRow();
 }
 
 void ListGrid::ColumnMoved(int from, int to)
@@ -440,9 +448,9 @@ void ListGrid::RepositionAfterAdd()
     state_.PageTopRow = r;
     rows_.step(-std::min(3, visibleRows_));
     state_.PageTopRow = rows_.locateRow();
-    state_.Loading = true;
+    paging_.Loading = true;
     setTopRow(state_.PageTopRow);
-    state_.Loading = false;
+    paging_.Loading = false;
     row_ = r;
     LoadPage();
     setRow(r);
@@ -452,9 +460,9 @@ void ListGrid::RepositionAfterFind()
 {
     state_.AtStart = false;
     state_.PageTopRow = rows_.locateRow();
-    state_.Loading = true;
+    paging_.Loading = true;
     setTopRow(state_.PageTopRow);
-    state_.Loading = false;
+    paging_.Loading = false;
     row_ = TopRow();
     LoadPage();
     setRow(TopRow());
@@ -500,7 +508,7 @@ void ListGrid::fitRows()
     rowCount_ = visibleRows_ + total;
     model_->setRows(visibleRows_ + 1);
     updateScrollRange();
-    if (more && loadedOnce_ && !state_.Loading) guarded([this] { LoadPage(); });
+    if (more && loadedOnce_ && !paging_.Loading) guarded([this] { LoadPage(); });
 }
 
 void ListGrid::moveRowBy(int rows)

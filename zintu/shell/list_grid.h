@@ -25,14 +25,27 @@ class QTableView;
 
 namespace zintu::shell {
 
+class TGridColumns_Env;
 class TList_Env;
 class ListGridModel;
+
+// The paging flags a grid reads and writes besides its grid-state object's
+// layout, PageTopRow and AtStart: a TList_Env's own, or for a pick page the
+// ones its form keeps.
+struct PagingFlags {
+    int& LastTopRow;
+    bool& NewSearch;
+    bool& Restart;
+    bool& Loading;
+};
 
 class ListGrid : public QWidget {
 public:
     // Sets the grid up: row height, default column widths, and the layout
     // stored under formKey / gridKey (or the one this run already built).
     ListGrid(GridRows& rows, TList_Env& state, QString formKey, QString gridKey, QWidget* parent = nullptr);
+    ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, QString formKey, QString gridKey,
+             QWidget* parent = nullptr);
     // Saves the column layout.
     ~ListGrid() override;
 
@@ -50,8 +63,12 @@ public:
     // parent's children put the parent key into the window key here.
     std::function<void()> onPageEmptied;
 
+    // Off: a scroll only records the top row (the Actions grid); a pick page
+    // turns it off while a search runs.
+    bool LoadsOnScroll = true;
+
     GridRows& rows() const { return rows_; }
-    TList_Env& state() const { return state_; }
+    TGridColumns_Env& state() const { return state_; }
 
     std::int32_t RowCount() const { return rowCount_; }
     // The data rows that fit the view, at least 1.
@@ -69,7 +86,8 @@ public:
     void LoadPage();
     // Writes "Rec r of n" into LocationLabel.
     void ShowLocation();
-    QString locationText() const;
+    // "Rec r of n"; pick pages say more.
+    virtual QString locationText() const;
     // The page-list member shown at a grid row: its index, or -1 for a row
     // that shows no record.
     int RowMember(int row) const;
@@ -110,7 +128,8 @@ private:
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
     GridRows& rows_;
-    TList_Env& state_;
+    TGridColumns_Env& state_;
+    PagingFlags paging_;
     QString formKey_;
     QString gridKey_;
     ListGridModel* model_;
