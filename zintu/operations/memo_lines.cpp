@@ -91,6 +91,30 @@ void wrapParagraph(std::string_view rest, const std::function<bool(std::string_v
     addCut(ring, rest);
 }
 
+// The lines joined, blanks at the end of the whole dropped, each ":;" a line
+// break again; with `limited`, no more than a memo holds.
+std::string joinedLines(const pelk::TTextRingNode* ring, bool limited)
+{
+    std::string joined;
+    for (const auto& node : pelk::members(ring)) {
+        joined += node.payload.view();
+        if (limited && joined.size() > memoLimit)
+            pelk::raiseRange("The lines of a memo hold at most 65535 characters.");
+    }
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    std::string memo;
+    memo.reserve(joined.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] == ':' && i + 1 < joined.size() && joined[i + 1] == ';') {
+            memo += "\r\n";
+            ++i;
+        } else {
+            memo += joined[i];
+        }
+    }
+    return memo;
+}
+
 }  // namespace
 
 bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n)
@@ -109,26 +133,9 @@ void memoToTextRingQuietly(std::string_view memo, pelk::TTextRingNode* ring, int
     replaceLines(ring, lines);
 }
 
-std::string TextRingToMemo(const pelk::TTextRingNode* ring)
-{
-    std::string joined;
-    for (const auto& node : pelk::members(ring)) {
-        joined += node.payload.view();
-        if (joined.size() > memoLimit) pelk::raiseRange("The lines of a memo hold at most 65535 characters.");
-    }
-    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
-    std::string memo;
-    memo.reserve(joined.size());
-    for (std::size_t i = 0; i < joined.size(); ++i) {
-        if (joined[i] == ':' && i + 1 < joined.size() && joined[i + 1] == ';') {
-            memo += "\r\n";
-            ++i;
-        } else {
-            memo += joined[i];
-        }
-    }
-    return memo;
-}
+std::string TextRingToMemo(const pelk::TTextRingNode* ring) { return joinedLines(ring, true); }
+
+std::string textRingToText(const pelk::TTextRingNode* ring) { return joinedLines(ring, false); }
 
 void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring)
 {
@@ -145,7 +152,7 @@ void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>
 
 void WrapTextRingFixed(pelk::TTextRingNode* ring, int n)
 {
-    const std::string memo = TextRingToMemo(ring);
+    const std::string memo = textRingToText(ring);
     pelk::EmptyTextRings(ring);
     const std::size_t columns = n < 1 ? 1 : static_cast<std::size_t>(n);
     wrapMemo(memo, [columns](std::string_view line) { return line.size() <= columns; }, ring);

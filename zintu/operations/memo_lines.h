@@ -33,7 +33,10 @@ bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n);
 // characters or more raise the library's range error.
 std::string TextRingToMemo(const pelk::TTextRingNode* ring);
 
-// Re-wraps the ring's lines (joined as TextRingToMemo joins them) into lines
+// TextRingToMemo without the memo's limit, for texts that are only printed.
+std::string textRingToText(const pelk::TTextRingNode* ring);
+
+// Re-wraps the ring's lines (joined as textRingToText joins them) into lines
 // of at most n columns of a fixed-pitch font, each cut to 255 characters.
 void WrapTextRingFixed(pelk::TTextRingNode* ring, int n);
 
