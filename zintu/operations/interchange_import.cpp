@@ -98,7 +98,8 @@ RowResult importRow(Operations& operations, ViewId view, const ImportHeader& hea
     ViewUse inUse(operations, view);
     // One scratch record per block for the whole run: a row is decoded into
     // it from the defaults every time.
-    static const storage::RecordRing<Node> record = storage::Ring<Node>::theBase();
+    static storage::RecordRing<Node> record;
+    if (!record) record = storage::Ring<Node>::theBase();
     if (!record) throw std::bad_alloc();
     storage::Ring<Node>::init(*record);
     // Surplus values are ignored; fields without a value keep their defaults.
