@@ -2,6 +2,7 @@
 // A data directory for the interchange tests, the storage over it, a
 // scripted dialog seam, and a small office: two persons' hours on three
 // projects, with quotes, tildes, blanks and numbers the format must carry.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,39 +120,22 @@ struct Office {
     }
 };
 
-// A file in a temporary directory of its own.
+// Files in a temporary directory of their own.
 class ScratchDirectory {
 public:
-    ScratchDirectory()
-    {
-        static int serial = 0;
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("zi-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(directory_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    std::string path() const { return directory_.string() + "/"; }
-    std::string file(std::string_view name) const { return (directory_ / name).string(); }
+    std::string path() const { return directory_.path(); }
+    std::string file(std::string_view name) const { return directory_.path() + std::string(name); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+        for (const auto& entry : std::filesystem::directory_iterator(directory_.path()))
             found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     }
 
 private:
-    std::filesystem::path directory_;
+    DataDirectory directory_{false};
 };
 
 }  // namespace zintu::testing
