@@ -187,3 +187,69 @@ TEST_F(GridTest, AFailedLoadGivesBackEveryUse)
 
 }  // namespace
 }  // namespace zintu::operations
+
+namespace zintu::operations {
+namespace {
+
+// While the Scrolling progress runs window messages, another user writes.
+class WritingDialogs : public testing::ScriptedDialogs {
+public:
+    explicit WritingDialogs(testing::DirectConnection& other) : other_(other) {}
+    bool progressPoll(int dialog, int position) override
+    {
+        other_.run("UPDATE Proj SET Description = ?1 WHERE ProjID = 'P2'", {std::to_string(position)});
+        return ScriptedDialogs::progressPoll(dialog, position);
+    }
+
+private:
+    testing::DirectConnection& other_;
+};
+
+class LongWindowTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        for (int i = 11; i <= 99; ++i) addTask("P1", numbered(i));
+    }
+};
+
+TEST_F(LongWindowTest, ALongScrollHoldsNoLockWhileItsProgressRuns)
+{
+    WritingDialogs writing(direct);
+    storage::TaskRing ring = task("P1/T01");
+    std::int32_t total = 0;
+    std::uint8_t status = 9;
+    LoadTaskWindow(operations, ring.get(), 1, false, false, 2, 80, 2, total, status);
+    EXPECT_EQ(keysOf(ring.get()), (Keys{"P1/T81", "P1/T82"}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(writing.progress(2).polls, 81);
+    EXPECT_EQ(direct.rows("SELECT Description FROM Proj WHERE ProjID = 'P2'"), (Keys{"81"}));
+    expectNothingInUse();
+}
+
+TEST_F(LongWindowTest, ACancelledScrollReadsTheWindowFromWhereItStopped)
+{
+    const platform::ScreenPoint dialog = dialogs.progressTopLeft(2);
+    dialogs.expectConfirm(dialog.x + 18, dialog.y - 54, "Cancel this Process?", true);
+    dialogs.pressCancelAt(2, 10);
+    storage::TaskRing ring = task("P1/T01");
+    std::int32_t total = 0;
+    std::uint8_t status = 9;
+    LoadTaskWindow(operations, ring.get(), 1, false, false, 2, 80, 2, total, status);
+    EXPECT_EQ(keysOf(ring.get()), (Keys{"P1/T10", "P1/T11"}));
+    EXPECT_EQ(status, 2);
+    dialogs.verifyDone();
+
+    dialogs.expectConfirm(dialog.x + 18, dialog.y - 54, "Cancel this Process?", true);
+    dialogs.pressCancelAt(2, 5);
+    storage::EmptyTaskRings(ring.get());
+    ring->Rec.TaskID = "T90";
+    LoadTaskWindow(operations, ring.get(), 1, false, false, 90, -80, 2, total, status);
+    EXPECT_EQ(keysOf(ring.get()), (Keys{"P1/T86", "P1/T87"}));
+    EXPECT_EQ(status, 1);
+    expectNothingInUse();
+}
+
+}  // namespace
+}  // namespace zintu::operations
