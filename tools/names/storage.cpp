@@ -334,6 +334,20 @@ GeneratedFile tableUnitsFile()
                                 ">::" + std::string(op.target) + "(" + std::string(op.arguments) + ");");
         }
     }
+    header.line();
+    header.comment("The operations each unit keeps, under their operation names, for code written\n"
+                   "once over all tables: TableUnitFunctions<TableId::Task>::Get is &GetTask.");
+    for (const Line& line : lines) {
+        const std::string table(line.table);
+        header.line();
+        header.line("template <>");
+        header.line("struct TableUnitFunctions<TableId::" + table + "> {");
+        for (std::size_t k = 0; k < std::size(tableOperations); ++k)
+            if (line.marks[k] != "_")
+                header.line("    static constexpr auto " + std::string(tableOperations[k].target) + " = &" +
+                            replaceAll(std::string(tableOperations[k].name), "{Table}", table) + ";");
+        header.line("};");
+    }
     header.endNamespace();
     return {"zintu/storage/generated/table_units.h", header.text()};
 }
@@ -445,6 +459,19 @@ GeneratedFile viewOperationsFile()
                             replaceAll(std::string(op.parameters), "{Node}", node),
                             returning(op) + "Acc" + function + "(" + std::string(op.arguments) + ");");
         }
+    }
+    header.line();
+    header.comment("The operations each view offers, under their operation names, for code written\n"
+                   "once over all views: ViewOperationFunctions<ViewId::TaskViaSort>::FillList is\n"
+                   "&TaskViaSortFillList.");
+    for (const ViewOperations& view : viewOperations()) {
+        header.line();
+        header.line("template <>");
+        header.line("struct ViewOperationFunctions<schema::ViewId::" + std::string(view.view) + "> {");
+        for (std::string_view name : view.offered)
+            header.line("    static constexpr auto " + std::string(name) + " = &" + std::string(view.view) +
+                        std::string(name) + ";");
+        header.line("};");
     }
     header.endNamespace();
     return {"zintu/storage/generated/view_operations.h", header.text()};

@@ -47,6 +47,12 @@ struct TableUnitOf {
     static void Post(Storage& storage, const Node* node);
 };
 
+// The named operations of table T's unit, as pointers under their operation
+// names (Get is &GetTask), for code written once over all tables: only those
+// the unit keeps.
+template <TableId T>
+struct TableUnitFunctions;
+
 }  // namespace zintu::storage
 
 #include "zintu/storage/generated/table_units.h"

@@ -8,4 +8,14 @@
 // Which views offer which operations is ZINTU_STORAGE_VIEW_OPERATIONS in
 // zintu/storage/unit_lists.h.
 #include "zintu/storage/cursor_units.h"
+
+namespace zintu::storage {
+
+// The view operations view V offers, as pointers under their operation names
+// (FillList is &TaskViaSortFillList), for code written once over all views.
+template <schema::ViewId V>
+struct ViewOperationFunctions;
+
+}  // namespace zintu::storage
+
 #include "zintu/storage/generated/view_operations.h"

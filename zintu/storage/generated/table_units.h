@@ -410,4 +410,235 @@ inline void GetTaskType(Storage& storage, TTaskTypeNode* node) { TableUnitOf<Tab
 
 inline void FreeXPeriodList(Storage& storage) { TableUnitOf<TableId::XPeriod>::FreeList(storage); }
 
+// The operations each unit keeps, under their operation names, for code written
+// once over all tables: TableUnitFunctions<TableId::Task>::Get is &GetTask.
+
+template <>
+struct TableUnitFunctions<TableId::ActDesc> {
+    static constexpr auto ReadFields = &ReadActDescFields;
+    static constexpr auto FreeList = &FreeActDescList;
+    static constexpr auto Exists = &ActDescExists;
+    static constexpr auto Insert = &InsertActDesc;
+    static constexpr auto Update = &UpdateActDesc;
+    static constexpr auto Delete = &DeleteActDesc;
+    static constexpr auto Post = &PostActDesc;
+};
+
+template <>
+struct TableUnitFunctions<TableId::ActType> {
+    static constexpr auto ReadFields = &ReadActTypeFields;
+    static constexpr auto FreeList = &FreeActTypeList;
+    static constexpr auto Exists = &ActTypeExists;
+    static constexpr auto Get = &GetActType;
+    static constexpr auto Insert = &InsertActType;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Action> {
+    static constexpr auto ReadFields = &ReadActionFields;
+    static constexpr auto FreeList = &FreeActionList;
+    static constexpr auto Exists = &ActionExists;
+    static constexpr auto Refresh = &RefreshAction;
+    static constexpr auto Get = &GetAction;
+    static constexpr auto Insert = &InsertAction;
+    static constexpr auto Update = &UpdateAction;
+    static constexpr auto Delete = &DeleteAction;
+    static constexpr auto Post = &PostAction;
+};
+
+template <>
+struct TableUnitFunctions<TableId::CfgParam> {
+    static constexpr auto FreeList = &FreeCfgParamList;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Cust> {
+    static constexpr auto ReadFields = &ReadCustFields;
+    static constexpr auto FreeList = &FreeCustList;
+    static constexpr auto Exists = &CustExists;
+    static constexpr auto Refresh = &RefreshCust;
+    static constexpr auto Get = &GetCust;
+    static constexpr auto Insert = &InsertCust;
+    static constexpr auto Update = &UpdateCust;
+    static constexpr auto Delete = &DeleteCust;
+    static constexpr auto Post = &PostCust;
+};
+
+template <>
+struct TableUnitFunctions<TableId::CustAdd> {
+    static constexpr auto ReadFields = &ReadCustAddFields;
+    static constexpr auto FreeList = &FreeCustAddList;
+    static constexpr auto Exists = &CustAddExists;
+    static constexpr auto Insert = &InsertCustAdd;
+    static constexpr auto Update = &UpdateCustAdd;
+    static constexpr auto Delete = &DeleteCustAdd;
+    static constexpr auto Post = &PostCustAdd;
+};
+
+template <>
+struct TableUnitFunctions<TableId::DwgDoc> {
+    static constexpr auto ReadFields = &ReadDwgDocFields;
+    static constexpr auto FreeList = &FreeDwgDocList;
+    static constexpr auto Exists = &DwgDocExists;
+    static constexpr auto Get = &GetDwgDoc;
+    static constexpr auto Insert = &InsertDwgDoc;
+    static constexpr auto Update = &UpdateDwgDoc;
+    static constexpr auto Delete = &DeleteDwgDoc;
+    static constexpr auto Post = &PostDwgDoc;
+};
+
+template <>
+struct TableUnitFunctions<TableId::PIText> {
+    static constexpr auto ReadFields = &ReadPITextFields;
+    static constexpr auto FreeList = &FreePITextList;
+    static constexpr auto Exists = &PITextExists;
+    static constexpr auto Insert = &InsertPIText;
+    static constexpr auto Update = &UpdatePIText;
+    static constexpr auto Delete = &DeletePIText;
+    static constexpr auto Post = &PostPIText;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Period> {
+    static constexpr auto ReadFields = &ReadPeriodFields;
+    static constexpr auto FreeList = &FreePeriodList;
+    static constexpr auto Exists = &PeriodExists;
+    static constexpr auto Get = &GetPeriod;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Person> {
+    static constexpr auto ReadFields = &ReadPersonFields;
+    static constexpr auto FreeList = &FreePersonList;
+    static constexpr auto Exists = &PersonExists;
+    static constexpr auto Get = &GetPerson;
+};
+
+template <>
+struct TableUnitFunctions<TableId::PrjCls> {
+    static constexpr auto ReadFields = &ReadPrjClsFields;
+    static constexpr auto FreeList = &FreePrjClsList;
+    static constexpr auto Get = &GetPrjCls;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Proj> {
+    static constexpr auto ReadFields = &ReadProjFields;
+    static constexpr auto FreeList = &FreeProjList;
+    static constexpr auto Exists = &ProjExists;
+    static constexpr auto Refresh = &RefreshProj;
+    static constexpr auto Get = &GetProj;
+    static constexpr auto Insert = &InsertProj;
+    static constexpr auto Update = &UpdateProj;
+    static constexpr auto Delete = &DeleteProj;
+    static constexpr auto Post = &PostProj;
+};
+
+template <>
+struct TableUnitFunctions<TableId::ProjDesc> {
+    static constexpr auto ReadFields = &ReadProjDescFields;
+    static constexpr auto FreeList = &FreeProjDescList;
+    static constexpr auto Exists = &ProjDescExists;
+    static constexpr auto Insert = &InsertProjDesc;
+    static constexpr auto Update = &UpdateProjDesc;
+    static constexpr auto Delete = &DeleteProjDesc;
+    static constexpr auto Post = &PostProjDesc;
+};
+
+template <>
+struct TableUnitFunctions<TableId::ProjInv> {
+    static constexpr auto ReadFields = &ReadProjInvFields;
+    static constexpr auto FreeList = &FreeProjInvList;
+    static constexpr auto Exists = &ProjInvExists;
+    static constexpr auto Refresh = &RefreshProjInv;
+    static constexpr auto Get = &GetProjInv;
+    static constexpr auto Insert = &InsertProjInv;
+    static constexpr auto Update = &UpdateProjInv;
+    static constexpr auto Delete = &DeleteProjInv;
+    static constexpr auto Post = &PostProjInv;
+};
+
+template <>
+struct TableUnitFunctions<TableId::ProjPers> {
+    static constexpr auto ReadFields = &ReadProjPersFields;
+    static constexpr auto FreeList = &FreeProjPersList;
+    static constexpr auto Exists = &ProjPersExists;
+    static constexpr auto Refresh = &RefreshProjPers;
+    static constexpr auto Get = &GetProjPers;
+    static constexpr auto Insert = &InsertProjPers;
+    static constexpr auto Update = &UpdateProjPers;
+    static constexpr auto Delete = &DeleteProjPers;
+    static constexpr auto Post = &PostProjPers;
+};
+
+template <>
+struct TableUnitFunctions<TableId::ProjStat> {
+    static constexpr auto ReadFields = &ReadProjStatFields;
+    static constexpr auto FreeList = &FreeProjStatList;
+    static constexpr auto Get = &GetProjStat;
+};
+
+template <>
+struct TableUnitFunctions<TableId::SysRec> {
+    static constexpr auto ReadFields = &ReadSysRecFields;
+    static constexpr auto FreeList = &FreeSysRecList;
+    static constexpr auto Get = &GetSysRec;
+};
+
+template <>
+struct TableUnitFunctions<TableId::Task> {
+    static constexpr auto ReadFields = &ReadTaskFields;
+    static constexpr auto FreeList = &FreeTaskList;
+    static constexpr auto Exists = &TaskExists;
+    static constexpr auto Refresh = &RefreshTask;
+    static constexpr auto Get = &GetTask;
+    static constexpr auto Insert = &InsertTask;
+    static constexpr auto Update = &UpdateTask;
+    static constexpr auto Delete = &DeleteTask;
+    static constexpr auto Post = &PostTask;
+};
+
+template <>
+struct TableUnitFunctions<TableId::TaskDesc> {
+    static constexpr auto ReadFields = &ReadTaskDescFields;
+    static constexpr auto FreeList = &FreeTaskDescList;
+    static constexpr auto Exists = &TaskDescExists;
+    static constexpr auto Insert = &InsertTaskDesc;
+    static constexpr auto Update = &UpdateTaskDesc;
+    static constexpr auto Delete = &DeleteTaskDesc;
+    static constexpr auto Post = &PostTaskDesc;
+};
+
+template <>
+struct TableUnitFunctions<TableId::TaskDoc> {
+    static constexpr auto ReadFields = &ReadTaskDocFields;
+    static constexpr auto FreeList = &FreeTaskDocList;
+    static constexpr auto Exists = &TaskDocExists;
+    static constexpr auto Refresh = &RefreshTaskDoc;
+    static constexpr auto Get = &GetTaskDoc;
+    static constexpr auto Insert = &InsertTaskDoc;
+    static constexpr auto Update = &UpdateTaskDoc;
+    static constexpr auto Delete = &DeleteTaskDoc;
+    static constexpr auto Post = &PostTaskDoc;
+};
+
+template <>
+struct TableUnitFunctions<TableId::TaskStat> {
+    static constexpr auto ReadFields = &ReadTaskStatFields;
+    static constexpr auto FreeList = &FreeTaskStatList;
+    static constexpr auto Get = &GetTaskStat;
+};
+
+template <>
+struct TableUnitFunctions<TableId::TaskType> {
+    static constexpr auto ReadFields = &ReadTaskTypeFields;
+    static constexpr auto FreeList = &FreeTaskTypeList;
+    static constexpr auto Get = &GetTaskType;
+};
+
+template <>
+struct TableUnitFunctions<TableId::XPeriod> {
+    static constexpr auto FreeList = &FreeXPeriodList;
+};
+
 }  // namespace zintu::storage

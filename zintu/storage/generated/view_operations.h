@@ -1110,4 +1110,403 @@ inline void TaskViaToDoScrollRecords(Storage& storage, TTaskNode* node, std::int
     AccTaskViaToDoScrollRecords(storage, node, n, depth, result);
 }
 
+// The operations each view offers, under their operation names, for code written
+// once over all views: ViewOperationFunctions<ViewId::TaskViaSort>::FillList is
+// &TaskViaSortFillList.
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ActDesc> {
+    static constexpr auto CursorCount = &ActDescCursorCount;
+    static constexpr auto FillList = &ActDescFillList;
+    static constexpr auto FillListFrom = &ActDescFillListFrom;
+    static constexpr auto FindNearestCopy = &ActDescFindNearestCopy;
+    static constexpr auto FindNearest = &ActDescFindNearest;
+    static constexpr auto LastInGroup = &ActDescLastInGroup;
+    static constexpr auto CountInGroup = &ActDescCountInGroup;
+    static constexpr auto First = &ActDescFirst;
+    static constexpr auto Next = &ActDescNext;
+    static constexpr auto ScrollRecords = &ActDescScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ActType> {
+    static constexpr auto CursorCount = &ActTypeCursorCount;
+    static constexpr auto FillListFrom = &ActTypeFillListFrom;
+    static constexpr auto FindNearestCopy = &ActTypeFindNearestCopy;
+    static constexpr auto LastInGroup = &ActTypeLastInGroup;
+    static constexpr auto CountInGroup = &ActTypeCountInGroup;
+    static constexpr auto First = &ActTypeFirst;
+    static constexpr auto Next = &ActTypeNext;
+    static constexpr auto ScrollRecords = &ActTypeScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Action> {
+    static constexpr auto CursorCount = &ActionCursorCount;
+    static constexpr auto CountUpTo = &ActionCountUpTo;
+    static constexpr auto FillList = &ActionFillList;
+    static constexpr auto FindBetween = &ActionFindBetween;
+    static constexpr auto FillListFrom = &ActionFillListFrom;
+    static constexpr auto FindNearestCopy = &ActionFindNearestCopy;
+    static constexpr auto FindNearest = &ActionFindNearest;
+    static constexpr auto LastInGroup = &ActionLastInGroup;
+    static constexpr auto CountInGroup = &ActionCountInGroup;
+    static constexpr auto First = &ActionFirst;
+    static constexpr auto Next = &ActionNext;
+    static constexpr auto ScrollRecords = &ActionScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ActionViaDateTime> {
+    static constexpr auto CursorCount = &ActionViaDateTimeCursorCount;
+    static constexpr auto CountUpTo = &ActionViaDateTimeCountUpTo;
+    static constexpr auto FillList = &ActionViaDateTimeFillList;
+    static constexpr auto FindBetween = &ActionViaDateTimeFindBetween;
+    static constexpr auto FillListFrom = &ActionViaDateTimeFillListFrom;
+    static constexpr auto FindNearestCopy = &ActionViaDateTimeFindNearestCopy;
+    static constexpr auto FindNearest = &ActionViaDateTimeFindNearest;
+    static constexpr auto LastInGroup = &ActionViaDateTimeLastInGroup;
+    static constexpr auto CountInGroup = &ActionViaDateTimeCountInGroup;
+    static constexpr auto First = &ActionViaDateTimeFirst;
+    static constexpr auto Next = &ActionViaDateTimeNext;
+    static constexpr auto ScrollRecords = &ActionViaDateTimeScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ActionViaSort> {
+    static constexpr auto CursorCount = &ActionViaSortCursorCount;
+    static constexpr auto CountUpTo = &ActionViaSortCountUpTo;
+    static constexpr auto FindBetween = &ActionViaSortFindBetween;
+    static constexpr auto FillListFrom = &ActionViaSortFillListFrom;
+    static constexpr auto FindNearestCopy = &ActionViaSortFindNearestCopy;
+    static constexpr auto FindNearest = &ActionViaSortFindNearest;
+    static constexpr auto LastInGroup = &ActionViaSortLastInGroup;
+    static constexpr auto CountInGroup = &ActionViaSortCountInGroup;
+    static constexpr auto Next = &ActionViaSortNext;
+    static constexpr auto ScrollRecords = &ActionViaSortScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Cust> {
+    static constexpr auto CursorCount = &CustCursorCount;
+    static constexpr auto CountUpTo = &CustCountUpTo;
+    static constexpr auto FindBetween = &CustFindBetween;
+    static constexpr auto FillListFrom = &CustFillListFrom;
+    static constexpr auto FindNearestCopy = &CustFindNearestCopy;
+    static constexpr auto FindNearest = &CustFindNearest;
+    static constexpr auto LastInGroup = &CustLastInGroup;
+    static constexpr auto CountInGroup = &CustCountInGroup;
+    static constexpr auto Next = &CustNext;
+    static constexpr auto ScrollRecords = &CustScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::CustAdd> {
+    static constexpr auto FillList = &CustAddFillList;
+    static constexpr auto FillListFrom = &CustAddFillListFrom;
+    static constexpr auto FindNearestCopy = &CustAddFindNearestCopy;
+    static constexpr auto FindNearest = &CustAddFindNearest;
+    static constexpr auto LastInGroup = &CustAddLastInGroup;
+    static constexpr auto CountInGroup = &CustAddCountInGroup;
+    static constexpr auto ScrollRecords = &CustAddScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::DwgDoc> {
+    static constexpr auto CursorCount = &DwgDocCursorCount;
+    static constexpr auto CountUpTo = &DwgDocCountUpTo;
+    static constexpr auto FindBetween = &DwgDocFindBetween;
+    static constexpr auto FillListFrom = &DwgDocFillListFrom;
+    static constexpr auto FindNearestCopy = &DwgDocFindNearestCopy;
+    static constexpr auto FindNearest = &DwgDocFindNearest;
+    static constexpr auto LastInGroup = &DwgDocLastInGroup;
+    static constexpr auto CountInGroup = &DwgDocCountInGroup;
+    static constexpr auto Next = &DwgDocNext;
+    static constexpr auto ScrollRecords = &DwgDocScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::PIText> {
+    static constexpr auto FillList = &PITextFillList;
+    static constexpr auto FillListFrom = &PITextFillListFrom;
+    static constexpr auto FindNearestCopy = &PITextFindNearestCopy;
+    static constexpr auto FindNearest = &PITextFindNearest;
+    static constexpr auto LastInGroup = &PITextLastInGroup;
+    static constexpr auto CountInGroup = &PITextCountInGroup;
+    static constexpr auto ScrollRecords = &PITextScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Period> {
+    static constexpr auto CursorCount = &PeriodCursorCount;
+    static constexpr auto CountUpTo = &PeriodCountUpTo;
+    static constexpr auto FindBetween = &PeriodFindBetween;
+    static constexpr auto FillListFrom = &PeriodFillListFrom;
+    static constexpr auto FindNearestCopy = &PeriodFindNearestCopy;
+    static constexpr auto FindNearest = &PeriodFindNearest;
+    static constexpr auto LastInGroup = &PeriodLastInGroup;
+    static constexpr auto CountInGroup = &PeriodCountInGroup;
+    static constexpr auto Next = &PeriodNext;
+    static constexpr auto ScrollRecords = &PeriodScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Person> {
+    static constexpr auto CursorCount = &PersonCursorCount;
+    static constexpr auto CountUpTo = &PersonCountUpTo;
+    static constexpr auto FillList = &PersonFillList;
+    static constexpr auto FindBetween = &PersonFindBetween;
+    static constexpr auto FillListFrom = &PersonFillListFrom;
+    static constexpr auto FindNearestCopy = &PersonFindNearestCopy;
+    static constexpr auto FindNearest = &PersonFindNearest;
+    static constexpr auto LastInGroup = &PersonLastInGroup;
+    static constexpr auto CountInGroup = &PersonCountInGroup;
+    static constexpr auto Next = &PersonNext;
+    static constexpr auto ScrollRecords = &PersonScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::PrjCls> {
+    static constexpr auto FillListFrom = &PrjClsFillListFrom;
+    static constexpr auto FindNearestCopy = &PrjClsFindNearestCopy;
+    static constexpr auto LastInGroup = &PrjClsLastInGroup;
+    static constexpr auto CountInGroup = &PrjClsCountInGroup;
+    static constexpr auto ScrollRecords = &PrjClsScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Proj> {
+    static constexpr auto CursorCount = &ProjCursorCount;
+    static constexpr auto CountUpTo = &ProjCountUpTo;
+    static constexpr auto FillList = &ProjFillList;
+    static constexpr auto FindBetween = &ProjFindBetween;
+    static constexpr auto FillListFrom = &ProjFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjFindNearestCopy;
+    static constexpr auto FindNearest = &ProjFindNearest;
+    static constexpr auto LastInGroup = &ProjLastInGroup;
+    static constexpr auto CountInGroup = &ProjCountInGroup;
+    static constexpr auto Next = &ProjNext;
+    static constexpr auto ScrollRecords = &ProjScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjDesc> {
+    static constexpr auto CursorCount = &ProjDescCursorCount;
+    static constexpr auto FillList = &ProjDescFillList;
+    static constexpr auto FillListFrom = &ProjDescFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjDescFindNearestCopy;
+    static constexpr auto FindNearest = &ProjDescFindNearest;
+    static constexpr auto LastInGroup = &ProjDescLastInGroup;
+    static constexpr auto CountInGroup = &ProjDescCountInGroup;
+    static constexpr auto First = &ProjDescFirst;
+    static constexpr auto Next = &ProjDescNext;
+    static constexpr auto ScrollRecords = &ProjDescScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjInv> {
+    static constexpr auto CursorCount = &ProjInvCursorCount;
+    static constexpr auto CountUpTo = &ProjInvCountUpTo;
+    static constexpr auto FillList = &ProjInvFillList;
+    static constexpr auto FindBetween = &ProjInvFindBetween;
+    static constexpr auto FillListFrom = &ProjInvFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjInvFindNearestCopy;
+    static constexpr auto FindNearest = &ProjInvFindNearest;
+    static constexpr auto LastInGroup = &ProjInvLastInGroup;
+    static constexpr auto CountInGroup = &ProjInvCountInGroup;
+    static constexpr auto Next = &ProjInvNext;
+    static constexpr auto ScrollRecords = &ProjInvScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjInvViaCust> {
+    static constexpr auto CursorCount = &ProjInvViaCustCursorCount;
+    static constexpr auto CountUpTo = &ProjInvViaCustCountUpTo;
+    static constexpr auto FillList = &ProjInvViaCustFillList;
+    static constexpr auto FindBetween = &ProjInvViaCustFindBetween;
+    static constexpr auto FillListFrom = &ProjInvViaCustFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjInvViaCustFindNearestCopy;
+    static constexpr auto FindNearest = &ProjInvViaCustFindNearest;
+    static constexpr auto LastInGroup = &ProjInvViaCustLastInGroup;
+    static constexpr auto CountInGroup = &ProjInvViaCustCountInGroup;
+    static constexpr auto Next = &ProjInvViaCustNext;
+    static constexpr auto ScrollRecords = &ProjInvViaCustScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjPers> {
+    static constexpr auto CursorCount = &ProjPersCursorCount;
+    static constexpr auto CountUpTo = &ProjPersCountUpTo;
+    static constexpr auto FillList = &ProjPersFillList;
+    static constexpr auto FillListFrom = &ProjPersFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjPersFindNearestCopy;
+    static constexpr auto FindNearest = &ProjPersFindNearest;
+    static constexpr auto LastInGroup = &ProjPersLastInGroup;
+    static constexpr auto CountInGroup = &ProjPersCountInGroup;
+    static constexpr auto ScrollRecords = &ProjPersScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjStat> {
+    static constexpr auto FillListFrom = &ProjStatFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjStatFindNearestCopy;
+    static constexpr auto LastInGroup = &ProjStatLastInGroup;
+    static constexpr auto CountInGroup = &ProjStatCountInGroup;
+    static constexpr auto ScrollRecords = &ProjStatScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjViaCust> {
+    static constexpr auto CursorCount = &ProjViaCustCursorCount;
+    static constexpr auto CountUpTo = &ProjViaCustCountUpTo;
+    static constexpr auto FindBetween = &ProjViaCustFindBetween;
+    static constexpr auto FillListFrom = &ProjViaCustFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjViaCustFindNearestCopy;
+    static constexpr auto FindNearest = &ProjViaCustFindNearest;
+    static constexpr auto LastInGroup = &ProjViaCustLastInGroup;
+    static constexpr auto CountInGroup = &ProjViaCustCountInGroup;
+    static constexpr auto Next = &ProjViaCustNext;
+    static constexpr auto ScrollRecords = &ProjViaCustScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjViaSort> {
+    static constexpr auto CursorCount = &ProjViaSortCursorCount;
+    static constexpr auto CountUpTo = &ProjViaSortCountUpTo;
+    static constexpr auto FindBetween = &ProjViaSortFindBetween;
+    static constexpr auto FillListFrom = &ProjViaSortFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjViaSortFindNearestCopy;
+    static constexpr auto FindNearest = &ProjViaSortFindNearest;
+    static constexpr auto LastInGroup = &ProjViaSortLastInGroup;
+    static constexpr auto CountInGroup = &ProjViaSortCountInGroup;
+    static constexpr auto Next = &ProjViaSortNext;
+    static constexpr auto ScrollRecords = &ProjViaSortScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::ProjViaStatus> {
+    static constexpr auto CursorCount = &ProjViaStatusCursorCount;
+    static constexpr auto CountUpTo = &ProjViaStatusCountUpTo;
+    static constexpr auto FindBetween = &ProjViaStatusFindBetween;
+    static constexpr auto FillListFrom = &ProjViaStatusFillListFrom;
+    static constexpr auto FindNearestCopy = &ProjViaStatusFindNearestCopy;
+    static constexpr auto FindNearest = &ProjViaStatusFindNearest;
+    static constexpr auto LastInGroup = &ProjViaStatusLastInGroup;
+    static constexpr auto CountInGroup = &ProjViaStatusCountInGroup;
+    static constexpr auto Next = &ProjViaStatusNext;
+    static constexpr auto ScrollRecords = &ProjViaStatusScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::SysRec> {
+    static constexpr auto FillList = &SysRecFillList;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::Task> {
+    static constexpr auto CursorCount = &TaskCursorCount;
+    static constexpr auto CountUpTo = &TaskCountUpTo;
+    static constexpr auto FillList = &TaskFillList;
+    static constexpr auto FindBetween = &TaskFindBetween;
+    static constexpr auto FillListFrom = &TaskFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskFindNearestCopy;
+    static constexpr auto FindNearest = &TaskFindNearest;
+    static constexpr auto LastInGroup = &TaskLastInGroup;
+    static constexpr auto CountInGroup = &TaskCountInGroup;
+    static constexpr auto First = &TaskFirst;
+    static constexpr auto Next = &TaskNext;
+    static constexpr auto ScrollRecords = &TaskScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskDesc> {
+    static constexpr auto CursorCount = &TaskDescCursorCount;
+    static constexpr auto FillList = &TaskDescFillList;
+    static constexpr auto FillListFrom = &TaskDescFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskDescFindNearestCopy;
+    static constexpr auto FindNearest = &TaskDescFindNearest;
+    static constexpr auto LastInGroup = &TaskDescLastInGroup;
+    static constexpr auto CountInGroup = &TaskDescCountInGroup;
+    static constexpr auto First = &TaskDescFirst;
+    static constexpr auto Next = &TaskDescNext;
+    static constexpr auto ScrollRecords = &TaskDescScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskDoc> {
+    static constexpr auto CursorCount = &TaskDocCursorCount;
+    static constexpr auto CountUpTo = &TaskDocCountUpTo;
+    static constexpr auto FillList = &TaskDocFillList;
+    static constexpr auto FindBetween = &TaskDocFindBetween;
+    static constexpr auto FillListFrom = &TaskDocFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskDocFindNearestCopy;
+    static constexpr auto FindNearest = &TaskDocFindNearest;
+    static constexpr auto LastInGroup = &TaskDocLastInGroup;
+    static constexpr auto CountInGroup = &TaskDocCountInGroup;
+    static constexpr auto Next = &TaskDocNext;
+    static constexpr auto ScrollRecords = &TaskDocScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskDocViaDoc> {
+    static constexpr auto CursorCount = &TaskDocViaDocCursorCount;
+    static constexpr auto CountUpTo = &TaskDocViaDocCountUpTo;
+    static constexpr auto FillList = &TaskDocViaDocFillList;
+    static constexpr auto FindBetween = &TaskDocViaDocFindBetween;
+    static constexpr auto FillListFrom = &TaskDocViaDocFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskDocViaDocFindNearestCopy;
+    static constexpr auto FindNearest = &TaskDocViaDocFindNearest;
+    static constexpr auto LastInGroup = &TaskDocViaDocLastInGroup;
+    static constexpr auto CountInGroup = &TaskDocViaDocCountInGroup;
+    static constexpr auto Next = &TaskDocViaDocNext;
+    static constexpr auto ScrollRecords = &TaskDocViaDocScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskStat> {
+    static constexpr auto FillListFrom = &TaskStatFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskStatFindNearestCopy;
+    static constexpr auto LastInGroup = &TaskStatLastInGroup;
+    static constexpr auto CountInGroup = &TaskStatCountInGroup;
+    static constexpr auto ScrollRecords = &TaskStatScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskType> {
+    static constexpr auto FillListFrom = &TaskTypeFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskTypeFindNearestCopy;
+    static constexpr auto LastInGroup = &TaskTypeLastInGroup;
+    static constexpr auto CountInGroup = &TaskTypeCountInGroup;
+    static constexpr auto ScrollRecords = &TaskTypeScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskViaSort> {
+    static constexpr auto CursorCount = &TaskViaSortCursorCount;
+    static constexpr auto CountUpTo = &TaskViaSortCountUpTo;
+    static constexpr auto FillList = &TaskViaSortFillList;
+    static constexpr auto FindBetween = &TaskViaSortFindBetween;
+    static constexpr auto FillListFrom = &TaskViaSortFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskViaSortFindNearestCopy;
+    static constexpr auto FindNearest = &TaskViaSortFindNearest;
+    static constexpr auto LastInGroup = &TaskViaSortLastInGroup;
+    static constexpr auto CountInGroup = &TaskViaSortCountInGroup;
+    static constexpr auto Next = &TaskViaSortNext;
+    static constexpr auto ScrollRecords = &TaskViaSortScrollRecords;
+};
+
+template <>
+struct ViewOperationFunctions<schema::ViewId::TaskViaToDo> {
+    static constexpr auto CursorCount = &TaskViaToDoCursorCount;
+    static constexpr auto CountUpTo = &TaskViaToDoCountUpTo;
+    static constexpr auto FindBetween = &TaskViaToDoFindBetween;
+    static constexpr auto FillListFrom = &TaskViaToDoFillListFrom;
+    static constexpr auto FindNearestCopy = &TaskViaToDoFindNearestCopy;
+    static constexpr auto FindNearest = &TaskViaToDoFindNearest;
+    static constexpr auto LastInGroup = &TaskViaToDoLastInGroup;
+    static constexpr auto CountInGroup = &TaskViaToDoCountInGroup;
+    static constexpr auto Next = &TaskViaToDoNext;
+    static constexpr auto ScrollRecords = &TaskViaToDoScrollRecords;
+};
+
 }  // namespace zintu::storage
