@@ -46,6 +46,19 @@ void Table::State::resolve()
     case Pending::Resync:
         resync();
         break;
+    case Pending::Reread: {
+        // Still stored: the same row, whole; else as Refresh.
+        const bool edge[] = {eof, bof};
+        if (hasRow && seek(Op::GreaterEqual, bindOrder(current), true, scratch) > 0 &&
+            detail::sameOrderKey(index, scratch, current)) {
+            standOn(true, scratch);
+            eof = edge[0];
+            bof = edge[1];
+        } else {
+            resync();
+        }
+        break;
+    }
     }
 }
 
@@ -65,7 +78,7 @@ void Table::State::refreshPending()
 {
     // A refresh right after another refresh, or after a move that ends
     // setting both flags, changes nothing.
-    if (pending == Pending::None)
+    if (pending == Pending::None || pending == Pending::Reread)
         pending = Pending::Resync;
     else if (pending == Pending::First)
         pending = Pending::FirstRefreshed;
@@ -81,7 +94,7 @@ void Table::State::cancelRangePending()
         savedStart = rangeStart;
         savedEnd = rangeEnd;
         pending = Pending::FirstOfSaved;
-    } else if (pending == Pending::None) {
+    } else if (pending == Pending::None || pending == Pending::Reread) {
         pending = Pending::Resync;
     }
     rangeApplied = false;

@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zintu::platform::detail {
@@ -13,12 +14,13 @@ ReadAhead::Stamp ReadAhead::stamp() const
     return st;
 }
 
-const Row* ReadAhead::fill(StatementCache& statements, Op op, const Bind& from, bool ascend)
+const Row* ReadAhead::fill(StatementCache& statements, Op op, const Bind& from, bool ascend, bool continuing)
 {
-    constexpr int limit = StatementCache::maxSeekRows;
+    size_ = continuing && ascend == ascend_ ? std::min(2 * size_, StatementCache::maxSeekRows) : firstSize;
+    const int limit = size_;
     count_ = 0;
-    rows_.resize(static_cast<std::size_t>(limit));
-    std::array<Row*, limit> targets{};
+    if (rows_.size() < static_cast<std::size_t>(limit)) rows_.resize(static_cast<std::size_t>(limit));
+    std::array<Row*, StatementCache::maxSeekRows> targets{};
     for (int i = 0; i < limit; ++i) targets[static_cast<std::size_t>(i)] = &rows_[static_cast<std::size_t>(i)];
     const int read = statements.seek(op, from, ascend, targets.data(), limit);
     count_ = read;

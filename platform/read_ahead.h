@@ -22,8 +22,10 @@ public:
     void drop() { count_ = 0; }
 
     // Reads the rows past `from` (op Greater ascending, Less descending) and
-    // hands out the first: null when there is none.
-    const Row* fill(StatementCache& statements, Op op, const Bind& from, bool ascend);
+    // hands out the first: null when there is none. A walk that used up the
+    // previous rows (continuing) reads twice as many as then, up to the most
+    // a seek reads: a short walk reads little, a long one few times.
+    const Row* fill(StatementCache& statements, Op op, const Bind& from, bool ascend, bool continuing);
 
     // Whether the buffer still continues from current in this direction.
     bool continuesFrom(const Row& current, bool ascend) const;
@@ -45,7 +47,9 @@ private:
     Database::Impl& db_;
     const schema::IndexDef& index_;
     std::vector<Row> rows_;  // in the order of the move
+    static constexpr int firstSize = 32;
     int count_ = 0;
+    int size_ = firstSize;  // the rows the last fill asked for
     int next_ = 0;  // the next row to hand out; the one before is current
     bool ascend_ = true;
     bool complete_ = false;

@@ -5,8 +5,9 @@ namespace zintu::platform::detail {
 using schema::FieldKind;
 
 StatementCache::StatementCache(Database::Impl& db, const schema::IndexDef& index, const schema::TableDef& table)
-    : db_(db), index_(index), table_(table), sql_(index, table)
+    : db_(db), index_(index), table_(table), sql_(index, table), ordered_(table.fields.size(), false)
 {
+    for (int k = 0; k < index.orderCount; ++k) ordered_[static_cast<std::size_t>(index.order[k])] = true;
 }
 
 void StatementCache::raise(int rc, std::string_view what) const
@@ -16,12 +17,14 @@ void StatementCache::raise(int rc, std::string_view what) const
 
 sqlite3_stmt* StatementCache::seekStatement(Op op, int count, bool ascend, int limit)
 {
+    // One or two rows are the common seeks; more take a bound limit.
     const int limitSlot = limit == 1 ? 0 : (limit == 2 ? 1 : 2);
-    if (limitSlot == 2) limit = maxSeekRows;
+    if (limitSlot == 2) limit = 0;
     const std::size_t slot = static_cast<std::size_t>(
-        ((static_cast<int>(op) * 2 + (ascend ? 0 : 1)) * (schema::maxOrderFields + 1) + count) * 3 + limitSlot);
+        (((keysOnly_ ? 5 : 0) + static_cast<int>(op)) * 2 + (ascend ? 0 : 1)) * (schema::maxOrderFields + 1) * 3 +
+        count * 3 + limitSlot);
     sqlite3_stmt*& stmt = seeks_[slot];
-    if (!stmt) stmt = db_.prepare(sql_.seek(op, count, ascend, limit));
+    if (!stmt) stmt = db_.prepare(sql_.seek(op, count, ascend, limit, keysOnly_));
     return stmt;
 }
 
@@ -30,6 +33,12 @@ void StatementCache::readRow(sqlite3_stmt* stmt, Row& row) const
     row.resize(table_.fields.size());
     for (std::size_t i = 0; i < table_.fields.size(); ++i) {
         Cell& cell = row[i];
+        if (keysOnly_ && !ordered_[i]) {
+            cell.text.clear();
+            cell.null = true;
+            cell.number = 0;
+            continue;
+        }
         const int column = static_cast<int>(i);
         if (table_.fields[i].kind == FieldKind::Text) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -79,6 +88,7 @@ int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targe
         const std::string_view v = bind.values[static_cast<std::size_t>(i)];
         sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     }
+    if (count > 2) sqlite3_bind_int(stmt, TableSql::limitParameter, count);
     int read = 0;
     while (read < count) {
         const int rc = sqlite3_step(stmt);

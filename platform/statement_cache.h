@@ -16,7 +16,7 @@ namespace zintu::platform::detail {
 class StatementCache {
 public:
     // Rows one seek reads at most.
-    static constexpr int maxSeekRows = 32;
+    static constexpr int maxSeekRows = 256;
 
     StatementCache(Database::Impl& db, const schema::IndexDef& index, const schema::TableDef& table);
     StatementCache(const StatementCache&) = delete;
@@ -26,6 +26,9 @@ public:
     // ascend) and reads its rows into targets, up to count of them (at most
     // maxSeekRows); gives how many it read.
     int seek(Op op, const Bind& bind, bool ascend, Row* const* targets, int count);
+    // Seeks that read only the fields of the view's order (the others empty).
+    void setKeysOnly(bool keysOnly) { keysOnly_ = keysOnly; }
+    bool keysOnly() const { return keysOnly_; }
     // The rows within the bounds, over their leading set fields.
     std::int64_t count(const KeyBuffer* start, const KeyBuffer* end);
     void insert(const Row& row);
@@ -47,8 +50,10 @@ private:
     const schema::IndexDef& index_;
     const schema::TableDef& table_;
     TableSql sql_;
-    // By op, direction, bound field count and limit (1, 2 or the most).
-    std::array<sqlite3_stmt*, 5 * 2 * (schema::maxOrderFields + 1) * 3> seeks_{};
+    // By op, direction, bound field count and limit (1, 2 or bound).
+    std::array<sqlite3_stmt*, 2 * 5 * 2 * (schema::maxOrderFields + 1) * 3> seeks_{};
+    bool keysOnly_ = false;
+    std::vector<bool> ordered_;  // by column: a field of the view's order
     std::array<sqlite3_stmt*, (schema::maxIndexFields + 1) * (schema::maxIndexFields + 1)> counts_{};
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

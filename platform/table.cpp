@@ -265,6 +265,15 @@ bool Table::hasRow() const
     return state_->hasRow;
 }
 
+void Table::setKeysOnly(bool keysOnly)
+{
+    State& s = *state_;
+    if (s.statements.keysOnly() == keysOnly) return;
+    s.ahead.drop();
+    s.statements.setKeysOnly(keysOnly);
+    if (!keysOnly && s.pending == State::Pending::None && s.hasRow) s.pending = State::Pending::Reread;
+}
+
 std::int64_t Table::RecordCount()
 {
     State& s = *state_;
@@ -293,6 +302,7 @@ void Table::Edit()
     toBrowse(s, s.index);
     s.resolve();
     if (!s.hasRow) raiseState(s.index, "There is no current row to edit");
+    if (s.statements.keysOnly()) raiseState(s.index, "The row was read for its keys only");
     // No lock and no re-read: the row was read by the move that found it.
     // Post writes the fields changed since, by the primary key, and fails
     // when that row is gone.
@@ -390,29 +400,40 @@ void checkField(const schema::TableDef& table, int field)
 
 }  // namespace
 
-std::string Table::fieldText(int field) const
+std::string_view Table::fieldTextUnpadded(int field) const
 {
     State& s = *state_;
     checkField(s.table, field);
     const schema::FieldDef& def = s.table.fields[static_cast<std::size_t>(field)];
-    const Cell* cell = nullptr;
     if (s.mode == TableMode::SetKey) {
         const int k = keyPosition(s.index, field);
         if (k >= 0) {
-            std::string text = s.keyTarget->set[static_cast<std::size_t>(k)] ? s.keyTarget->values[static_cast<std::size_t>(k)] : std::string();
-            text.resize(static_cast<std::size_t>(def.width), ' ');
-            return text;
+            const std::size_t at = static_cast<std::size_t>(k);
+            return s.keyTarget->set[at] ? std::string_view(s.keyTarget->values[at]) : std::string_view();
         }
     }
+    const Cell* cell = nullptr;
     if (s.mode == TableMode::Insert || s.mode == TableMode::Edit) {
         cell = &s.edit[static_cast<std::size_t>(field)];
     } else if (s.mode != TableMode::Inactive) {
         s.resolve();
         if (s.hasRow) cell = &s.current[static_cast<std::size_t>(field)];
     }
-    if (def.kind == FieldKind::Float) return (!cell || cell->null) ? std::string() : formatNumber(cell->number);
-    std::string text = cell ? cell->text : std::string();
-    text.resize(static_cast<std::size_t>(def.width), ' ');
+    if (!cell) return {};
+    if (def.kind == FieldKind::Float) {
+        if (cell->null) return {};
+        s.numberText = formatNumber(cell->number);
+        return s.numberText;
+    }
+    return cell->text;
+}
+
+std::string Table::fieldText(int field) const
+{
+    std::string text(fieldTextUnpadded(field));
+    const schema::FieldDef& def = state_->table.fields[static_cast<std::size_t>(field)];
+    const bool key = state_->mode == TableMode::SetKey && keyPosition(state_->index, field) >= 0;
+    if (def.kind == FieldKind::Text || key) text.resize(static_cast<std::size_t>(def.width), ' ');
     return text;
 }
 

@@ -238,6 +238,12 @@ public:
     bool Eof() const;
     bool Bof() const;
     bool hasRow() const;  // false on an empty view (or range)
+    // While set, moves read only the fields of the view's order (its index
+    // fields and the primary key's) and the others read empty, so that a
+    // walk that needs keys alone reads the index only. Leaving it reads the
+    // current row again whole at the next call that needs it. Edit and Post
+    // need it off.
+    void setKeysOnly(bool keysOnly);
     // The rows the view shows, within an applied range.
     std::int64_t RecordCount();
 
@@ -272,6 +278,9 @@ public:
     void setFieldInteger(std::string_view name, std::int32_t value);
 
     std::string fieldText(int field) const;
+    // The same text without the blanks that pad a text to its width, for
+    // readers that pad it themselves; valid until the table's next call.
+    std::string_view fieldTextUnpadded(int field) const;
     double fieldFloat(int field) const;
     std::int32_t fieldInteger(int field) const;
     void setFieldText(int field, std::string_view value);

@@ -132,7 +132,8 @@ void Table::State::step(bool forward)
         eof = bof = !hasRow;
         return;
     }
-    if (ahead.continuesFrom(current, forward)) {
+    const bool continuing = ahead.continuesFrom(current, forward);
+    if (continuing) {
         if (const Row* row = ahead.next()) {
             if (withinAhead(*row, forward)) {
                 current = *row;
@@ -154,7 +155,7 @@ void Table::State::step(bool forward)
     ahead.drop();
     const Op past = forward ? Op::Greater : Op::Less;
     if (ahead.worthReading()) {
-        const Row* row = ahead.fill(statements, past, bindOrder(current), forward);
+        const Row* row = ahead.fill(statements, past, bindOrder(current), forward, continuing);
         if (row && withinAhead(*row, forward)) {
             current = *row;
             eof = bof = false;

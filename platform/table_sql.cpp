@@ -11,6 +11,12 @@ TableSql::TableSql(const schema::IndexDef& index, const schema::TableDef& table)
         if (i) columns_ += ", ";
         columns_ += sqlName(table.fields[i].name);
     }
+    for (std::size_t i = 0; i < n; ++i) {
+        bool ordered = false;
+        for (int k = 0; k < index.orderCount; ++k) ordered = ordered || index.order[k] == static_cast<int>(i);
+        if (i) keyColumns_ += ", ";
+        keyColumns_ += ordered ? sqlName(table.fields[i].name) : "NULL";
+    }
     from_ = " FROM " + sqlName(table.name) + " INDEXED BY " + sqlName(index.sqlName);
     for (int i = 0; i < index.orderCount; ++i)
         orderNames_[static_cast<std::size_t>(i)] = sqlName(table.fields[static_cast<std::size_t>(index.order[i])].name);
@@ -45,9 +51,9 @@ std::string TableSql::params(int first, int count)
     return s;
 }
 
-std::string TableSql::seek(Op op, int count, bool ascend, int limit) const
+std::string TableSql::seek(Op op, int count, bool ascend, int limit, bool keysOnly) const
 {
-    std::string sql = "SELECT " + columns_ + from_;
+    std::string sql = "SELECT " + (keysOnly ? keyColumns_ : columns_) + from_;
     if (op != Op::None) {
         static constexpr std::array<const char*, 5> ops = {"", " > ", " >= ", " < ", " <= "};
         sql += " WHERE " + tuple(count) + ops[static_cast<std::size_t>(op)] + params(1, count);
@@ -58,7 +64,7 @@ std::string TableSql::seek(Op op, int count, bool ascend, int limit) const
         sql += orderNames_[static_cast<std::size_t>(i)];
         if (!ascend) sql += " DESC";
     }
-    sql += " LIMIT " + std::to_string(limit);
+    sql += " LIMIT " + (limit > 0 ? std::to_string(limit) : "?" + std::to_string(limitParameter));
     return sql;
 }
 

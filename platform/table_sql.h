@@ -18,7 +18,10 @@ public:
 
     // SELECT of up to limit rows from a seek: ascending for ascend, else
     // descending; op compares the first count order fields with ?1..?count.
-    std::string seek(Op op, int count, bool ascend, int limit) const;
+    // A limit of 0 is bound as the parameter limitParameter.
+    // With keysOnly, the fields outside the view's order read as NULL, so
+    // that the index alone answers.
+    std::string seek(Op op, int count, bool ascend, int limit, bool keysOnly = false) const;
     // SELECT count(*) within bounds over the first startCount (>=) and
     // endCount (<=) index fields.
     std::string count(int startCount, int endCount) const;
@@ -28,6 +31,7 @@ public:
     std::string update(const std::vector<bool>& changed) const;
     std::string remove() const;
     // The first parameter of the primary key in update and remove.
+    static constexpr int limitParameter = schema::maxOrderFields + 1;
     int primaryKeyParameter() const { return static_cast<int>(table_.fields.size()) + 1; }
 
 private:
@@ -37,6 +41,7 @@ private:
     const schema::IndexDef& index_;
     const schema::TableDef& table_;
     std::string columns_;
+    std::string keyColumns_;  // columns_ with NULL for the fields outside the order
     std::string from_;
     std::string pkWhere_;  // primary key = ?, numbered after the row's columns
     std::array<std::string, schema::maxOrderFields> orderNames_;

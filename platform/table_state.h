@@ -60,6 +60,7 @@ public:
         FirstRefreshed,  // the same, then Refresh: Eof and Bof both tell whether it has a row
         FirstOfSaved,    // the first row of the range that CancelRange lifted
         Resync,          // the current row's key (current holds it), as Refresh
+        Reread,          // the current row read again whole, Eof and Bof kept
     };
     void resolve();
     // Stands on the current row's key, else the next row, else the previous.
@@ -100,7 +101,8 @@ public:
     KeyBuffer editEnd;
     bool rangeApplied = false;
     Pending pending = Pending::None;
-    KeyBuffer savedStart;  // for Pending::FirstOfSaved
+    std::string numberText;  // what fieldTextUnpadded gave for a float field
+    KeyBuffer savedStart;    // for Pending::FirstOfSaved
     KeyBuffer savedEnd;
 };
 

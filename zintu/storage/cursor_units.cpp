@@ -48,6 +48,18 @@ void liftRangeAfterError(Table& table) noexcept
     }
 }
 
+// Reads of the view's order fields alone while it lasts.
+class KeysOnly {
+public:
+    explicit KeysOnly(Table& table) : table_(table) { table_.setKeysOnly(true); }
+    ~KeysOnly() { table_.setKeysOnly(false); }
+    KeysOnly(const KeysOnly&) = delete;
+    KeysOnly& operator=(const KeysOnly&) = delete;
+
+private:
+    Table& table_;
+};
+
 // The behaviour of every cursor unit, once; a unit is its view's key fields.
 template <ViewId V, class Node>
 struct Cursor {
@@ -76,13 +88,17 @@ struct Cursor {
     static constexpr auto writers(std::index_sequence<K...>)
     {
         return std::array<void (*)(Rec&, std::string_view), keyCount>{
-            +[](Rec& row, std::string_view text) { rows::member<tableId, positionOf(K)>(row) = text; }...};
+            +[](Rec& row, std::string_view text) {
+                auto& field = rows::member<tableId, positionOf(K)>(row);
+                field = text;
+                field.resize(field.capacity, ' ');
+            }...};
     }
     static constexpr auto keyReaders = readers(std::make_index_sequence<keyCount>{});
     static constexpr auto keyWriters = writers(std::make_index_sequence<keyCount>{});
 
     static std::string_view keyText(const Rec& row, int k) { return keyReaders[static_cast<std::size_t>(k)](row); }
-    // Cut to the field's width by the text type itself.
+    // Cut to the field's width by the text type itself, and padded to it.
     static void setKeyText(Rec& row, int k, std::string_view text) { keyWriters[static_cast<std::size_t>(k)](row, text); }
     static int widthOf(int k) { return schema::table(tableId).fields[static_cast<std::size_t>(index.fields[k])].width; }
 
@@ -192,6 +208,18 @@ struct Cursor {
         table.Prior();
         read(table, row);
         found = !table.Bof();
+    }
+
+    // A move of a walk that needs the key fields alone.
+    static void moveForKeys(Table& table, Rec& row, bool forward, bool& found, Refresh refreshing)
+    {
+        if (refreshing == Refresh::BeforeMove) refresh(table);
+        if (forward)
+            table.Next();
+        else
+            table.Prior();
+        for (int k = 0; k < keyCount; ++k) setKeyText(row, k, table.fieldTextUnpadded(index.fields[k]));
+        found = forward ? !table.Eof() : !table.Bof();
     }
 
     static void findNearest(Table& table, Rec& row, std::uint8_t depth, bool& found)
@@ -351,13 +379,15 @@ struct Cursor {
         Rec scratch = Node::defaults().Rec;
         for (int k = 0; k < keyCount; ++k) setKeyText(scratch, k, keyText(node->Rec, k));
         Table& table = cursor(storage);
+        // The walk copies key fields alone, so the index alone can answer.
+        KeysOnly keysOnly(table);
         const int groupFields = fieldsOf(depth);
         // The moves are read a batch at a time in one read transaction, so
         // that they take the table's read-ahead. Without the dialog the whole
         // walk is one batch; with it, the passes of each batch then step the
         // dialog one by one with no lock held, so that window messages (and
         // other users) can write meanwhile; the next batch starts afresh.
-        const std::int64_t batch = progress ? 32 : total;
+        const std::int64_t batch = progress ? 256 : total;
         struct Move {
             Rec row;
             bool found;
@@ -379,13 +409,8 @@ struct Cursor {
                        sameGroup(row, node->Rec, groupFields) && left != 0) {
                     // After a batch, rows may have changed while the dialog ran.
                     const Refresh refreshing = moves.empty() && passes > 0 ? Refresh::BeforeMove : Refresh::Skip;
-                    if (left > 0) {
-                        --left;
-                        next(table, row, rowFound, refreshing);
-                    } else {
-                        ++left;
-                        prior(table, row, rowFound, refreshing);
-                    }
+                    moveForKeys(table, row, left > 0, rowFound, refreshing);
+                    left += left > 0 ? -1 : 1;
                     moves.push_back({row, rowFound});
                 }
             }

@@ -92,7 +92,7 @@ void readRow(const platform::Table& table, RecOf<T>& row)
                 auto& value = member<T, I>(row);
                 using Value = std::remove_reference_t<decltype(value)>;
                 if constexpr (isText<Value>) {
-                    value = table.fieldText(static_cast<int>(C));
+                    value = table.fieldTextUnpadded(static_cast<int>(C));
                     value.resize(Value::capacity, ' ');
                 } else if constexpr (std::is_same_v<Value, std::int32_t>) {
                     value = wholeNumberOf(table.fieldFloat(static_cast<int>(C)), description.name, field.name);
