@@ -52,7 +52,7 @@ std::vector<Rows::Column> actionColumns()
 class CountOption : public operations::OperationsEnvironment {
 public:
     explicit CountOption(bool on) : on_(on) {}
-    bool ListCountOption() const override { return on_; }
+    bool listCountOption() const override { return on_; }
 
 private:
     bool on_;
