@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/action_data.h"
+#include "bench/office_storage.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
 #include "platform/table.h"
 #include "zintu/storage/cursor_units.h"
 #include "zintu/storage/records.h"
@@ -47,11 +47,7 @@ Fixture& fixture(std::int64_t actions)
     auto& slot = fixtures[actions];
     if (slot) return *slot;
     slot = std::make_unique<Fixture>();
-    const std::string dir = zintu::bench::actionOffice(actions);
-    zintu::common::Configuration configuration;
-    configuration.LoadConfiguration({"SHARE=" + dir}, "/nonexistent/zintu");
-    slot->storage = std::make_unique<Storage>(configuration);
-    slot->storage->InitDatabases();
+    slot->storage = zintu::bench::officeStorage(actions);
     slot->storage->OpenAction();
     slot->storage->OpenActionViaDateTime();
     slot->keys = zintu::bench::warmAndSampleActions(slot->connection(), actions);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/action_data.h"
+#include "bench/office_storage.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/operations.h"
 #include "zintu/storage/records.h"
@@ -46,11 +46,7 @@ Fixture& fixture(std::int64_t actions)
     auto& slot = fixtures[actions];
     if (slot) return *slot;
     slot = std::make_unique<Fixture>();
-    const std::string dir = zintu::bench::actionOffice(actions);
-    zintu::common::Configuration configuration;
-    configuration.LoadConfiguration({"SHARE=" + dir}, "/nonexistent/zintu");
-    slot->storage = std::make_unique<Storage>(configuration);
-    slot->storage->InitDatabases();
+    slot->storage = zintu::bench::officeStorage(actions);
     slot->operations = std::make_unique<Operations>(*slot->storage);
     // Held for the run, as a shown list holds them.
     for (ViewId view : {ViewId::ActionViaDateTime, ViewId::ActionViaSort}) slot->operations->use(view);
