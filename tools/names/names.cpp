@@ -65,7 +65,8 @@ void Header::function(std::string_view head, std::string_view parameters, std::s
                       std::string_view qualifiers)
 {
     const std::string after = qualifiers.empty() ? ")" : ") " + std::string(qualifiers);
-    std::string oneLine = std::string(head) + "(" + std::string(parameters) + after + " { " + std::string(statement) + " }";
+    const std::string oneLine =
+        std::string(head) + "(" + std::string(parameters) + after + " { " + std::string(statement) + " }";
     if (oneLine.size() <= lineWidth) {
         line(oneLine);
         return;
@@ -97,7 +98,8 @@ void Header::function(std::string_view head, std::string_view parameters, std::s
 
 std::string replaceAll(std::string text, std::string_view placeholder, std::string_view value)
 {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
     return text;
 }

@@ -52,7 +52,8 @@ constexpr CursorOperation cursorOperations[] = {
     {"Last", "void", moveParameters, "storage, node, found"},
     {"Next", "void", moveParameters, "storage, node, found"},
     {"Prior", "void", moveParameters, "storage, node, found"},
-    {"ScrollRecords", "void", "Storage& storage, {Node}* node, std::int32_t n, std::uint8_t depth, std::uint8_t& result",
+    {"ScrollRecords", "void",
+     "Storage& storage, {Node}* node, std::int32_t n, std::uint8_t depth, std::uint8_t& result",
      "storage, node, n, depth, result"},
 };
 
@@ -327,9 +328,9 @@ GeneratedFile tableUnitsFile()
             if (line.marks[k] == "_") continue;
             if (line.marks[k] != op.mark) throw std::runtime_error("a table unit's mark out of place: " + table);
             const std::string parameters =
-                replaceAll(replaceAll(std::string(op.parameters), "{Node}", nodeOf(table)), "{Rec}", "T" + table + "Rec");
-            header.function("inline " + std::string(op.result) + " " + replaceAll(std::string(op.name), "{Table}", table),
-                            parameters,
+                replaceAll(replaceAll(std::string(op.parameters), "{Node}", nodeOf(table)), "{Rec}", recOf(table));
+            const std::string name = replaceAll(std::string(op.name), "{Table}", table);
+            header.function("inline " + std::string(op.result) + " " + name, parameters,
                             std::string(op.result == "void" ? "" : "return ") + "TableUnitOf<TableId::" + table +
                                 ">::" + std::string(op.target) + "(" + std::string(op.arguments) + ");");
         }
@@ -479,6 +480,10 @@ GeneratedFile viewOperationsFile()
 
 }  // namespace
 
-std::vector<GeneratedFile> storageFiles() { return {rowsFile(), recordsFile(), storageViewsFile(), tableUnitsFile(), setFieldsFile(), cursorUnitsFile(), viewOperationsFile()}; }
+std::vector<GeneratedFile> storageFiles()
+{
+    return {rowsFile(),      recordsFile(),     storageViewsFile(), tableUnitsFile(),
+            setFieldsFile(), cursorUnitsFile(), viewOperationsFile()};
+}
 
 }  // namespace zintu::names
