@@ -93,16 +93,6 @@ storage::RecordRing<Node> newRing()
     return ring;
 }
 
-// The lines of a lines table's rows, wrapped at the given columns.
-template <class Node>
-pelk::TextRing wrappedLines(Node* rows, int columns)
-{
-    pelk::TextRing lines = pelk::TheBaseTextRing();
-    for (const auto& row : storage::membersOf(rows)) pelk::AddTextRing(lines, row.Rec.Text.view());
-    WrapTextRingFixed(lines, columns);
-    return lines;
-}
-
 // One billed action's hours in the sums; the people and tasks it names.
 struct Billing {
     pelk::TextRing hours = pelk::TheBaseTextRing();
@@ -144,6 +134,21 @@ public:
 private:
     void add(std::string_view line) { pelk::AddTextRing(lines_, line); }
 
+    // The lines of one owner in a lines table (the key's group at the
+    // depth), joined, wrapped at the columns and added behind the indent.
+    template <class Node, class FillList>
+    void addMemoLines(ViewId view, FillList fillList, const Node* key, std::uint8_t depth, int columns,
+                      std::size_t indent)
+    {
+        ViewUse use(operations_, view);
+        auto rows = newRing<Node>();
+        fillList(storage_, rows.get(), key, depth, -1);
+        pelk::TextRing lines = pelk::TheBaseTextRing();
+        for (const auto& row : storage::membersOf(rows.get())) pelk::AddTextRing(lines, row.Rec.Text.view());
+        WrapTextRingFixed(lines, columns);
+        for (const auto& line : pelk::members(lines.anchor())) add(blanks(indent) + line.payload.str());
+    }
+
     void heading()
     {
         for (int i = 0; i < 3; ++i) add(" ");
@@ -156,15 +161,9 @@ private:
         customer->Rec.CustID = project_.CustID;
         FetchCust(operations_, customer.get());
         add(blanks(4) + pelk::Short(customer->Rec.Description));
-        {
-            ViewUse use(operations_, ViewId::CustAdd);
-            auto key = newRing<storage::TCustAddNode>();
-            key->Rec.CustID = project_.CustID;
-            auto address = newRing<storage::TCustAddNode>();
-            storage::CustAddFillList(storage_, address.get(), key.get(), 1, -1);
-            const pelk::TextRing lines = wrappedLines(address.get(), 100);
-            for (const auto& line : pelk::members(lines.anchor())) add(blanks(4) + line.payload.str());
-        }
+        auto address = newRing<storage::TCustAddNode>();
+        address->Rec.CustID = project_.CustID;
+        addMemoLines(ViewId::CustAdd, storage::CustAddFillList, address.get(), 1, 100, 4);
         add(" ");
         add(" ");
 
@@ -172,15 +171,9 @@ private:
         add(blanks(4) + right("Ref. Purchase Order: ", 60) + " " + pelk::Short(project_.PO));
         add(blanks(4) + right("Terms: ", 60) + " " + pelk::Strng(project_.PaymentDays) + " days");
         add(blanks(4) + right("Payment Due: ", 60) + " " + pelk::YMDToMDY(invoice_.DateDue));
-        {
-            ViewUse use(operations_, ViewId::ProjDesc);
-            auto key = newRing<storage::TProjDescNode>();
-            key->Rec.ProjID = project_.ProjID;
-            auto description = newRing<storage::TProjDescNode>();
-            storage::ProjDescFillList(storage_, description.get(), key.get(), 1, -1);
-            const pelk::TextRing lines = wrappedLines(description.get(), 60);
-            for (const auto& line : pelk::members(lines.anchor())) add(blanks(4) + line.payload.str());
-        }
+        auto description = newRing<storage::TProjDescNode>();
+        description->Rec.ProjID = project_.ProjID;
+        addMemoLines(ViewId::ProjDesc, storage::ProjDescFillList, description.get(), 1, 60, 4);
         add(" ");
     }
 
@@ -296,13 +289,10 @@ private:
     {
         add(blanks(6) + block.heading);
         if (!block.stored) return;
-        auto key = newRing<storage::TTaskDescNode>();
-        key->Rec.ProjID = project_.ProjID;
-        key->Rec.TaskID = block.taskID;
         auto description = newRing<storage::TTaskDescNode>();
-        storage::TaskDescFillList(storage_, description.get(), key.get(), 2, -1);
-        const pelk::TextRing lines = wrappedLines(description.get(), 55);
-        for (const auto& line : pelk::members(lines.anchor())) add(blanks(6) + line.payload.str());
+        description->Rec.ProjID = project_.ProjID;
+        description->Rec.TaskID = block.taskID;
+        addMemoLines(ViewId::TaskDesc, storage::TaskDescFillList, description.get(), 2, 55, 6);
     }
 
     void body()

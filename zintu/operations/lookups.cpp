@@ -17,17 +17,19 @@ constexpr std::int32_t splashSeconds = 2;
 bool showing(const SplashGauge* splash) { return splash != nullptr && splash->Showing(); }
 
 // Every row of the table, in primary-key order, into a new ring that then
-// becomes the lookup.
+// becomes the lookup; the splash's gauge moves on one step.
 template <TableId T>
-void loadLookup(Operations& operations, storage::RecordRing<NodeOf<T>>& lookup)
+void loadLookup(Operations& operations, storage::RecordRing<NodeOf<T>>& lookup, SplashGauge* splash)
 {
     lookup = storage::Ring<NodeOf<T>>::theBase();
-    if (!lookup) return;
-    constexpr ViewId primary = schema::primaryView(T);
-    ViewUse use(operations, primary);
-    std::int32_t total = 0;
-    std::uint8_t status = 0;
-    loadWindow<primary>(operations, lookup.get(), 0, false, false, 1, 0, -1, total, status);
+    if (lookup) {
+        constexpr ViewId primary = schema::primaryView(T);
+        ViewUse use(operations, primary);
+        std::int32_t total = 0;
+        std::uint8_t status = 0;
+        loadWindow<primary>(operations, lookup.get(), 0, false, false, 1, 0, -1, total, status);
+    }
+    if (showing(splash)) splash->Advance(gaugeStepPerTable);
 }
 
 }  // namespace
@@ -46,21 +48,12 @@ void Lookups::PreloadLookups(Operations& operations, SplashGauge* splash)
     }
     LastStopTime.clear();
 
-    const auto step = [splash] {
-        if (showing(splash)) splash->Advance(gaugeStepPerTable);
-    };
-    loadLookup<TableId::ActType>(operations, ActTypeLookup);
-    step();
-    loadLookup<TableId::Person>(operations, PersonLookup);
-    step();
-    loadLookup<TableId::PrjCls>(operations, PrjClsLookup);
-    step();
-    loadLookup<TableId::ProjStat>(operations, ProjStatLookup);
-    step();
-    loadLookup<TableId::TaskStat>(operations, TaskStatLookup);
-    step();
-    loadLookup<TableId::TaskType>(operations, TaskTypeLookup);
-    step();
+    loadLookup<TableId::ActType>(operations, ActTypeLookup, splash);
+    loadLookup<TableId::Person>(operations, PersonLookup, splash);
+    loadLookup<TableId::PrjCls>(operations, PrjClsLookup, splash);
+    loadLookup<TableId::ProjStat>(operations, ProjStatLookup, splash);
+    loadLookup<TableId::TaskStat>(operations, TaskStatLookup, splash);
+    loadLookup<TableId::TaskType>(operations, TaskTypeLookup, splash);
 
     // RealTime counts on past midnight, so this ends also when started just
     // before it.
