@@ -22,7 +22,6 @@ void Header::include(std::string_view path)
     text_ += "#include \"";
     text_ += path;
     text_ += "\"\n";
-    includesOpen_ = true;
 }
 
 void Header::beginNamespace(std::string_view name)

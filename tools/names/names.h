@@ -60,7 +60,6 @@ public:
 private:
     std::string text_;
     std::vector<std::string> namespaces_;
-    bool includesOpen_ = false;
 };
 
 // "Foo" in "Some {Node} text" for the placeholder "{Node}": every occurrence.
