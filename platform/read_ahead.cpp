@@ -28,17 +28,14 @@ const Row* ReadAhead::fill(StatementCache& statements, Op op, const Bind& from, 
     ascend_ = ascend;
     complete_ = read < limit;
     stamp_ = stamp();
-    if (read == 0) return nullptr;
-    next_ = 1;
-    return &rows_[0];
+    return read == 0 ? nullptr : &rows_[0];
 }
 
-bool ReadAhead::continuesFrom(const Row& current, bool ascend) const
+bool ReadAhead::continuesFrom(std::uint64_t currentVersion, bool ascend) const
 {
-    if (count_ == 0 || ascend_ != ascend || next_ == 0) return false;
+    if (count_ == 0 || ascend_ != ascend || next_ == 0 || currentVersion != taken_) return false;
     if (!worthReading() || sqlite3_txn_state(db_.db, "main") == SQLITE_TXN_NONE) return false;
-    if (!(stamp() == stamp_)) return false;
-    return sameOrderKey(index_, current, rows_[static_cast<std::size_t>(next_ - 1)]);
+    return stamp() == stamp_;
 }
 
 }  // namespace zintu::platform::detail

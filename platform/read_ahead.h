@@ -15,23 +15,31 @@ namespace zintu::platform::detail {
 
 class ReadAhead {
 public:
-    ReadAhead(Database::Impl& db, const schema::IndexDef& index) : db_(db), index_(index) {}
+    explicit ReadAhead(Database::Impl& db) : db_(db) {}
 
     // Whether a move should read ahead at all: only inside a transaction.
     bool worthReading() const { return !sqlite3_get_autocommit(db_.db); }
     void drop() { count_ = 0; }
 
-    // Reads the rows past `from` (op Greater ascending, Less descending) and
-    // hands out the first: null when there is none. A walk that used up the
+    // Reads the rows past `from` (op Greater ascending, Less descending); the
+    // first of them, to take, or null when there is none. A walk that used up the
     // previous rows (continuing) reads twice as many as then, up to the most
     // a seek reads: a short walk reads little, a long one few times.
     const Row* fill(StatementCache& statements, Op op, const Bind& from, bool ascend, bool continuing);
 
-    // Whether the buffer still continues from current in this direction.
-    bool continuesFrom(const Row& current, bool ascend) const;
-    // The next row in the buffer, taken by advance; null when it ran out.
+    // Whether the buffer still continues from the current row in this
+    // direction: the row is the one taken last (its version unchanged since).
+    bool continuesFrom(std::uint64_t currentVersion, bool ascend) const;
+    // The next row in the buffer; null when it ran out.
     const Row* next() const { return next_ < count_ ? &rows_[static_cast<std::size_t>(next_)] : nullptr; }
-    void advance() { ++next_; }
+    // Makes the next row the current one (by exchange, not a copy); the
+    // current row's version counts every change of it.
+    void take(Row& current, std::uint64_t& currentVersion)
+    {
+        std::swap(current, rows_[static_cast<std::size_t>(next_)]);
+        ++next_;
+        taken_ = ++currentVersion;
+    }
     // The seek ran out of rows: nothing lies past the buffer's last row.
     bool complete() const { return complete_; }
 
@@ -45,7 +53,6 @@ private:
     Stamp stamp() const;
 
     Database::Impl& db_;
-    const schema::IndexDef& index_;
     std::vector<Row> rows_;  // in the order of the move
     static constexpr int firstSize = 32;
     int count_ = 0;
@@ -53,6 +60,7 @@ private:
     int next_ = 0;  // the next row to hand out; the one before is current
     bool ascend_ = true;
     bool complete_ = false;
+    std::uint64_t taken_ = 0;  // the current row's version when it was taken
     Stamp stamp_;
 };
 

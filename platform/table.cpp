@@ -325,6 +325,7 @@ void Table::Post()
     if (s.mode == TableMode::Insert) {
         s.statements.insert(s.edit);
         std::swap(s.current, s.edit);
+        ++s.currentVersion;
     } else {
         // The row as stored afterwards, with other users' changes to the
         // fields this edit left alone.
@@ -332,6 +333,7 @@ void Table::Post()
             throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
                                                     std::string(s.table.name) + ")");
         std::swap(s.current, s.scratch);
+        ++s.currentVersion;
     }
     s.pending = State::Pending::None;
     s.hasRow = true;

@@ -13,7 +13,7 @@ Table::State::State(Database& database, schema::ViewId view)
       index(schema::view(view)),
       table(schema::table(index.table)),
       statements(db, index, table),
-      ahead(db, index)
+      ahead(db)
 {
     const std::size_t n = table.fields.size();
     current.resize(n);
@@ -100,6 +100,7 @@ void Table::State::standOn(bool found, Row& row)
 {
     if (found) std::swap(current, row);
     hasRow = found;
+    ++currentVersion;
 }
 
 void Table::State::goFirst()
@@ -132,12 +133,11 @@ void Table::State::step(bool forward)
         eof = bof = !hasRow;
         return;
     }
-    const bool continuing = ahead.continuesFrom(current, forward);
+    const bool continuing = ahead.continuesFrom(currentVersion, forward);
     if (continuing) {
         if (const Row* row = ahead.next()) {
             if (withinAhead(*row, forward)) {
-                current = *row;
-                ahead.advance();
+                ahead.take(current, currentVersion);
                 eof = bof = false;
                 return;
             }
@@ -157,7 +157,7 @@ void Table::State::step(bool forward)
     if (ahead.worthReading()) {
         const Row* row = ahead.fill(statements, past, bindOrder(current), forward, continuing);
         if (row && withinAhead(*row, forward)) {
-            current = *row;
+            ahead.take(current, currentVersion);
             eof = bof = false;
             return;
         }

@@ -89,6 +89,7 @@ public:
     bool eof = true;
     bool bof = true;
     Row current;
+    std::uint64_t currentVersion = 0;  // counts every change of current
     Row edit;                   // the row being inserted or edited
     std::vector<bool> written;  // the fields of edit written since Edit
     Row scratch;                // the row a seek reads into

@@ -393,6 +393,7 @@ struct Cursor {
             bool found;
         };
         std::vector<Move> moves;
+        moves.reserve(static_cast<std::size_t>(std::min(batch, total)));
         bool found = false;
         std::int64_t passes = 0;
         bool handleAhead = false;  // the handle stands past the scratch row
