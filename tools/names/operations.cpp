@@ -94,8 +94,46 @@ GeneratedFile namedOperationsFile()
     return {"zintu/operations/generated/named_operations.h", header.text()};
 }
 
+// Erase, CascadeDelete, Replicate and Duplicate of the tables that have them.
+GeneratedFile dependantsFile()
+{
+    Header header("Deleting a row with its dependants and copying a row with its structure,\n"
+                  "under their names, from the list of zintu/operations/catalogue.h; each is one\n"
+                  "call of the template in zintu/operations/dependants.h.");
+    header.include("zintu/operations/dependants.h");
+    header.beginNamespace("zintu::operations");
+    for (const operations::CopyOperations& ops : operations::copyOperations) {
+        const std::string t(schema::table(ops.table).name);
+        const std::string id = "TableId::" + t;
+        const std::string node = nodeOf(ops.table);
+        header.line();
+        std::string walks;
+        const operations::DependantWalks all = operations::dependantWalks(ops.table);
+        for (std::size_t i = 0; i < all.count; ++i)
+            walks += (walks.empty() ? "" : ", ") + std::string(schema::view(all.walks[i].view).viewName) +
+                     (operations::copiedThrough(all, i) ? " (copied)" : "");
+        header.comment(t + ": " + (walks.empty() ? std::string("no dependants") : walks));
+        if (ops.erase) {
+            header.function("inline bool Erase" + t, "Operations& operations, const " + node + "* node",
+                            "return eraseRecord<" + id + ">(operations, node);");
+            header.function("inline bool CascadeDelete" + t, "Operations& operations, const " + node + "* node",
+                            "return cascadeDelete<" + id + ">(operations, node);");
+            header.function("inline void Replicate" + t,
+                            "Operations& operations, const " + node + "* newNode, const " + node +
+                                "* oldNode, bool withSecondary",
+                            "replicateRecord<" + id + ">(operations, newNode, oldNode, withSecondary);");
+        }
+        if (ops.duplicate)
+            header.function("inline bool Duplicate" + t,
+                            "Operations& operations, const " + node + "* newNode, const " + node + "* oldNode",
+                            "return duplicateRecord<" + id + ">(operations, newNode, oldNode);");
+    }
+    header.endNamespace();
+    return {"zintu/operations/generated/dependants.h", header.text()};
+}
+
 }  // namespace
 
-std::vector<GeneratedFile> operationsFiles() { return {namedOperationsFile()}; }
+std::vector<GeneratedFile> operationsFiles() { return {namedOperationsFile(), dependantsFile()}; }
 
 }  // namespace zintu::names

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "schema/tables.h"
 
@@ -63,6 +64,11 @@ public:
 
     std::uint8_t useCount(ViewId view) const { return counts_[index(view)]; }
 
+    // The last action stamp handed out in this run (empty before the first),
+    // so that no two new actions get the same one.
+    const std::string& lastActionStamp() const { return lastActionStamp_; }
+    void setLastActionStamp(std::string stamp) { lastActionStamp_ = std::move(stamp); }
+
     // Adds one use and opens the view's handle (again, when something else
     // closed it). An error while opening takes the use back before it passes
     // on, so a failed use leaves nothing counted.
@@ -85,6 +91,7 @@ private:
     storage::Storage& storage_;
     const OperationsEnvironment* environment_;
     std::array<std::uint8_t, schema::viewCount> counts_{};
+    std::string lastActionStamp_;
 };
 
 // One use, of a view or of a table's parents, given back when the object goes.

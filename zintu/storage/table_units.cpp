@@ -10,6 +10,21 @@ namespace {
 
 using schema::ViewId;
 
+// The table whose writes fail while a ForcedWriteFailures lives, and how many
+// are let through first.
+struct ForcedWrites {
+    bool active = false;
+    TableId table{};
+    int skip = 0;
+};
+ForcedWrites forcedWrites;
+
+void failWhenForced(TableId table)
+{
+    if (detail::takeForcedWriteFailure(table))
+        throw platform::DbError(platform::DbErrorKind::Other, "write refused for a test");
+}
+
 // Keeps the table's primary view open for the length of one operation when
 // it was closed on entry, and closes it again on every way out. An error
 // while opening is the caller's to hear of.
@@ -89,6 +104,7 @@ struct Unit {
             else
                 cursor.Edit();
             rows::setFields<table>(cursor, node.Rec);
+            failWhenForced(table);
             cursor.Post();
             written = true;
         } catch (const platform::DbError&) {
@@ -106,6 +122,7 @@ struct Unit {
         platform::Table& cursor = target.table();
         bool deleted = false;
         try {
+            failWhenForced(table);
             cursor.Delete();
             deleted = true;
         } catch (const platform::DbError&) {
@@ -116,11 +133,12 @@ struct Unit {
         return deleted;
     }
 
-    static void post(Storage& storage, const Node& node)
+    static bool post(Storage& storage, const Node& node)
     {
         PrimaryForTheWhile inUse(storage, primary);
-        if (!write(storage, node, Write::Insert) && !write(storage, node, Write::Update))
-            storage.reportDbError(message("Error in Post " + std::string(schema::table(table).name), node.Rec));
+        if (write(storage, node, Write::Insert) || write(storage, node, Write::Update)) return true;
+        storage.reportDbError(message("Error in Post " + std::string(schema::table(table).name), node.Rec));
+        return false;
     }
 
     static void refresh(Storage& storage)
@@ -196,9 +214,22 @@ bool TableUnitOf<T>::Delete(Storage& storage, const Node* node)
     return Unit<Node>::remove(storage, *node);
 }
 template <TableId T>
-void TableUnitOf<T>::Post(Storage& storage, const Node* node)
+bool TableUnitOf<T>::Post(Storage& storage, const Node* node)
 {
-    Unit<Node>::post(storage, *node);
+    return Unit<Node>::post(storage, *node);
+}
+
+ForcedWriteFailures::ForcedWriteFailures(TableId table, int skip) { forcedWrites = {true, table, skip}; }
+ForcedWriteFailures::~ForcedWriteFailures() { forcedWrites = {}; }
+
+bool detail::takeForcedWriteFailure(TableId table) noexcept
+{
+    if (!forcedWrites.active || forcedWrites.table != table) return false;
+    if (forcedWrites.skip > 0) {
+        --forcedWrites.skip;
+        return false;
+    }
+    return true;
 }
 
 #define ZINTU_STORAGE_TABLE_UNIT_INSTANCE(t, ...) template struct TableUnitOf<TableId::t>;

@@ -43,9 +43,26 @@ struct TableUnitOf {
     static bool Update(Storage& storage, const Node* node);
     static bool Delete(Storage& storage, const Node* node);
     // Inserts the row when its key is new, else updates it; opens a closed
-    // primary view for the while.
-    static void Post(Storage& storage, const Node* node);
+    // primary view for the while. False when neither could be done (and
+    // reported).
+    static bool Post(Storage& storage, const Node* node);
 };
+
+// Fault injection for tests: while one of these lives, the table's inserts,
+// updates and deletes fail as if the database refused them, after `skip`
+// that are let through.
+class ForcedWriteFailures {
+public:
+    explicit ForcedWriteFailures(TableId table, int skip = 0);
+    ~ForcedWriteFailures();
+    ForcedWriteFailures(const ForcedWriteFailures&) = delete;
+    ForcedWriteFailures& operator=(const ForcedWriteFailures&) = delete;
+};
+
+namespace detail {
+// True when a forced failure of a write to the table is due.
+bool takeForcedWriteFailure(TableId table) noexcept;
+}  // namespace detail
 
 // The named operations of table T's unit, as pointers under their operation
 // names (Get is &GetTask), for code written once over all tables: only those
