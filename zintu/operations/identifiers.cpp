@@ -92,10 +92,25 @@ std::string plusSixMinutes(std::string_view time)
 }
 
 template <TableId T, class Node, class Next>
+bool insertInTransaction(Operations& operations, Node* node, Next next, std::string_view field);
+
+template <TableId T, class Node, class Next>
 bool insertWithNextID(Operations& operations, Node* node, Next next, std::string_view field)
 {
     const ViewId primary = schema::primaryView(T);
     ViewUse use(operations, primary);
+    try {
+        return insertInTransaction<T>(operations, node, next, field);
+    } catch (const platform::DbError& error) {
+        operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|" + error.what());
+        return false;
+    }
+}
+
+template <TableId T, class Node, class Next>
+bool insertInTransaction(Operations& operations, Node* node, Next next, std::string_view field)
+{
+    const ViewId primary = schema::primaryView(T);
     platform::Transaction transaction(databaseOf(operations, primary));
     storage::RecordRing<storage::TProjNode> project = scratch<storage::TProjNode>();
     project->Rec.ProjID = node->Rec.ProjID.view();
