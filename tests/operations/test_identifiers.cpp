@@ -9,6 +9,7 @@
 #include "pelk/datetime.h"
 #include "platform/table.h"
 #include "zintu/operations/identifiers.h"
+#include "zintu/operations/lookups.h"
 
 namespace zintu::operations {
 namespace {
@@ -246,6 +247,24 @@ TEST_F(IdentifiersTest, FirstInvoiceSinceGoesByTaskThenDate)
         EXPECT_EQ(invoice, c.invoice);
     }
     EXPECT_EQ(counts(), "");
+}
+
+TEST_F(IdentifiersTest, TheCurrentPersonIsTheConfiguredUserElseTheSystemsDefault)
+{
+    Lookups lookups;
+    EXPECT_EQ(CurrentPersonID("", lookups), "") << "before the preload";
+    direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID) VALUES ('S', 'BOSS')");
+    lookups.PreloadLookups(operations);
+    EXPECT_EQ(CurrentPersonID("JONES   ", lookups), "JONES");
+    EXPECT_EQ(CurrentPersonID("        ", lookups), "BOSS");
+    EXPECT_EQ(CurrentPersonID("........", lookups), "BOSS");
+
+    lookups.LastStopTime = "1430";
+    storage::TaskRing task = storage::TheBaseTaskRing();
+    std::string start, stop;
+    DefaultActionTimes(operations, lookups, task.get(), start, stop);
+    EXPECT_EQ(start + " " + stop, "1430 1436");
+    lookups.UnloadLookups();
 }
 
 TEST_F(IdentifiersTest, ReloadKeepsExactlyTheOpenTablesOpen)

@@ -1,5 +1,6 @@
 #include "zintu/operations/dependants.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,10 +53,7 @@ public:
     {
         collect(table, copying);
         try {
-            for (ViewId view : views_) {
-                operations_.use(view);
-                ++taken_;
-            }
+            for (ViewId view : views_) uses_.push_back(std::make_unique<ViewUse>(operations_, view));
         } catch (...) {
             giveBackAll();
             throw;
@@ -87,17 +85,15 @@ private:
             collect(walk.child, copying);
         }
     }
+    // Last taken, first given back.
     void giveBackAll() noexcept
     {
-        while (taken_ > 0) {
-            const ViewId view = views_[--taken_];
-            giveBack([&] { operations_.release(view); });
-        }
+        while (!uses_.empty()) uses_.pop_back();
     }
 
     Operations& operations_;
     std::vector<ViewId> views_;
-    std::size_t taken_ = 0;
+    std::vector<std::unique_ptr<ViewUse>> uses_;
 };
 
 // The dependant's fields that name the parent, from the parent's primary key

@@ -10,6 +10,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
+#include "zintu/operations/lookups.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/table_units.h"
 #include "zintu/storage/view_operations.h"
@@ -213,6 +214,19 @@ void DefaultActionTimes(Operations& operations, const storage::TTaskNode* task, 
         stopTime = plusSixMinutes(startTime);
     }
     if (stopTime < startTime) stopTime = plusSixMinutes(startTime);
+}
+
+void DefaultActionTimes(Operations& operations, const Lookups& lookups, const storage::TTaskNode* task,
+                        std::string& startTime, std::string& stopTime)
+{
+    DefaultActionTimes(operations, task, lookups.LastStopTime.view(), startTime, stopTime);
+}
+
+std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookups)
+{
+    if (!blankOrDots(configUserID)) return trimmed(configUserID);
+    if (!lookups.SystemRecord) return {};
+    return trimmed(lookups.SystemRecord->Rec.DefaultPersonID.view());
 }
 
 void WeekHourTotals(Operations& operations, std::string_view date, std::string_view currentPersonID,

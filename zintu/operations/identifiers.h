@@ -14,6 +14,8 @@
 
 namespace zintu::operations {
 
+class Lookups;
+
 // Every table that was open is closed and opened again, so that it shows
 // what other users wrote; only in the STANDARD mode.
 void ReloadAllTables(Operations& operations);
@@ -48,6 +50,14 @@ void NewActionStamp(Operations& operations, const storage::TActionNode* action, 
 // when none); the caller keeps it.
 void DefaultActionTimes(Operations& operations, const storage::TTaskNode* task, std::string_view lastStopTime,
                         std::string& startTime, std::string& stopTime);
+
+// The same, with the last stop time the application's lookups keep.
+void DefaultActionTimes(Operations& operations, const Lookups& lookups, const storage::TTaskNode* task,
+                        std::string& startTime, std::string& stopTime);
+
+// The person whose hours the program counts: the configured user when it is
+// neither blank nor all dots, else the system record's default person.
+std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookups);
 
 // The person's hours, as real numbers, in the week that holds the date
 // ("YYYYMMDD"), weeks ending on weekEndDay (1 Sunday .. 7 Saturday): total,
