@@ -203,7 +203,8 @@ TEST_F(InvoiceTextTest, GoldenTexts)
                  "The footbridge crosses the inner harbour between the ferry quay and the market square, with "
                  "a lifting span for small craft; this invoice covers the design stage and the site surveys ";
              o.lines("ProjDesc", "ProjID", {"P1"}, {words + words.substr(0, 240 - words.size()), words});
-             o.lines("TaskDesc", "ProjID, TaskID", {"P1", "T1"}, {"Piles, pile caps:;and abutments on both banks."});
+             // A tab in the text becomes a blank, and no question is asked.
+             o.lines("TaskDesc", "ProjID, TaskID", {"P1", "T1"}, {"Piles,\tpile caps:;and abutments on both banks."});
              o.action("T1", "JB", "20250303", "DRAFT", "0100");
          },
          45},
