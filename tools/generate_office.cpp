@@ -1,6 +1,6 @@
 // Fills a data directory with a synthetic office:
 //   generate_office DATA_DIRECTORY [--seed=N] [--persons=N] [--years=N]
-//                   [--last-year=YYYY] [--actions=N]
+//                   [--last-year=YYYY] [--actions=N] [--last-date=YYYYMMDD]
 // The directory is made when missing; its tables are replaced.
 #include <charconv>
 #include <cstdio>
@@ -28,7 +28,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: generate_office DATA_DIRECTORY [--seed=N] [--persons=N] [--years=N] [--last-year=YYYY] "
-                 "[--actions=N]\n");
+                 "[--actions=N] [--last-date=YYYYMMDD]\n");
     return 2;
 }
 
@@ -51,6 +51,8 @@ int main(int argc, char** argv)
                 size.years = static_cast<int>(value);
             else if (readOption(arg, "--last-year=", value) && value >= 1900 && value <= 9999)
                 size.lastYear = static_cast<int>(value);
+            else if (arg.rfind("--last-date=", 0) == 0 && arg.size() == 20)
+                size.lastDate = arg.substr(12);
             else if (readOption(arg, "--actions=", value) && value >= 0)
                 size.actions = value;
             else if (!arg.empty() && arg[0] != '-' && directory.empty())

@@ -343,7 +343,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
     // Actions: working days of the years, spread over the persons.
     std::vector<std::int64_t> days;
     for (std::int64_t d = daysFromCivil(firstYear, 1, 1); d < daysFromCivil(size.lastYear + 1, 1, 1); ++d)
-        if (isWorkingDay(d)) days.push_back(d);
+        if (isWorkingDay(d) && (size.lastDate.empty() || dateText(d) <= size.lastDate)) days.push_back(d);
     const std::int64_t slots = static_cast<std::int64_t>(days.size()) * persons;
     const std::int64_t total = size.actions >= 0 ? size.actions : slots * 4;
     Writer action(db, TableId::Action);
@@ -366,7 +366,8 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
             int minute = 8 * 60 + 15 * random.below(4);
             for (std::int64_t k = 0; k < share && made < total; ++k) {
                 const Project& project = projects[firstProject + static_cast<std::size_t>(random.below(static_cast<int>(projectCount)))];
-                const std::string& taskId = project.tasks[static_cast<std::size_t>(random.below(static_cast<int>(project.tasks.size())))];
+                const std::size_t taskIndex = static_cast<std::size_t>(random.below(static_cast<int>(project.tasks.size())));
+                const std::string& taskId = project.tasks[taskIndex];
                 const int length = 15 * (1 + random.below(12));
                 const int start = minute % (24 * 60);
                 const int stop = (start + length) % (24 * 60);
@@ -375,11 +376,15 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                 const std::string actionId = date + hhmm(start) + digits((p * 7 + k) % 6000, 4);
                 const std::string hours = hhmm(length);
                 const bool billed = project.year < size.lastYear && random.chance(90);
+                // The first task of a project is not billable; on the others
+                // an unbilled action carries its billed hours as the Action
+                // manager sets them, so billing it charges them.
+                const bool billable = taskIndex != 0;
                 action.begin().text("ProjID", project.id).text("TaskID", taskId).text("ActionID", actionId)
                     .text("PersonID", personIds[static_cast<std::size_t>(p)]).text("DateWorked", date)
                     .text("StartTime", hhmm(start)).text("StopTime", hhmm(stop))
                     .text("Description", std::string(random.pick(actionVerbs)) + " " + std::string(random.pick(actionObjects)))
-                    .text("TotalHours", hours).text("HoursBilled", billed ? hours : "0000")
+                    .text("TotalHours", hours).text("HoursBilled", billed || billable ? hours : "0000")
                     .text("Invoice", billed ? digits(1 + (days[di] / 91) % 9999, 4) : "")
                     .text("ActTypeID", actTypes[static_cast<std::size_t>(random.chance(80) ? 0 : 1 + random.below(5))].id)
                     .post();

@@ -18,6 +18,7 @@ struct OfficeSize {
     int years = 2;
     int lastYear = 2024;         // the office's history ends with this year
     std::int64_t actions = -1;   // total actions; -1: about four a working day per person
+    std::string lastDate;        // "YYYYMMDD": no action after this day; empty: none after the last year
 };
 
 struct OfficeCounts {

@@ -82,6 +82,10 @@ public:
     {
     }
 
+    // When set, a loaded window keeps only the records it accepts, and its
+    // total is the number kept (a page that lists a whole group).
+    std::function<bool(const Node&)> keep;
+
     // The page list's base node: the window key, and the parent key of the
     // grids that list one parent's children.
     Node* windowKey() const { return ring_.get(); }
@@ -108,6 +112,14 @@ public:
         } collect{*this};
         operations::loadWindow<V>(operations_, ring_.get(), depth_, false, keepKey, position, scrollBy, maxRows, total,
                                   status);
+        if (keep) {
+            for (Node* node = ring_->Next(); !node->IsBase();) {
+                Node* next = node->Next();
+                if (!keep(*node)) storage::Ring<Node>::remove(node);
+                node = next;
+            }
+            total = storage::Ring<Node>::count(ring_.get());
+        }
     }
     std::int32_t locateRow() override { return operations::locateRow<V>(operations_, ring_.get(), depth_); }
     std::uint8_t step(std::int32_t n) override

@@ -374,7 +374,8 @@ void ListGrid::LoadPage()
     rows_.resync();
     std::int32_t total = 0;
     std::uint8_t status = operations::movedAsAsked;
-    rows_.loadWindow(paging_.NewSearch, TopRow(), delta, visibleRows_ + 1, total, status);
+    if (LoadsWholeGroup) delta = 0;
+    rows_.loadWindow(paging_.NewSearch, TopRow(), delta, LoadsWholeGroup ? -1 : visibleRows_ + 1, total, status);
     if (total == 0) total = 1;
     rowCount_ = visibleRows_ + total;
     updateScrollRange();
@@ -383,7 +384,7 @@ void ListGrid::LoadPage()
         setRow(1);
         setTopRow(1);
     }
-    state_.PageTopRow = TopRow();
+    state_.PageTopRow = LoadsWholeGroup ? 1 : TopRow();
     paging_.NewSearch = false;
     paging_.Restart = false;
     loadedOnce_ = true;

@@ -66,6 +66,9 @@ public:
     // Off: a scroll only records the top row (the Actions grid); a pick page
     // turns it off while a search runs.
     bool LoadsOnScroll = true;
+    // On: each load reads the window key's whole group from its first row,
+    // which becomes grid row 1 (the Actions grid's day).
+    bool LoadsWholeGroup = false;
 
     GridRows& rows() const { return rows_; }
     TGridColumns_Env& state() const { return state_; }

@@ -1,0 +1,70 @@
+// zintu: the main program. Started with the configuration's arguments
+// ("SHARE=/data/dir/", "USER=id", "CONFIG=file"), it opens its main window
+// on that data directory.
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "common/message_boxes.h"
+#include "common/qt_dialogs.h"
+#include "common/qt_text.h"
+#include "platform/dialog_seam.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/about_form.h"
+#include "zintu/shell/action_services.h"
+#include "zintu/shell/calendar_form.h"
+#include "zintu/shell/configuration.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/shell/main_form.h"
+#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/program_start.h"
+#include "zintu/storage/storage.h"
+
+int main(int argc, char** argv)
+{
+    using namespace zintu;
+
+    QApplication app(argc, argv);
+    common::QtDialogSeam seam;
+    platform::ScopedDialogs dialogs(seam);
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string programFile = common::pathFromQt(QCoreApplication::applicationFilePath());
+    shell::ZintuConfiguration configuration;
+    configuration.LoadConfiguration(arguments, programFile);
+    shell::SaveLayoutEnabled = true;
+    storage::Storage storage(configuration);
+    operations::Operations operations(storage);
+    // The grid-state objects of the Customers, Projects and Actions grids.
+    shell::TList_Env customersState;
+    shell::TList_Env projectsState;
+    shell::TList_Env actionsState;
+    QApplication::setApplicationName("Pelk Work Management Program");
+
+    shell::TPelk_Env environment(configuration, storage, arguments, programFile);
+    operations.setEnvironment(&environment);
+    const std::string problem = shell::DataDirectoryProblem(storage);
+    if (!problem.empty()) {
+        common::ErrorBoxAt(10, 10, problem);
+        return 1;
+    }
+
+    operations::Lookups lookups;
+    shell::ActionServices actionServices(operations, lookups);
+    int result = 0;
+    {
+        shell::TMainForm window(
+            {configuration, operations, lookups, actionServices, customersState, projectsState, actionsState});
+        shell::TAboutForm about(configuration);
+        window.setSplash(&about);
+        shell::PelkCalForm();
+        window.show();
+        result = app.exec();
+        window.hide();
+    }
+    storage.CloseAllTables();
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The one way a window opens another window: the manager dialogs through
+// their Manage<T> entries and the pick dialogs through their Pick<V>
+// openers. A window calls AppLauncher(); the program registers the dialogs
+// that exist, tests install a scripted launcher. An entry nothing has
+// registered yet says so in a box and returns as if cancelled.
+#include <string>
+
+#include "zintu/storage/records.h"
+
+namespace zintu::shell {
+
+// The modes of a manager dialog.
+inline constexpr int ManageAddMode = 1;
+inline constexpr int ManageEditMode = 2;
+
+class Launcher {
+public:
+    virtual ~Launcher();
+
+    // The Action manager on the record: cancelled is true when the person
+    // left it without storing. post: whether it may write.
+    virtual void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled);
+
+    // Pickers: the context record narrows the list; on OK `result` holds
+    // copies of the picked records, in primary-key order.
+    virtual void PickProjViaSortNoSearch(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result,
+                                         bool& added, bool& nothingPicked);
+    virtual void PickTaskViaSort(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                                 bool& nothingPicked);
+    virtual void PickActionViaDateTime(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
+                                       bool& added, bool& nothingPicked);
+
+protected:
+    // The box of an entry whose dialog is not part of this build.
+    static void notAvailable(const std::string& dialog);
+};
+
+// The launcher of the run: the one installed, else the one whose entries
+// only say that their dialogs are not available.
+Launcher& AppLauncher();
+// nullptr restores the default.
+void setLauncher(Launcher* launcher);
+
+}  // namespace zintu::shell

@@ -1,0 +1,482 @@
+#include "zintu/shell/main_form.h"
+
+#include <exception>
+#include <map>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/message_boxes.h"
+#include "common/qt_text.h"
+#include "pelk/datetime.h"
+#include "pelk/strings.h"
+#include "platform/dialog_seam.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/shell/about_form.h"
+#include "zintu/shell/actions_page.h"
+#include "zintu/shell/configuration.h"
+#include "zintu/shell/customers_grid.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/help_window.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/projects_grid.h"
+
+namespace zintu::shell {
+
+namespace {
+
+const QString kApp = "Zintu";
+const QString kForm = "MainForm";
+constexpr int actionsTab = 0;
+constexpr int projectsTab = 1;
+constexpr int customersTab = 2;
+
+std::map<int, QCursor>& screenCursors()
+{
+    static std::map<int, QCursor> cursors;
+    return cursors;
+}
+
+// The splash's gauge is the About window's.
+class AboutSplash : public operations::SplashGauge {
+public:
+    explicit AboutSplash(TAboutForm& form) : form_(form) {}
+    bool Showing() const override { return form_.isVisible(); }
+    void Start(std::int32_t maxValue) override
+    {
+        form_.Gauge->setMaximum(maxValue);
+        form_.Gauge->setValue(0);
+    }
+    void Advance(std::int32_t by) override
+    {
+        form_.Gauge->setValue(std::min(form_.Gauge->maximum(), form_.Gauge->value() + by));
+        QApplication::processEvents();
+    }
+
+private:
+    TAboutForm& form_;
+};
+
+bool insideGrid(QWidget* focus, QWidget* grid) { return focus != nullptr && grid != nullptr && grid->isAncestorOf(focus); }
+
+}  // namespace
+
+std::string MainCaption(std::string_view configUserID, std::string_view defaultPersonID)
+{
+    if (!pelk::AllDotsOrSpaces(configUserID)) return std::string(pelk::cutTo("Zintu: " + pelk::Short(configUserID), 27));
+    return std::string(pelk::cutTo("Zintu: " + pelk::Short(defaultPersonID), 15));
+}
+
+void LoadCustomCursor()
+{
+    if (screenCursors().count(1) != 0) return;
+    // A small crosshair with a ring, drawn once.
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(16, 2, 16, 30);
+    painter.drawLine(2, 16, 30, 16);
+    painter.drawEllipse(QPoint(16, 16), 7, 7);
+    painter.end();
+    screenCursors()[1] = QCursor(picture, 16, 16);
+}
+
+QCursor ScreenCursor(int number)
+{
+    const auto found = screenCursors().find(number);
+    return found != screenCursors().end() ? found->second : QCursor(Qt::ArrowCursor);
+}
+
+TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent), parts_(parts)
+{
+    setObjectName("MainForm");
+    setWindowTitle("Pelk Work Manager Program");
+    resize(693, 460);
+    setMinimumSize(minimumWindowWidth, minimumWindowHeight);
+
+    NB = new QStackedWidget(this);
+    NB->setObjectName("NB");
+    Actions = new ActionsPage(parts_.operations, parts_.lookups, parts_.configuration, parts_.actionServices,
+                              parts_.actionsState, NB);
+    Actions->PostChanges = PostChanges;
+    Actions->onEveryoneClick = [this] { RefreshCurrentPage(); };
+    Actions->ActivityDG->onResetWindow = [this] { ResetWindow(); };
+    CustDG = new CustomersGrid(parts_.operations, parts_.customersState);
+    CustDG->onResetWindow = [this] { ResetWindow(); };
+    ProjDG = new ProjectsGrid(parts_.operations, parts_.projectsState);
+    ProjDG->onResetWindow = [this] { ResetWindow(); };
+    NB->addWidget(Actions);
+    NB->addWidget(gridPage(ProjDG, "Projects", ProjectsLocationLabel, "ProjectsPage"));
+    NB->addWidget(gridPage(CustDG, "Customers", CustomersLocationLabel, "CustomersPage"));
+
+    NBTS = new QTabBar(this);
+    NBTS->setObjectName("NBTS");
+    NBTS->setShape(QTabBar::RoundedSouth);
+    NBTS->setExpanding(false);
+    for (const char* name : {"Actions", "Projects", "Customers"}) NBTS->addTab(name);
+    NBTS->setCurrentIndex(-1);
+    connect(NBTS, &QTabBar::currentChanged, this, [this](int index) { command([this, index] { selectTab(index); }); });
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(NB, 1);
+    layout->addWidget(NBTS);
+    setCentralWidget(central);
+    buildMenus();
+
+    Actions->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
+    DesignBounds = QRect(x(), y(), width(), height());
+    int left = 0;
+    int top = 0;
+    int w = 0;
+    int h = 0;
+    if (ReadWindowBounds(kApp, kApp, kForm, left, top, w, h)) setGeometry(left, top, w, h);
+    LoadCustomCursor();
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    Closing = true;
+    if (isVisible()) FormHide();
+    WriteWindowBounds(kApp, kApp, kForm, x(), y(), width(), height());
+    parts_.lookups.UnloadLookups();
+}
+
+QWidget* TMainForm::gridPage(QWidget* grid, const QString& title, QLabel*& location, const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* heading = new QLabel(title, page);
+    heading->setStyleSheet("font-weight: bold;");
+    location = new QLabel(page);
+    location->setStyleSheet("color: blue; font-style: italic;");
+    static_cast<ListGrid*>(grid)->LocationLabel = location;
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading);
+    top->addSpacing(12);
+    top->addWidget(location);
+    top->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(top);
+    grid->setParent(page);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+void TMainForm::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    // Printing and the interchange files come with the Projects page's
+    // commands; until then their items are shown but not offered.
+    file->addAction("Print Se&tup")->setEnabled(false);
+    file->addAction("&Print")->setEnabled(false);
+    connect(file->addAction("E&xit"), &QAction::triggered, this, [this] {
+        if (LongOperationRunning()) return;
+        Closing = true;
+        close();
+    });
+    QMenu* view = menuBar()->addMenu("&View");
+    ViewActionsItem = view->addAction("Actions");
+    ViewProjectsItem = view->addAction("Projects");
+    ViewCustomersItem = view->addAction("Customers");
+    int tab = 0;
+    for (QAction* item : {ViewActionsItem, ViewProjectsItem, ViewCustomersItem}) {
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item, tab] {
+            item->setChecked(tab == currentTab_);
+            command([this, tab] { NBTS->setCurrentIndex(tab); });
+        });
+        ++tab;
+    }
+    QMenu* tools = menuBar()->addMenu("&Tools");
+    for (const char* text : {"Export Hours...", "Import Hours...", "Export Project...", "Import Projects..."})
+        tools->addAction(text)->setEnabled(false);
+    QMenu* help = menuBar()->addMenu("&Help");
+    connect(help->addAction("&Contents"), &QAction::triggered, this, [] { ShowHelpTopic("Contents"); });
+    connect(help->addAction("&Topic Search"), &QAction::triggered, this, [] {
+        ShowHelpTopic("Contents");
+        ShowHelpSearch();
+    });
+    connect(help->addAction("&About"), &QAction::triggered, this, [this] {
+        command([this] {
+            if (splash_ != nullptr) platform::dialogs().runModal(*splash_);
+        });
+    });
+}
+
+void TMainForm::command(const std::function<void()>& work)
+{
+    if (LongOperationRunning()) return;
+    try {
+        work();
+    } catch (const std::exception& error) {
+        platform::dialogs().setBusyCursor(false);
+        common::ErrorBoxAt(10, 10, error.what());
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!Shown) command([this] { FormShow(); });
+}
+
+void TMainForm::FormShow()
+{
+    operations::Lookups::CheckVersion("1.0.0");
+    {
+        LongOperation running(*this);
+        platform::dialogs().setBusyCursor(true);
+        struct Restore {
+            TAboutForm* splash;
+            ~Restore()
+            {
+                if (splash != nullptr) {
+                    splash->hide();
+                    splash->Gauge->hide();
+                    splash->OKButton->show();
+                }
+                platform::dialogs().setBusyCursor(false);
+            }
+        } restore{splash_};
+        if (splash_ != nullptr) {
+            splash_->OKButton->hide();
+            splash_->Gauge->show();
+            splash_->show();
+            QApplication::processEvents();
+            AboutSplash gauge(*splash_);
+            parts_.lookups.PreloadLookups(parts_.operations, &gauge);
+        } else {
+            parts_.lookups.PreloadLookups(parts_.operations);
+        }
+    }
+    QApplication::processEvents();
+
+    // The day stays what it was on a later showing.
+    Actions->TitleRecord()->Rec.DateWorked = Actions->DayShown();
+    if (pelk::AllDotsOrSpaces(Actions->DayShown()) || Actions->DayShown() == "00000000")
+        Actions->TitleRecord()->Rec.DateWorked = pelk::DateStringYYYYMMDD();
+
+    int page = 0;
+    if (!ReadNotebookPage(kApp, kApp, kForm, page) || page < 0 || page > 2) page = 0;
+    if (NBTS->currentIndex() == page)
+        selectTab(page);
+    else
+        NBTS->setCurrentIndex(page);
+
+    for (TList_Env* state : {&parts_.customersState, &parts_.projectsState, &parts_.actionsState})
+        state->ShownFlag = false;
+    Shown = true;
+    Actions->Shown = true;
+    if (ShownOnce) RefreshCurrentPage();
+    ShownOnce = true;
+
+    const std::string_view defaultPerson = parts_.lookups.SystemRecord
+                                               ? parts_.lookups.SystemRecord->Rec.DefaultPersonID.view()
+                                               : std::string_view();
+    setWindowTitle(common::toQt(MainCaption(parts_.configuration.ConfigUserID().view(), defaultPerson)));
+    // The platform may deliver no resize once the window is on the screen:
+    // the first load is queued instead.
+    QMetaObject::invokeMethod(this, [this] { command([this] { RefreshCurrentPage(); }); }, Qt::QueuedConnection);
+}
+
+void TMainForm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (Shown && !isMinimized()) FormHide();
+}
+
+void TMainForm::FormHide()
+{
+    Shown = false;
+    Actions->Shown = false;
+    WriteNotebookPage(kApp, kApp, kForm, currentTab_ < 0 ? 0 : currentTab_);
+    NBTSChange(currentTab_);
+    currentTab_ = -1;
+    const QSignalBlocker block(NBTS);
+    NBTS->setCurrentIndex(-1);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!Closing && Shown) command([this] { RefreshCurrentPage(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (LongOperationRunning()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TMainForm::RefreshCurrentPage()
+{
+    if (Shown && currentTab_ == customersTab) CustDG->RefreshCustomers();
+    if (Shown && currentTab_ == projectsTab) ProjDG->RefreshProjects();
+    parts_.actionsState.Restart = true;
+    if (Shown && currentTab_ == actionsTab) Actions->RefreshActions();
+}
+
+void TMainForm::ResetWindow()
+{
+    showNormal();
+    setGeometry(DesignBounds);
+}
+
+void TMainForm::selectTab(int index)
+{
+    if (index == currentTab_) return;
+    NBTSChange(currentTab_);
+    currentTab_ = index;
+    if (NBTS->currentIndex() != index) {
+        const QSignalBlocker block(NBTS);
+        NBTS->setCurrentIndex(index);
+    }
+    NBTSClick(index);
+}
+
+void TMainForm::NBTSChange(int index)
+{
+    operations::Operations& ops = parts_.operations;
+    switch (index) {
+    case actionsTab:
+        ViewActionsItem->setChecked(false);
+        operations::ReleaseActionParents(ops);
+        operations::ReleaseActionViaDateTime(ops);
+        break;
+    case projectsTab:
+        ViewProjectsItem->setChecked(false);
+        operations::ReleaseProjParents(ops);
+        operations::ReleaseProj(ops);
+        break;
+    case customersTab:
+        ViewCustomersItem->setChecked(false);
+        operations::ReleaseCust(ops);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::NBTSClick(int index)
+{
+    operations::Operations& ops = parts_.operations;
+    if (index < 0) return;
+    NB->setCurrentIndex(index);
+    switch (index) {
+    case actionsTab:
+        ViewActionsItem->setChecked(true);
+        operations::UseActionViaDateTime(ops);
+        operations::UseActionParents(ops);
+        if (Shown) Actions->RefreshActions();
+        break;
+    case projectsTab:
+        ViewProjectsItem->setChecked(true);
+        operations::UseProj(ops);
+        operations::UseProjParents(ops);
+        if (Shown) ProjDG->RefreshProjects();
+        break;
+    case customersTab:
+        ViewCustomersItem->setChecked(true);
+        operations::UseCust(ops);
+        if (Shown) CustDG->RefreshCustomers();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys meant for this window, not for a dialog it opened.
+    if (widget == nullptr || widget->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    ShiftDown = key->modifiers().testFlag(Qt::ShiftModifier);
+    AltDown = key->modifiers().testFlag(Qt::AltModifier);
+    CtrlDown = key->modifiers().testFlag(Qt::ControlModifier);
+    if (event->type() == QEvent::KeyRelease) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) focus = widget;
+    if (FormKeyDown(key->key(), key->modifiers(), focus)) return true;
+    return FormKeyPress(key->text(), focus);
+}
+
+bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QWidget*)
+{
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_F1:
+        ShowHelpTopic("Window_Main");
+        return true;
+    case Qt::Key_F4:
+        ResetWindow();
+        return true;
+    case Qt::Key_F6:
+    case Qt::Key_Backtab:
+        if (key == Qt::Key_Backtab) return false;
+        command([this, shift] {
+            const int count = NBTS->count();
+            const int now = currentTab_ < 0 ? 0 : currentTab_;
+            NBTS->setCurrentIndex(shift ? (now + count - 1) % count : (now + 1) % count);
+        });
+        return true;
+    case Qt::Key_F7:
+        command([this, shift, ctrl] {
+            if (ctrl)
+                Actions->ActivityDGPickTitleDateWorkedSBClick();
+            else if (shift)
+                Actions->ActivityDGPrevTitleDateWorkedSBClick();
+            else
+                Actions->ActivityDGNextTitleDateWorkedSBClick();
+        });
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
+{
+    if (text.size() != 1) return false;
+    const QChar c = text.at(0).toUpper();
+    // Letters go to the grid that has the focus; only the Actions grid has
+    // its commands here.
+    if (!insideGrid(focus, Actions->ActivityDG)) return false;
+    void (ActionsPage::*handler)() = nullptr;
+    if (c == 'A') handler = &ActionsPage::ActivityDGAddSBClick;
+    if (c == 'C') handler = &ActionsPage::ActivityDGCopySBClick;
+    if (c == 'E' || c == '\r') handler = &ActionsPage::ActivityDGEditSBClick;
+    if (c == 'F') handler = &ActionsPage::ActivityDGFindSBClick;
+    if (c == 'D') handler = &ActionsPage::ActivityDGDeleteSBClick;
+    if (handler == nullptr) return false;
+    command([this, handler] { (Actions->*handler)(); });
+    return true;
+}
+
+}  // namespace zintu::shell

@@ -1,0 +1,126 @@
+#pragma once
+// The main window: a notebook of three pages (Actions, Projects, Customers)
+// above its tab set, the menus, the keys the window sees before its
+// controls, the splash while the lookups load, and its bounds and page kept
+// in the user's settings.
+#include <QMainWindow>
+#include <QRect>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+
+namespace zintu::operations {
+class Lookups;
+class Operations;
+}  // namespace zintu::operations
+
+namespace zintu::shell {
+
+class ActionServices;
+class ActionsPage;
+class CustomersGrid;
+class ProjectsGrid;
+class TAboutForm;
+class TList_Env;
+class ZintuConfiguration;
+
+// What the start-up makes before the main window, which the window uses
+// for its whole life.
+struct MainFormParts {
+    const ZintuConfiguration& configuration;
+    operations::Operations& operations;
+    operations::Lookups& lookups;
+    ActionServices& actionServices;
+    // The grid-state objects of the Customers, Projects and Actions grids.
+    TList_Env& customersState;
+    TList_Env& projectsState;
+    TList_Env& actionsState;
+};
+
+class TMainForm : public QMainWindow {
+public:
+    explicit TMainForm(MainFormParts parts, QWidget* parent = nullptr);  // FormCreate
+    ~TMainForm() override;                                              // FormDestroy
+
+    QStackedWidget* NB;
+    QTabBar* NBTS;
+    ActionsPage* Actions;
+    ProjectsGrid* ProjDG;
+    CustomersGrid* CustDG;
+    QLabel* ProjectsLocationLabel;
+    QLabel* CustomersLocationLabel;
+    QAction* ViewActionsItem;
+    QAction* ViewProjectsItem;
+    QAction* ViewCustomersItem;
+
+    bool Shown = false;
+    bool ShownOnce = false;
+    bool Closing = false;
+    bool ShiftDown = false;
+    bool AltDown = false;
+    bool CtrlDown = false;
+    bool PostChanges = true;
+    QRect DesignBounds;
+
+    // The window shown while the lookups load (the About window).
+    void setSplash(TAboutForm* splash) { splash_ = splash; }
+
+    void RefreshCurrentPage();
+    void ResetWindow();
+    void FormShow();
+    void FormHide();
+
+    // Selects a tab as the tab set does: the old page's views are given
+    // back, the new page's taken and, while shown, its rows loaded.
+    void selectTab(int index);
+
+    // While a long operation runs (the splash, exports, imports, reports),
+    // the window neither closes nor starts another command.
+    bool LongOperationRunning() const { return longOperations_ > 0; }
+    class LongOperation {
+    public:
+        explicit LongOperation(TMainForm& form) : form_(form) { ++form_.longOperations_; }
+        ~LongOperation() { --form_.longOperations_; }
+        LongOperation(const LongOperation&) = delete;
+        LongOperation& operator=(const LongOperation&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
+
+    // Handles one key as the window sees it before its controls: true when
+    // it was the window's.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
+    bool FormKeyPress(const QString& text, QWidget* focus);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void NBTSChange(int index);
+    void NBTSClick(int index);
+    void buildMenus();
+    void command(const std::function<void()>& work);
+    QWidget* gridPage(QWidget* grid, const QString& title, QLabel*& location, const QString& name);
+
+    MainFormParts parts_;
+    TAboutForm* splash_ = nullptr;
+    int currentTab_ = -1;
+    int longOperations_ = 0;
+};
+
+// Registers the program's own cursor "MAKEREL" as the screen's cursor 1.
+void LoadCustomCursor();
+// The cursor registered under a number; the arrow when none is.
+QCursor ScreenCursor(int number);
+
+// The main window's caption for the current user.
+std::string MainCaption(std::string_view configUserID, std::string_view defaultPersonID);
+
+}  // namespace zintu::shell
