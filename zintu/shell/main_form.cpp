@@ -468,14 +468,14 @@ bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
     // Letters go to the grid that has the focus; only the Actions grid has
     // its commands here.
     if (!insideGrid(focus, Actions->ActivityDG)) return false;
-    void (ActionsPage::*handler)() = nullptr;
-    if (c == 'A') handler = &ActionsPage::ActivityDGAddSBClick;
-    if (c == 'C') handler = &ActionsPage::ActivityDGCopySBClick;
-    if (c == 'E' || c == '\r') handler = &ActionsPage::ActivityDGEditSBClick;
-    if (c == 'F') handler = &ActionsPage::ActivityDGFindSBClick;
-    if (c == 'D') handler = &ActionsPage::ActivityDGDeleteSBClick;
-    if (handler == nullptr) return false;
-    command([this, handler] { (Actions->*handler)(); });
+    ActionsPage* page = Actions;
+    std::function<void()> handler;
+    if (c == 'A') handler = [page] { page->ActivityDGAddSBClick(); };
+    if (c == 'C') handler = [page] { page->ActivityDGCopySBClick(); };
+    if (c == 'E' || c == '\r') handler = [page] { page->ActivityDGEditSBClick(); };
+    if (c == 'F') handler = [page] { page->ActivityDGFindSBClick(); };
+    if (c == 'D') handler = [page] { page->ActivityDGDeleteSBClick(); };
+    command(handler);
     return true;
 }
 

@@ -1,0 +1,420 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/scripted_launcher.h"
+#include "support/temporary_settings.h"
+#include "pelk/datetime.h"
+#include "pelk/hours.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/action_services.h"
+#include "zintu/shell/actions_page.h"
+#include "zintu/shell/configuration.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/shell/main_form.h"
+#include "zintu/shell/program_start.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::shell {
+namespace {
+
+// One action of the fixture.
+struct Act {
+    const char* proj;
+    const char* task;
+    const char* id;
+    const char* person;
+    const char* day;
+    const char* start;
+    const char* stop;
+    const char* total;
+    const char* billed;
+};
+
+constexpr const char* day = "20240612";  // a Wednesday; its week runs from Sunday the 9th to Saturday the 15th
+
+const std::vector<Act> actions = {
+    {"P1", "0001", "2024061208000000", "ANN", day, "0800", "1000", "0200", "0200"},
+    {"P2", "0001", "2024061209000000", "BOB", day, "0900", "1000", "0100", "0100"},
+    {"P1", "0002", "2024061210150000", "ANN", day, "1015", "1100", "0045", "0000"},
+    {"P2", "0001", "2024061211000000", "ANN", day, "1100", "1200", "0100", "0030"},
+    {"P1", "0001", "2024061008000000", "ANN", "20240610", "0800", "1100", "0300", "0300"},
+    {"P1", "0001", "2024060708000000", "ANN", "20240607", "0800", "0900", "0100", "0100"},
+};
+
+// Work-related tasks: P1/0001 and P2/0001.
+bool workRelated(const Act& a) { return std::string(a.proj) + a.task != "P10002"; }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    testing::ScriptedLauncher launcher;
+    ZintuConfiguration configuration;
+    std::unique_ptr<storage::Storage> storage;
+    std::unique_ptr<operations::Operations> operations;
+    operations::Lookups lookups;
+    std::unique_ptr<ActionServices> services;
+    TList_Env customersState;
+    TList_Env projectsState;
+    TList_Env actionsState;
+    testing::DirectConnection direct{data.path()};
+
+    MainWindowTest()
+    {
+        direct.run("INSERT INTO SysRec (SysRecID, Description, DefaultPersonID) VALUES ('S', 'Office', 'ANN')");
+        for (const char* person : {"ANN", "BOB"})
+            direct.run("INSERT INTO Person (PersonID, Name) VALUES (?1, ?1)", {person});
+        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme Inc.')");
+        for (const char* proj : {"P1", "P2"})
+            direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID) VALUES (?1, ?1, 'Project ' || ?1, "
+                       "'ACME')",
+                       {proj});
+        direct.run("INSERT INTO Task (ProjID, TaskID, Description, IsBillable, IsWorkRelated, DefaultActTypeID, "
+                   "SortValue) VALUES ('P1', '0001', 'Design', 'Y', 'Y', 'WORK', '1'), "
+                   "('P1', '0002', 'Meetings', 'N', 'N', 'MEET', '2'), ('P2', '0001', 'Build', 'Y', 'Y', 'WORK', '1')");
+        for (const Act& a : actions)
+            direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, "
+                       "TotalHours, HoursBilled, Description) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'Work')",
+                       {a.proj, a.task, a.id, a.person, a.day, a.start, a.stop, a.total, a.billed});
+        SaveLayoutEnabled = true;
+        start({});
+    }
+    ~MainWindowTest() override
+    {
+        SaveLayoutEnabled = false;
+        if (storage) storage->CloseAllTables();
+    }
+
+    // A fresh run's start-up over the data directory.
+    void start(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all = {"SHARE=" + data.path()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        configuration.LoadConfiguration(all, "/nonexistent/zintu");
+        services.reset();
+        operations.reset();
+        if (storage) storage->CloseAllTables();
+        storage = std::make_unique<storage::Storage>(configuration);
+        ASSERT_EQ("", DataDirectoryProblem(*storage));
+        operations = std::make_unique<operations::Operations>(*storage);
+        services = std::make_unique<ActionServices>(*operations, lookups);
+    }
+
+    std::unique_ptr<TMainForm> openWindow()
+    {
+        auto form = std::make_unique<TMainForm>(MainFormParts{configuration, *operations, lookups, *services,
+                                                              customersState, projectsState, actionsState});
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // The page on the fixture's day.
+    static void showDay(TMainForm& form) { form.Actions->setDay(day); }
+
+    static std::vector<std::string> shownIds(const ActionsGrid& grid)
+    {
+        std::vector<std::string> ids;
+        for (int row = 1; row < grid.RowCount(); ++row) {
+            const std::string id = grid.cellText(row, 5).toStdString();
+            if (id.empty()) break;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    static std::string hoursText(double hours)
+    {
+        std::string text = pelk::TotalRealToHHMMWithColon(hours);
+        return text.substr(text.find_first_not_of(' '));
+    }
+
+    std::vector<std::string> actionRows(const std::string& where)
+    {
+        return direct.rows("SELECT ProjID, TaskID, PersonID, DateWorked, StartTime, TotalHours, HoursBilled, "
+                           "ActTypeID FROM Action WHERE " + where + " ORDER BY ActionID");
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartOpensTheActionsPageOfTodayAndTheSecondWhereItWasLeft)
+{
+    {
+        auto form = openWindow();
+        EXPECT_EQ(0, form->NBTS->currentIndex());
+        EXPECT_EQ(0, form->NB->currentIndex());
+        EXPECT_TRUE(form->ViewActionsItem->isChecked());
+        EXPECT_EQ(QSize(693, 460), form->size());
+        EXPECT_EQ(pelk::DateStringYYYYMMDD(), form->Actions->DayShown());
+        EXPECT_EQ("Zintu: ANN", form->windowTitle());
+        form->NBTS->setCurrentIndex(2);
+        EXPECT_TRUE(form->ViewCustomersItem->isChecked());
+        EXPECT_FALSE(form->ViewActionsItem->isChecked());
+        form->setGeometry(40, 50, 800, 500);
+    }
+    start({});
+    auto form = openWindow();
+    EXPECT_EQ(2, form->NBTS->currentIndex());
+    EXPECT_EQ(2, form->NB->currentIndex());
+    EXPECT_EQ(QSize(800, 500), form->size());
+    EXPECT_EQ("Rec 1 of 1", form->CustomersLocationLabel->text());
+    form->ResetWindow();
+    EXPECT_EQ(QSize(693, 460), form->size());
+}
+
+TEST_F(MainWindowTest, F6AndShiftF6WrapAroundTheTabs)
+{
+    auto form = openWindow();
+    struct Case {
+        int from;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    };
+    const Case cases[] = {{0, Qt::ShiftModifier, 2}, {2, Qt::NoModifier, 0}, {0, Qt::NoModifier, 1},
+                          {1, Qt::ShiftModifier, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        form->NBTS->setCurrentIndex(c.from);
+        QTest::keyClick(form->NBTS, Qt::Key_F6, c.modifiers);
+        EXPECT_EQ(c.to, form->NBTS->currentIndex());
+        EXPECT_EQ(c.to, form->NB->currentIndex());
+    }
+}
+
+TEST_F(MainWindowTest, TheCaptionNamesTheConfiguredUserOrTheDefaultPerson)
+{
+    struct Case {
+        const char* user;
+        const char* defaultPerson;
+        const char* caption;
+    };
+    const Case cases[] = {{"JSMITH", "ANN", "Zintu: JSMITH"},
+                          {"", "ANN", "Zintu: ANN"},
+                          {"....", "ANNABELLE", "Zintu: ANNABELL"},
+                          {"ABCDEFGH", "", "Zintu: ABCDEFGH"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(c.caption, MainCaption(c.user, c.defaultPerson));
+    }
+    start({"USER=bob"});
+    auto form = openWindow();
+    EXPECT_EQ("Zintu: BOB", form->windowTitle());
+}
+
+TEST_F(MainWindowTest, TheDayListsTheUsersActionsWithTheirColoursAndTotals)
+{
+    auto form = openWindow();
+    showDay(*form);
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    EXPECT_EQ((std::vector<std::string>{"2024061208000000", "2024061210150000", "2024061211000000"}), shownIds(grid));
+    EXPECT_EQ("Wednesday 06/12/2024", form->Actions->TitleDateWorkedLabel->text().toStdString());
+    EXPECT_EQ("08:00", grid.cellText(1, 0).toStdString());
+    EXPECT_EQ("Project P1", grid.cellText(1, 2).toStdString());
+    EXPECT_EQ("Design", grid.cellText(1, 4).toStdString());
+    EXPECT_EQ("00:45", grid.cellText(2, 9).toStdString());
+
+    const QColor yellow(Qt::yellow);
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    detail::ActionRows& rows = grid.rowsOfDay();
+    struct Case {
+        int member;
+        int column;
+        QColor colour;
+    };
+    const Case cases[] = {{0, 0, QColor()},  // no row above
+                          {1, 0, yellow},    // 10:00 stop, 10:15 start
+                          {2, 0, QColor()},  // 11:00 stop, 11:00 start
+                          {0, 10, QColor()}, {1, 10, face}, {2, 10, yellow}, {0, 6, QColor()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.member) + "/" + std::to_string(c.column));
+        EXPECT_EQ(c.colour, rows.cellLook(c.member, c.column).background);
+    }
+
+    double hours = 0, billed = 0, work = 0, weekHours = 0, weekBilled = 0, weekWork = 0;
+    for (const Act& a : actions) {
+        if (std::string(a.person) != "ANN") continue;
+        const std::string d = a.day;
+        if (d == day) {
+            hours += pelk::HHMMToReal(a.total);
+            billed += pelk::HHMMToReal(a.billed);
+            if (workRelated(a)) work += pelk::HHMMToReal(a.total);
+        }
+        if (d >= "20240609" && d <= "20240615") {
+            weekHours += pelk::HHMMToReal(a.total);
+            weekBilled += pelk::HHMMToReal(a.billed);
+            if (workRelated(a)) weekWork += pelk::HHMMToReal(a.total);
+        }
+    }
+    ActionsPage& page = *form->Actions;
+    EXPECT_EQ(hoursText(hours), page.TodayHoursLabel->text().toStdString());
+    EXPECT_EQ(hoursText(billed), page.TodayBillableLabel->text().toStdString());
+    EXPECT_EQ(hoursText(work), page.TodayWorkRelatedLabel->text().toStdString());
+    EXPECT_EQ(hoursText(weekHours), page.WeeklyHoursLabel->text().toStdString());
+    EXPECT_EQ(hoursText(weekBilled), page.WeeklyBillableLabel->text().toStdString());
+    EXPECT_EQ(hoursText(weekWork), page.WeeklyWorkRelatedLabel->text().toStdString());
+    EXPECT_EQ("1200", std::string(lookups.LastStopTime.view()));
+
+    // Everyone: Bob's action is listed with a yellow Person ID; the totals
+    // stay Ann's.
+    page.EveryoneChkBx->click();
+    EXPECT_EQ((std::vector<std::string>{"2024061208000000", "2024061209000000", "2024061210150000",
+                                        "2024061211000000"}),
+              shownIds(grid));
+    EXPECT_EQ(yellow, rows.cellLook(1, 6).background);
+    EXPECT_EQ(hoursText(hours), page.TodayHoursLabel->text().toStdString());
+
+    // F7 and Shift+F7 move by one day, whichever page is shown.
+    form->NBTS->setCurrentIndex(1);
+    QTest::keyClick(form->NBTS, Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ("20240611", page.DayShown());
+    QTest::keyClick(form->NBTS, Qt::Key_F7);
+    EXPECT_EQ(day, page.DayShown());
+}
+
+TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAction)
+{
+    auto form = openWindow();
+    showDay(*form);
+    launcher.pickProject = [](storage::TProjNode* result, bool& nothingPicked) {
+        storage::ProjRing project = storage::TheBaseProjRing();
+        project->Rec.ProjID = "P2";
+        storage::AddProjRing(result, project.get());
+        nothingPicked = false;
+    };
+    std::string managed;
+    launcher.manageAction = [&](storage::TActionNode* record, int mode, bool post, bool& cancelled) {
+        EXPECT_EQ(ManageEditMode, mode);
+        EXPECT_TRUE(post);
+        managed = std::string(record->Rec.ActionID.view());
+        // The action is stored before the dialog opens.
+        EXPECT_EQ(1u, actionRows("ActionID = '" + managed + "'").size());
+        cancelled = true;
+    };
+    const std::size_t before = actionRows("1").size();
+    form->Actions->ActivityDGAddSBClick();
+    EXPECT_EQ(16u, managed.size());
+    EXPECT_EQ(before, actionRows("1").size());
+
+    // The dialog stores the stop time the person typed.
+    launcher.manageAction = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        managed = std::string(record->Rec.ActionID.view());
+        record->Rec.StopTime = "1345";
+        direct.run("UPDATE Action SET StopTime = '1345' WHERE ActionID = ?1", {managed});
+        cancelled = false;
+    };
+    form->Actions->ActivityDGAddSBClick();
+    // It starts where the day's last action stopped.
+    EXPECT_EQ((std::vector<std::string>{std::string("P2|0001|ANN|") + day + "|1200|0000|0000|WORK"}),
+              actionRows("ActionID = '" + managed + "'"));
+    EXPECT_EQ("1345", std::string(lookups.LastStopTime.view()));
+    EXPECT_EQ(4u, shownIds(*form->Actions->ActivityDG).size());
+}
+
+TEST_F(MainWindowTest, AddOnAProjectOfTwoTasksAsksForTheTaskAndACancelledPickChangesNothing)
+{
+    auto form = openWindow();
+    showDay(*form);
+    launcher.pickProject = [](storage::TProjNode* result, bool& nothingPicked) {
+        storage::ProjRing project = storage::TheBaseProjRing();
+        project->Rec.ProjID = "P1";
+        storage::AddProjRing(result, project.get());
+        nothingPicked = false;
+    };
+    std::string context;
+    launcher.pickTask = [&](storage::TTaskNode* taskContext, storage::TTaskNode*, bool& nothingPicked) {
+        context = std::string(taskContext->Rec.ProjID.view());
+        nothingPicked = true;
+    };
+    const std::size_t before = actionRows("1").size();
+    form->Actions->ActivityDGAddSBClick();
+    EXPECT_EQ("P1", context.substr(0, 2));
+    EXPECT_EQ(before, actionRows("1").size());
+}
+
+TEST_F(MainWindowTest, CopyKeepsTheDayPersonAndHoursUnderANewStamp)
+{
+    auto form = openWindow();
+    showDay(*form);
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    grid.setRow(2);
+    std::string copied;
+    launcher.manageAction = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        copied = std::string(record->Rec.ActionID.view());
+        cancelled = false;
+    };
+    form->Actions->ActivityDGCopySBClick();
+    ASSERT_EQ(16u, copied.size());
+    EXPECT_NE("2024061210150000", copied);
+    EXPECT_EQ((std::vector<std::string>{std::string("P1|0002|ANN|") + day + "|1015|0045|0000|"}),
+              actionRows("ActionID = '" + copied + "'"));
+    EXPECT_EQ(4u, shownIds(grid).size());
+}
+
+TEST_F(MainWindowTest, DeleteAsksBesideItsButtonAndErasesOnYes)
+{
+    auto form = openWindow();
+    showDay(*form);
+    ActionsPage& page = *form->Actions;
+    page.ActivityDG->setRow(2);
+    const QPoint at = page.DeleteSB->mapToGlobal(QPoint(0, 0));
+    dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Action?", false);
+    page.ActivityDGDeleteSBClick();
+    EXPECT_EQ(1u, actionRows("ActionID = '2024061210150000'").size());
+    dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Action?", true);
+    page.ActivityDGDeleteSBClick();
+    EXPECT_TRUE(actionRows("ActionID = '2024061210150000'").empty());
+    EXPECT_EQ((std::vector<std::string>{"2024061208000000", "2024061211000000"}), shownIds(*page.ActivityDG));
+
+    // Without the delete right nothing is asked.
+    page.CanDelete = false;
+    page.ActivityDGDeleteSBClick();
+}
+
+TEST_F(MainWindowTest, LetterKeysGoToTheFocusedActionsGridOnly)
+{
+    auto form = openWindow();
+    showDay(*form);
+    form->activateWindow();
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    grid.setRow(1);
+    int edits = 0;
+    launcher.manageAction = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        EXPECT_EQ("2024061208000000", std::string(record->Rec.ActionID.view()));
+        ++edits;
+        cancelled = true;
+    };
+    grid.View->setFocus();
+    QTest::keyClick(grid.View, Qt::Key_E);
+    EXPECT_EQ(1, edits);
+    // The tab set has the focus: nothing happens.
+    form->NBTS->setFocus();
+    QTest::keyClick(form->NBTS, Qt::Key_E);
+    EXPECT_EQ(1, edits);
+}
+
+TEST(ProgramStart, ADataDirectoryWithoutItsDatabaseOrTablesIsNamed)
+{
+    testing::DataDirectory empty(false);
+    storage::Storage storage(testing::configurationOf({"SHARE=" + empty.path()}));
+    EXPECT_EQ("The data directory " + empty.path() +
+                  " has no database (zintu.db).|Create the tables with the maintenance program dravel (Create).",
+              DataDirectoryProblem(storage));
+}
+
+}  // namespace
+}  // namespace zintu::shell
