@@ -134,43 +134,31 @@ void Table::State::step(bool forward)
         return;
     }
     const bool continuing = ahead.continuesFrom(currentVersion, forward);
-    if (continuing) {
-        if (const Row* row = ahead.next()) {
-            if (withinAhead(*row, forward)) {
-                ahead.take(current, currentVersion);
+    const Op past = forward ? Op::Greater : Op::Less;
+    const Row* row = nullptr;
+    if (continuing && (ahead.next() || ahead.complete())) {
+        row = ahead.next();  // none: nothing lies past the buffer's last row
+    } else {
+        ahead.drop();
+        if (!ahead.worthReading()) {
+            if (seek(past, bindOrder(current), forward, scratch) > 0 && withinAhead(scratch, forward)) {
+                standOn(true, scratch);
                 eof = bof = false;
                 return;
             }
-            // The next row lies past the range: as the seek would find.
-            ahead.drop();
+            // At the end: stay on the last row (the current one, unless it is gone).
             goToEnd(forward);
             return;
         }
-        if (ahead.complete()) {
-            ahead.drop();
-            goToEnd(forward);
-            return;
-        }
+        row = ahead.fill(statements, past, bindOrder(current), forward, continuing);
     }
-    ahead.drop();
-    const Op past = forward ? Op::Greater : Op::Less;
-    if (ahead.worthReading()) {
-        const Row* row = ahead.fill(statements, past, bindOrder(current), forward, continuing);
-        if (row && withinAhead(*row, forward)) {
-            ahead.take(current, currentVersion);
-            eof = bof = false;
-            return;
-        }
-        ahead.drop();
-        goToEnd(forward);
-        return;
-    }
-    if (seek(past, bindOrder(current), forward, scratch) > 0 && withinAhead(scratch, forward)) {
-        standOn(true, scratch);
+    if (row && withinAhead(*row, forward)) {
+        ahead.take(current, currentVersion);
         eof = bof = false;
         return;
     }
-    // At the end: stay on the last row (the current one, unless it is gone).
+    // No row follows within the range: as the seek would find.
+    ahead.drop();
     goToEnd(forward);
 }
 
