@@ -1,0 +1,107 @@
+#pragma once
+// A data directory with two projects and three persons, the storage and data
+// operations over it, the user's settings in a temporary directory, a
+// scripted dialog seam and a scripted launcher, and the manager forms.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QDialog>
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/temporary_settings.h"
+#include "zintu/managers/manager_forms.h"
+#include "zintu/managers/project_person_manager.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::managers {
+
+class ScriptedLauncher : public ManagerLauncher {
+public:
+    // Picks the person given ("" picks nothing); counts the calls.
+    std::string personToPick;
+    int personPicks = 0;
+    bool lastAllowAdd = false;
+
+    void PickPerson(storage::TPersonNode*, bool allowAdd, storage::TPersonNode* result, bool& added,
+                    bool& nothingPicked) override
+    {
+        ++personPicks;
+        lastAllowAdd = allowAdd;
+        added = false;
+        nothingPicked = personToPick.empty();
+        if (nothingPicked) return;
+        storage::RecordRing<storage::TPersonNode> picked = storage::Ring<storage::TPersonNode>::theBase();
+        picked->Rec.PersonID = personToPick;
+        storage::Ring<storage::TPersonNode>::add(result, *picked);
+    }
+};
+
+class ManagerTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
+    operations::Operations operations{storage};
+    testing::DirectConnection direct{data.path()};
+    ScriptedLauncher launcher;
+    std::unique_ptr<ManagerForms> forms;
+
+    ManagerTest()
+    {
+        storage.InitDatabases();
+        storage.ShareDatabase->connection().setBusyTimeout(50);
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description) VALUES ('P1', 'P1', 'Bridge'), "
+                   "('P2', 'P2', 'Tunnel')");
+        direct.run("INSERT INTO Person (PersonID, Name) VALUES ('ANN', 'Ann Archer'), ('BOB', 'Bob Baker'), "
+                   "('CAL', 'Cal Carter')");
+        direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'ANN', 80), "
+                   "('P1', 'BOB', 95.5), ('P2', 'CAL', 60)");
+        shell::SaveLayoutEnabled = true;
+        forms = std::make_unique<ManagerForms>(operations, launcher);
+    }
+    ~ManagerTest() override
+    {
+        forms.reset();
+        shell::SaveLayoutEnabled = false;
+        storage.CloseAllTables();
+    }
+
+    // "P1|ANN|80.0 P1|BOB|95.5 ...": the project persons in key order.
+    std::string rows()
+    {
+        std::string text;
+        for (const std::string& row : direct.rows("SELECT ProjID, PersonID, BillingRate FROM ProjPers ORDER BY 1, 2"))
+            text += (text.empty() ? "" : " ") + row;
+        return text;
+    }
+
+    // A record as a caller hands it in.
+    static storage::RecordRing<storage::TProjPersNode> record(const std::string& proj, const std::string& person,
+                                                             double rate = 0)
+    {
+        auto node = storage::Ring<storage::TProjPersNode>::theBase();
+        node->Rec.ProjID = proj;
+        node->Rec.PersonID = person;
+        node->Rec.BillingRate = rate;
+        return node;
+    }
+
+    // Expects the manager's dialog and runs `answer` on it while it shows.
+    void onDialog(std::function<void(TBoxProjPersMgrForm&)> answer)
+    {
+        dialogs.expectDialog("Project to Person Relationship Manager", [answer](QDialog& dialog) {
+            answer(dynamic_cast<TBoxProjPersMgrForm&>(dialog));
+            return dialog.result();
+        });
+    }
+};
+
+}  // namespace zintu::managers

@@ -1,0 +1,33 @@
+#pragma once
+// The manager dialogs of a run: each form made once and reused, and the
+// Manage<T> entries. A request for a manager whose dialog is already open
+// further down a chain of dialogs is served by a further instance of its own,
+// so no request overwrites the records of an open dialog.
+#include <memory>
+
+#include "zintu/managers/manager_launcher.h"
+#include "zintu/operations/operations.h"
+#include "zintu/storage/records.h"
+
+namespace zintu::managers {
+
+class TBoxProjPersMgrForm;
+
+class ManagerForms {
+public:
+    ManagerForms(operations::Operations& operations, ManagerLauncher& launcher);
+    ~ManagerForms();
+    ManagerForms(const ManagerForms&) = delete;
+    ManagerForms& operator=(const ManagerForms&) = delete;
+
+    void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
+
+    TBoxProjPersMgrForm& projPersForm() const { return *projPers_; }
+
+private:
+    operations::Operations& operations_;
+    ManagerLauncher& launcher_;
+    std::unique_ptr<TBoxProjPersMgrForm> projPers_;
+};
+
+}  // namespace zintu::managers

@@ -1,0 +1,174 @@
+#pragma once
+// The frame every manager dialog is built on: the top panel with the
+// record's controls (written as a table of control descriptions), OK, Delete
+// and Cancel, the Prev and Next moves, the foreign-key pickers, the keys
+// (F1, F4, F7) and the modes. A manager adds only its records' conversions,
+// its checks and the table operations behind them (ManagerRecords<T>).
+//
+// Modes: 0 add, 1 copy, 2 edit, 3 deleted by the dialog's Delete button.
+// The dialog stores at OK, before it closes, so that a write that fails keeps
+// it open in its mode; a move in add or copy mode first stores the record
+// (copying the source's dependants in copy mode) and switches to edit mode.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QDialog>
+#include <QRect>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace zintu::managers {
+
+inline constexpr int AddMode = 0;
+inline constexpr int CopyMode = 1;
+inline constexpr int EditMode = 2;
+inline constexpr int DeletedMode = 3;
+
+// One edit of a manager's record, as its form lists it.
+struct ControlSpec {
+    const char* name;    // object name: "ProjPersPersonIDEdit"
+    const char* label;   // "Person ID": its label and the text of its field errors
+    const char* field;   // "PersonID": the help topic is "Table_" + table + "_" + field
+    int length;          // characters the edit takes
+    bool upperCase;
+    QRect bounds;        // within the top panel
+};
+
+// A foreign-key edit's picker button and the label naming the parent row.
+struct ForeignSpec {
+    const char* edit;         // the edit's object name
+    const char* pickerName;   // "ProjPersPersonIDPickerSB"
+    const char* pickerHint;   // "Pick Person ID (from a table)"
+    const char* labelName;    // "ProjPersPersonIDForeignLabel"
+    QRect pickerBounds;
+    QRect labelBounds;
+};
+
+// The form's own description: what the frame builds from.
+struct FormSpec {
+    const char* caption;
+    const char* formKey;      // "BoxProjPersMgrForm": the registry key of its bounds
+    const char* table;        // "ProjPers": for the help topics of its controls
+    const char* windowTopic;  // "Window_BxPrjPer"
+    const char* thing;        // "Project Person Relationship": the Delete questions
+    const char* titleCaption; // "Proj ID:": the caption before the parent's title
+    QSize panelSize;
+    QRect okBounds, deleteBounds, cancelBounds;
+    const char* keyEdit;      // the edit of the record's own key field
+    const char* editModeFocus;  // the edit that takes the focus on an existing record
+    const char* prevName;     // "DAPrevPersonIDSB"
+    const char* prevHint;
+    const char* nextName;
+    const char* nextHint;
+    QRect prevBounds, nextBounds;
+};
+
+class ManagerFrame : public QDialog {
+    Q_OBJECT
+public:
+    ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>& controls,
+                 const std::vector<ForeignSpec>& foreign, QWidget* parent = nullptr);
+    ~ManagerFrame() override;
+
+    int Mode() const { return mode_; }
+    bool Editable() const { return editable_; }
+    bool Shown() const { return shown_; }
+    // A call of this form is running: a further request gets its own form.
+    bool busy() const { return busy_; }
+
+    // The help topic F1 opens now.
+    QString helpTopic() const;
+    // The designed bounds, before the stored ones were applied.
+    QRect designBounds() const { return designBounds_; }
+
+    QLineEdit* edit(const char* name) const;
+    QLabel* foreignLabel(const char* edit) const;
+    QToolButton* picker(const char* edit) const;
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QToolButton* prevButton() const { return prevButton_; }
+    QToolButton* nextButton() const { return nextButton_; }
+    QLabel* titleData() const { return titleData_; }
+
+    void DAOKButtonClick();
+    void DADeleteButtonClick();
+    void movePrev() { move(-1); }
+    void moveNext() { move(1); }
+    void ResetWindow();
+    // The step of every child-grid road and of a move in add or copy mode.
+    bool SaveBeforeDetail();
+
+protected:
+    // ---- What each manager supplies over its records.
+    virtual void ShowRecord() = 0;
+    virtual void ReadControls() = 0;
+    // The manager's checks; each failure goes through refuse().
+    virtual bool ValidateKey() = 0;
+    // Whether a row with Working's key exists (the parent key taken from Display).
+    virtual bool workingExists() = 0;
+    // Writes Working by the mode (copy: the source's dependants first); false
+    // when the table layer refused, which has shown its message.
+    virtual bool storeWorking() = 0;
+    virtual bool eraseWorking() = 0;
+    // Steps Working one row back or on, reads it again; the step's status.
+    virtual std::uint8_t stepWorking(int n) = 0;
+    virtual void workingToDisplay() = 0;
+    // The label of a foreign-key edit after a change of its text.
+    virtual void ShowForeign(const char* edit) = 0;
+    virtual void openPicker(const char* edit) = 0;
+    virtual void useViews() = 0;
+    virtual void releaseViews() = 0;
+
+    // ---- For the managers.
+    // The entry's run: shows the dialog modally; false when it ended other than by OK.
+    bool runDialog(int mode, bool post);
+    void setMode(int mode) { mode_ = mode; }
+    void SetEditable(bool post);
+    void UpdateControls();
+    // "Invalid value: " + label beside the edit, which takes the focus; false.
+    bool refuse(const char* edit);
+    // "Duplicate ID" at 100, 100 and the key edit focused; false.
+    bool refuseDuplicate();
+    bool inShow() const { return inShow_; }
+    void setInShow(bool on) { inShow_ = on; }
+    bool canDelete() const;
+    std::string text(const char* edit) const;
+    void setText(const char* edit, std::string_view text);
+    const FormSpec& form() const { return form_; }
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void move(int n);
+    const ControlSpec* specOf(const QWidget* widget) const;
+    void colourEdit(QLineEdit* edit, bool writable);
+
+    const FormSpec& form_;
+    std::vector<ControlSpec> controls_;
+    std::vector<ForeignSpec> foreign_;
+    QWidget* panel_ = nullptr;
+    QLabel* titleData_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QToolButton* prevButton_ = nullptr;
+    QToolButton* nextButton_ = nullptr;
+    int mode_ = AddMode;
+    bool editable_ = true;
+    bool shown_ = false;
+    bool inShow_ = false;
+    bool busy_ = false;
+    QRect designBounds_;
+};
+
+}  // namespace zintu::managers

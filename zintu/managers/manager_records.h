@@ -1,0 +1,121 @@
+#pragma once
+// The three records of a manager over table T (Working, Source, Display)
+// and the frame's table operations on them, once for every table: the
+// manager's own form derives from this and adds its controls and checks.
+#include <cstdint>
+
+#include "common/message_boxes.h"
+#include "zintu/managers/manager_frame.h"
+#include "zintu/operations/operations.h"
+#include "zintu/operations/templates.h"
+#include "zintu/storage/records.h"
+#include "zintu/shell/pelk_env.h"
+#include "zintu/storage/table_units.h"
+
+namespace zintu::managers {
+
+template <schema::TableId T, schema::ViewId PrimaryView>
+class ManagerRecords : public ManagerFrame {
+public:
+    using Node = storage::NodeOf<T>;
+
+    ManagerRecords(operations::Operations& operations, const FormSpec& form, const std::vector<ControlSpec>& controls,
+                   const std::vector<ForeignSpec>& foreign)
+        : ManagerFrame(form, controls, foreign), operations_(operations)
+    {
+    }
+
+    Node* Working() const { return working_.get(); }
+    Node* Source() const { return source_.get(); }
+    Node* Display() const { return display_.get(); }
+
+protected:
+    // The entry Manage<T>: record is read on entry and overwritten with
+    // Working on OK; cancelled when the dialog ended other than by OK.
+    void manage(Node* record, int mode, bool post, bool& cancelled)
+    {
+        cancelled = false;
+        if (mode == DeletedMode) {
+            // Deleting without the dialog takes the same rights as its Delete button.
+            if (post && canWriteAndDelete() &&
+                common::AskYesNoAt(120, 120, std::string("Delete ") + form().thing + "?"))
+                eraseRecord(record);
+            return;
+        }
+        storage::Ring<Node>::copy(*source_, *record);
+        storage::Ring<Node>::copy(*display_, *record);
+        if (mode == AddMode) {
+            storage::Ring<Node>::init(*working_);
+            clearOwnKey(working_.get());
+            clearOwnKey(display_.get());
+        } else {
+            storage::Ring<Node>::copy(*working_, *record);
+        }
+        copyParentKey(working_.get(), display_.get());
+        if (!runDialog(mode, post)) {
+            cancelled = true;
+            return;
+        }
+        storage::Ring<Node>::copy(*record, *working_);
+    }
+
+    // The manager's own key field emptied; the parent key fields copied.
+    virtual void clearOwnKey(Node* node) = 0;
+    virtual void copyParentKey(Node* to, const Node* from) = 0;
+    // The records whose rows depend on the source are copied to Working's key.
+    virtual bool duplicateDependants() { return true; }
+
+    bool workingExists() override
+    {
+        copyParentKey(working_.get(), display_.get());
+        return operations::hasRecord<T>(operations_, working_.get());
+    }
+
+    bool storeWorking() override
+    {
+        if (Mode() == CopyMode && !duplicateDependants()) return false;
+        storage::Storage& store = operations_.storage();
+        operations::ViewUse use(operations_, PrimaryView);
+        using Unit = storage::TableUnitOf<T>;
+        return Unit::Exists(store, working_->Rec) ? Unit::Update(store, working_.get())
+                                                  : Unit::Insert(store, working_.get());
+    }
+
+    bool eraseWorking() override { return eraseRecord(working_.get()); }
+
+    std::uint8_t stepWorking(int n) override
+    {
+        std::uint8_t status = operations::movedAsAsked;
+        operations::stepRecord<PrimaryView>(operations_, working_.get(), n, parentDepth(), status);
+        operations::fetchRecord<T>(operations_, working_.get());
+        return status;
+    }
+
+    void workingToDisplay() override { storage::Ring<Node>::copy(*display_, *working_); }
+
+    void useViews() override
+    {
+        operations_.use(PrimaryView);
+        operations_.useParents(T);
+    }
+    void releaseViews() override
+    {
+        operations_.releaseParents(T);
+        operations_.release(PrimaryView);
+    }
+
+    // The key fields that fix the parent: the moves stay within them.
+    virtual std::uint8_t parentDepth() const = 0;
+    virtual bool eraseRecord(Node* node) = 0;
+
+    operations::Operations& operations_;
+
+private:
+    bool canWriteAndDelete() const { return canDelete() && (shell::AppEnv == nullptr || shell::AppEnv->CanWrite); }
+
+    storage::RecordRing<Node> working_ = storage::Ring<Node>::theBase();
+    storage::RecordRing<Node> source_ = storage::Ring<Node>::theBase();
+    storage::RecordRing<Node> display_ = storage::Ring<Node>::theBase();
+};
+
+}  // namespace zintu::managers

@@ -1,0 +1,131 @@
+#include "zintu/managers/project_person_manager.h"
+
+#include <QLabel>
+
+#include "common/qt_text.h"
+
+#include "pelk/numbers.h"
+#include "pelk/strings.h"
+#include "zintu/operations/generated/named_operations.h"
+
+namespace zintu::managers {
+
+namespace {
+
+constexpr const char* personEdit = "ProjPersPersonIDEdit";
+constexpr const char* rateEdit = "ProjPersBillingRateEdit";
+
+const FormSpec projPersForm{
+    "Project to Person Relationship Manager",
+    "BoxProjPersMgrForm",
+    "ProjPers",
+    "Window_BxPrjPer",
+    "Project Person Relationship",
+    "Proj ID:",
+    QSize(420, 128),
+    QRect(96, 92, 75, 25),
+    QRect(176, 92, 75, 25),
+    QRect(256, 92, 75, 25),
+    personEdit,
+    rateEdit,
+    "DAPrevPersonIDSB",
+    "Previous Person ID",
+    "DANextPersonIDSB",
+    "Next Person ID",
+    QRect(176, 32, 22, 22),
+    QRect(200, 32, 22, 22),
+};
+
+// name, label, field, length, upper case, bounds in the panel
+const std::vector<ControlSpec> projPersControls{
+    {personEdit, "Person ID", "PersonID", 8, true, QRect(96, 32, 76, 22)},
+    {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(96, 60, 100, 22)},
+};
+
+const std::vector<ForeignSpec> projPersForeign{
+    {personEdit, "ProjPersPersonIDPickerSB", "Pick Person ID (from a table)", "ProjPersPersonIDForeignLabel",
+     QRect(176, 32, 22, 22), QRect(228, 32, 184, 22)},
+};
+
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+}  // namespace
+
+TBoxProjPersMgrForm::TBoxProjPersMgrForm(operations::Operations& operations, ManagerLauncher& launcher)
+    : ManagerRecords(operations, projPersForm, projPersControls, projPersForeign), launcher_(launcher)
+{
+}
+
+void TBoxProjPersMgrForm::ManageProjPers(storage::TProjPersNode* record, int mode, bool, bool post, bool& cancelled)
+{
+    manage(record, mode, post, cancelled);
+}
+
+void TBoxProjPersMgrForm::clearOwnKey(storage::TProjPersNode* node) { node->Rec.PersonID = ""; }
+
+void TBoxProjPersMgrForm::copyParentKey(storage::TProjPersNode* to, const storage::TProjPersNode* from)
+{
+    to->Rec.ProjID = from->Rec.ProjID;
+}
+
+void TBoxProjPersMgrForm::ShowRecord()
+{
+    setInShow(true);
+    operations::JoinProjPersParents(operations_, Display(), "", 0);
+    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
+                                      trimmed(Display()->ProjRec.Description.view())));
+    setText(personEdit, trimmed(Working()->Rec.PersonID.view()));
+    setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(Working()->Rec.BillingRate, 8, 2)));
+    setInShow(false);
+    ShowForeign(nullptr);
+}
+
+void TBoxProjPersMgrForm::ReadControls()
+{
+    Working()->Rec.PersonID = text(personEdit);
+    Working()->Rec.BillingRate = pelk::RealVal(text(rateEdit));
+}
+
+void TBoxProjPersMgrForm::ShowForeign(const char* edit)
+{
+    operations::JoinProjPersParents(operations_, Working(), edit == nullptr ? "" : "PersonID", 1);
+    foreignLabel(personEdit)->setText(common::toQt(trimmed(Working()->PersonRec.Name.view())));
+}
+
+bool TBoxProjPersMgrForm::ValidateKey()
+{
+    if (!Editable()) return true;
+    if (Mode() < EditMode && pelk::AllDotsOrSpaces(Working()->Rec.PersonID.view())) return refuse(personEdit);
+    operations::ViewUse use(operations_, schema::ViewId::Person);
+    storage::RecordRing<storage::TPersonNode> person = storage::Ring<storage::TPersonNode>::theBase();
+    person->Rec.PersonID = Working()->Rec.PersonID;
+    if (!operations::HasPerson(operations_, person.get())) return refuse(personEdit);
+    return true;
+}
+
+void TBoxProjPersMgrForm::openPicker(const char*)
+{
+    ReadControls();
+    storage::RecordRing<storage::TPersonNode> context = storage::Ring<storage::TPersonNode>::theBase();
+    storage::RecordRing<storage::TPersonNode> result = storage::Ring<storage::TPersonNode>::theBase();
+    context->Rec.PersonID = Working()->Rec.PersonID;
+    bool added = false;
+    bool nothingPicked = true;
+    launcher_.PickPerson(context.get(), true, result.get(), added, nothingPicked);
+    if (nothingPicked || result->Next() == result.get()) return;
+    Working()->Rec.PersonID = result->Next()->Rec.PersonID;
+    ShowRecord();
+}
+
+bool TBoxProjPersMgrForm::eraseRecord(storage::TProjPersNode* node)
+{
+    // A project person has no dependent rows: erasing it deletes its row.
+    operations::ViewUse use(operations_, schema::ViewId::ProjPers);
+    return storage::DeleteProjPers(operations_.storage(), node);
+}
+
+}  // namespace zintu::managers
