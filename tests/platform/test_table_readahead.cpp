@@ -154,3 +154,47 @@ TEST_F(ReadAheadTest, NoStatementStaysOpenBetweenMoves)
 }
 
 }  // namespace
+
+namespace {
+
+// A walk that needs keys alone reads the view's order fields only; the row is
+// read whole again once the walk is done, with Eof and Bof as the walk left them.
+TEST_F(TableTest, KeysOnlyReadsTheOrderFieldsAndThenTheWholeRowAgain)
+{
+    db.createTable(TableId::Proj);
+    Table t(db, ViewId::ProjViaSort);
+    t.Open();
+    for (const char* id : {"P1", "P2", "P3"}) {
+        t.Insert();
+        t.setFieldText("ProjID", id);
+        t.setFieldText("SortValue", std::string("S") + id);
+        t.setFieldText("Description", std::string("Project ") + id);
+        t.setFieldFloat("BillingRate", 12.5);
+        t.Post();
+    }
+    t.setKeysOnly(true);
+    {
+        zintu::platform::ReadTransaction reading(db);
+        t.First();
+        t.Next();
+        t.Next();
+        t.Next();
+    }
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(trimmed(t.fieldText("ProjID")), "P3");
+    EXPECT_EQ(trimmed(t.fieldText("SortValue")), "SP3");
+    EXPECT_EQ(trimmed(t.fieldText("Description")), "");
+    EXPECT_EQ(t.fieldFloat("BillingRate"), 0.0);
+    EXPECT_EQ(errorOf([&] { t.Edit(); }), zintu::platform::DbErrorKind::State);
+    t.setKeysOnly(false);
+    EXPECT_TRUE(t.Eof());
+    EXPECT_FALSE(t.Bof());
+    EXPECT_EQ(trimmed(t.fieldText("Description")), "Project P3");
+    EXPECT_EQ(t.fieldFloat("BillingRate"), 12.5);
+    t.Edit();
+    t.setFieldText("Description", "Changed");
+    t.Post();
+    EXPECT_EQ(storedText(db, "SELECT Description || '|' || BillingRate FROM Proj WHERE ProjID = 'P3'"), "Changed|12.5");
+}
+
+}  // namespace
