@@ -1,0 +1,280 @@
+// The Project Hours report: golden page logs of a small seeded office for
+// each hours choice, associates, long descriptions and page breaks; a
+// cancelled run; one report written as PDF and read back with pdftotext.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "operations/operations_fixture.h"
+#include "platform/report_painter.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/reports/report_run.h"
+
+namespace zintu::reports {
+namespace {
+
+const std::string golden = std::string(ZINTU_GOLDEN_DIR) + "/project_hours/";
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Status, gauge and Cancel as a run sees them; Cancel after `cancelAfter` rows.
+class RecordedProgress : public ReportProgress {
+public:
+    void SetStatus(const std::string& text) override { status = text; }
+    void StartGauge(std::int32_t maximum) override { gaugeMax = maximum; }
+    void AdvanceGauge() override { ++gauge; }
+    bool CancelRequested() override { return cancelAfter >= 0 && gauge >= cancelAfter; }
+
+    std::string status;
+    std::int32_t gaugeMax = -1;
+    std::int32_t gauge = 0;
+    int cancelAfter = -1;
+};
+
+class Office {
+public:
+    explicit Office(testing::DirectConnection& direct) : direct_(direct) {}
+
+    void person(const std::string& id, const std::string& name, double rate)
+    {
+        direct_.run("INSERT INTO Person (PersonID, Name, DefaultRate) VALUES (?1, ?2, ?3)",
+                    {id, name, "#" + std::to_string(rate)});
+    }
+    void task(const std::string& task, double rate)
+    {
+        direct_.run("INSERT INTO Task (ProjID, TaskID, Description, BillingRate, SortValue, DueDate, TaskTypeID, "
+                    "TaskStatID, IsBillable) VALUES ('P1', ?1, 'Task', ?2, '0', '00000000', '00', '00', 'Y')",
+                    {task, "#" + std::to_string(rate)});
+    }
+    // Returns the action's ID.
+    std::string action(const std::string& project, const std::string& task, const std::string& person,
+                       const std::string& date, const std::string& start, const std::string& stop,
+                       const std::string& description, const std::string& hours, const std::string& billed,
+                       const std::string& invoice = "", const std::string& actType = "CAD")
+    {
+        const std::string id = date + std::to_string(10000000 + ++serial_);
+        direct_.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, ActTypeID, "
+                    "StopTime, Description, TotalHours, HoursBilled, Invoice) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                    {project, task, id, person, date, start, actType, stop, description, hours, billed, invoice});
+        return id;
+    }
+    void actionLines(const std::string& task, const std::string& id, const std::string& person,
+                     const std::vector<std::string>& texts)
+    {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%04zu", i + 1);
+            direct_.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) "
+                        "VALUES ('P1', ?1, ?2, ?3, ?4, ?5)",
+                        {task, id, person, number, texts[i]});
+        }
+    }
+
+private:
+    testing::DirectConnection& direct_;
+    int serial_ = 0;
+};
+
+class ProjectHoursTest : public operations::OperationsTest {
+protected:
+    Office office{direct};
+    operations::Lookups lookups;
+    ReportChoice choice;
+    RecordedProgress progress;
+
+    ProjectHoursTest()
+    {
+        direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('S', 'JB', 'Office')");
+        direct.run("INSERT INTO ActType (ActTypeID, Description) VALUES ('CAD', 'CAD work'), ('MEET', 'Meetings')");
+        office.person("JB", "Jo Bell", 0);
+        office.person("KM", "Kim Marsh", 40);
+        office.task("T1", 0);
+        office.task("T2", 55);
+        choice.ReportProject.ProjID = "P1";
+        choice.ReportProject.Description = "Harbour footbridge";
+        choice.ReportProject.BillingRate = 45;
+        choice.StartDate = "20250301";
+        choice.EndDate = "20250331";
+        choice.SysRecCbo = "Pelk Engineering Ltd";
+        choice.PrintedAt = "09:15 AM 04/01/2025";
+    }
+    ~ProjectHoursTest() override { lookups.UnloadLookups(); }
+
+    // A small month of work: two actions on one day, a long description in
+    // lines, an empty description, an invoiced action and another project's.
+    void seedMonth()
+    {
+        office.action("P1", "T1", "JB", "20250303", "0800", "1030", "Site survey.", "0230", "0230");
+        const std::string id = office.action("P1", "T2", "JB", "20250303", "1100", "1245",
+                                             "Railing design review with the client an", "0145", "0130");
+        office.actionLines("T2", id, "JB",
+                           {"Railing design review with the client and the fabricator, covering the post spacing, "
+                            "the handrail profile and the finish of the stainless fittings at both landings."});
+        office.action("P1", "T1", "JB", "20250305", "0900", "1000", "", "0100", "0100", "", "MEET");
+        office.action("P1", "T1", "JB", "20250220", "0800", "0900", "February work", "0100", "0100", "0001");
+        office.action("P1", "T1", "JB", "20250410", "0800", "0900", "April work", "0100", "0000");
+        office.action("P2", "T1", "JB", "20250304", "0800", "1700", "Other project", "0900", "0900");
+    }
+
+    std::string runLog()
+    {
+        lookups.PreloadLookups(operations);
+        return platform::PageStoreLog(RSPrint(operations, lookups, choice, progress));
+    }
+
+    void expectGolden(const std::string& name, const std::string& log)
+    {
+        const std::string path = golden + name + ".txt";
+        if (std::getenv("ZINTU_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << log;
+        EXPECT_EQ(log, readWhole(path)) << "golden " << path;
+    }
+};
+
+struct GoldenCase {
+    const char* name;
+    int hoursChoice;
+    bool billingRates;
+    std::function<void(Office&)> extra;
+};
+
+TEST_F(ProjectHoursTest, GoldenPageLogs)
+{
+    const std::vector<GoldenCase> cases = {
+        {"dates", 0, false, nullptr},
+        {"uninvoiced_thru", 1, true, nullptr},
+        {"all_thru", 2, false, nullptr},
+        {"all_in_project", 3, true, nullptr},
+        {"first_invoice", 4, false, nullptr},
+        {"first_invoice_none", 4, true,
+         [](Office& o) { o.action("P1", "T1", "JB", "20240101", "0800", "0900", "Old", "0100", "0100", "0002"); }},
+        {"associates", 3, true,
+         [](Office& o) {
+             o.action("P1", "T2", "KM", "20250303", "1300", "1500", "Weld inspection.", "0200", "0200");
+             o.action("P1", "T1", "KM", "20250306", "0800", "0830", "", "0030", "0015");
+         }},
+        {"associates_no_rates", 3, false,
+         [](Office& o) { o.action("P1", "T2", "KM", "20250303", "1300", "1500", "Weld inspection.", "0200", "0200"); }},
+    };
+    for (const GoldenCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        direct.run("DELETE FROM Action");
+        direct.run("DELETE FROM ActDesc");
+        seedMonth();
+        if (row.name == std::string("first_invoice_none")) direct.run("UPDATE Action SET Invoice = '' WHERE Invoice = '0001'");
+        if (row.extra) row.extra(office);
+        choice.RG = row.hoursChoice;
+        choice.ShowBillingRates = row.billingRates;
+        lookups.UnloadLookups();
+        expectGolden(row.name, runLog());
+        EXPECT_EQ(progress.status, "Generating Project Hours Report");
+        EXPECT_EQ(operations.useCount(operations::ViewId::Action), 0);
+        EXPECT_EQ(operations.useCount(operations::ViewId::ActionViaDateTime), 0);
+    }
+}
+
+TEST_F(ProjectHoursTest, PageBreaksRepeatTheHeadingAndTheDate)
+{
+    for (int day = 1; day <= 28; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "202503%02d", day);
+        for (const char* start : {"0800", "1000", "1300"})
+            office.action("P1", "T1", "JB", date, start, start, "Drawing checks for the deck.", "0100", "0100");
+    }
+    choice.RG = 0;
+    const std::string log = runLog();
+    expectGolden("page_break", log);
+    // The heading and the footer on every page.
+    std::size_t heads = 0, footers = 0;
+    for (std::size_t at = log.find("\"Description\""); at != std::string::npos; at = log.find("\"Description\"", at + 1))
+        ++heads;
+    for (std::size_t at = log.find("\"Printed 09:15 AM"); at != std::string::npos; at = log.find("\"Printed", at + 1))
+        ++footers;
+    EXPECT_EQ(heads, 2u);
+    EXPECT_EQ(footers, 2u);
+    EXPECT_NE(log.find("\"Page 2 of 2\""), std::string::npos);
+    EXPECT_EQ(progress.gaugeMax, 84);
+}
+
+TEST_F(ProjectHoursTest, CancelledRunIsMarkedIncomplete)
+{
+    seedMonth();
+    choice.RG = 3;
+    choice.ShowBillingRates = true;
+    progress.cancelAfter = 2;
+    const std::string log = runLog();
+    EXPECT_NE(log.find("\"Report cancelled - incomplete\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("TOTAL DOLLARS"), std::string::npos) << log;
+    EXPECT_EQ(progress.gauge, 2);
+}
+
+TEST_F(ProjectHoursTest, UnknownProjectPrintsTitleHeadingAndZeroTotals)
+{
+    seedMonth();
+    choice.ReportProject.ProjID = "NONE";
+    choice.ReportProject.Description = "";
+    choice.RG = 3;
+    choice.ShowBillingRates = true;
+    const std::string log = runLog();
+    EXPECT_NE(log.find("\"  TOTAL DOLLARS:  $0.00\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("EFFECTIVE RATE"), std::string::npos) << log;
+}
+
+TEST_F(ProjectHoursTest, PdfHoldsTheReportText)
+{
+    seedMonth();
+    choice.RG = 3;
+    choice.ShowBillingRates = true;
+    lookups.PreloadLookups(operations);
+    const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
+    const std::string path = data.path() + "hours.pdf";
+    std::string error;
+    ASSERT_TRUE(platform::WritePageStorePdf(store, QString::fromStdString(path), &error)) << error;
+    if (const char* keep = std::getenv("ZINTU_KEEP_PDF")) std::filesystem::copy_file(path, keep,
+                                                           std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NE(commandOutput("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
+    const std::string text = commandOutput("pdftotext -layout '" + path + "' -");
+    for (const char* expected : {"Harbour footbridge", "Project Hours Report: Project P1", "All hours in Project",
+                                 "Date", "Description", "03/03/2025", "08:00", "2:30", "Site survey.",
+                                 "TOTAL DOLLARS:", "Page 1 of 1", "Printed 09:15 AM 04/01/2025"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace zintu::reports
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
