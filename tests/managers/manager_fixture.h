@@ -17,12 +17,13 @@
 #include "zintu/managers/manager_forms.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/operations/operations.h"
+#include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::managers {
 
-class ScriptedLauncher : public ManagerLauncher {
+class ScriptedLauncher : public shell::Launcher {
 public:
     // Picks the person given ("" picks nothing); counts the calls.
     std::string personToPick;
@@ -65,12 +66,14 @@ protected:
         direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'ANN', 80), "
                    "('P1', 'BOB', 95.5), ('P2', 'CAL', 60)");
         shell::SaveLayoutEnabled = true;
-        forms = std::make_unique<ManagerForms>(operations, launcher);
+        shell::setLauncher(&launcher);
+        forms = std::make_unique<ManagerForms>(operations);
     }
     ~ManagerTest() override
     {
         forms.reset();
         shell::SaveLayoutEnabled = false;
+        shell::setLauncher(nullptr);
         storage.CloseAllTables();
     }
 

@@ -339,7 +339,7 @@ TEST_F(ManagerTest, F4RestoresTheDesignedBoundsAndBoundsAreKept)
     bool cancelled = false;
     forms->ManageProjPers(node.get(), EditMode, false, true, cancelled);
     forms.reset();
-    forms = std::make_unique<ManagerForms>(operations, launcher);
+    forms = std::make_unique<ManagerForms>(operations);
     EXPECT_EQ(QSize(500, 200), forms->projPersForm().geometry().size());
 }
 

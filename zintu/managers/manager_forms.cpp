@@ -4,11 +4,8 @@
 
 namespace zintu::managers {
 
-ManagerLauncher::~ManagerLauncher() = default;
-
-ManagerForms::ManagerForms(operations::Operations& operations, ManagerLauncher& launcher)
-    : operations_(operations), launcher_(launcher),
-      projPers_(std::make_unique<TBoxProjPersMgrForm>(operations, launcher))
+ManagerForms::ManagerForms(operations::Operations& operations)
+    : operations_(operations), projPers_(std::make_unique<TBoxProjPersMgrForm>(operations))
 {
 }
 
@@ -20,7 +17,7 @@ void ManagerForms::ManageProjPers(storage::TProjPersNode* record, int mode, bool
         projPers_->ManageProjPers(record, mode, ignored, post, cancelled);
         return;
     }
-    TBoxProjPersMgrForm further(operations_, launcher_);
+    TBoxProjPersMgrForm further(operations_);
     further.ManageProjPers(record, mode, ignored, post, cancelled);
 }
 

@@ -2,10 +2,10 @@
 // The manager dialogs of a run: each form made once and reused, and the
 // Manage<T> entries. A request for a manager whose dialog is already open
 // further down a chain of dialogs is served by a further instance of its own,
-// so no request overwrites the records of an open dialog.
+// so no request overwrites the records of an open dialog. The program's
+// launcher forwards its Manage<T> entries here.
 #include <memory>
 
-#include "zintu/managers/manager_launcher.h"
 #include "zintu/operations/operations.h"
 #include "zintu/storage/records.h"
 
@@ -15,7 +15,7 @@ class TBoxProjPersMgrForm;
 
 class ManagerForms {
 public:
-    ManagerForms(operations::Operations& operations, ManagerLauncher& launcher);
+    explicit ManagerForms(operations::Operations& operations);
     ~ManagerForms();
     ManagerForms(const ManagerForms&) = delete;
     ManagerForms& operator=(const ManagerForms&) = delete;
@@ -26,7 +26,6 @@ public:
 
 private:
     operations::Operations& operations_;
-    ManagerLauncher& launcher_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
 };
 

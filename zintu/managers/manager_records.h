@@ -6,6 +6,8 @@
 
 #include "common/message_boxes.h"
 #include "zintu/managers/manager_frame.h"
+#include "zintu/operations/dependants.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/operations/operations.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/records.h"
@@ -39,7 +41,7 @@ protected:
             // Deleting without the dialog takes the same rights as its Delete button.
             if (post && canWriteAndDelete() &&
                 common::AskYesNoAt(120, 120, std::string("Delete ") + form().thing + "?"))
-                eraseRecord(record);
+                operations::eraseRecord<T>(operations_, record);
             return;
         }
         storage::Ring<Node>::copy(*source_, *record);
@@ -57,14 +59,12 @@ protected:
             return;
         }
         storage::Ring<Node>::copy(*record, *working_);
+        operations::ReloadAllTables(operations_);
     }
 
     // The manager's own key field emptied; the parent key fields copied.
     virtual void clearOwnKey(Node* node) = 0;
     virtual void copyParentKey(Node* to, const Node* from) = 0;
-    // The records whose rows depend on the source are copied to Working's key.
-    virtual bool duplicateDependants() { return true; }
-
     bool workingExists() override
     {
         copyParentKey(working_.get(), display_.get());
@@ -73,7 +73,9 @@ protected:
 
     bool storeWorking() override
     {
-        if (Mode() == CopyMode && !duplicateDependants()) return false;
+        // The source's row and its dependants first, all in one write.
+        if (Mode() == CopyMode && !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
+            return false;
         storage::Storage& store = operations_.storage();
         operations::ViewUse use(operations_, PrimaryView);
         using Unit = storage::TableUnitOf<T>;
@@ -81,7 +83,7 @@ protected:
                                                   : Unit::Insert(store, working_.get());
     }
 
-    bool eraseWorking() override { return eraseRecord(working_.get()); }
+    bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }
 
     std::uint8_t stepWorking(int n) override
     {
@@ -106,7 +108,6 @@ protected:
 
     // The key fields that fix the parent: the moves stay within them.
     virtual std::uint8_t parentDepth() const = 0;
-    virtual bool eraseRecord(Node* node) = 0;
 
     operations::Operations& operations_;
 

@@ -7,6 +7,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/shell/launcher.h"
 
 namespace zintu::managers {
 
@@ -55,8 +56,8 @@ std::string trimmed(std::string_view text)
 
 }  // namespace
 
-TBoxProjPersMgrForm::TBoxProjPersMgrForm(operations::Operations& operations, ManagerLauncher& launcher)
-    : ManagerRecords(operations, projPersForm, projPersControls, projPersForeign), launcher_(launcher)
+TBoxProjPersMgrForm::TBoxProjPersMgrForm(operations::Operations& operations)
+    : ManagerRecords(operations, projPersForm, projPersControls, projPersForeign)
 {
 }
 
@@ -115,17 +116,10 @@ void TBoxProjPersMgrForm::openPicker(const char*)
     context->Rec.PersonID = Working()->Rec.PersonID;
     bool added = false;
     bool nothingPicked = true;
-    launcher_.PickPerson(context.get(), true, result.get(), added, nothingPicked);
+    shell::AppLauncher().PickPerson(context.get(), true, result.get(), added, nothingPicked);
     if (nothingPicked || result->Next() == result.get()) return;
     Working()->Rec.PersonID = result->Next()->Rec.PersonID;
     ShowRecord();
-}
-
-bool TBoxProjPersMgrForm::eraseRecord(storage::TProjPersNode* node)
-{
-    // A project person has no dependent rows: erasing it deletes its row.
-    operations::ViewUse use(operations_, schema::ViewId::ProjPers);
-    return storage::DeleteProjPers(operations_.storage(), node);
 }
 
 }  // namespace zintu::managers

@@ -2,7 +2,6 @@
 // The project person manager: one person working on a project, with the
 // person's billing rate there. The project is fixed by the caller; Prev and
 // Next move through the persons of the same project.
-#include "zintu/managers/manager_launcher.h"
 #include "zintu/managers/manager_records.h"
 
 namespace zintu::managers {
@@ -10,7 +9,7 @@ namespace zintu::managers {
 class TBoxProjPersMgrForm : public ManagerRecords<schema::TableId::ProjPers, schema::ViewId::ProjPers> {
     Q_OBJECT
 public:
-    TBoxProjPersMgrForm(operations::Operations& operations, ManagerLauncher& launcher);
+    explicit TBoxProjPersMgrForm(operations::Operations& operations);
 
     void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
 
@@ -23,10 +22,6 @@ protected:
     void clearOwnKey(storage::TProjPersNode* node) override;
     void copyParentKey(storage::TProjPersNode* to, const storage::TProjPersNode* from) override;
     std::uint8_t parentDepth() const override { return 1; }
-    bool eraseRecord(storage::TProjPersNode* node) override;
-
-private:
-    ManagerLauncher& launcher_;
 };
 
 }  // namespace zintu::managers

@@ -45,6 +45,19 @@ void Launcher::PickActionViaDateTime(storage::TActionNode*, bool, storage::TActi
     nothingPicked = true;
 }
 
+void Launcher::ManageProjPers(storage::TProjPersNode*, int, bool, bool, bool& cancelled)
+{
+    notAvailable("Project to Person Relationship Manager");
+    cancelled = true;
+}
+
+void Launcher::PickPerson(storage::TPersonNode*, bool, storage::TPersonNode*, bool& added, bool& nothingPicked)
+{
+    notAvailable("person picker");
+    added = false;
+    nothingPicked = true;
+}
+
 Launcher& AppLauncher() { return installed != nullptr ? *installed : defaultLauncher; }
 
 void setLauncher(Launcher* launcher) { installed = launcher; }

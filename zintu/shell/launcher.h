@@ -22,6 +22,10 @@ public:
     // left it without storing. post: whether it may write.
     virtual void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled);
 
+    // The project person manager: record is read on entry and overwritten on
+    // OK; the ignored flag is read by no manager.
+    virtual void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
+
     // Pickers: the context record narrows the list; on OK `result` holds
     // copies of the picked records, in primary-key order.
     virtual void PickProjViaSortNoSearch(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result,
@@ -30,6 +34,9 @@ public:
                                  bool& nothingPicked);
     virtual void PickActionViaDateTime(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
                                        bool& added, bool& nothingPicked);
+
+    virtual void PickPerson(storage::TPersonNode* context, bool allowAdd, storage::TPersonNode* result, bool& added,
+                            bool& nothingPicked);
 
 protected:
     // The box of an entry whose dialog is not part of this build.
