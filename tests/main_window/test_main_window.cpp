@@ -173,6 +173,7 @@ TEST_F(MainWindowTest, FirstStartOpensTheActionsPageOfTodayAndTheSecondWhereItWa
     EXPECT_EQ(2, form->NB->currentIndex());
     EXPECT_EQ(QSize(800, 500), form->size());
     EXPECT_EQ("Rec 1 of 1", form->CustomersLocationLabel->text());
+    form->NBTS->setCurrentIndex(1);
     form->ResetWindow();
     EXPECT_EQ(QSize(693, 460), form->size());
 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ QLabel* navyLabel(QWidget* parent, const char* name)
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet("color: navy; font-weight: bold;");
-    label->setMinimumWidth(64);
+    label->setMinimumWidth(56);
     return label;
 }
 
@@ -166,7 +167,11 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     TitleDateWorkedLabel = new QLabel(this);
     TitleDateWorkedLabel->setObjectName("TitleDateWorkedLabel");
     TitleDateWorkedLabel->setStyleSheet("color: navy; font-weight: bold;");
-    TitleDateWorkedLabel->setMinimumWidth(150);
+    {
+        QFont bold = TitleDateWorkedLabel->font();
+        bold.setBold(true);
+        TitleDateWorkedLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("Wednesday 00/00/0000") + 8);
+    }
     AddSB = toolButton(this, "AddSB", "Add", "Add Action");
     CopySB = toolButton(this, "CopySB", "Copy", "Copy Action");
     EditSB = toolButton(this, "EditSB", "Edit", "Edit Action");
@@ -176,6 +181,7 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     LocationLabel = new QLabel(this);
     LocationLabel->setObjectName("LocationLabel");
     LocationLabel->setStyleSheet("color: blue; font-style: italic;");
+    LocationLabel->setMinimumWidth(160);
     ActivityDG->LocationLabel = LocationLabel;
     TodayHoursLabel = navyLabel(this, "TodayHoursLabel");
     TodayWorkRelatedLabel = navyLabel(this, "TodayWorkRelatedLabel");

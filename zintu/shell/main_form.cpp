@@ -169,6 +169,7 @@ QWidget* TMainForm::gridPage(QWidget* grid, const QString& title, QLabel*& locat
     heading->setStyleSheet("font-weight: bold;");
     location = new QLabel(page);
     location->setStyleSheet("color: blue; font-style: italic;");
+    location->setMinimumWidth(160);
     static_cast<ListGrid*>(grid)->LocationLabel = location;
     auto* top = new QHBoxLayout;
     top->addWidget(heading);
