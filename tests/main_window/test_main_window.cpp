@@ -364,6 +364,34 @@ TEST_F(MainWindowTest, CopyKeepsTheDayPersonAndHoursUnderANewStamp)
     EXPECT_EQ((std::vector<std::string>{std::string("P1|0002|ANN|") + day + "|1015|0045|0000|"}),
               actionRows("ActionID = '" + copied + "'"));
     EXPECT_EQ(4u, shownIds(grid).size());
+    // The copy is the current row.
+    EXPECT_EQ(copied, grid.cellText(grid.Row(), 5).toStdString());
+}
+
+TEST_F(MainWindowTest, FindMakesTheFoundActionTheTopAndCurrentRow)
+{
+    auto form = openWindow();
+    showDay(*form);
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    std::string contextDay;
+    launcher.pickAction = [&](storage::TActionNode* context, storage::TActionNode* result, bool& nothingPicked) {
+        contextDay = std::string(context->Rec.DateWorked.view());
+        storage::ActionRing found;
+        storage::NewBaseActionRing(found);
+        found->Rec.ProjID = "P2";
+        found->Rec.TaskID = "0001";
+        found->Rec.ActionID = "2024061211000000";
+        found->Rec.PersonID = "ANN";
+        found->Rec.DateWorked = day;
+        found->Rec.StartTime = "1100";
+        storage::AddActionRing(result, found.get());
+        nothingPicked = false;
+    };
+    form->Actions->ActivityDGFindSBClick();
+    EXPECT_EQ(day, contextDay);
+    EXPECT_EQ(3, grid.Row());
+    EXPECT_EQ(3, grid.TopRow());
+    EXPECT_EQ("2024061211000000", grid.cellText(grid.Row(), 5).toStdString());
 }
 
 TEST_F(MainWindowTest, DeleteAsksBesideItsButtonAndErasesOnYes)

@@ -1,5 +1,6 @@
 #include "zintu/shell/actions_page.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCheckBox>
@@ -438,8 +439,8 @@ void ActionsPage::ActivityDGCopySBClick()
         return;
     }
     storage::CopyActionNode(TitleRecord(), action);
-    ActivityDG->RepositionAfterAdd();
     RefreshActions();
+    showActionAt(action, 3);
 }
 
 void ActionsPage::ActivityDGEditSBClick()
@@ -461,8 +462,28 @@ void ActionsPage::ActivityDGFindSBClick()
     AppLauncher().PickActionViaDateTime(TitleRecord(), true, result.get(), added, nothingPicked);
     if (nothingPicked || storage::CountInActionRing(result.get()) == 0) return;
     storage::CopyActionNode(TitleRecord(), result->Next());
-    ActivityDG->RepositionAfterFind();
     RefreshActions();
+    showActionAt(result->Next(), 0);
+}
+
+void ActionsPage::showActionAt(const storage::TActionNode* action, int rowsAbove)
+{
+    // The whole day is loaded: the record's row is its place in the list.
+    const detail::ActionRows& rows = ActivityDG->rowsOfDay();
+    const TActionNode& key = *action;
+    for (int k = 0; k < rows.memberCount(); ++k) {
+        const TActionNode& node = *rows.member(k);
+        if (pelk::StrMatch(node.Rec.ProjID.view(), key.Rec.ProjID.view()) &&
+            pelk::StrMatch(node.Rec.TaskID.view(), key.Rec.TaskID.view()) &&
+            pelk::StrMatch(node.Rec.ActionID.view(), key.Rec.ActionID.view()) &&
+            pelk::StrMatch(node.Rec.PersonID.view(), key.Rec.PersonID.view())) {
+            const int row = k + 1;
+            ActivityDG->setTopRow(std::max(1, row - std::min(rowsAbove, ActivityDG->VisibleRowCount() - 1)));
+            ActivityDG->setRow(row);
+            ShowActionPosition();
+            return;
+        }
+    }
 }
 
 void ActionsPage::ActivityDGDeleteSBClick()

@@ -113,6 +113,9 @@ public:
 
 private:
     void showDay();
+    // The action's row becomes the current row with up to rowsAbove rows
+    // of the day above it.
+    void showActionAt(const storage::TActionNode* action, int rowsAbove);
     void runCommand(const std::function<void()>& command);
 
     operations::Operations& operations_;
