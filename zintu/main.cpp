@@ -1,6 +1,7 @@
 // zintu: the main program. Started with the configuration's arguments
 // ("SHARE=/data/dir/", "USER=id", "CONFIG=file"), it opens its main window
 // on that data directory.
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dialog_seam.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
+#include "zintu/reports/report_to_pdf.h"
 #include "zintu/shell/about_form.h"
 #include "zintu/shell/action_services.h"
 #include "zintu/shell/calendar_form.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string programFile = common::pathFromQt(QCoreApplication::applicationFilePath());
+    // A report written to a PDF file, without a window.
+    if (reports::HasReportPdfSwitch(arguments)) return reports::RunReportToPdf(arguments, programFile, std::cerr);
     shell::ZintuConfiguration configuration;
     configuration.LoadConfiguration(arguments, programFile);
     shell::SaveLayoutEnabled = true;

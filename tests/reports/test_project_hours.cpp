@@ -17,6 +17,7 @@
 #include "platform/report_painter.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/report_run.h"
+#include "zintu/reports/report_to_pdf.h"
 
 namespace zintu::reports {
 namespace {
@@ -266,6 +267,28 @@ TEST_F(ProjectHoursTest, PdfHoldsTheReportText)
         SCOPED_TRACE(expected);
         EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
+}
+
+TEST_F(ProjectHoursTest, CommandLineWritesTheReportAsPdf)
+{
+    seedMonth();
+    direct.run("INSERT INTO Proj (ProjID, Description, BillingRate) VALUES ('P1', 'Harbour footbridge', 45)");
+    storage.CloseAllTables();
+    const std::string path = data.path() + "cli.pdf";
+    std::ostringstream errors;
+    EXPECT_EQ(RunReportToPdf({"SHARE=" + data.path(), "--report-pdf=" + path, "--project=P1", "--hours=3",
+                              "--billing-rates"},
+                             "/nonexistent/zintu", errors),
+              0)
+        << errors.str();
+    const std::string text = commandOutput("pdftotext -layout '" + path + "' -");
+    EXPECT_NE(text.find("Harbour footbridge"), std::string::npos) << text;
+    EXPECT_NE(text.find("Railing design review"), std::string::npos) << text;
+    EXPECT_NE(text.find("TOTAL DOLLARS:"), std::string::npos) << text;
+
+    std::ostringstream usage;
+    EXPECT_EQ(RunReportToPdf({"--report-pdf=" + path, "--hours=9"}, "/nonexistent/zintu", usage), 2);
+    EXPECT_NE(usage.str().find("Usage:"), std::string::npos);
 }
 
 }  // namespace
