@@ -168,7 +168,12 @@ public:
                 }
             } else {
                 painter->setClipRect(cell);
-                painter->setPen(colours.color(focused ? QPalette::HighlightedText : QPalette::Text));
+                QColor ink = colours.color(focused ? QPalette::HighlightedText : QPalette::Text);
+                if (!focused && !current && k >= 0) {
+                    const CellLook look = grid_.rows_.cellLook(k, index.column());
+                    if (look.text.isValid()) ink = look.text;
+                }
+                painter->setPen(ink);
                 const QFontMetrics metrics(grid_.View->font());
                 const int x = column.rightAligned ? cell.right() + 1 - metrics.horizontalAdvance(text) - 4
                                                   : cell.left() + 4;
@@ -415,7 +420,11 @@ void ListGrid::ColumnMoved(int from, int to)
     View->viewport()->update();
 }
 
-void ListGrid::Click() { ShowLocation(); }
+void ListGrid::Click()
+{
+    if (onClick) onClick();
+    ShowLocation();
+}
 
 void ListGrid::ResetClick()
 {

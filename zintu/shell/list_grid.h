@@ -62,6 +62,9 @@ public:
     // Runs after each load has emptied the page list: grids that list one
     // parent's children put the parent key into the window key here.
     std::function<void()> onPageEmptied;
+    // The row-click step of a pick page: runs on every move of the current
+    // row, by mouse, key or code.
+    std::function<void()> onClick;
 
     // Off: a scroll only records the top row (the Actions grid); a pick page
     // turns it off while a search runs.

@@ -1,0 +1,128 @@
+#pragma once
+// A data directory with customers, projects and tasks, the data operations
+// over it, the user's settings in a temporary directory, a scripted dialog
+// seam and the pickers' grid-state objects; helpers that act on a pick
+// dialog while the script shows it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/temporary_settings.h"
+#include "zintu/operations/operations.h"
+#include "zintu/pickers/pick_frame.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::pickers {
+
+class PickerTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
+    operations::Operations operations{storage};
+    testing::DirectConnection direct{data.path()};
+    PickStates states;
+    PickServices services{operations, states};
+
+    PickerTest()
+    {
+        storage.InitDatabases();
+        storage.ShareDatabase->connection().setBusyTimeout(50);
+        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme Corporation')");
+        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('EMPTY', 'Nobody Ltd')");
+        direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Active')");
+        direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('10', 'Closed')");
+        shell::SaveLayoutEnabled = true;
+    }
+    ~PickerTest() override
+    {
+        shell::SaveLayoutEnabled = false;
+        storage.CloseAllTables();
+    }
+
+    static std::string projectId(int i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "P%05d", i);
+        return text;
+    }
+
+    // Projects P00001 .. Pn of ACME, status "00", sorted by `sort(i)`.
+    void addProjects(int n, std::string (*sort)(int) = projectId)
+    {
+        direct.run("BEGIN");
+        for (int i = 1; i <= n; ++i)
+            direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID) "
+                       "VALUES (?1, ?2, ?3, 'ACME', '00')",
+                       {projectId(i), sort(i), "Project " + std::to_string(i)});
+        direct.run("COMMIT");
+    }
+
+    void addProject(const std::string& id, const std::string& sort, const std::string& status,
+                    const std::string& customer = "ACME")
+    {
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID) VALUES (?1, ?2, ?3, ?4, ?5)",
+                   {id, sort, "Project " + id, customer, status});
+    }
+
+    void addTask(const std::string& project, const std::string& task, const std::string& sort)
+    {
+        direct.run("INSERT INTO Task (ProjID, TaskID, SortValue, Description) VALUES (?1, ?2, ?3, ?4)",
+                   {project, task, sort, "Task " + task});
+    }
+
+    template <TableId T>
+    static PageOf<T>& shownPage(QDialog& dialog)
+    {
+        return dynamic_cast<PickForm<T>&>(dialog).currentPage();
+    }
+
+    // A mouse click on a grid row (of those on screen) with the modifiers held.
+    static void clickRow(shell::ListGrid& grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QModelIndex index = grid.View->model()->index(row - grid.TopRow(), 0);
+        QTest::mouseClick(grid.View->viewport(), Qt::LeftButton, modifiers, grid.View->visualRect(index).center());
+    }
+
+    static void key(shell::ListGrid& grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(grid.View, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    // The first field's texts of a ring's members, in its primary order.
+    template <class Node>
+    static std::vector<std::string> ids(Node* ring, std::string_view (*get)(const Node&))
+    {
+        std::vector<std::string> out;
+        for (Node& node : storage::membersOf(ring)) out.push_back(pelk::Short(get(node)));
+        return out;
+    }
+    static std::string_view projId(const storage::TProjNode& n) { return n.Rec.ProjID.view(); }
+    static std::string_view taskId(const storage::TTaskNode& n) { return n.Rec.TaskID.view(); }
+
+    // The Proj IDs selected in the dialog, in the selection's order.
+    static std::vector<std::string> selectedProjects(QDialog& dialog)
+    {
+        return ids(dynamic_cast<PickForm<TableId::Proj>&>(dialog).Selection.get(), projId);
+    }
+
+    // The first column's texts of the rows on screen, top row first.
+    static std::vector<std::string> shownRows(shell::ListGrid& grid, int count)
+    {
+        std::vector<std::string> out;
+        for (int row = grid.TopRow(); row < grid.TopRow() + count; ++row) out.push_back(grid.cellText(row, 0).toStdString());
+        return out;
+    }
+};
+
+}  // namespace zintu::pickers

@@ -1,0 +1,639 @@
+#pragma once
+// The pick dialog frame: a modal form with one page per index it offers,
+// each page a virtual list grid of one view with an incremental search on
+// one key field, selection with Ctrl and Shift, and Add through the table's
+// manager. A picker is only data: its pages (PageDefinition) and openers;
+// PickForm<T> and PickPage<V> hold every behaviour once.
+//
+// Each opener call makes its own form and frees it on return, so a picker
+// opened again from inside its own Add chain never touches the open one.
+// Each page's grid-state object (TPickBox_Env) outlives the form: column
+// layout, paging state and the last search key come back on the next call.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+#include "common/message_boxes.h"
+#include "common/qt_text.h"
+#include "pelk/strings.h"
+#include "platform/dialog_seam.h"
+#include "zintu/operations/catalogue.h"
+#include "zintu/operations/storage_access.h"
+#include "zintu/operations/templates.h"
+#include "zintu/pickers/pick_form.h"
+#include "zintu/pickers/pick_states.h"
+#include "zintu/shell/grid_rows.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/list_grid.h"
+#include "zintu/shell/pelk_env.h"
+
+namespace zintu::pickers {
+
+using schema::TableId;
+using schema::ViewId;
+template <TableId T>
+using NodeOf = storage::NodeOf<T>;
+template <TableId T>
+using RingOf = storage::Ring<NodeOf<T>>;
+
+// One text field of table T's row.
+template <TableId T>
+struct KeyField {
+    int width = 0;
+    std::string_view (*get)(const NodeOf<T>&) = nullptr;
+    void (*set)(NodeOf<T>&, std::string_view) = nullptr;
+};
+
+template <TableId T, auto Field>
+KeyField<T> keyField()
+{
+    return {static_cast<int>(storage::capacityOf(Field)),
+            [](const NodeOf<T>& node) { return (node.Rec.*Field).view(); },
+            [](NodeOf<T>& node, std::string_view text) { node.Rec.*Field = text; }};
+}
+
+// A key the page holds fixed, copied from the context record, and its title
+// row: caption, then key and the description of the row it names.
+template <TableId T>
+struct ContextKey {
+    QString name;  // the field's name, for the control names
+    QString caption;
+    KeyField<T> field;
+    std::function<std::string_view(const NodeOf<T>&)> description;
+};
+
+template <TableId T>
+struct PickColumn {
+    const char* title;
+    int width;  // of the field shown: the default column width's digits
+    std::function<std::string(const NodeOf<T>&)> text;
+};
+
+enum class AddKind {
+    None,           // no Add button
+    Manager,        // the table's manager in add mode; its record is the pick
+    CloseAsCancel,  // closes the dialog as Cancel does
+};
+
+template <TableId T>
+struct PageDefinition {
+    QString name;  // the view's name: page, control and registry key
+    std::vector<ContextKey<T>> contextKeys;
+    QString searchName;  // the search field's name
+    QString searchCaption;
+    KeyField<T> searchKey;  // also ordered the ends of old Shift ranges; stored as LastKey
+    bool searchEdit = true;
+    std::vector<PickColumn<T>> columns;
+    AddKind add = AddKind::None;
+    QString addHint;
+};
+
+// The manager entry an Add opens: true when the record was stored there (the
+// record then holds it as the manager left it).
+template <TableId T>
+using ManageEntry = std::function<bool(NodeOf<T>& record)>;
+
+// What the pickers work with: the data operations, the pages' grid-state
+// objects, the environment object's rights, and the managers their Add
+// opens (reached through the launcher; an entry not set closes as Cancel).
+struct PickServices {
+    operations::Operations& operations;
+    PickStates& states;
+    const shell::TPelk_Env* environment = nullptr;  // none: every right granted
+    ManageEntry<TableId::Proj> ManageProj;
+    ManageEntry<TableId::Task> ManageTask;
+    ManageEntry<TableId::Cust> ManageCust;
+    ManageEntry<TableId::DwgDoc> ManageDwgDoc;
+    ManageEntry<TableId::Action> ManageActivities;
+    ManageEntry<TableId::TaskDoc> ManageTaskDoc;
+    ManageEntry<TableId::ProjInv> ManageInvoice;
+
+    bool canWrite() const { return environment == nullptr || environment->CanWrite; }
+};
+
+template <TableId T>
+class PickForm;
+
+// What the form asks of each page, whatever its view.
+template <TableId T>
+class PageOf : public PickPanels {
+public:
+    using PickPanels::PickPanels;
+    ~PageOf() override = default;
+    virtual void FormShow() = 0;
+    virtual void FormHide() = 0;
+    virtual void ResetColumns() = 0;
+    virtual shell::TPickBox_Env& state() const = 0;
+    virtual shell::ListGrid& grid() const = 0;
+    // Which rows a whole-group page keeps (null: every row).
+    std::function<bool(const NodeOf<T>&)> keep;
+    // The page loads its whole group at once and has no search edit.
+    bool wholeGroup = false;
+};
+
+template <TableId T>
+class PickForm : public TPickForm {
+public:
+    using Node = NodeOf<T>;
+
+    PickForm(const PickServices& services, const QString& caption, const QString& formKey, const QString& helpTopic)
+        : TPickForm(caption, formKey, helpTopic), services(services), Context(RingOf<T>::theBase()),
+          Selection(RingOf<T>::theBase())
+    {
+    }
+
+    const PickServices& services;
+    bool Added = false;
+    storage::RecordRing<Node> Context;
+    storage::RecordRing<Node> Selection;
+    bool AllowAdd = false;
+    ManageEntry<T> Manage;
+
+    template <ViewId V>
+    PageOf<T>& addPage(PageDefinition<T> definition);
+
+    PageOf<T>& page(int index) const { return *pages_[static_cast<std::size_t>(index)]; }
+    PageOf<T>& currentPage() const { return page(NB->currentIndex()); }
+
+    void resetAllColumns()
+    {
+        for (PageOf<T>* p : pages_) p->ResetColumns();
+    }
+
+    // The opener's show: OK returns true with the picks in Selection, in
+    // primary-key order.
+    bool run()
+    {
+        PageOf<T>& shown = currentPage();
+        shown.FormShow();
+        struct Hide {
+            PageOf<T>& page;
+            ~Hide() { page.FormHide(); }
+        } hide{shown};
+        return platform::dialogs().runModal(*this) == QDialog::Accepted;
+    }
+
+private:
+    std::vector<PageOf<T>*> pages_;
+};
+
+// The rows of a pick page: the page list of view V and the columns shown.
+// Selected records draw in the highlight colours.
+template <ViewId V>
+class PickRows : public shell::GridRows {
+public:
+    static constexpr TableId T = schema::view(V).table;
+    using Node = NodeOf<T>;
+
+    PickRows(PickForm<T>& form, const PageDefinition<T>& definition, const std::function<bool(const Node&)>& keep)
+        : form_(form), depth_(static_cast<std::uint8_t>(definition.contextKeys.size())), keep_(keep),
+          ring_(RingOf<T>::theBase())
+    {
+        for (const PickColumn<T>& column : definition.columns) {
+            columns_.push_back({column.title, shell::textDigits(column.width)});
+            texts_.push_back(column.text);
+        }
+    }
+
+    Node* windowKey() const { return ring_.get(); }
+    Node* member(int k) const { return k >= 0 && k < memberCount() ? members_[k] : ring_.get(); }
+    std::uint8_t depth() const { return depth_; }
+
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    const shell::GridColumnInfo& column(int c) const override { return columns_[c]; }
+    void emptyPage() override
+    {
+        members_.clear();
+        RingOf<T>::empty(ring_.get());
+    }
+    // A pick page reads the tables as they are at each load.
+    void resync() override {}
+    void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
+                    std::int32_t& total, std::uint8_t& status) override
+    {
+        struct Collect {
+            PickRows& rows;
+            ~Collect() { rows.collect(); }
+        } collect{*this};
+        operations::loadWindow<V>(form_.services.operations, ring_.get(), depth_, false, keepKey, position, scrollBy,
+                                  maxRows, total, status);
+        if (keep_) {
+            for (Node* node = ring_->Next(); !node->IsBase();) {
+                Node* next = node->Next();
+                if (!keep_(*node)) RingOf<T>::remove(node);
+                node = next;
+            }
+            total = RingOf<T>::count(ring_.get());
+        }
+    }
+    std::int32_t locateRow() override { return operations::locateRow<V>(form_.services.operations, ring_.get(), depth_); }
+    // A pick page never repositions after an add: a view without steps
+    // stays where it is.
+    std::uint8_t step(std::int32_t n) override
+    {
+        std::uint8_t status = operations::movedAsAsked;
+        if constexpr (hasStep())
+            operations::stepRecord<V>(form_.services.operations, ring_.get(), n, depth_, status);
+        return status;
+    }
+    int memberCount() const override { return static_cast<int>(members_.size()); }
+    std::string cellText(int k, int c) const override { return texts_[c](*members_[k]); }
+    shell::CellLook cellLook(int k, int) const override
+    {
+        if (!IsSelected(*members_[k])) return {};
+        const QPalette palette = QApplication::palette();
+        return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
+    }
+
+    bool IsSelected(const Node& record) const { return !RingOf<T>::find(form_.Selection.get(), record)->IsBase(); }
+
+private:
+    static constexpr bool hasStep()
+    {
+        for (const operations::ViewOperations& entry : operations::viewOperations)
+            if (entry.view == V) return entry.step;
+        return false;
+    }
+
+    void collect()
+    {
+        members_.clear();
+        for (Node& node : storage::membersOf(ring_.get())) members_.push_back(&node);
+    }
+
+    PickForm<T>& form_;
+    std::uint8_t depth_;
+    const std::function<bool(const Node&)>& keep_;
+    std::vector<shell::GridColumnInfo> columns_;
+    std::vector<std::function<std::string(const Node&)>> texts_;
+    storage::RecordRing<Node> ring_;
+    std::vector<Node*> members_;
+};
+
+// One page of a pick form: view V, its definition, its grid.
+template <ViewId V>
+class PickPage : public PageOf<schema::view(V).table> {
+public:
+    static constexpr TableId T = schema::view(V).table;
+    using Node = NodeOf<T>;
+    using Base = PageOf<T>;
+
+    PickPage(PickForm<T>& form, PageDefinition<T> definition, shell::TPickBox_Env& state)
+        : Base(panelLayout(definition), form.NB), form_(form), definition_(std::move(definition)), state_(state),
+          rows_(form, definition_, this->keep)
+    {
+        grid_ = new PickGrid(*this);
+        grid_->setObjectName(definition_.name + "DG");
+        grid_->LocationLabel = this->LocationLabel;
+        grid_->onPageEmptied = [this] { copyContextKeys(*rows_.windowKey()); };
+        grid_->onClick = [this] { DGClick(); };
+        grid_->onDoubleClick = [this] { OKButtonClick(); };
+        grid_->onColumnsReset = [this] { form_.resetAllColumns(); };
+        grid_->onResetWindow = [this] { form_.ResetWindow(); };
+        grid_->View->installEventFilter(this);
+        grid_->View->viewport()->installEventFilter(this);
+        this->placeGrid(grid_);
+
+        QObject::connect(this->SearchEdit, &QLineEdit::textChanged, this, [this] { guarded([this] { IDEditChange(); }); });
+        QObject::connect(this->OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+        QObject::connect(this->CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+        QObject::connect(this->AddButton, &QPushButton::clicked, this, [this] { guarded([this] { AddButtonClick(); }); });
+    }
+
+    shell::TPickBox_Env& state() const override { return state_; }
+    shell::ListGrid& grid() const override { return *grid_; }
+    PickRows<V>& rows() { return rows_; }
+
+    bool NewSearch = false;
+    bool Loading = false;
+    bool InEditChange = false;
+    bool Shown = false;
+    bool CtrlDown = false;
+    bool ShiftDown = false;
+
+    // The page list's member at a grid row, or its base node.
+    Node* PageRecord(int row) const { return rows_.member(grid_->RowMember(row)); }
+    bool IsSelected(const Node& record) const { return rows_.IsSelected(record); }
+
+    void ShowTitle()
+    {
+        operations::joinParents<schema::primaryView(T)>(form_.services.operations, form_.Context.get(), {}, 0);
+        for (std::size_t i = 0; i < definition_.contextKeys.size(); ++i) {
+            const ContextKey<T>& key = definition_.contextKeys[i];
+            const std::string text = pelk::Short(key.field.get(*form_.Context)) + ": " +
+                                     pelk::Short(key.description(*form_.Context));
+            this->TitleData[i]->setText(common::toQt(text));
+        }
+    }
+
+    void FormShow() override
+    {
+        form_.Added = false;
+        ShowTitle();
+        this->AddButton->setVisible(definition_.add != AddKind::None && form_.services.canWrite() && form_.AllowAdd);
+        RingOf<T>::empty(form_.Selection.get());
+        viewUse_ = std::make_unique<operations::ViewUse>(form_.services.operations, V);
+        parentsUse_ = std::make_unique<operations::ParentsUse>(form_.services.operations, T);
+        const bool searchShown = definition_.searchEdit && !this->wholeGroup;
+        this->setSearchShown(searchShown);
+        grid_->LoadsWholeGroup = this->wholeGroup;
+        grid_->LoadsOnScroll = !this->wholeGroup;
+        guarded([this] { grid_->LoadPage(); });
+        if (searchShown && !pelk::AllDotsOrSpaces(state_.LastKey.view())) {
+            grid_->setTopRow(1);
+            this->SearchEdit->setText(common::toQt(std::string(state_.LastKey.view())));
+        }
+        if (searchShown)
+            this->SearchEdit->setFocus();
+        else
+            grid_->View->setFocus();
+        Shown = true;
+    }
+
+    void FormHide() override
+    {
+        RingOf<T>::sort(form_.Selection.get());
+        parentsUse_.reset();
+        viewUse_.reset();
+    }
+
+    // This page's columns alone: the form's reset walks every page.
+    void ResetColumns() override
+    {
+        std::function<void()> everyPage = std::move(grid_->onColumnsReset);
+        grid_->onColumnsReset = nullptr;
+        grid_->ResetClick();
+        grid_->onColumnsReset = std::move(everyPage);
+    }
+
+    // The search: the nearest record at or after the typed key, at the top.
+    void IDEditChange()
+    {
+        InEditChange = true;
+        grid_->LoadsOnScroll = false;
+        struct Clear {
+            PickPage& page;
+            ~Clear()
+            {
+                page.InEditChange = false;
+                page.grid_->LoadsOnScroll = !page.wholeGroup;
+            }
+        } clear{*this};
+        const std::string typed = pelk::Short(common::fromQt(this->SearchEdit->text()));
+        definition_.searchKey.set(*rows_.windowKey(), typed);
+        copyContextKeys(*rows_.windowKey());
+        const std::int32_t n = rows_.locateRow();
+        state_.PageTopRow = n;
+        state_.AtStart = false;
+        grid_->setTopRow(n);
+        NewSearch = true;
+        grid_->LoadPage();
+        grid_->setRow(grid_->TopRow());
+        state_.LastKey = std::string_view(typed).substr(0, 80);
+        RingOf<T>::empty(form_.Selection.get());
+        refresh();
+    }
+
+    // The row-click step: the selection rules of a plain, Ctrl and Shift
+    // click (or move of the current row).
+    void DGClick()
+    {
+        const int row = grid_->Row();
+        if (row < 1) return;
+        Node* record = PageRecord(row);
+        if (record->IsBase()) return;
+        Node* selection = form_.Selection.get();
+        if (CtrlDown && IsSelected(*record)) {
+            RingOf<T>::remove(RingOf<T>::find(selection, *record));
+        } else if (CtrlDown) {
+            if (RingOf<T>::add(selection, *record)) RingOf<T>::copy(*selection, *record);
+        } else if (!ShiftDown) {
+            RingOf<T>::empty(selection);
+            if (RingOf<T>::add(selection, *record)) RingOf<T>::copy(*selection, *record);
+        } else if (RingOf<T>::count(selection) == 0) {
+            Node* added = RingOf<T>::add(selection, *record);
+            if (added)
+                RingOf<T>::copy(*selection, *added);
+            else
+                RingOf<T>::init(*selection);
+        } else {
+            selectRange(*record);
+        }
+        refresh();
+    }
+
+    void OKButtonClick()
+    {
+        Node* record = PageRecord(grid_->Row());
+        state_.LastKey = pelk::Short(definition_.searchKey.get(*record)).substr(0, 80);
+        if (RingOf<T>::count(form_.Selection.get()) == 0 && !record->IsBase())
+            RingOf<T>::add(form_.Selection.get(), *record);
+        form_.accept();
+    }
+
+    void CancelButtonClick()
+    {
+        form_.reject();
+        RingOf<T>::empty(form_.Selection.get());
+    }
+
+    void AddButtonClick()
+    {
+        if (definition_.add == AddKind::CloseAsCancel || !form_.Manage) {
+            form_.reject();
+            return;
+        }
+        storage::RecordRing<Node> record = RingOf<T>::theBase();
+        if (!record) return;
+        copyContextKeys(*record);
+        RingOf<T>::empty(form_.Selection.get());
+        // A record the manager deleted again before closing is no pick.
+        if (form_.Manage(*record) && operations::hasRecord<T>(form_.services.operations, record.get())) {
+            RingOf<T>::add(form_.Selection.get(), *record);
+            form_.Added = true;
+            form_.accept();
+        } else {
+            form_.reject();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_->View && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            modifiersFrom(key->modifiers(), key->key(), event->type() == QEvent::KeyPress);
+            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Space) {
+                guarded([this] { DGClick(); });
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                OKButtonClick();
+                return true;
+            }
+        }
+        if (watched == grid_->View->viewport() && event->type() == QEvent::MouseButtonPress) {
+            // A modifier held while clicking counts, as one held at a key does.
+            const auto modifiers = static_cast<QMouseEvent*>(event)->modifiers();
+            CtrlDown = modifiers.testFlag(Qt::ControlModifier);
+            ShiftDown = modifiers.testFlag(Qt::ShiftModifier);
+        }
+        return Base::eventFilter(watched, event);
+    }
+
+private:
+    // "Rec r of n with k selected": k counts at least 1, since OK with
+    // nothing selected takes the current row.
+    class PickGrid : public shell::ListGrid {
+    public:
+        explicit PickGrid(PickPage& page)
+            : ListGrid(page.rows_, page.state_,
+                       shell::PagingFlags{page.lastTopRow_, page.NewSearch, page.restart_, page.Loading},
+                       page.form_.FormKey, page.definition_.name),
+              page_(page)
+        {
+        }
+        QString locationText() const override
+        {
+            const std::int32_t n = RowCount() - VisibleRowCount();
+            const std::int32_t r = std::min<std::int32_t>(Row(), n);
+            const std::int32_t k = std::max<std::int32_t>(1, RingOf<T>::count(page_.form_.Selection.get()));
+            return QString("Rec %1 of %2 with %3 selected")
+                .arg(common::toQt(shell::commasText(r, 8, 0)), common::toQt(shell::commasText(n, 8, 0)),
+                     common::toQt(shell::commasText(k, 8, 0)));
+        }
+
+    private:
+        PickPage& page_;
+    };
+
+    template <class Work>
+    static void guarded(Work work)
+    {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            common::ErrorBoxAt(10, 10, error.what());
+        }
+    }
+
+    static PanelLayout panelLayout(const PageDefinition<T>& definition)
+    {
+        PanelLayout layout;
+        layout.name = definition.name;
+        for (const ContextKey<T>& key : definition.contextKeys) {
+            layout.contextTitles.push_back(key.caption);
+            layout.contextKeyNames.push_back(key.name);
+        }
+        layout.searchCaption = definition.searchCaption;
+        layout.searchKeyName = definition.searchName;
+        layout.addHint = definition.addHint;
+        return layout;
+    }
+
+    void modifiersFrom(Qt::KeyboardModifiers modifiers, int key, bool pressed)
+    {
+        CtrlDown = modifiers.testFlag(Qt::ControlModifier);
+        ShiftDown = modifiers.testFlag(Qt::ShiftModifier);
+        // The modifier key's own event may not carry its flag yet (or still).
+        if (key == Qt::Key_Control) CtrlDown = pressed;
+        if (key == Qt::Key_Shift) ShiftDown = pressed;
+    }
+
+    void copyContextKeys(Node& to) const
+    {
+        for (const ContextKey<T>& key : definition_.contextKeys) key.field.set(to, key.field.get(*form_.Context));
+    }
+
+    // The rows that stand between the anchor and the clicked record in the
+    // page's own order, whichever was clicked first.
+    void selectRange(const Node& record)
+    {
+        Node* selection = form_.Selection.get();
+        RingOf<T>::empty(selection);
+        copyContextKeys(*selection);
+        constexpr int orderCount = schema::view(V).orderCount;
+        const bool anchorFirst = operations::detail::compareInViewOrder<V>(selection->Rec, record.Rec, orderCount) <= 0;
+        storage::RecordRing<Node> anchor = RingOf<T>::theBase();
+        if (!anchor) return;
+        RingOf<T>::copy(*anchor, *selection);
+        const std::uint8_t rangeDepth = static_cast<std::uint8_t>(rows_.depth() + 1);
+        if (anchorFirst)
+            operations::loadRange<V>(form_.services.operations, selection, anchor.get(), &record, rangeDepth);
+        else
+            operations::loadRange<V>(form_.services.operations, selection, &record, anchor.get(), rangeDepth);
+        if (this->keep) {
+            for (Node* node = selection->Next(); !node->IsBase();) {
+                Node* next = node->Next();
+                if (!this->keep(*node)) RingOf<T>::remove(node);
+                node = next;
+            }
+        }
+    }
+
+    void refresh()
+    {
+        grid_->View->viewport()->update();
+        grid_->ShowLocation();
+    }
+
+    PickForm<T>& form_;
+    PageDefinition<T> definition_;
+    shell::TPickBox_Env& state_;
+    PickRows<V> rows_;
+    shell::ListGrid* grid_ = nullptr;
+    int lastTopRow_ = 1;
+    bool restart_ = false;
+    std::unique_ptr<operations::ViewUse> viewUse_;
+    std::unique_ptr<operations::ParentsUse> parentsUse_;
+};
+
+template <TableId T>
+template <ViewId V>
+PageOf<T>& PickForm<T>::addPage(PageDefinition<T> definition)
+{
+    shell::TPickBox_Env& state = services.states.page(FormKey, definition.name);
+    auto* page = new PickPage<V>(*this, std::move(definition), state);
+    NB->addWidget(page);
+    pages_.push_back(page);
+    return *page;
+}
+
+// The opener's steps around the form: empty the result, show modally, and on
+// OK copy the picks (primary-key order) into it with all their parent rows.
+template <TableId T>
+void RunPicker(PickForm<T>& form, int pageIndex, const NodeOf<T>* context, bool AllowAdd, NodeOf<T>* result,
+               bool& Added, bool& NothingPicked)
+{
+    form.NB->setCurrentIndex(pageIndex);
+    RingOf<T>::empty(result);
+    form.AllowAdd = AllowAdd;
+    if (context) RingOf<T>::copy(*form.Context, *context);
+    Added = false;
+    NothingPicked = true;
+    if (!form.run()) return;
+    for (NodeOf<T>& pick : storage::membersOf(form.Selection.get())) {
+        NodeOf<T>* copy = RingOf<T>::add(result, pick);
+        if (copy)
+            operations::joinParents<schema::primaryView(T)>(form.services.operations, copy, {}, 0);
+    }
+    Added = form.Added;
+    NothingPicked = RingOf<T>::count(result) == 0;
+}
+
+}  // namespace zintu::pickers
