@@ -62,8 +62,8 @@ protected:
     {
         direct.run("BEGIN");
         for (int i = 1; i <= n; ++i)
-            direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID) "
-                       "VALUES (?1, ?2, ?3, 'ACME', '00')",
+            direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID, PrjClsID) "
+                       "VALUES (?1, ?2, ?3, 'ACME', '00', 'ENG')",
                        {projectId(i), sort(i), "Project " + std::to_string(i)});
         direct.run("COMMIT");
     }
@@ -71,13 +71,15 @@ protected:
     void addProject(const std::string& id, const std::string& sort, const std::string& status,
                     const std::string& customer = "ACME")
     {
-        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID) VALUES (?1, ?2, ?3, ?4, ?5)",
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, ProjStatID, PrjClsID) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, 'ENG')",
                    {id, sort, "Project " + id, customer, status});
     }
 
     void addTask(const std::string& project, const std::string& task, const std::string& sort)
     {
-        direct.run("INSERT INTO Task (ProjID, TaskID, SortValue, Description) VALUES (?1, ?2, ?3, ?4)",
+        direct.run("INSERT INTO Task (ProjID, TaskID, SortValue, Description, DueDate, TaskTypeID, TaskStatID) "
+                   "VALUES (?1, ?2, ?3, ?4, '20260105', 'DV', '00')",
                    {project, task, sort, "Task " + task});
     }
 
