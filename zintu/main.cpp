@@ -13,6 +13,8 @@
 #include "platform/dialog_seam.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
+#include "zintu/pickers/picker_launcher.h"
+#include "zintu/pickers/pick_states.h"
 #include "zintu/reports/report_to_pdf.h"
 #include "zintu/shell/about_form.h"
 #include "zintu/shell/action_services.h"
@@ -55,6 +57,14 @@ int main(int argc, char** argv)
         common::ErrorBoxAt(10, 10, problem);
         return 1;
     }
+
+    // The pick pages' grid-state objects, and the launcher that opens the pickers.
+    pickers::PickStates pickStates;
+    pickers::PickerLauncher launcher(operations, pickStates, &environment);
+    shell::setLauncher(&launcher);
+    struct Uninstall {
+        ~Uninstall() { shell::setLauncher(nullptr); }
+    } uninstall;
 
     operations::Lookups lookups;
     shell::ActionServices actionServices(operations, lookups);

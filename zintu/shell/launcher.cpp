@@ -22,6 +22,36 @@ void Launcher::ManageAction(storage::TActionNode*, int, bool, bool& cancelled)
     cancelled = true;
 }
 
+// An entry nothing registered: its box, and nothing stored or picked.
+#define ZINTU_MANAGER_NOT_AVAILABLE(entry, Node, caption)                                                           \
+    void Launcher::entry(storage::Node*, int, bool, bool& cancelled)                                                \
+    {                                                                                                               \
+        notAvailable(caption);                                                                                      \
+        cancelled = true;                                                                                           \
+    }
+ZINTU_MANAGER_NOT_AVAILABLE(ManageProj, TProjNode, "Project manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageTask, TTaskNode, "Task manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageCust, TCustNode, "Customer manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageDwgDoc, TDwgDocNode, "Document manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageActivities, TActionNode, "Activities manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageTaskDoc, TTaskDocNode, "Task document manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageInvoice, TProjInvNode, "Customer invoice manager")
+#undef ZINTU_MANAGER_NOT_AVAILABLE
+
+#define ZINTU_PICKER_NOT_AVAILABLE(entry, Node, caption)                                                            \
+    void Launcher::entry(storage::Node*, bool, storage::Node*, bool& added, bool& nothingPicked)                    \
+    {                                                                                                               \
+        notAvailable(caption);                                                                                      \
+        added = false;                                                                                              \
+        nothingPicked = true;                                                                                       \
+    }
+ZINTU_PICKER_NOT_AVAILABLE(PickProjViaCust, TProjNode, "project picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickProj, TProjNode, "project picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickProjViaSort, TProjNode, "project picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickTask, TTaskNode, "task picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickTaskViaToDo, TTaskNode, "task picker")
+#undef ZINTU_PICKER_NOT_AVAILABLE
+
 void Launcher::PickProjViaSortNoSearch(storage::TProjNode*, bool, storage::TProjNode*, bool& added,
                                        bool& nothingPicked)
 {

@@ -21,6 +21,14 @@ public:
     // The Action manager on the record: cancelled is true when the person
     // left it without storing. post: whether it may write.
     virtual void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled);
+    // The managers a picker's Add opens, in add mode.
+    virtual void ManageProj(storage::TProjNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageTask(storage::TTaskNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageCust(storage::TCustNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageActivities(storage::TActionNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool post, bool& cancelled);
+    virtual void ManageInvoice(storage::TProjInvNode* record, int mode, bool post, bool& cancelled);
 
     // The project person manager: record is read on entry and overwritten on
     // OK; the ignored flag is read by no manager.
@@ -31,6 +39,16 @@ public:
     virtual void PickProjViaSortNoSearch(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result,
                                          bool& added, bool& nothingPicked);
     virtual void PickTaskViaSort(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                                 bool& nothingPicked);
+    virtual void PickProjViaCust(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                                 bool& nothingPicked);
+    virtual void PickProj(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                          bool& nothingPicked);
+    virtual void PickProjViaSort(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                                 bool& nothingPicked);
+    virtual void PickTask(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                          bool& nothingPicked);
+    virtual void PickTaskViaToDo(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
                                  bool& nothingPicked);
     virtual void PickActionViaDateTime(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
                                        bool& added, bool& nothingPicked);

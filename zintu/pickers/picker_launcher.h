@@ -1,0 +1,35 @@
+#pragma once
+// The program's launcher with the real pickers: each Pick entry opens its
+// picker, and each picker's Add reaches its manager through whatever
+// launcher the run has installed (this one, or one that adds the managers).
+#include "zintu/pickers/pick_frame.h"
+#include "zintu/shell/launcher.h"
+
+namespace zintu::pickers {
+
+class PickerLauncher : public shell::Launcher {
+public:
+    PickerLauncher(operations::Operations& operations, PickStates& states, const shell::TPelk_Env* environment);
+
+    const PickServices& services() const { return services_; }
+
+    void PickProjViaSortNoSearch(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                                 bool& nothingPicked) override;
+    void PickProjViaCust(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                         bool& nothingPicked) override;
+    void PickProj(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                  bool& nothingPicked) override;
+    void PickProjViaSort(storage::TProjNode* context, bool allowAdd, storage::TProjNode* result, bool& added,
+                         bool& nothingPicked) override;
+    void PickTaskViaSort(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                         bool& nothingPicked) override;
+    void PickTask(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                  bool& nothingPicked) override;
+    void PickTaskViaToDo(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                         bool& nothingPicked) override;
+
+private:
+    PickServices services_;
+};
+
+}  // namespace zintu::pickers
