@@ -23,6 +23,7 @@
 #include "pelk/strings.h"
 #include "platform/dialog_seam.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/shell/action_services.h"
@@ -64,17 +65,6 @@ std::vector<Rows::Column> actionColumns()
         {{"Invoice", 0}, [](const TActionNode& n) { return shortText(n.Rec.Invoice.view()); }},
         {{"Action Type", 14}, [](const TActionNode& n) { return shortText(n.Rec.ActTypeID.view()); }},
     };
-}
-
-template <class Work>
-void guarded(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        platform::dialogs().setBusyCursor(false);
-        common::ErrorBoxAt(10, 10, error.what());
-    }
 }
 
 QLabel* navyLabel(QWidget* parent, const char* name)
@@ -285,9 +275,7 @@ std::string ActionsPage::DayShown() const { return std::string(TitleRecord()->Re
 
 std::string ActionsPage::CurrentUser() const
 {
-    const std::string_view defaultPerson =
-        lookups_.SystemRecord ? lookups_.SystemRecord->Rec.DefaultPersonID.view() : std::string_view();
-    return configuration_.CurrentUserID(defaultPerson);
+    return operations::CurrentPersonID(configuration_.ConfigUserID().view(), lookups_);
 }
 
 void ActionsPage::runCommand(const std::function<void()>& command) { guarded(command); }

@@ -37,22 +37,21 @@ std::string commasText(double value, int width, int decimals)
     return pelk::PurgeSpaces(pelk::StrngRealCommas(value, width, decimals));
 }
 
+void guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        platform::dialogs().setBusyCursor(false);
+        common::ErrorBoxAt(10, 10, error.what());
+    }
+}
+
 namespace {
 
 constexpr const char* kApp = "Zintu";
 constexpr int kCheckGlyph = 227;
 
-// An error that reaches the window from a load is shown, never passed on
-// into the event loop.
-template <class Work>
-void guarded(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        common::ErrorBoxAt(10, 10, error.what());
-    }
-}
 
 std::vector<int> ringValues(pelk::TIntegerRingNode* ring)
 {

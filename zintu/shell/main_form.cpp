@@ -228,12 +228,7 @@ void TMainForm::buildMenus()
 void TMainForm::command(const std::function<void()>& work)
 {
     if (LongOperationRunning()) return;
-    try {
-        work();
-    } catch (const std::exception& error) {
-        platform::dialogs().setBusyCursor(false);
-        common::ErrorBoxAt(10, 10, error.what());
-    }
+    guarded(work);
 }
 
 void TMainForm::showEvent(QShowEvent* event)
