@@ -131,6 +131,25 @@ TEST_F(ManagerTest, DeleteButtonErasesAfterYesOnly)
     }
 }
 
+// A picker's Add that ends in the dialog's Delete is told it was cancelled.
+TEST_F(ManagerTest, DeleteAfterPickerAddReturnsAsCancel)
+{
+    auto node = record("P1", "");
+    launcher.personToPick = "";
+    onDialog([&](TBoxProjPersMgrForm& form) {
+        form.edit("ProjPersPersonIDEdit")->setText("CAL");
+        QTest::keyClick(&form, Qt::Key_F7);  // stores the new row and edits it
+        ASSERT_EQ(EditMode, form.Mode());
+        dialogs.expectConfirm(form.deleteButton()->x() + form.x() - 80, form.deleteButton()->y() + form.y() - 18,
+                              "Delete this Project Person Relationship?", true);
+        form.DADeleteButtonClick();
+    });
+    bool cancelled = false;
+    forms->ManageProjPers(node.get(), AddMode, true, true, cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ("P1|ANN|80.0 P1|BOB|95.5 P2|CAL|60.0", rows());
+}
+
 TEST_F(ManagerTest, EntryInDeleteModeAsksWithoutDialog)
 {
     auto node = record("P1", "ANN");

@@ -34,7 +34,9 @@ public:
 protected:
     // The entry Manage<T>: record is read on entry and overwritten with
     // Working on OK; cancelled when the dialog ended other than by OK.
-    void manage(Node* record, int mode, bool post, bool& cancelled)
+    // fromPickerAdd: a picker's Add opened the dialog; a record the dialog
+    // deleted then returns as a cancel, never as the picked record.
+    void manage(Node* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
     {
         cancelled = false;
         if (mode == DeletedMode) {
@@ -60,6 +62,7 @@ protected:
         }
         storage::Ring<Node>::copy(*record, *working_);
         operations::ReloadAllTables(operations_);
+        if (Mode() == DeletedMode && fromPickerAdd) cancelled = true;
     }
 
     // The manager's own key field emptied; the parent key fields copied.

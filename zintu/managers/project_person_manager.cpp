@@ -61,9 +61,10 @@ TBoxProjPersMgrForm::TBoxProjPersMgrForm(operations::Operations& operations)
 {
 }
 
-void TBoxProjPersMgrForm::ManageProjPers(storage::TProjPersNode* record, int mode, bool, bool post, bool& cancelled)
+void TBoxProjPersMgrForm::ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post,
+                                         bool& cancelled)
 {
-    manage(record, mode, post, cancelled);
+    manage(record, mode, fromPickerAdd, post, cancelled);
 }
 
 void TBoxProjPersMgrForm::clearOwnKey(storage::TProjPersNode* node) { node->Rec.PersonID = ""; }
