@@ -48,11 +48,7 @@ const std::vector<ForeignSpec> projPersForeign{
      QRect(176, 32, 22, 22), QRect(228, 32, 184, 22)},
 };
 
-std::string trimmed(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
+std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
 
 }  // namespace
 
