@@ -2,6 +2,7 @@
 // hours, billed hours and descriptions, and the totals.
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,12 @@ public:
         ViewUse person(operations_, ViewId::Person);
         ViewUse actDesc(operations_, ViewId::ActDesc);
         ViewUse action(operations_, ViewId::Action);
-        ViewUse actionViaDateTime(operations_, ViewId::ActionViaDateTime);
-        progress_.StartGauge(storage::ActionCursorCount(storage_));
+        ViewUse actionViaSort(operations_, ViewId::ActionViaSort);
 
         run_.SetSection(4);
         const std::string project = pelk::Short(choice_.ReportProject.ProjID);
         std::string firstInvoice;
         if (choice_.RG == 4) {
-            ViewUse viaSort(operations_, ViewId::ActionViaSort);
             firstInvoice = firstInvoiceSince(storage_, choice_.ReportProject.ProjID.view(), choice_.StartDate);
         }
         printTitle(project, firstInvoice);
@@ -143,42 +142,65 @@ private:
         }
     }
 
+    // The project's rows are read by key through ActionViaSort and put in the
+    // date order of ActionViaDateTime, so a run costs the project's rows, not
+    // the whole table's.
+    std::vector<storage::TActionRec> projectRows(const std::string& firstInvoice)
+    {
+        std::vector<storage::TActionRec> rows;
+        auto action = newRing<storage::TActionNode>();
+        action->Rec.ProjID = choice_.ReportProject.ProjID;
+        bool found = false;
+        storage::ActionViaSortFindNearest(storage_, action.get(), 1, found);
+        while (found && pelk::StrMatch(action->Rec.ProjID, choice_.ReportProject.ProjID)) {
+            if (admitted(action->Rec, firstInvoice)) rows.push_back(action->Rec);
+            storage::ActionViaSortNext(storage_, action.get(), found);
+        }
+        const auto order = [](const storage::TActionRec& a, const storage::TActionRec& b) {
+            for (const auto& [x, y] : {std::pair{a.DateWorked.view(), b.DateWorked.view()},
+                                       std::pair{a.StartTime.view(), b.StartTime.view()},
+                                       std::pair{a.TaskID.view(), b.TaskID.view()},
+                                       std::pair{a.ActionID.view(), b.ActionID.view()}}) {
+                const int c = storage::compareKeyText(x, y);
+                if (c != 0) return c < 0;
+            }
+            return false;
+        };
+        std::sort(rows.begin(), rows.end(), order);
+        return rows;
+    }
+
     void printRows(const std::string& firstInvoice)
     {
-        auto action = newRing<storage::TActionNode>();
+        const std::vector<storage::TActionRec> rows = projectRows(firstInvoice);
+        progress_.StartGauge(static_cast<std::int32_t>(rows.size()));
         auto personNode = newRing<storage::TPersonNode>();
         auto taskNode = newRing<storage::TTaskNode>();
         bool havePerson = false;
         bool haveTask = false;
         std::string lastDate;
-        bool found = false;
-        storage::ActionViaDateTimeFirst(storage_, action.get(), found);
-        while (found) {
+        for (const storage::TActionRec& row : rows) {
             if (progress_.CancelRequested()) {
                 run_.Cancelled = true;
                 break;
             }
             progress_.AdvanceGauge();
-            const storage::TActionRec row = action->Rec;
-            if (admitted(row, firstInvoice)) {
-                if (!havePerson || !pelk::StrMatch(personNode->Rec.PersonID, row.PersonID)) {
-                    personNode->Rec = storage::TPersonRec{};
-                    personNode->Rec.PersonID = row.PersonID;
-                    operations::FetchPerson(operations_, personNode.get());
-                    havePerson = true;
-                }
-                if (!haveTask || !pelk::StrMatch(taskNode->Rec.ProjID, row.ProjID) ||
-                    !pelk::StrMatch(taskNode->Rec.TaskID, row.TaskID)) {
-                    taskNode->Rec = storage::TTaskRec{};
-                    taskNode->Rec.ProjID = row.ProjID;
-                    taskNode->Rec.TaskID = row.TaskID;
-                    operations::FetchTask(operations_, taskNode.get());
-                    haveTask = true;
-                }
-                printRow(row, personNode->Rec, taskNode->Rec, lastDate);
-                lastDate = row.DateWorked.str();
+            if (!havePerson || !pelk::StrMatch(personNode->Rec.PersonID, row.PersonID)) {
+                personNode->Rec = storage::TPersonRec{};
+                personNode->Rec.PersonID = row.PersonID;
+                operations::FetchPerson(operations_, personNode.get());
+                havePerson = true;
             }
-            storage::ActionViaDateTimeNext(storage_, action.get(), found);
+            if (!haveTask || !pelk::StrMatch(taskNode->Rec.ProjID, row.ProjID) ||
+                !pelk::StrMatch(taskNode->Rec.TaskID, row.TaskID)) {
+                taskNode->Rec = storage::TTaskRec{};
+                taskNode->Rec.ProjID = row.ProjID;
+                taskNode->Rec.TaskID = row.TaskID;
+                operations::FetchTask(operations_, taskNode.get());
+                haveTask = true;
+            }
+            printRow(row, personNode->Rec, taskNode->Rec, lastDate);
+            lastDate = row.DateWorked.str();
         }
     }
 
