@@ -107,10 +107,11 @@ PickPanels::PickPanels(const PanelLayout& layout, QWidget* parent) : QWidget(par
     SearchEdit = new QLineEdit(Panel1);
     SearchEdit->setObjectName(page + layout.searchKeyName + "IDEdit");
     SearchEdit->setGeometry(8, editTop_, 121, 22);
-    SearchEdit->setMaxLength(14);
-    // Typed keys are upper-case; a key the dialog itself puts in is kept whole.
+    SearchEdit->setMaxLength(80);
+    // Typed keys are upper-case and at most 14 characters; a longer key the
+    // dialog itself puts in (the last key) is kept whole.
     connect(SearchEdit, &QLineEdit::textEdited, SearchEdit, [edit = SearchEdit](const QString& text) {
-        const QString upper = text.toUpper();
+        const QString upper = text.toUpper().left(14);
         if (upper == text) return;
         const int cursor = edit->cursorPosition();
         edit->setText(upper);

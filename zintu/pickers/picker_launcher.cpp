@@ -1,6 +1,7 @@
 #include "zintu/pickers/picker_launcher.h"
 
 #include "zintu/pickers/project_picker.h"
+#include "zintu/pickers/single_pickers.h"
 #include "zintu/pickers/task_picker.h"
 
 namespace zintu::pickers {
@@ -74,6 +75,30 @@ void PickerLauncher::PickTaskViaToDo(storage::TTaskNode* context, bool allowAdd,
                                      bool& added, bool& nothingPicked)
 {
     pickers::PickTaskViaToDo(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickCust(storage::TCustNode* context, bool allowAdd, storage::TCustNode* result, bool& added,
+                              bool& nothingPicked)
+{
+    pickers::PickCust(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickDwgDoc(storage::TDwgDocNode* context, bool allowAdd, storage::TDwgDocNode* result,
+                                bool& added, bool& nothingPicked)
+{
+    pickers::PickDwgDoc(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickPeriod(storage::TPeriodNode* context, bool allowAdd, storage::TPeriodNode* result,
+                                bool& added, bool& nothingPicked)
+{
+    pickers::PickPeriod(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickPerson(storage::TPersonNode* context, bool allowAdd, storage::TPersonNode* result,
+                                bool& added, bool& nothingPicked)
+{
+    pickers::PickPerson(services_, context, allowAdd, result, added, nothingPicked);
 }
 
 }  // namespace zintu::pickers

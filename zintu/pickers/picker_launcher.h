@@ -28,6 +28,15 @@ public:
     void PickTaskViaToDo(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
                          bool& nothingPicked) override;
 
+    void PickCust(storage::TCustNode* context, bool allowAdd, storage::TCustNode* result, bool& added,
+                  bool& nothingPicked) override;
+    void PickDwgDoc(storage::TDwgDocNode* context, bool allowAdd, storage::TDwgDocNode* result, bool& added,
+                    bool& nothingPicked) override;
+    void PickPeriod(storage::TPeriodNode* context, bool allowAdd, storage::TPeriodNode* result, bool& added,
+                    bool& nothingPicked) override;
+    void PickPerson(storage::TPersonNode* context, bool allowAdd, storage::TPersonNode* result, bool& added,
+                    bool& nothingPicked) override;
+
 private:
     PickServices services_;
 };

@@ -50,6 +50,9 @@ ZINTU_PICKER_NOT_AVAILABLE(PickProj, TProjNode, "project picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickProjViaSort, TProjNode, "project picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickTask, TTaskNode, "task picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickTaskViaToDo, TTaskNode, "task picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickCust, TCustNode, "customer picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickDwgDoc, TDwgDocNode, "document picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickPeriod, TPeriodNode, "period picker")
 #undef ZINTU_PICKER_NOT_AVAILABLE
 
 void Launcher::PickProjViaSortNoSearch(storage::TProjNode*, bool, storage::TProjNode*, bool& added,

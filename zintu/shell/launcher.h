@@ -55,6 +55,12 @@ public:
 
     virtual void PickPerson(storage::TPersonNode* context, bool allowAdd, storage::TPersonNode* result, bool& added,
                             bool& nothingPicked);
+    virtual void PickCust(storage::TCustNode* context, bool allowAdd, storage::TCustNode* result, bool& added,
+                          bool& nothingPicked);
+    virtual void PickDwgDoc(storage::TDwgDocNode* context, bool allowAdd, storage::TDwgDocNode* result, bool& added,
+                            bool& nothingPicked);
+    virtual void PickPeriod(storage::TPeriodNode* context, bool allowAdd, storage::TPeriodNode* result, bool& added,
+                            bool& nothingPicked);
 
 protected:
     // The box of an entry whose dialog is not part of this build.

@@ -1,0 +1,107 @@
+#include "zintu/pickers/single_pickers.h"
+
+namespace zintu::pickers {
+
+namespace {
+
+template <TableId T, auto Field>
+PickColumn<T> column(const char* title)
+{
+    return {title, static_cast<int>(storage::capacityOf(Field)),
+            [](const NodeOf<T>& n) { return pelk::Short((n.Rec.*Field).view()); }};
+}
+
+// The one page: the table's primary view, no context keys.
+template <TableId T, auto Key>
+PageDefinition<T> wholeTablePage(const char* name, const char* searchName, const char* caption, AddKind add,
+                                 const char* hint, std::vector<PickColumn<T>> columns)
+{
+    PageDefinition<T> page;
+    page.name = name;
+    page.searchName = searchName;
+    page.searchCaption = caption;
+    page.searchKey = keyField<T, Key>();
+    page.columns = std::move(columns);
+    page.add = add;
+    page.addHint = hint;
+    return page;
+}
+
+template <class Form, class Node>
+void openWholeTable(const PickServices& services, const Node* context, bool AllowAdd, Node* result, bool& Added,
+                    bool& NothingPicked)
+{
+    Form form(services);
+    RunPicker(form, 0, context, AllowAdd, result, Added, NothingPicked);
+}
+
+}  // namespace
+
+TPickCustForm::TPickCustForm(const PickServices& services)
+    : PickForm(services, "Select Customer from List", "PickCust", "Window_PickCustForm")
+{
+    constexpr auto T = TableId::Cust;
+    using R = storage::TCustRec;
+    Manage = services.ManageCust;
+    addPage<schema::ViewId::Cust>(wholeTablePage<T, &R::CustID>(
+        "Cust", "Cust", "ID", AddKind::Manager, "Add a new Customer to List",
+        {column<T, &R::CustID>("ID"), column<T, &R::Description>("Description")}));
+}
+
+TPickDwgDocForm::TPickDwgDocForm(const PickServices& services)
+    : PickForm(services, "Select Document from List", "PickDwgDoc", "Window_PickDwgDocForm")
+{
+    constexpr auto T = TableId::DwgDoc;
+    using R = storage::TDwgDocRec;
+    Manage = services.ManageDwgDoc;
+    addPage<schema::ViewId::DwgDoc>(wholeTablePage<T, &R::DocID>(
+        "DwgDoc", "Doc", "Doc ID", AddKind::Manager, "Add a new Document to List",
+        {column<T, &R::DocID>("Doc ID"), column<T, &R::Description>("Description"),
+         column<T, &R::FileSpec>("File Spec")}));
+}
+
+TPickPeriodForm::TPickPeriodForm(const PickServices& services)
+    : PickForm(services, "Select Accounting Period from List", "PickPeriod", "Window_PickPeriodForm")
+{
+    constexpr auto T = TableId::Period;
+    using R = storage::TPeriodRec;
+    addPage<schema::ViewId::Period>(wholeTablePage<T, &R::PeriodID>(
+        "Period", "Period", "Period ID", AddKind::CloseAsCancel, "Add a new Accounting Period to List",
+        {column<T, &R::PeriodID>("Period ID"), column<T, &R::Desc>("Description")}));
+}
+
+TPickPersonForm::TPickPersonForm(const PickServices& services)
+    : PickForm(services, "Select Person from List", "PickPerson", "Window_PickPersonForm")
+{
+    constexpr auto T = TableId::Person;
+    using R = storage::TPersonRec;
+    addPage<schema::ViewId::Person>(wholeTablePage<T, &R::PersonID>(
+        "Person", "Person", "ID", AddKind::CloseAsCancel, "Add a new Person to List",
+        {column<T, &R::PersonID>("ID"), column<T, &R::Name>("Name")}));
+}
+
+void PickCust(const PickServices& services, const storage::TCustNode* context, bool AllowAdd,
+              storage::TCustNode* result, bool& Added, bool& NothingPicked)
+{
+    openWholeTable<TPickCustForm>(services, context, AllowAdd, result, Added, NothingPicked);
+}
+
+void PickDwgDoc(const PickServices& services, const storage::TDwgDocNode* context, bool AllowAdd,
+                storage::TDwgDocNode* result, bool& Added, bool& NothingPicked)
+{
+    openWholeTable<TPickDwgDocForm>(services, context, AllowAdd, result, Added, NothingPicked);
+}
+
+void PickPeriod(const PickServices& services, const storage::TPeriodNode* context, bool AllowAdd,
+                storage::TPeriodNode* result, bool& Added, bool& NothingPicked)
+{
+    openWholeTable<TPickPeriodForm>(services, context, AllowAdd, result, Added, NothingPicked);
+}
+
+void PickPerson(const PickServices& services, const storage::TPersonNode* context, bool AllowAdd,
+                storage::TPersonNode* result, bool& Added, bool& NothingPicked)
+{
+    openWholeTable<TPickPersonForm>(services, context, AllowAdd, result, Added, NothingPicked);
+}
+
+}  // namespace zintu::pickers
