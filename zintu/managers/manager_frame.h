@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QRect>
 
+#include "zintu/shell/launcher.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,10 +27,10 @@ class QWidget;
 
 namespace zintu::managers {
 
-inline constexpr int AddMode = 0;
-inline constexpr int CopyMode = 1;
-inline constexpr int EditMode = 2;
-inline constexpr int DeletedMode = 3;
+inline constexpr int AddMode = shell::ManageAddMode;
+inline constexpr int CopyMode = shell::ManageCopyMode;
+inline constexpr int EditMode = shell::ManageEditMode;
+inline constexpr int DeletedMode = shell::ManageDeletedMode;
 
 // One edit of a manager's record, as its form lists it.
 struct ControlSpec {

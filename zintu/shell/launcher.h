@@ -11,8 +11,10 @@
 namespace zintu::shell {
 
 // The modes of a manager dialog.
-inline constexpr int ManageAddMode = 1;
+inline constexpr int ManageAddMode = 0;
+inline constexpr int ManageCopyMode = 1;
 inline constexpr int ManageEditMode = 2;
+inline constexpr int ManageDeletedMode = 3;
 
 class Launcher {
 public:
