@@ -91,16 +91,18 @@ void BM_ProjectHours_Ours(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
 }
 
-// The report's walk: every action in date order, the project's kept.
+// The same rows read directly: the project's actions in date order.
 void BM_ProjectHours_Direct(benchmark::State& state)
 {
     Office& office = officeOf(state.range(0));
     Statement walk(office.connection(),
                    "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, "
-                   "TotalHours, HoursBilled FROM Action ORDER BY DateWorked, StartTime, ProjID, TaskID, ActionID");
+                   "TotalHours, HoursBilled FROM Action WHERE ProjID = ?1 "
+                   "ORDER BY DateWorked, StartTime, ProjID, TaskID, ActionID");
     const std::string project = office.choice.ReportProject.ProjID.str();
     for (auto _ : state) {
         sqlite3_reset(walk.get());
+        walk.bind(1, project);
         Row row;
         std::int64_t kept = 0;
         while (walk.fetch(row, 10))
