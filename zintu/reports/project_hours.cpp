@@ -13,6 +13,7 @@
 #include "pelk/strings.h"
 #include "platform/report_painter.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/reports/report_run.h"
 #include "zintu/shell/text_wrap.h"
 #include "zintu/storage/storage.h"
@@ -52,22 +53,6 @@ storage::RecordRing<Node> newRing()
     return ring;
 }
 
-// The invoice of the project's first billed action dated on or after the
-// date, in task order and then date order; empty when there is none.
-std::string firstInvoiceSince(storage::Storage& storage, std::string_view project, std::string_view date)
-{
-    auto action = newRing<storage::TActionNode>();
-    action->Rec.ProjID = project;
-    bool found = false;
-    storage::ActionViaSortFindNearest(storage, action.get(), 1, found);
-    while (found && pelk::StrMatch(action->Rec.ProjID, project)) {
-        if (!pelk::StrGreater(date, action->Rec.DateWorked) && !blankInvoice(action->Rec.Invoice))
-            return action->Rec.Invoice.str();
-        storage::ActionViaSortNext(storage, action.get(), found);
-    }
-    return {};
-}
-
 class ProjectHours {
 public:
     ProjectHours(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
@@ -91,7 +76,8 @@ public:
         const std::string project = pelk::Short(choice_.ReportProject.ProjID);
         std::string firstInvoice;
         if (choice_.RG == 4) {
-            firstInvoice = firstInvoiceSince(storage_, choice_.ReportProject.ProjID.view(), choice_.StartDate);
+            operations::FirstInvoiceSince(operations_, choice_.ReportProject.ProjID.view(), choice_.StartDate,
+                                          firstInvoice);
         }
         printTitle(project, firstInvoice);
         run_.PrintColumnHeads();
