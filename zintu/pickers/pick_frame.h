@@ -84,6 +84,22 @@ struct PickColumn {
     std::function<std::string(const NodeOf<T>&)> text;
 };
 
+// A column that shows a field of the listed row without trailing blanks.
+template <TableId T, auto Field>
+PickColumn<T> fieldColumn(const char* title)
+{
+    return {title, static_cast<int>(storage::capacityOf(Field)),
+            [](const NodeOf<T>& n) { return pelk::Short((n.Rec.*Field).view()); }};
+}
+
+// A column that shows a text of a joined parent row.
+template <TableId T, auto Parent, auto Field>
+PickColumn<T> parentColumn(const char* title)
+{
+    return {title, static_cast<int>(storage::capacityOf(Field)),
+            [](const NodeOf<T>& n) { return pelk::Short((n.*Parent.*Field).view()); }};
+}
+
 enum class AddKind {
     None,           // no Add button
     Manager,        // the table's manager in add mode; its record is the pick

@@ -1,6 +1,7 @@
 #include "zintu/pickers/picker_launcher.h"
 
 #include "zintu/pickers/project_picker.h"
+#include "zintu/pickers/record_pickers.h"
 #include "zintu/pickers/single_pickers.h"
 #include "zintu/pickers/task_picker.h"
 
@@ -99,6 +100,30 @@ void PickerLauncher::PickPerson(storage::TPersonNode* context, bool allowAdd, st
                                 bool& added, bool& nothingPicked)
 {
     pickers::PickPerson(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickActionViaDateTime(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
+                                           bool& added, bool& nothingPicked)
+{
+    pickers::PickActionViaDateTime(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickActionViaSort(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
+                                       bool& added, bool& nothingPicked)
+{
+    pickers::PickActionViaSort(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickTaskDoc(storage::TTaskDocNode* context, bool allowAdd, storage::TTaskDocNode* result,
+                                 bool& added, bool& nothingPicked)
+{
+    pickers::PickTaskDoc(services_, context, allowAdd, result, added, nothingPicked);
+}
+
+void PickerLauncher::PickProjInv(storage::TProjInvNode* context, bool allowAdd, storage::TProjInvNode* result,
+                                 bool& added, bool& nothingPicked)
+{
+    pickers::PickProjInv(services_, context, allowAdd, result, added, nothingPicked);
 }
 
 }  // namespace zintu::pickers

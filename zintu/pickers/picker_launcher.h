@@ -37,6 +37,15 @@ public:
     void PickPerson(storage::TPersonNode* context, bool allowAdd, storage::TPersonNode* result, bool& added,
                     bool& nothingPicked) override;
 
+    void PickActionViaDateTime(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result, bool& added,
+                               bool& nothingPicked) override;
+    void PickActionViaSort(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result, bool& added,
+                           bool& nothingPicked) override;
+    void PickTaskDoc(storage::TTaskDocNode* context, bool allowAdd, storage::TTaskDocNode* result, bool& added,
+                     bool& nothingPicked) override;
+    void PickProjInv(storage::TProjInvNode* context, bool allowAdd, storage::TProjInvNode* result, bool& added,
+                     bool& nothingPicked) override;
+
 private:
     PickServices services_;
 };

@@ -4,13 +4,6 @@ namespace zintu::pickers {
 
 namespace {
 
-template <TableId T, auto Field>
-PickColumn<T> column(const char* title)
-{
-    return {title, static_cast<int>(storage::capacityOf(Field)),
-            [](const NodeOf<T>& n) { return pelk::Short((n.Rec.*Field).view()); }};
-}
-
 // The one page: the table's primary view, no context keys.
 template <TableId T, auto Key>
 PageDefinition<T> wholeTablePage(const char* name, const char* searchName, const char* caption, AddKind add,
@@ -45,7 +38,7 @@ TPickCustForm::TPickCustForm(const PickServices& services)
     Manage = services.ManageCust;
     addPage<schema::ViewId::Cust>(wholeTablePage<T, &R::CustID>(
         "Cust", "Cust", "ID", AddKind::Manager, "Add a new Customer to List",
-        {column<T, &R::CustID>("ID"), column<T, &R::Description>("Description")}));
+        {fieldColumn<T, &R::CustID>("ID"), fieldColumn<T, &R::Description>("Description")}));
 }
 
 TPickDwgDocForm::TPickDwgDocForm(const PickServices& services)
@@ -56,8 +49,8 @@ TPickDwgDocForm::TPickDwgDocForm(const PickServices& services)
     Manage = services.ManageDwgDoc;
     addPage<schema::ViewId::DwgDoc>(wholeTablePage<T, &R::DocID>(
         "DwgDoc", "Doc", "Doc ID", AddKind::Manager, "Add a new Document to List",
-        {column<T, &R::DocID>("Doc ID"), column<T, &R::Description>("Description"),
-         column<T, &R::FileSpec>("File Spec")}));
+        {fieldColumn<T, &R::DocID>("Doc ID"), fieldColumn<T, &R::Description>("Description"),
+         fieldColumn<T, &R::FileSpec>("File Spec")}));
 }
 
 TPickPeriodForm::TPickPeriodForm(const PickServices& services)
@@ -67,7 +60,7 @@ TPickPeriodForm::TPickPeriodForm(const PickServices& services)
     using R = storage::TPeriodRec;
     addPage<schema::ViewId::Period>(wholeTablePage<T, &R::PeriodID>(
         "Period", "Period", "Period ID", AddKind::CloseAsCancel, "Add a new Accounting Period to List",
-        {column<T, &R::PeriodID>("Period ID"), column<T, &R::Desc>("Description")}));
+        {fieldColumn<T, &R::PeriodID>("Period ID"), fieldColumn<T, &R::Desc>("Description")}));
 }
 
 TPickPersonForm::TPickPersonForm(const PickServices& services)
@@ -77,7 +70,7 @@ TPickPersonForm::TPickPersonForm(const PickServices& services)
     using R = storage::TPersonRec;
     addPage<schema::ViewId::Person>(wholeTablePage<T, &R::PersonID>(
         "Person", "Person", "ID", AddKind::CloseAsCancel, "Add a new Person to List",
-        {column<T, &R::PersonID>("ID"), column<T, &R::Name>("Name")}));
+        {fieldColumn<T, &R::PersonID>("ID"), fieldColumn<T, &R::Name>("Name")}));
 }
 
 void PickCust(const PickServices& services, const storage::TCustNode* context, bool AllowAdd,

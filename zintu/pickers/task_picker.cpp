@@ -11,8 +11,7 @@ using storage::TTaskRec;
 template <auto Field>
 PickColumn<T> taskColumn(const char* title)
 {
-    return {title, static_cast<int>(storage::capacityOf(Field)),
-            [](const TTaskNode& n) { return pelk::Short((n.Rec.*Field).view()); }};
+    return fieldColumn<T, Field>(title);
 }
 
 PickColumn<T> projectDescription()

@@ -53,6 +53,9 @@ ZINTU_PICKER_NOT_AVAILABLE(PickTaskViaToDo, TTaskNode, "task picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickCust, TCustNode, "customer picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickDwgDoc, TDwgDocNode, "document picker")
 ZINTU_PICKER_NOT_AVAILABLE(PickPeriod, TPeriodNode, "period picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickActionViaSort, TActionNode, "action picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickTaskDoc, TTaskDocNode, "task document picker")
+ZINTU_PICKER_NOT_AVAILABLE(PickProjInv, TProjInvNode, "project invoice picker")
 #undef ZINTU_PICKER_NOT_AVAILABLE
 
 void Launcher::PickProjViaSortNoSearch(storage::TProjNode*, bool, storage::TProjNode*, bool& added,

@@ -63,6 +63,12 @@ public:
                             bool& nothingPicked);
     virtual void PickPeriod(storage::TPeriodNode* context, bool allowAdd, storage::TPeriodNode* result, bool& added,
                             bool& nothingPicked);
+    virtual void PickActionViaSort(storage::TActionNode* context, bool allowAdd, storage::TActionNode* result,
+                                   bool& added, bool& nothingPicked);
+    virtual void PickTaskDoc(storage::TTaskDocNode* context, bool allowAdd, storage::TTaskDocNode* result, bool& added,
+                             bool& nothingPicked);
+    virtual void PickProjInv(storage::TProjInvNode* context, bool allowAdd, storage::TProjInvNode* result, bool& added,
+                             bool& nothingPicked);
 
 protected:
     // The box of an entry whose dialog is not part of this build.

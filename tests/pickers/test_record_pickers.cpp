@@ -1,0 +1,95 @@
+// The action, task document and project invoice pickers.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "pickers/picker_fixture.h"
+#include "zintu/pickers/record_pickers.h"
+
+namespace zintu::pickers {
+namespace {
+
+class RecordPickersTest : public PickerTest {
+protected:
+    bool added = false;
+    bool nothingPicked = false;
+};
+
+TEST_F(RecordPickersTest, ADayWithoutActionsReadsRecOneOfOneAndTheNextFindSearchesTheLastAction)
+{
+    direct.run("INSERT INTO Period (PeriodID, Desc) VALUES ('20260105', 'Monday')");
+    direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) VALUES "
+               "('P1', 'T1', '2026010609000000', 'ANN', '20260106', '0900', 'Design'),"
+               "('P1', 'T1', '2026010610000000', 'ANN', '20260106', '1000', 'Review')");
+    auto action = RingOf<TableId::Action>::theBase();
+    auto actions = RingOf<TableId::Action>::theBase();
+    action->Rec.DateWorked = "20260105";
+    dialogs.expectDialog("Select Action from List", [](QDialog& dialog) {
+        PageOf<TableId::Action>& page = shownPage<TableId::Action>(dialog);
+        EXPECT_EQ("20260105: Monday", page.TitleData[0]->text().toStdString());
+        EXPECT_EQ("Rec 1 of 1 with 1 selected", page.LocationLabel->text().toStdString());
+        page.OKButton->click();
+        return dialog.result();
+    });
+    PickActionViaDateTime(services, action.get(), true, actions.get(), added, nothingPicked);
+    EXPECT_TRUE(nothingPicked);
+
+    action->Rec.DateWorked = "20260106";
+    dialogs.expectDialog("Select Action from List", [](QDialog& dialog) {
+        PageOf<TableId::Action>& page = shownPage<TableId::Action>(dialog);
+        EXPECT_EQ(7, page.grid().View->model()->columnCount());
+        clickRow(page.grid(), 2);
+        page.OKButton->click();
+        return dialog.result();
+    });
+    PickActionViaDateTime(services, action.get(), true, actions.get(), added, nothingPicked);
+    EXPECT_EQ("Review", pelk::Short(actions->Next()->Rec.Description.view()));
+
+    dialogs.expectDialog("Select Action from List", [](QDialog& dialog) {
+        PageOf<TableId::Action>& page = shownPage<TableId::Action>(dialog);
+        EXPECT_EQ("2026010610000000", page.SearchEdit->text().toStdString());
+        EXPECT_EQ("Review", page.grid().cellText(page.grid().TopRow(), 6).toStdString());
+        return QDialog::Rejected;
+    });
+    PickActionViaDateTime(services, action.get(), true, actions.get(), added, nothingPicked);
+}
+
+TEST_F(RecordPickersTest, TaskDocumentsAndProjectInvoicesOfOneParent)
+{
+    direct.run("INSERT INTO DwgDoc (DocID, Description) VALUES ('D1', 'Plan')");
+    direct.run("INSERT INTO TaskDoc (ProjID, TaskID, DocID) VALUES ('P1', 'T1', 'D1'), ('P1', 'T1', 'D9'),"
+               "('P1', 'T2', 'D1')");
+    auto reference = RingOf<TableId::TaskDoc>::theBase();
+    auto references = RingOf<TableId::TaskDoc>::theBase();
+    reference->Rec.ProjID = "P1";
+    reference->Rec.TaskID = "T1";
+    dialogs.expectDialog("Select Task Document Reference from List", [](QDialog& dialog) {
+        PageOf<TableId::TaskDoc>& page = shownPage<TableId::TaskDoc>(dialog);
+        EXPECT_EQ("Plan", page.grid().cellText(1, 1).toStdString());
+        EXPECT_EQ("", page.grid().cellText(2, 1).toStdString());  // D9 has no document row
+        clickRow(page.grid(), 2);
+        clickRow(page.grid(), 1, Qt::ControlModifier);
+        page.OKButton->click();
+        return dialog.result();
+    });
+    PickTaskDoc(services, reference.get(), true, references.get(), added, nothingPicked);
+    std::vector<std::string> docs;
+    for (auto& node : storage::membersOf(references.get())) docs.push_back(pelk::Short(node.Rec.DocID.view()));
+    EXPECT_EQ((std::vector<std::string>{"D1", "D9"}), docs);
+
+    addProject("P1", "1", "00");
+    direct.run("INSERT INTO ProjInv (ProjID, InvoiceID) VALUES ('P1', '0001'), ('P1', '0002'), ('P2', '0001')");
+    auto invoice = RingOf<TableId::ProjInv>::theBase();
+    auto invoices = RingOf<TableId::ProjInv>::theBase();
+    invoice->Rec.ProjID = "P1";
+    dialogs.expectDialog("Select Project Invoice from List", [](QDialog& dialog) {
+        PageOf<TableId::ProjInv>& page = shownPage<TableId::ProjInv>(dialog);
+        EXPECT_EQ("P1: Project P1", page.TitleData[0]->text().toStdString());
+        EXPECT_EQ("Rec 1 of 2 with 1 selected", page.LocationLabel->text().toStdString());
+        return QDialog::Rejected;
+    });
+    PickProjInv(services, invoice.get(), false, invoices.get(), added, nothingPicked);
+}
+
+}  // namespace
+}  // namespace zintu::pickers
