@@ -79,7 +79,8 @@ PickPanels::PickPanels(const PanelLayout& layout, QWidget* parent) : QWidget(par
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(page + "Panel1");
-    Panel1->setFixedHeight(editTop_ + (contexts == 2 ? 28 : 29));
+    // Tall enough for OK above Cancel even without title rows.
+    Panel1->setFixedHeight(contexts >= 2 ? editTop_ + 28 : 69);
     Panel2 = new QWidget(this);
     Panel2->setObjectName(page + "Panel2");
     auto* column = new QVBoxLayout(this);
