@@ -652,4 +652,14 @@ void RunPicker(PickForm<T>& form, int pageIndex, const NodeOf<T>* context, bool 
     NothingPicked = RingOf<T>::count(result) == 0;
 }
 
+// An opener whose page needs nothing set before the show: a new form of
+// the picker, shown on the page.
+template <class Form, class Node>
+void OpenPicker(const PickServices& services, int pageIndex, const Node* context, bool AllowAdd, Node* result,
+                bool& Added, bool& NothingPicked)
+{
+    Form form(services);
+    RunPicker(form, pageIndex, context, AllowAdd, result, Added, NothingPicked);
+}
+
 }  // namespace zintu::pickers

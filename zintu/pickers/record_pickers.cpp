@@ -24,14 +24,6 @@ ContextKey<T> describedKey(const char* name, const char* caption)
     return {name, caption, keyField<T, Key>(), [](const NodeOf<T>& n) { return (n.*Parent).Description.view(); }};
 }
 
-template <class Form, class Node>
-void open(const PickServices& services, int pageIndex, const Node* context, bool AllowAdd, Node* result,
-          bool& Added, bool& NothingPicked)
-{
-    Form form(services);
-    RunPicker(form, pageIndex, context, AllowAdd, result, Added, NothingPicked);
-}
-
 }  // namespace
 
 TPickActionForm::TPickActionForm(const PickServices& services)
@@ -121,25 +113,25 @@ TPickProjInvForm::TPickProjInvForm(const PickServices& services)
 void PickActionViaDateTime(const PickServices& services, const storage::TActionNode* context, bool AllowAdd,
                            storage::TActionNode* result, bool& Added, bool& NothingPicked)
 {
-    open<TPickActionForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickActionForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickActionViaSort(const PickServices& services, const storage::TActionNode* context, bool AllowAdd,
                        storage::TActionNode* result, bool& Added, bool& NothingPicked)
 {
-    open<TPickActionForm>(services, 2, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickActionForm>(services, 2, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickTaskDoc(const PickServices& services, const storage::TTaskDocNode* context, bool AllowAdd,
                  storage::TTaskDocNode* result, bool& Added, bool& NothingPicked)
 {
-    open<TPickTaskDocForm>(services, 1, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickTaskDocForm>(services, 1, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickProjInv(const PickServices& services, const storage::TProjInvNode* context, bool AllowAdd,
                  storage::TProjInvNode* result, bool& Added, bool& NothingPicked)
 {
-    open<TPickProjInvForm>(services, 1, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickProjInvForm>(services, 1, context, AllowAdd, result, Added, NothingPicked);
 }
 
 }  // namespace zintu::pickers

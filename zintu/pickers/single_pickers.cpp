@@ -20,14 +20,6 @@ PageDefinition<T> wholeTablePage(const char* name, const char* searchName, const
     return page;
 }
 
-template <class Form, class Node>
-void openWholeTable(const PickServices& services, const Node* context, bool AllowAdd, Node* result, bool& Added,
-                    bool& NothingPicked)
-{
-    Form form(services);
-    RunPicker(form, 0, context, AllowAdd, result, Added, NothingPicked);
-}
-
 }  // namespace
 
 TPickCustForm::TPickCustForm(const PickServices& services)
@@ -76,25 +68,25 @@ TPickPersonForm::TPickPersonForm(const PickServices& services)
 void PickCust(const PickServices& services, const storage::TCustNode* context, bool AllowAdd,
               storage::TCustNode* result, bool& Added, bool& NothingPicked)
 {
-    openWholeTable<TPickCustForm>(services, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickCustForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickDwgDoc(const PickServices& services, const storage::TDwgDocNode* context, bool AllowAdd,
                 storage::TDwgDocNode* result, bool& Added, bool& NothingPicked)
 {
-    openWholeTable<TPickDwgDocForm>(services, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickDwgDocForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickPeriod(const PickServices& services, const storage::TPeriodNode* context, bool AllowAdd,
                 storage::TPeriodNode* result, bool& Added, bool& NothingPicked)
 {
-    openWholeTable<TPickPeriodForm>(services, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickPeriodForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
 }
 
 void PickPerson(const PickServices& services, const storage::TPersonNode* context, bool AllowAdd,
                 storage::TPersonNode* result, bool& Added, bool& NothingPicked)
 {
-    openWholeTable<TPickPersonForm>(services, context, AllowAdd, result, Added, NothingPicked);
+    OpenPicker<TPickPersonForm>(services, 0, context, AllowAdd, result, Added, NothingPicked);
 }
 
 }  // namespace zintu::pickers
