@@ -395,16 +395,8 @@ void ActionsPage::ActivityDGAddSBClick()
     action->Rec.HoursBilled = "0000";
     action->Rec.ActTypeID = task->Rec.DefaultActTypeID.view();
     action->Rec.Invoice = "";
-    operations::SaveAction(operations_, action);
-
-    bool cancelled = true;
-    AppLauncher().ManageAction(action, ManageEditMode, PostChanges, cancelled);
-    if (cancelled) {
-        services_.EraseAction(action);
-        return;
-    }
+    if (!manageNewAction(action)) return;
     lookups_.LastStopTime = action->Rec.StopTime.view();
-    storage::CopyActionNode(TitleRecord(), action);
     RefreshActions();
 }
 
@@ -418,17 +410,24 @@ void ActionsPage::ActivityDGCopySBClick()
     storage::CopyActionNode(action, source);
     action->Rec.ActionID = services_.NewActionStamp(action);
     action->Rec.Invoice = "";
-    operations::SaveAction(operations_, action);
+    if (!manageNewAction(action)) return;
+    RefreshActions();
+    showActionAt(action, 3);
+}
 
+// The new action is stored before its manager opens, so that a cancel has to
+// erase it again; true when the person kept it.
+bool ActionsPage::manageNewAction(TActionNode* action)
+{
+    operations::SaveAction(operations_, action);
     bool cancelled = true;
     AppLauncher().ManageAction(action, ManageEditMode, PostChanges, cancelled);
     if (cancelled) {
         services_.EraseAction(action);
-        return;
+        return false;
     }
     storage::CopyActionNode(TitleRecord(), action);
-    RefreshActions();
-    showActionAt(action, 3);
+    return true;
 }
 
 void ActionsPage::ActivityDGEditSBClick()

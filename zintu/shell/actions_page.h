@@ -116,6 +116,7 @@ private:
     // The action's row becomes the current row with up to rowsAbove rows
     // of the day above it.
     void showActionAt(const storage::TActionNode* action, int rowsAbove);
+    bool manageNewAction(storage::TActionNode* action);
     void runCommand(const std::function<void()>& command);
 
     operations::Operations& operations_;
