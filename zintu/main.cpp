@@ -11,6 +11,7 @@
 #include "common/qt_dialogs.h"
 #include "common/qt_text.h"
 #include "platform/dialog_seam.h"
+#include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
 #include "zintu/pickers/picker_launcher.h"
@@ -26,6 +27,29 @@
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/program_start.h"
 #include "zintu/storage/storage.h"
+
+namespace {
+
+// The program's launcher: the pickers, and the manager dialogs built so far.
+class ProgramLauncher final : public zintu::pickers::PickerLauncher {
+public:
+    ProgramLauncher(zintu::operations::Operations& operations, zintu::pickers::PickStates& states,
+                    const zintu::shell::TPelk_Env* environment)
+        : PickerLauncher(operations, states, environment), managers_(operations)
+    {
+    }
+
+    void ManageProjPers(zintu::storage::TProjPersNode* record, int mode, bool ignored, bool post,
+                        bool& cancelled) override
+    {
+        managers_.ManageProjPers(record, mode, ignored, post, cancelled);
+    }
+
+private:
+    zintu::managers::ManagerForms managers_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,9 +82,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The pick pages' grid-state objects, and the launcher that opens the pickers.
+    // The pick pages' grid-state objects, and the launcher that opens the
+    // pickers and managers.
     pickers::PickStates pickStates;
-    pickers::PickerLauncher launcher(operations, pickStates, &environment);
+    ProgramLauncher launcher(operations, pickStates, &environment);
     shell::setLauncher(&launcher);
     struct Uninstall {
         ~Uninstall() { shell::setLauncher(nullptr); }
