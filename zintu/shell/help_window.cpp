@@ -30,7 +30,8 @@ struct Topic {
     QString title;
 };
 
-// The topic list: one line per topic, its name and title apart by a tab.
+// The topic list: one line per topic, its name and title apart by a tab (a
+// third column, the page's file, matters only to the build).
 const std::vector<Topic>& topics()
 {
     static const std::vector<Topic> list = [] {
@@ -41,7 +42,8 @@ const std::vector<Topic>& topics()
             if (line.isEmpty() || line.startsWith('#')) continue;
             const qsizetype tab = line.indexOf('\t');
             if (tab < 0) continue;
-            out.push_back({QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)).trimmed()});
+            const QByteArray title = line.mid(tab + 1).split('\t').front();
+            out.push_back({QString::fromUtf8(line.left(tab)), QString::fromUtf8(title).trimmed()});
         }
         return out;
     }();
