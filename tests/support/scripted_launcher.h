@@ -19,6 +19,11 @@ public:
     std::function<void(storage::TProjNode* result, bool& nothingPicked)> pickProject;
     std::function<void(storage::TTaskNode* context, storage::TTaskNode* result, bool& nothingPicked)> pickTask;
     std::function<void(storage::TActionNode* context, storage::TActionNode* result, bool& nothingPicked)> pickAction;
+    std::function<void(storage::TProjNode* record, int mode, bool post, bool& cancelled)> manageProj;
+    std::function<void(storage::TCustNode* record, int mode, bool post, bool& cancelled)> manageCust;
+    std::function<void(storage::TProjNode* context, storage::TProjNode* result, bool& nothingPicked)> pickProjViaSort;
+    std::function<void(storage::TCustNode* context, storage::TCustNode* result, bool& nothingPicked)> pickCust;
+    std::function<void()> showReportManager;
     int calls = 0;
 
     void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled) override
@@ -54,6 +59,44 @@ public:
         nothingPicked = true;
         if (pickAction) pickAction(context, result, nothingPicked);
         else ADD_FAILURE() << "unexpected action picker";
+    }
+    void ManageProj(storage::TProjNode* record, int mode, bool post, bool& cancelled) override
+    {
+        ++calls;
+        cancelled = true;
+        if (manageProj) manageProj(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected Project manager";
+    }
+    void ManageCust(storage::TCustNode* record, int mode, bool post, bool& cancelled) override
+    {
+        ++calls;
+        cancelled = true;
+        if (manageCust) manageCust(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected Customer manager";
+    }
+    void PickProjViaSort(storage::TProjNode* context, bool, storage::TProjNode* result, bool& added,
+                         bool& nothingPicked) override
+    {
+        ++calls;
+        added = false;
+        nothingPicked = true;
+        if (pickProjViaSort) pickProjViaSort(context, result, nothingPicked);
+        else ADD_FAILURE() << "unexpected project picker (sort order)";
+    }
+    void PickCust(storage::TCustNode* context, bool, storage::TCustNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++calls;
+        added = false;
+        nothingPicked = true;
+        if (pickCust) pickCust(context, result, nothingPicked);
+        else ADD_FAILURE() << "unexpected customer picker";
+    }
+    void ShowBoxRepMgrForm() override
+    {
+        ++calls;
+        if (showReportManager) showReportManager();
+        else ADD_FAILURE() << "unexpected Report Print Manager";
     }
 };
 

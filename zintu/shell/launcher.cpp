@@ -94,6 +94,8 @@ void Launcher::PickPerson(storage::TPersonNode*, bool, storage::TPersonNode*, bo
     nothingPicked = true;
 }
 
+void Launcher::ShowBoxRepMgrForm() { notAvailable("Report Print Manager"); }
+
 Launcher& AppLauncher() { return installed != nullptr ? *installed : defaultLauncher; }
 
 void setLauncher(Launcher* launcher) { installed = launcher; }

@@ -70,6 +70,10 @@ public:
     virtual void PickProjInv(storage::TProjInvNode* context, bool allowAdd, storage::TProjInvNode* result, bool& added,
                              bool& nothingPicked);
 
+    // The report print manager (TBoxRepMgrForm), modal: the main window's
+    // Print command and its pages' print buttons.
+    virtual void ShowBoxRepMgrForm();
+
 protected:
     // The box of an entry whose dialog is not part of this build.
     static void notAvailable(const std::string& dialog);
