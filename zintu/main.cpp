@@ -44,6 +44,11 @@ public:
     {
         managers_.ManageProjPers(record, mode, ignored, post, cancelled);
     }
+    // Only a picker's Add opens a reference in add mode.
+    void ManageTaskDoc(zintu::storage::TTaskDocNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageTaskDoc(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
+    }
 
 private:
     zintu::managers::ManagerForms managers_;

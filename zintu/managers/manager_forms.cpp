@@ -1,11 +1,13 @@
 #include "zintu/managers/manager_forms.h"
 
 #include "zintu/managers/project_person_manager.h"
+#include "zintu/managers/task_document_manager.h"
 
 namespace zintu::managers {
 
 ManagerForms::ManagerForms(operations::Operations& operations)
-    : operations_(operations), projPers_(std::make_unique<TBoxProjPersMgrForm>(operations))
+    : operations_(operations), projPers_(std::make_unique<TBoxProjPersMgrForm>(operations)),
+      taskDoc_(std::make_unique<TBoxTaskDocMgrForm>(operations))
 {
 }
 
@@ -19,6 +21,16 @@ void ManagerForms::ManageProjPers(storage::TProjPersNode* record, int mode, bool
     }
     TBoxProjPersMgrForm further(operations_);
     further.ManageProjPers(record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    if (!taskDoc_->busy()) {
+        taskDoc_->ManageTaskDoc(record, mode, ignored, post, cancelled);
+        return;
+    }
+    TBoxTaskDocMgrForm further(operations_);
+    further.ManageTaskDoc(record, mode, ignored, post, cancelled);
 }
 
 }  // namespace zintu::managers

@@ -12,6 +12,7 @@
 namespace zintu::managers {
 
 class TBoxProjPersMgrForm;
+class TBoxTaskDocMgrForm;
 
 class ManagerForms {
 public:
@@ -24,9 +25,13 @@ public:
 
     TBoxProjPersMgrForm& projPersForm() const { return *projPers_; }
 
+    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    TBoxTaskDocMgrForm& taskDocForm() const { return *taskDoc_; }
+
 private:
     operations::Operations& operations_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
+    std::unique_ptr<TBoxTaskDocMgrForm> taskDoc_;
 };
 
 }  // namespace zintu::managers

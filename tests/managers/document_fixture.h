@@ -1,0 +1,181 @@
+#pragma once
+// A data directory with a project, its tasks, documents and task document
+// references (and the lookups and actions the task manager shows), the
+// scripted dialog seam, a launcher whose pickers return what the test
+// names and whose managers are the run's forms, and the manager forms.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/temporary_settings.h"
+#include "zintu/managers/manager_forms.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/launcher.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::managers {
+
+// Picks by key: each picker returns the records the test put into its list
+// ("" fields empty); the managers of a chain are the run's own forms.
+class DocumentLauncher : public shell::Launcher {
+public:
+    ManagerForms* forms = nullptr;
+
+    std::vector<std::string> documentsToPick;  // DocIDs
+    int documentPicks = 0;
+    bool lastDocumentAllowAdd = false;
+    std::vector<std::string> taskDocsToPick;   // DocIDs of the context's task
+    int taskDocPicks = 0;
+    std::vector<std::string> tasksToPick;      // TaskIDs of the context's project
+    int taskPicks = 0;
+    std::vector<std::string> actionsToPick;    // ActionIDs of the context's task
+    int actionPicks = 0;
+    std::function<void(storage::TActionNode*, int, bool, bool&)> manageAction;
+    int actionManagerCalls = 0;
+
+    void PickDwgDoc(storage::TDwgDocNode*, bool allowAdd, storage::TDwgDocNode* result, bool& added,
+                    bool& nothingPicked) override
+    {
+        ++documentPicks;
+        lastDocumentAllowAdd = allowAdd;
+        added = false;
+        nothingPicked = documentsToPick.empty();
+        for (const std::string& id : documentsToPick) {
+            auto picked = storage::Ring<storage::TDwgDocNode>::theBase();
+            picked->Rec.DocID = id;
+            storage::Ring<storage::TDwgDocNode>::add(result, *picked);
+        }
+    }
+    void PickTaskDoc(storage::TTaskDocNode* context, bool, storage::TTaskDocNode* result, bool& added,
+                     bool& nothingPicked) override
+    {
+        ++taskDocPicks;
+        added = false;
+        nothingPicked = taskDocsToPick.empty();
+        for (const std::string& id : taskDocsToPick) {
+            auto picked = storage::Ring<storage::TTaskDocNode>::theBase();
+            picked->Rec.ProjID = context->Rec.ProjID;
+            picked->Rec.TaskID = context->Rec.TaskID;
+            picked->Rec.DocID = id;
+            storage::Ring<storage::TTaskDocNode>::add(result, *picked);
+        }
+    }
+    void PickTask(storage::TTaskNode* context, bool, storage::TTaskNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++taskPicks;
+        added = false;
+        nothingPicked = tasksToPick.empty();
+        for (const std::string& id : tasksToPick) {
+            auto picked = storage::Ring<storage::TTaskNode>::theBase();
+            picked->Rec.ProjID = context->Rec.ProjID;
+            picked->Rec.TaskID = id;
+            storage::Ring<storage::TTaskNode>::add(result, *picked);
+        }
+    }
+    void PickActionViaSort(storage::TActionNode* context, bool, storage::TActionNode* result, bool& added,
+                           bool& nothingPicked) override
+    {
+        ++actionPicks;
+        added = false;
+        nothingPicked = actionsToPick.empty();
+        for (const std::string& id : actionsToPick) {
+            auto picked = storage::Ring<storage::TActionNode>::theBase();
+            picked->Rec.ProjID = context->Rec.ProjID;
+            picked->Rec.TaskID = context->Rec.TaskID;
+            picked->Rec.ActionID = id;
+            storage::Ring<storage::TActionNode>::add(result, *picked);
+        }
+    }
+    void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled) override
+    {
+        ++actionManagerCalls;
+        cancelled = true;
+        if (manageAction) manageAction(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected Action manager";
+    }
+    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool post, bool& cancelled) override
+    {
+        forms->ManageTaskDoc(record, mode, mode == shell::ManageAddMode, post, cancelled);
+    }
+};
+
+class DocumentManagerTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
+    operations::Operations operations{storage};
+    testing::DirectConnection direct{data.path()};
+    DocumentLauncher launcher;
+    std::unique_ptr<ManagerForms> forms;
+
+    DocumentManagerTest()
+    {
+        storage.InitDatabases();
+        storage.ShareDatabase->connection().setBusyTimeout(50);
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description) VALUES ('P1', 'P1', 'Bridge'), "
+                   "('P2', 'P2', 'Tunnel')");
+        direct.run("INSERT INTO Task (ProjID, TaskID, Description, IsBillable, IsWorkRelated, SortValue) VALUES "
+                   "('P1', 'T1', 'Deck', 'Y', 'Y', '0000'), ('P1', 'T2', 'Piers', 'Y', 'N', '0000'), "
+                   "('P2', 'T1', 'Bore', 'N', 'Y', '0000')");
+        direct.run("INSERT INTO DwgDoc (DocID, Description, DocType, FileSpec) VALUES "
+                   "('D1', 'Deck drawing', 'W', 'deck.doc'), ('D2', 'Load table', 'X', 'loads.xls'), "
+                   "('D3', 'Site photo', 'J', 'site.jpg'), ('D4', 'Old note', 'Q', 'old.txt')");
+        direct.run("INSERT INTO TaskDoc (ProjID, TaskID, DocID) VALUES ('P1', 'T1', 'D1'), ('P1', 'T1', 'D2'), "
+                   "('P1', 'T2', 'D1'), ('P2', 'T1', 'D1')");
+        shell::SaveLayoutEnabled = true;
+        forms = std::make_unique<ManagerForms>(operations);
+        launcher.forms = forms.get();
+        shell::setLauncher(&launcher);
+    }
+    ~DocumentManagerTest() override
+    {
+        shell::setLauncher(nullptr);
+        forms.reset();
+        shell::SaveLayoutEnabled = false;
+        storage.CloseAllTables();
+    }
+
+    // The rows of a query, one blank between rows, "|" between fields.
+    std::string rows(const std::string& sql)
+    {
+        std::string text;
+        for (const std::string& row : direct.rows(sql)) text += (text.empty() ? "" : " ") + row;
+        return text;
+    }
+    std::string taskDocs() { return rows("SELECT ProjID, TaskID, DocID FROM TaskDoc ORDER BY 1, 2, 3"); }
+
+    // Expects the dialog of that caption and runs `answer` on it while it shows.
+    template <class Form>
+    void onDialog(const std::string& caption, std::function<void(Form&)> answer)
+    {
+        dialogs.expectDialog(caption, [answer](QDialog& dialog) {
+            answer(dynamic_cast<Form&>(dialog));
+            return dialog.result();
+        });
+    }
+};
+
+// A record with the given key fields, as a caller hands it in.
+inline storage::RecordRing<storage::TTaskDocNode> taskDocRecord(const std::string& proj, const std::string& task,
+                                                                const std::string& doc)
+{
+    auto node = storage::Ring<storage::TTaskDocNode>::theBase();
+    node->Rec.ProjID = proj;
+    node->Rec.TaskID = task;
+    node->Rec.DocID = doc;
+    return node;
+}
+
+}  // namespace zintu::managers

@@ -1,0 +1,128 @@
+#include "zintu/managers/task_document_manager.h"
+
+#include <algorithm>
+
+#include <QLabel>
+
+#include "common/qt_text.h"
+#include "pelk/strings.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/shell/launcher.h"
+
+namespace zintu::managers {
+
+namespace {
+
+constexpr const char* docEdit = "TaskDocDocIDEdit";
+
+const FormSpec taskDocForm{
+    "Task Document Manager",
+    "BoxTaskDocMgrForm",
+    "TaskDoc",
+    "Window_BxTDoc",
+    "Task Document Reference",
+    "Proj ID:",
+    QSize(440, 134),
+    QRect(106, 98, 75, 25),
+    QRect(186, 98, 75, 25),
+    QRect(266, 98, 75, 25),
+    docEdit,
+    nullptr,
+    "DAPrevDocIDSB",
+    "Previous Doc ID",
+    "DANextDocIDSB",
+    "Next Doc ID",
+    QRect(232, 62, 22, 22),
+    QRect(256, 62, 22, 22),
+};
+
+// name, label, field, length, upper case, bounds in the panel
+const std::vector<ControlSpec> taskDocControls{
+    {docEdit, "Doc ID", "DocID", 16, true, QRect(60, 62, 168, 22)},
+};
+
+// The key's picker sits where Prev is shown for an existing reference.
+const std::vector<ForeignSpec> taskDocForeign{
+    {docEdit, "TaskDocDocIDPickerSB", "Pick Doc ID (from a table)", "TaskDocDocIDForeignLabel", QRect(232, 62, 22, 22),
+     QRect(284, 62, 148, 22)},
+};
+
+std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
+
+}  // namespace
+
+TBoxTaskDocMgrForm::TBoxTaskDocMgrForm(operations::Operations& operations)
+    : ManagerRecords(operations, taskDocForm, taskDocControls, taskDocForeign)
+{
+    auto* caption = new QLabel("Task ID:", titleData()->parentWidget());
+    caption->move(8, 30);
+    caption->adjustSize();
+    taskTitleData_ = new QLabel(titleData()->parentWidget());
+    taskTitleData_->setObjectName("DATaskIDTitleData");
+    // Both titles start where the wider caption ends.
+    const int left = std::max(titleData()->x(), caption->x() + caption->width() + 6);
+    titleData()->setGeometry(left, titleData()->y(), width() - left - 8, titleData()->height());
+    taskTitleData_->setGeometry(left, 30, width() - left - 8, caption->height());
+}
+
+void TBoxTaskDocMgrForm::ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool fromPickerAdd, bool post,
+                                       bool& cancelled)
+{
+    manage(record, mode, fromPickerAdd, post, cancelled);
+}
+
+void TBoxTaskDocMgrForm::clearOwnKey(storage::TTaskDocNode* node) { node->Rec.DocID = ""; }
+
+void TBoxTaskDocMgrForm::copyParentKey(storage::TTaskDocNode* to, const storage::TTaskDocNode* from)
+{
+    to->Rec.ProjID = from->Rec.ProjID;
+    to->Rec.TaskID = from->Rec.TaskID;
+}
+
+void TBoxTaskDocMgrForm::ShowRecord()
+{
+    setInShow(true);
+    operations::JoinTaskDocParents(operations_, Display(), "", 0);
+    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
+                                      trimmed(Display()->ProjRec.Description.view())));
+    taskTitleData_->setText(common::toQt(trimmed(Display()->Rec.TaskID.view()) + ": " +
+                                         trimmed(Display()->TaskRec.Description.view())));
+    setText(docEdit, trimmed(Working()->Rec.DocID.view()));
+    setInShow(false);
+    ShowForeign(nullptr);
+}
+
+void TBoxTaskDocMgrForm::ReadControls() { Working()->Rec.DocID = text(docEdit); }
+
+void TBoxTaskDocMgrForm::ShowForeign(const char* edit)
+{
+    operations::JoinTaskDocParents(operations_, Working(), edit == nullptr ? "" : "DocID", 2);
+    foreignLabel(docEdit)->setText(common::toQt(trimmed(Working()->DwgDocRec.Description.view())));
+}
+
+bool TBoxTaskDocMgrForm::ValidateKey()
+{
+    if (!Editable() || Mode() >= EditMode) return true;
+    if (pelk::AllDotsOrSpaces(Working()->Rec.DocID.view())) return refuse(docEdit);
+    operations::ViewUse use(operations_, schema::ViewId::DwgDoc);
+    storage::RecordRing<storage::TDwgDocNode> document = storage::Ring<storage::TDwgDocNode>::theBase();
+    document->Rec.DocID = Working()->Rec.DocID;
+    if (!operations::HasDwgDoc(operations_, document.get())) return refuse(docEdit);
+    return true;
+}
+
+void TBoxTaskDocMgrForm::openPicker(const char*)
+{
+    ReadControls();
+    storage::RecordRing<storage::TDwgDocNode> context = storage::Ring<storage::TDwgDocNode>::theBase();
+    storage::RecordRing<storage::TDwgDocNode> result = storage::Ring<storage::TDwgDocNode>::theBase();
+    context->Rec.DocID = Working()->Rec.DocID;
+    bool added = false;
+    bool nothingPicked = true;
+    shell::AppLauncher().PickDwgDoc(context.get(), true, result.get(), added, nothingPicked);
+    if (nothingPicked || result->Next() == result.get()) return;
+    Working()->Rec.DocID = result->Next()->Rec.DocID;
+    ShowRecord();
+}
+
+}  // namespace zintu::managers
