@@ -15,7 +15,7 @@
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/reports/report_run.h"
-#include "zintu/shell/text_wrap.h"
+#include "zintu/reports/report_text.h"
 #include "zintu/storage/storage.h"
 #include "zintu/storage/view_operations.h"
 
@@ -29,29 +29,7 @@ using operations::ViewUse;
 constexpr std::uint32_t Blue = 0x0000ff;
 constexpr std::uint32_t Black = 0x000000;
 
-std::string clockTime(std::string_view hhmm) { return pelk::RealToHHMMWithColon(pelk::HHMMToReal(hhmm)); }
-
-std::string hoursText(double hours) { return pelk::TotalRealToHHMMWithColon(hours); }
-
-std::string withoutBlanks(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
-
-std::string money(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo2Decimal(x), 18, 2)); }
-
-std::string percent(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo1Decimal(x), 18, 1)); }
-
 bool blankInvoice(std::string_view invoice) { return pelk::AllDotsOrSpaces(invoice); }
-
-template <class Node>
-storage::RecordRing<Node> newRing()
-{
-    storage::RecordRing<Node> ring = storage::Ring<Node>::theBase();
-    if (!ring) throw std::bad_alloc();
-    return ring;
-}
 
 class ProjectHours {
 public:
@@ -241,38 +219,7 @@ private:
     // The action's description wrapped to 32 letters "M" of Arial 10.
     std::vector<std::string> description(const storage::TActionRec& row, const storage::TPersonRec* associate)
     {
-        pelk::TextRing ring = pelk::TheBaseTextRing();
-        const auto start = [&] {
-            pelk::EmptyTextRings(ring);
-            if (associate) pelk::AddTextRing(ring, "(Associate: " + pelk::Short(associate->Name) + ")  ");
-        };
-        start();
-        const std::string own = pelk::Short(row.Description);
-        if (!own.empty()) {
-            pelk::AddTextRing(ring, own + (own.back() == '.' ? "  " : " "));
-        } else if (lookups_.ActTypeLookup) {
-            for (const auto& type : storage::membersOf(lookups_.ActTypeLookup.get()))
-                if (pelk::StrMatch(type.Rec.ActTypeID, row.ActTypeID))
-                    pelk::AddTextRing(ring, pelk::Short(type.Rec.Description) + ".  ");
-        }
-        auto key = newRing<storage::TActDescNode>();
-        key->Rec.ProjID = row.ProjID;
-        key->Rec.TaskID = row.TaskID;
-        key->Rec.ActionID = row.ActionID;
-        key->Rec.PersonID = row.PersonID;
-        auto lines = newRing<storage::TActDescNode>();
-        storage::ActDescFillList(storage_, lines.get(), key.get(), 4, -1);
-        bool firstLine = true;
-        for (const auto& line : storage::membersOf(lines.get())) {
-            if (firstLine && pelk::StrMatch(pelk::Short(line.Rec.Text.view().substr(0, 40)), own)) start();
-            firstLine = false;
-            pelk::AddTextRing(ring, line.Rec.Text.view());
-        }
-        platform::ReportFont font;
-        shell::WrapTextRing(ring, platform::ReportQFont(font), 32);
-        std::vector<std::string> wrapped;
-        for (const auto& line : pelk::members(ring.anchor())) wrapped.push_back(line.payload.str());
-        return wrapped;
+        return ActionDescriptionLines(operations_, lookups_, row, associate, 32);
     }
 
     void totalLine(double hours, double billed, const std::string& text)
@@ -291,9 +238,7 @@ private:
         run_.SetSection(4);
         if (report_.LinesLeft() < 3) run_.NewPageWithHeads();
         if (run_.Cancelled) {
-            // A stopped run must not pass for a whole one.
-            report_.PrintLn("\t");
-            report_.PrintLn("\t\t\t\t\t\t\tReport cancelled - incomplete");
+            run_.PrintCancelledMark("\t\t\t\t\t\t\t");
             return;
         }
         run_.SetSection(8);

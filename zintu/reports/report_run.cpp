@@ -1,6 +1,7 @@
 #include "zintu/reports/report_run.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zintu::reports {
 
@@ -14,43 +15,120 @@ using platform::TabJustify;
 
 ReportProgress::~ReportProgress() = default;
 
+void ReportProgress::SetGaugePosition(std::int32_t) {}
+
 ReportRun::ReportRun(ReportCanvas& canvas, const ReportChoice& choice) : Report(canvas), Choice(choice) {}
 
 namespace {
 
-// The body stops of Project Hours; the boxed total line differs only in the
-// borders and shade of the hours, billed and spacer stops.
-void projectHoursBodyTabs(ReportCanvas& report, bool boxed)
+// A stop at a position, or following the previous one (Follows).
+constexpr double Follows = -1;
+constexpr unsigned LeftTopBottom = BoxLeft | BoxTop | BoxBottom;
+constexpr unsigned RightTopBottom = BoxRight | BoxTop | BoxBottom;
+
+struct StopSpec {
+    double position;
+    TabJustify justify;
+    double width;
+    unsigned box = BoxNone;
+    int shade = 0;
+};
+
+// The reports that share one layout: Project Hours, the two time cards, the
+// log and the analysis.
+enum class Layout { ProjectHours, TimeCard, WorkLog, Analysis };
+
+Layout layoutOf(int report)
 {
-    const int shade = boxed ? 20 : 0;
-    report.SetTab(1.0, TabJustify::Left, 0.8);
-    report.SetTab(std::nullopt, TabJustify::Right, 0.4);
-    report.SetTab(std::nullopt, TabJustify::Right, 0.4);
-    report.SetTab(std::nullopt, TabJustify::Right, 0.6, boxed ? BoxLeft | BoxTop | BoxBottom : BoxNone, shade);
-    report.SetTab(std::nullopt, TabJustify::Right, 0.6, boxed ? BoxTop | BoxBottom : BoxNone, shade);
-    report.SetTab(std::nullopt, TabJustify::Right, 0.2, boxed ? BoxRight | BoxTop | BoxBottom : BoxNone, shade);
-    report.SetTab(std::nullopt, TabJustify::Left, 4.0);
+    switch (report) {
+    case 1:
+    case 2: return Layout::TimeCard;
+    case 3: return Layout::WorkLog;
+    case 4: return Layout::Analysis;
+    default: return Layout::ProjectHours;
+    }
+}
+
+struct SectionSpec {
+    Layout layout;
+    std::vector<int> sections;
+    double fontSize;
+    std::vector<StopSpec> stops;
+};
+
+constexpr auto L = TabJustify::Left;
+constexpr auto R = TabJustify::Right;
+constexpr auto C = TabJustify::Center;
+
+// Every report's sections and their stops; a section not listed has the
+// report's base font and no stops.
+const std::vector<SectionSpec>& sectionTable()
+{
+    static const std::vector<SectionSpec> table = {
+        {Layout::ProjectHours, {1}, 12, {{4.5, C, 0}}},
+        {Layout::ProjectHours, {2}, 10, {{1.0, L, 1.0}, {Follows, L, 5.0}}},
+        {Layout::ProjectHours, {3, 4}, 10,
+         {{1.0, L, 0.8}, {Follows, R, 0.4}, {Follows, R, 0.4}, {Follows, R, 0.6}, {Follows, R, 0.6},
+          {Follows, R, 0.2}, {Follows, L, 4.0}}},
+        {Layout::ProjectHours, {8}, 10,
+         {{1.0, L, 0.8}, {Follows, R, 0.4}, {Follows, R, 0.4}, {Follows, R, 0.6, LeftTopBottom, 20},
+          {Follows, R, 0.6, BoxTop | BoxBottom, 20}, {Follows, R, 0.2, RightTopBottom, 20}, {Follows, L, 4.0}}},
+
+        {Layout::TimeCard, {1}, 14, {{4.5, C, 0}}},
+        {Layout::TimeCard, {3}, 10, {{0.5, L, 1.0}, {Follows, L, 2.0}, {Follows, L, 3.0}, {Follows, R, 0.5}}},
+        {Layout::TimeCard, {4}, 10, {{0.5, L, 1.0}, {Follows, L, 5.0}, {Follows, R, 0.5}}},
+        {Layout::TimeCard, {8}, 10,
+         {{0.5, L, 1.0}, {Follows, L, 5.0}, {Follows, R, 0.5, LeftTopBottom}, {Follows, L, 0.1, RightTopBottom}}},
+        {Layout::TimeCard, {9}, 10,
+         {{0.5, L, 1.0}, {Follows, R, 5.0}, {Follows, R, 0.5, LeftTopBottom, 20},
+          {Follows, L, 0.1, RightTopBottom, 20}}},
+
+        {Layout::WorkLog, {1}, 12, {{6.0, C, 0}}},
+        {Layout::WorkLog, {3, 4}, 8,
+         {{0.5, L, 0.5}, {Follows, R, 0.4}, {Follows, R, 0.4}, {Follows, R, 0.4}, {Follows, R, 0.1},
+          {Follows, L, 0.6}, {Follows, L, 2.2}, {Follows, L, 0.6}, {Follows, L, 2.2}, {Follows, L, 2.5}}},
+        {Layout::WorkLog, {8}, 8,
+         {{0.5, L, 0.5}, {Follows, R, 0.4}, {Follows, R, 0.4}, {Follows, R, 0.4, LeftTopBottom, 20},
+          {Follows, R, 0.1, RightTopBottom, 20}, {Follows, L, 0.6}, {Follows, L, 2.2}, {Follows, L, 0.6},
+          {Follows, L, 2.2}, {Follows, L, 2.5}}},
+
+        {Layout::Analysis, {1}, 12, {{4.5, C, 0}}},
+        {Layout::Analysis, {3, 4}, 10, {{0.5, L, 3.0}, {Follows, R, 1.5}, {Follows, R, 1.5}, {Follows, R, 1.5}}},
+    };
+    return table;
+}
+
+double baseFontSize(Layout layout) { return layout == Layout::WorkLog ? 8 : 10; }
+
+const char* headingOf(Layout layout)
+{
+    switch (layout) {
+    case Layout::TimeCard: return "\tProject\tCustomer\tDescription\tHours";
+    case Layout::WorkLog: return "\tDate\tStart\tStop\tHours\t\tProject\t\tTask\t\tDescription";
+    case Layout::Analysis: return "\tProject\tHours\tWork Hours\tAvg Weekly Hrs";
+    case Layout::ProjectHours: break;
+    }
+    return "\tDate\tStart\tStop\tHours\tBilled\t\tDescription";
 }
 
 }  // namespace
 
 void ReportRun::SetReportTabs()
 {
+    const Layout layout = layoutOf(Choice.SelectReportRG);
     Report.ClearTabs();
-    Report.SetFont("Arial", 10);
-    switch (CurrentSection) {
-    case 1:
-        Report.SetFont("Arial", 12);
-        Report.SetTab(4.5, TabJustify::Center, 0);
-        break;
-    case 2:
-        Report.SetTab(1.0, TabJustify::Left, 1.0);
-        Report.SetTab(std::nullopt, TabJustify::Left, 5.0);
-        break;
-    case 3:
-    case 4: projectHoursBodyTabs(Report, false); break;
-    case 8: projectHoursBodyTabs(Report, true); break;
-    default: break;
+    Report.SetFont("Arial", baseFontSize(layout));
+    for (const SectionSpec& spec : sectionTable()) {
+        if (spec.layout != layout ||
+            std::find(spec.sections.begin(), spec.sections.end(), CurrentSection) == spec.sections.end())
+            continue;
+        Report.SetFont("Arial", spec.fontSize);
+        for (const StopSpec& stop : spec.stops) {
+            const std::optional<double> position =
+                stop.position == Follows ? std::nullopt : std::optional<double>(stop.position);
+            Report.SetTab(position, stop.justify, stop.width, stop.box, stop.shade);
+        }
+        return;
     }
 }
 
@@ -62,12 +140,14 @@ void ReportRun::SetSection(int section)
 
 void ReportRun::PrintColumnHeads()
 {
+    const Layout layout = layoutOf(Choice.SelectReportRG);
     const int kept = CurrentSection;
     SetSection(3);
     FirstPage = false;
     Report.SetUnderline(true);
-    Report.PrintLn("\tDate\tStart\tStop\tHours\tBilled\t\tDescription");
+    Report.PrintLn(headingOf(layout));
     Report.SetUnderline(false);
+    if (layout == Layout::TimeCard) Report.PrintLn("\t");
     SetSection(kept);
     HeadsJustPrinted = true;
 }
@@ -76,6 +156,19 @@ void ReportRun::NewPageWithHeads()
 {
     Report.NewPage();
     PrintColumnHeads();
+}
+
+void ReportRun::NeedLines(int lines, bool heads)
+{
+    if (Report.LinesLeft() >= lines) return;
+    if (heads) NewPageWithHeads();
+    else Report.NewPage();
+}
+
+void ReportRun::PrintCancelledMark(std::string_view tabs)
+{
+    Report.PrintLn("\t");
+    Report.PrintLn(std::string(tabs) + "Report cancelled - incomplete");
 }
 
 void RSPrintFooter(ReportCanvas& report, const std::string& printedAt)
@@ -92,21 +185,25 @@ void RSPrintFooter(ReportCanvas& report, const std::string& printedAt)
                       8.0);
 }
 
+platform::PageOrientation ReportOrientation(int report)
+{
+    return report == 3 ? platform::PageOrientation::Landscape : platform::PageOrientation::Portrait;
+}
+
 platform::PageStore RSPrint(operations::Operations& operations, const operations::Lookups& lookups,
                             const ReportChoice& choice, ReportProgress& progress,
-                            platform::PageOrientation orientation, const platform::PageMargins& unprintable)
+                            std::optional<platform::PageOrientation> orientation,
+                            const platform::PageMargins& unprintable)
 {
-    ReportCanvas canvas(orientation);
+    ReportCanvas canvas(orientation.value_or(ReportOrientation(choice.SelectReportRG)));
     canvas.SetUnprintableMargins(unprintable);
     canvas.RaiseMarginsToUnprintable();
     canvas.SetFooter([&choice](ReportCanvas& report) { RSPrintFooter(report, choice.PrintedAt); });
     ReportRun run(canvas, choice);
     run.FirstPage = true;
     run.HeadsJustPrinted = false;
-    switch (choice.SelectReportRG) {
-    case 0: PrintProjectHours(run, operations, lookups, progress); break;
-    default: break;
-    }
+    if (choice.SelectReportRG >= 0 && choice.SelectReportRG < ReportCount)
+        ReportBodies[choice.SelectReportRG](run, operations, lookups, progress);
     return canvas.Finish();
 }
 

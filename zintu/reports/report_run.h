@@ -4,7 +4,10 @@
 // heading and the page footer; and RSPrint, which runs the chosen report into
 // a page store.
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/report_canvas.h"
 #include "zintu/operations/lookups.h"
@@ -15,13 +18,19 @@ namespace zintu::reports {
 
 // The print manager's choices, as the reports read them.
 struct ReportChoice {
-    int SelectReportRG = 0;  // 0 Project Hours
+    // 0 Project Hours, 1 Time Card by Task, 2 Time Card by Type, 3 Work
+    // Hours Log, 4 Hours Analysis.
+    int SelectReportRG = 0;
     int RG = 0;              // the hours choice
     storage::TProjRec ReportProject{};
     std::string StartDate;  // "YYYYMMDD"
     std::string EndDate;    // "YYYYMMDD"
     std::string SysRecCbo;  // the title line chosen
     bool ShowBillingRates = false;
+    bool WorkRelatedOnly = true;
+    // The current user, whose hours the time cards, the log and the analysis
+    // list and whose Name their titles print.
+    storage::TPersonRec ReportPerson{};
     // "HH:MM AM MM/DD/YYYY" of the footer's "Printed " line; the caller
     // takes it from the clock once per run.
     std::string PrintedAt;
@@ -35,6 +44,8 @@ public:
     // A maximum below 0 is shown as 0.
     virtual void StartGauge(std::int32_t maximum) = 0;
     virtual void AdvanceGauge() = 0;
+    // Reports that count days set the gauge instead of advancing it.
+    virtual void SetGaugePosition(std::int32_t position);
     // Polled before each row; may let pending window messages run.
     virtual bool CancelRequested() = 0;
 };
@@ -59,22 +70,46 @@ public:
     void PrintReportTitle(const Lines& lines);
     void PrintColumnHeads();
     void NewPageWithHeads();
+    // Ends the page when fewer than `lines` lines are left; the heading is
+    // printed again on the new page when asked.
+    void NeedLines(int lines, bool heads = true);
+    // A stopped run must not pass for a whole one: this line takes the place
+    // of its totals, its text in the cell after `tabs`.
+    void PrintCancelledMark(std::string_view tabs);
 };
 
 // The page foot of every report: "Printed <time> <date>" from 1.0 in and
 // "Page n of m" ending at 8.0 in, in Arial 9.
 void RSPrintFooter(platform::ReportCanvas& report, const std::string& printedAt);
 
-// Runs the report chosen in SelectReportRG. Views are used for the run only;
-// a failure leaves none in use and passes on.
+// The page orientation of a report: the Work Hours Log is landscape.
+platform::PageOrientation ReportOrientation(int report);
+
+// Runs the report chosen in SelectReportRG, on pages of the orientation
+// given or else the report's own. Views are used for the run only; a failure
+// leaves none in use and passes on.
 platform::PageStore RSPrint(operations::Operations& operations, const operations::Lookups& lookups,
                             const ReportChoice& choice, ReportProgress& progress,
-                            platform::PageOrientation orientation = platform::PageOrientation::Portrait,
+                            std::optional<platform::PageOrientation> orientation = std::nullopt,
                             const platform::PageMargins& unprintable = {0, 0, 0, 0});
 
-// The Project Hours report body.
+// The report bodies, one entry of the same shape each; ReportBodies holds
+// them by their index in SelectReportRG.
+using ReportBody = void (*)(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
+                            ReportProgress& progress);
 void PrintProjectHours(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
                        ReportProgress& progress);
+void PrintTimeCardByTask(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
+                         ReportProgress& progress);
+void PrintTimeCardByType(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
+                         ReportProgress& progress);
+void PrintWorkHoursLog(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
+                       ReportProgress& progress);
+void PrintHoursAnalysis(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
+                        ReportProgress& progress);
+inline constexpr ReportBody ReportBodies[] = {PrintProjectHours, PrintTimeCardByTask, PrintTimeCardByType,
+                                              PrintWorkHoursLog, PrintHoursAnalysis};
+inline constexpr int ReportCount = static_cast<int>(std::size(ReportBodies));
 
 template <class Lines>
 void ReportRun::PrintReportTitle(const Lines& lines)

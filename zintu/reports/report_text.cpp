@@ -1,0 +1,113 @@
+#include "zintu/reports/report_text.h"
+
+#include <algorithm>
+
+#include "pelk/calendar.h"
+#include "pelk/hours.h"
+#include "pelk/numbers.h"
+#include "pelk/rings.h"
+#include "pelk/strings.h"
+#include "platform/report_painter.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/reports/report_run.h"
+#include "zintu/shell/text_wrap.h"
+#include "zintu/storage/storage.h"
+#include "zintu/storage/view_operations.h"
+
+namespace zintu::reports {
+
+namespace {
+
+std::string withoutBlanks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+}  // namespace
+
+std::string clockTime(std::string_view hhmm) { return pelk::RealToHHMMWithColon(pelk::HHMMToReal(hhmm)); }
+
+std::string hoursText(double hours) { return pelk::TotalRealToHHMMWithColon(hours); }
+
+std::string hoursOrBlank(double hours) { return pelk::TotalRealToHHMMWithColonOrBlank(hours); }
+
+std::string money(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo2Decimal(x), 18, 2)); }
+
+std::string percent(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo1Decimal(x), 18, 1)); }
+
+void addHours(double& sum, double hours) { sum = pelk::RoundTo4Decimal(hours + sum); }
+
+std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
+                                                const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate, int letters)
+{
+    pelk::TextRing ring = pelk::TheBaseTextRing();
+    const auto start = [&] {
+        pelk::EmptyTextRings(ring);
+        if (associate) pelk::AddTextRing(ring, "(Associate: " + pelk::Short(associate->Name) + ")  ");
+    };
+    start();
+    const std::string own = pelk::Short(row.Description);
+    if (!own.empty()) {
+        pelk::AddTextRing(ring, own + (own.back() == '.' ? "  " : " "));
+    } else if (lookups.ActTypeLookup) {
+        for (const auto& type : storage::membersOf(lookups.ActTypeLookup.get()))
+            if (pelk::StrMatch(type.Rec.ActTypeID, row.ActTypeID))
+                pelk::AddTextRing(ring, pelk::Short(type.Rec.Description) + ".  ");
+    }
+    auto key = newRing<storage::TActDescNode>();
+    key->Rec.ProjID = row.ProjID;
+    key->Rec.TaskID = row.TaskID;
+    key->Rec.ActionID = row.ActionID;
+    key->Rec.PersonID = row.PersonID;
+    auto lines = newRing<storage::TActDescNode>();
+    storage::ActDescFillList(operations.storage(), lines.get(), key.get(), 4, -1);
+    bool firstLine = true;
+    for (const auto& line : storage::membersOf(lines.get())) {
+        // The description is the start of the same text: not said twice.
+        if (firstLine && pelk::StrMatch(pelk::Short(line.Rec.Text.view().substr(0, 40)), own)) start();
+        firstLine = false;
+        pelk::AddTextRing(ring, line.Rec.Text.view());
+    }
+    platform::ReportFont font;
+    shell::WrapTextRing(ring, platform::ReportQFont(font), letters);
+    std::vector<std::string> wrapped;
+    for (const auto& line : pelk::members(ring.anchor())) wrapped.push_back(line.payload.str());
+    return wrapped;
+}
+
+bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
+                       std::string_view last, std::int32_t gaugeMaximum,
+                       const std::function<bool(storage::TActionNode&)>& visit)
+{
+    storage::Storage& storage = operations.storage();
+    progress.StartGauge(gaugeMaximum);
+    auto node = newRing<storage::TActionNode>();
+    node->Rec.DateWorked = first;
+    bool found = false;
+    storage::ActionViaDateTimeFindNearest(storage, node.get(), 1, found);
+    // Rows after the last day are never selected: the walk ends at the first.
+    while (found && !pelk::StrGreater(node->Rec.DateWorked, last)) {
+        if (progress.CancelRequested()) return false;
+        if (visit(*node)) {
+            storage::ActionViaDateTimeFindNearest(storage, node.get(), 5, found);
+            if (!found) break;
+        }
+        storage::ActionViaDateTimeNext(storage, node.get(), found);
+        if (found) {
+            const std::int32_t toLast = pelk::DaysElapsed(node->Rec.DateWorked.view(), last);
+            progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
+        }
+    }
+    return true;
+}
+
+bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person)
+{
+    if (!pelk::StrMatch(action.Rec.PersonID, person)) return false;
+    operations::JoinActionParents(operations, &action, "", 0);
+    return action.TaskRec.IsWorkRelated.view() == "Y";
+}
+
+}  // namespace zintu::reports

@@ -1,0 +1,61 @@
+#pragma once
+// The number formats and the action description text that the reports
+// print, and the walk of one stretch of dates through the date-ordered
+// actions that the time cards, the log and the analysis share.
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zintu/operations/lookups.h"
+#include "zintu/operations/operations.h"
+#include "zintu/storage/records.h"
+
+namespace zintu::reports {
+
+class ReportProgress;
+
+// "08:30" of an "HHMM" text.
+std::string clockTime(std::string_view hhmm);
+// Hours as "12:45" or ":30", leading zeros dropped.
+std::string hoursText(double hours);
+// The same, empty for exactly 0.
+std::string hoursOrBlank(double hours);
+// "1,234.50" and "87.5": commas, no blanks.
+std::string money(double x);
+std::string percent(double x);
+// Hours sums are rounded again after every addition.
+void addHours(double& sum, double hours);
+
+template <class Node>
+storage::RecordRing<Node> newRing()
+{
+    storage::RecordRing<Node> ring = storage::Ring<Node>::theBase();
+    if (!ring) throw std::bad_alloc();
+    return ring;
+}
+
+// An action's description text wrapped to `letters` letters "M" of Arial 10:
+// its own description (or its action type's when empty) followed by its
+// description lines, the description not repeated when the first line
+// starts with it. An associate's text starts with "(Associate: <name>)  ".
+std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
+                                                const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate, int letters);
+
+// Reads the actions dated from `first` through `last` in the order of
+// ActionViaDateTime, by key from the first day, and hands each to `visit`;
+// the gauge runs over the days up to `last`. `visit` returns true when it
+// has moved the view's position, which is then found again. Returns false
+// when the person's Cancel stopped the walk.
+bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
+                       std::string_view last, std::int32_t gaugeMaximum,
+                       const std::function<bool(storage::TActionNode&)>& visit);
+
+// Joins the action's parents and tells whether it is the person's hours on
+// a work-related task: the rows the time cards and the log list.
+bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person);
+
+}  // namespace zintu::reports
