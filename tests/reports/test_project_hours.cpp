@@ -1,115 +1,19 @@
 // The Project Hours report: golden page logs of a small seeded office for
 // each hours choice, associates, long descriptions and page breaks; a
 // cancelled run; one report written as PDF and read back with pdftotext.
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
-#include <gtest/gtest.h>
-
-#include "operations/operations_fixture.h"
-#include "platform/report_painter.h"
-#include "zintu/operations/lookups.h"
-#include "zintu/reports/report_run.h"
+#include "reports/report_fixture.h"
 #include "zintu/reports/report_to_pdf.h"
 
 namespace zintu::reports {
 namespace {
 
-const std::string golden = std::string(ZINTU_GOLDEN_DIR) + "/project_hours/";
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-// Status, gauge and Cancel as a run sees them; Cancel after `cancelAfter` rows.
-class RecordedProgress : public ReportProgress {
-public:
-    void SetStatus(const std::string& text) override { status = text; }
-    void StartGauge(std::int32_t maximum) override { gaugeMax = maximum; }
-    void AdvanceGauge() override { ++gauge; }
-    bool CancelRequested() override { return cancelAfter >= 0 && gauge >= cancelAfter; }
-
-    std::string status;
-    std::int32_t gaugeMax = -1;
-    std::int32_t gauge = 0;
-    int cancelAfter = -1;
-};
-
-class Office {
-public:
-    explicit Office(testing::DirectConnection& direct) : direct_(direct) {}
-
-    void person(const std::string& id, const std::string& name, double rate)
-    {
-        direct_.run("INSERT INTO Person (PersonID, Name, DefaultRate) VALUES (?1, ?2, ?3)",
-                    {id, name, "#" + std::to_string(rate)});
-    }
-    void task(const std::string& task, double rate)
-    {
-        direct_.run("INSERT INTO Task (ProjID, TaskID, Description, BillingRate, SortValue, DueDate, TaskTypeID, "
-                    "TaskStatID, IsBillable) VALUES ('P1', ?1, 'Task', ?2, '0', '00000000', '00', '00', 'Y')",
-                    {task, "#" + std::to_string(rate)});
-    }
-    // Returns the action's ID.
-    std::string action(const std::string& project, const std::string& task, const std::string& person,
-                       const std::string& date, const std::string& start, const std::string& stop,
-                       const std::string& description, const std::string& hours, const std::string& billed,
-                       const std::string& invoice = "", const std::string& actType = "CAD")
-    {
-        const std::string id = date + std::to_string(10000000 + ++serial_);
-        direct_.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, ActTypeID, "
-                    "StopTime, Description, TotalHours, HoursBilled, Invoice) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-                    {project, task, id, person, date, start, actType, stop, description, hours, billed, invoice});
-        return id;
-    }
-    void actionLines(const std::string& task, const std::string& id, const std::string& person,
-                     const std::vector<std::string>& texts)
-    {
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%04zu", i + 1);
-            direct_.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) "
-                        "VALUES ('P1', ?1, ?2, ?3, ?4, ?5)",
-                        {task, id, person, number, texts[i]});
-        }
-    }
-
-private:
-    testing::DirectConnection& direct_;
-    int serial_ = 0;
-};
-
-class ProjectHoursTest : public operations::OperationsTest {
+class ProjectHoursTest : public ReportTest {
 protected:
-    Office office{direct};
-    operations::Lookups lookups;
-    ReportChoice choice;
-    RecordedProgress progress;
-
     ProjectHoursTest()
     {
         direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('S', 'JB', 'Office')");
@@ -126,7 +30,6 @@ protected:
         choice.SysRecCbo = "Pelk Engineering Ltd";
         choice.PrintedAt = "09:15 AM 04/01/2025";
     }
-    ~ProjectHoursTest() override { lookups.UnloadLookups(); }
 
     // A small month of work: two actions on one day, a long description in
     // lines, an empty description, an invoiced action and another project's.
@@ -144,17 +47,9 @@ protected:
         office.action("P2", "T1", "JB", "20250304", "0800", "1700", "Other project", "0900", "0900");
     }
 
-    std::string runLog()
-    {
-        lookups.PreloadLookups(operations);
-        return platform::PageStoreLog(RSPrint(operations, lookups, choice, progress));
-    }
-
     void expectGolden(const std::string& name, const std::string& log)
     {
-        const std::string path = golden + name + ".txt";
-        if (std::getenv("ZINTU_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << log;
-        EXPECT_EQ(log, readWhole(path)) << "golden " << path;
+        ReportTest::expectGolden("project_hours", name, log);
     }
 };
 
@@ -294,10 +189,4 @@ TEST_F(ProjectHoursTest, CommandLineWritesTheReportAsPdf)
 }  // namespace
 }  // namespace zintu::reports
 
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return zintu::reports::RunReportTests(argc, argv); }

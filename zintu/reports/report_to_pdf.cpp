@@ -11,8 +11,10 @@
 #include "pelk/strings.h"
 #include "platform/report_painter.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/report_run.h"
+#include "zintu/shell/configuration.h"
 #include "zintu/shell/program_start.h"
 #include "zintu/storage/storage.h"
 
@@ -65,19 +67,23 @@ int RunReportToPdf(const std::vector<std::string>& arguments, const std::string&
         else if (startsWith(argument, "--start=")) choice.StartDate = value("--start=");
         else if (startsWith(argument, "--end=")) choice.EndDate = value("--end=");
         else if (argument == "--billing-rates") choice.ShowBillingRates = true;
+        else if (argument == "--all-tasks") choice.WorkRelatedOnly = false;
         else if (startsWith(argument, "--")) {
             errors << "Unknown switch: " << argument << "\n";
             return 2;
         } else configurationArguments.push_back(argument);
     }
-    if (output.empty() || project.empty() || choice.SelectReportRG != 0 || choice.RG < 0 || choice.RG > 4 ||
-        !isDate(choice.StartDate) || !isDate(choice.EndDate)) {
-        errors << "Usage: zintu SHARE=dir/ --report-pdf=file.pdf --project=ID [--report=0] [--hours=0..4] "
-                  "[--start=YYYYMMDD] [--end=YYYYMMDD] [--billing-rates]\n";
+    // Only Project Hours names a project.
+    const bool needsProject = choice.SelectReportRG == 0;
+    if (output.empty() || (needsProject && project.empty()) || choice.SelectReportRG < 0 ||
+        choice.SelectReportRG >= ReportCount || choice.RG < 0 || choice.RG > 4 || !isDate(choice.StartDate) ||
+        !isDate(choice.EndDate)) {
+        errors << "Usage: zintu SHARE=dir/ [USER=ID] --report-pdf=file.pdf [--report=0..4] [--project=ID] "
+                  "[--hours=0..4] [--start=YYYYMMDD] [--end=YYYYMMDD] [--billing-rates] [--all-tasks]\n";
         return 2;
     }
     try {
-        common::Configuration configuration;
+        shell::ZintuConfiguration configuration;
         configuration.LoadConfiguration(configurationArguments, programFile);
         storage::Storage storage(configuration);
         operations::Operations operations(storage);
@@ -99,6 +105,13 @@ int RunReportToPdf(const std::vector<std::string>& arguments, const std::string&
                 choice.ReportProject = storage::TProjRec{};
                 choice.ReportProject.ProjID = project;
             }
+        }
+        {
+            operations::ViewUse use(operations, operations::ViewId::Person);
+            storage::PersonRing node = storage::TheBasePersonRing();
+            node->Rec.PersonID = operations::CurrentPersonID(configuration.ConfigUserID().view(), lookups);
+            operations::FetchPerson(operations, node.get());
+            choice.ReportPerson = node->Rec;
         }
         if (lookups.SystemRecord) choice.SysRecCbo = lookups.SystemRecord->Rec.Description.str();
         choice.PrintedAt = pelk::ShortTimeString() + " " + pelk::DateString();

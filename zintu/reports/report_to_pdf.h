@@ -1,9 +1,14 @@
 #pragma once
 // A report written to a PDF file without a window, for scripts and tests:
-//   zintu SHARE=/data/dir/ --report-pdf=out.pdf --project=P1 [--report=0]
-//         [--hours=0..4] [--start=YYYYMMDD] [--end=YYYYMMDD] [--billing-rates]
-// The hours choice and dates mean what they mean in the print manager; the
-// dates default to the first and the last day of the current month.
+//   zintu SHARE=/data/dir/ [USER=ID] --report-pdf=out.pdf [--report=0..4]
+//         [--project=P1] [--hours=0..4] [--start=YYYYMMDD] [--end=YYYYMMDD]
+//         [--billing-rates] [--all-tasks]
+// The report (0 Project Hours, 1 Time Card by Task, 2 Time Card by Type,
+// 3 Work Hours Log, 4 Hours Analysis), the hours choice, dates and options
+// mean what they mean in the print manager (--all-tasks: "Work Related Only"
+// unchecked); Project Hours needs a project. The dates default to the first
+// day of the current month and today; the time cards, the log and the
+// analysis are the USER= person's, else the system record's default person's.
 #include <iosfwd>
 #include <string>
 #include <vector>
