@@ -1,16 +1,26 @@
 #include "zintu/managers/manager_frame.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "common/message_boxes.h"
 #include "common/qt_text.h"
 #include "platform/dialog_seam.h"
+#include "pelk/calendar.h"
+#include "pelk/datetime.h"
+#include "pelk/strings.h"
+#include "zintu/managers/manager_child_grid.h"
 #include "zintu/shell/help_window.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/shell/pelk_env.h"
@@ -65,25 +75,60 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
                                 caption->height());
     }
     for (const ControlSpec& spec : controls_) {
-        auto* label = new QLabel(QString(spec.label), panel_);
-        label->adjustSize();
-        label->move(spec.bounds.left() - label->width() - 6,
-                    spec.bounds.top() + (spec.bounds.height() - label->height()) / 2);
-        auto* edit = new QLineEdit(panel_);
-        edit->setObjectName(spec.name);
-        edit->setToolTip(spec.label);
-        edit->setMaxLength(spec.length);
-        edit->setGeometry(spec.bounds);
-        edit->installEventFilter(this);
-        if (spec.upperCase)
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
-                const QString upper = typed.toUpper();
-                if (upper != typed) {
-                    const int at = edit->cursorPosition();
-                    edit->setText(upper);
-                    edit->setCursorPosition(at);
-                }
-            });
+        if (spec.kind != ControlKind::Check) {
+            auto* label = new QLabel(QString(spec.label), panel_);
+            label->adjustSize();
+            if (spec.labelAbove)
+                label->move(spec.bounds.left(), spec.bounds.top() - label->height() - 2);
+            else
+                label->move(spec.bounds.left() - label->width() - 6,
+                            spec.bounds.top() + (spec.bounds.height() - label->height()) / 2);
+        }
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Combo: {
+            auto* list = new QComboBox(panel_);
+            list->setFont(QFont("Courier New", 8));
+            list->setEditable(false);
+            control = list;
+            break;
+        }
+        case ControlKind::Check:
+            control = new QCheckBox(QString(spec.label), panel_);
+            break;
+        case ControlKind::Memo:
+            memo_ = new QPlainTextEdit(panel_);
+            memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo_->setTabChangesFocus(true);
+            memoDesign_ = spec.bounds;
+            control = memo_;
+            break;
+        case ControlKind::Edit:
+        case ControlKind::DateEdit: {
+            auto* edit = new QLineEdit(panel_);
+            if (spec.kind == ControlKind::DateEdit) {
+                // The slashes are shown, never stored.
+                edit->setInputMask("00/00/0000;_");
+            } else {
+                edit->setMaxLength(spec.length);
+            }
+            if (spec.upperCase)
+                connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+                    const QString upper = typed.toUpper();
+                    if (upper != typed) {
+                        const int at = edit->cursorPosition();
+                        edit->setText(upper);
+                        edit->setCursorPosition(at);
+                    }
+                });
+            control = edit;
+            break;
+        }
+        }
+        control->setObjectName(spec.name);
+        control->setToolTip(spec.label);
+        control->setGeometry(spec.bounds);
+        control->installEventFilter(this);
     }
     for (const ForeignSpec& spec : foreign_) {
         auto* button = new QToolButton(panel_);
@@ -111,19 +156,24 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
     }
     prevButton_ = moveButton(panel_, form.prevName, form.prevHint, form.prevBounds, Qt::LeftArrow);
     nextButton_ = moveButton(panel_, form.nextName, form.nextHint, form.nextBounds, Qt::RightArrow);
-    connect(prevButton_, &QToolButton::clicked, this, &ManagerFrame::movePrev);
-    connect(nextButton_, &QToolButton::clicked, this, &ManagerFrame::moveNext);
+    connect(prevButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePrev(); }); });
+    connect(nextButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { moveNext(); }); });
+    if (form.pickName != nullptr) {
+        pickButton_ = moveButton(panel_, form.pickName, form.pickHint, form.pickBounds, Qt::NoArrow);
+        pickButton_->setText("?");
+        connect(pickButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePick(); }); });
+    }
 
     okButton_ = pushButton(panel_, "DAOKButton", "OK", form.okBounds);
     deleteButton_ = pushButton(panel_, "DADeleteButton", "&Delete", form.deleteBounds);
     cancelButton_ = pushButton(panel_, "DACancelButton", "Cancel", form.cancelBounds);
     okButton_->setDefault(true);
-    connect(okButton_, &QPushButton::clicked, this, &ManagerFrame::DAOKButtonClick);
-    connect(deleteButton_, &QPushButton::clicked, this, &ManagerFrame::DADeleteButtonClick);
+    connect(okButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { DAOKButtonClick(); }); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { DADeleteButtonClick(); }); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     setMinimumSize(shell::minimumWindowWidth, shell::minimumWindowHeight);
-    resize(form.panelSize);
+    resize(form.formSize.isValid() ? form.formSize : form.panelSize);
     designBounds_ = geometry();
     int left = 0, top = 0, width = 0, height = 0;
     if (shell::ReadWindowBounds(registryApp, registryApp, form.formKey, left, top, width, height))
@@ -138,6 +188,8 @@ ManagerFrame::~ManagerFrame()
 }
 
 QLineEdit* ManagerFrame::edit(const char* name) const { return panel_->findChild<QLineEdit*>(name); }
+QComboBox* ManagerFrame::combo(const char* name) const { return panel_->findChild<QComboBox*>(name); }
+QCheckBox* ManagerFrame::check(const char* name) const { return panel_->findChild<QCheckBox*>(name); }
 
 QLabel* ManagerFrame::foreignLabel(const char* editName) const
 {
@@ -157,6 +209,130 @@ std::string ManagerFrame::text(const char* editName) const { return common::from
 
 void ManagerFrame::setText(const char* editName, std::string_view value) { edit(editName)->setText(common::toQt(value)); }
 
+namespace {
+
+// The digits a date edit holds: month, day, year as typed.
+std::string dateDigits(const QLineEdit* edit)
+{
+    std::string digits;
+    for (const QChar c : edit->text())
+        if (c.isDigit()) digits += static_cast<char>(c.unicode());
+    return digits;
+}
+
+bool unsetDate(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
+
+}  // namespace
+
+void ManagerFrame::setDate(const char* editName, std::string_view value)
+{
+    const std::string text = pelk::AllDotsOrSpaces(value) ? std::string() : pelk::YMDToMDYWithoutSlashes(value);
+    edit(editName)->setText(common::toQt(text));
+}
+
+std::string ManagerFrame::date(const char* editName) const
+{
+    const std::string digits = dateDigits(edit(editName));
+    if (digits.empty()) return {};
+    return pelk::MDYToYMDWithoutSlashes(digits).substr(0, 8);
+}
+
+void ManagerFrame::setChecked(const char* name, bool on) { check(name)->setChecked(on); }
+
+bool ManagerFrame::checked(const char* name) const { return check(name)->isChecked(); }
+
+void ManagerFrame::showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value)
+{
+    QComboBox* list = combo(name);
+    const ControlSpec* spec = specOf(list);
+    const std::size_t width = spec != nullptr ? static_cast<std::size_t>(spec->length) : 0;
+    const std::string wanted(pelk::withoutTrailingBlanks(value));
+    list->clear();
+    int selected = -1;
+    for (const LookupItem& item : items) {
+        std::string text = (item.id + " ").substr(0, width + 1) + item.description;
+        text = text.substr(0, width + 41);
+        list->addItem(common::toQt(text), common::toQt(item.id));
+        if (std::string(pelk::withoutTrailingBlanks(item.id)) == wanted) selected = list->count() - 1;
+    }
+    // A value that came after the lists were read (an import, another user)
+    // stays the record's value until someone picks another.
+    if (selected < 0 && !pelk::AllDotsOrSpaces(wanted)) {
+        list->addItem(common::toQt(wanted), common::toQt(wanted));
+        selected = list->count() - 1;
+    }
+    list->setCurrentIndex(selected);
+}
+
+std::string ManagerFrame::lookupValue(const char* name) const
+{
+    const QComboBox* list = combo(name);
+    if (list->currentIndex() < 0) return {};
+    const ControlSpec* spec = specOf(list);
+    const std::string text = common::fromQt(list->currentText());
+    return spec != nullptr ? text.substr(0, static_cast<std::size_t>(spec->length)) : text;
+}
+
+ChildGrid* ManagerFrame::currentGrid() const
+{
+    if (grids_.empty()) return nullptr;
+    if (noteBook_ != nullptr && grids_.size() > 1) return grids_[static_cast<std::size_t>(noteBook_->currentIndex())];
+    return grids_.front();
+}
+
+void ManagerFrame::addChildGrid(ChildGrid* grid)
+{
+    if (noteBook_ == nullptr) {
+        noteBook_ = new QStackedWidget(this);
+        noteBook_->setObjectName("NB");
+        tabSet_ = new QTabBar(this);
+        tabSet_->setObjectName("NBTS");
+        tabSet_->setShape(QTabBar::RoundedSouth);
+        tabSet_->setFocusPolicy(Qt::NoFocus);
+        tabSet_->hide();
+        connect(tabSet_, &QTabBar::currentChanged, this, [this](int index) {
+            shell::guarded([this, index] { selectTab(index); });
+        });
+    }
+    grids_.push_back(grid);
+    grid->setParent(noteBook_);
+    noteBook_->addWidget(grid);
+    {
+        const QSignalBlocker quiet(tabSet_);
+        tabSet_->addTab(grid->spec().caption);
+    }
+    tabSet_->setVisible(grids_.size() > 1);
+    grid->setEditable(editable_, canDelete());
+    placeGrids();
+}
+
+void ManagerFrame::placeGrids()
+{
+    if (noteBook_ == nullptr) return;
+    const int top = form_.panelSize.height();
+    const int tabsHeight = tabSet_->isVisibleTo(this) ? tabSet_->sizeHint().height() : 0;
+    noteBook_->setGeometry(0, top, width(), std::max(0, height() - top - tabsHeight));
+    if (tabsHeight > 0) tabSet_->setGeometry(0, height() - tabsHeight, width(), tabsHeight);
+}
+
+void ManagerFrame::selectTab(int index)
+{
+    if (index < 0 || index >= static_cast<int>(grids_.size()) || grids_.size() < 2) return;
+    // The tab left gives its views back; the new one takes its own.
+    if (shown_ && currentTab_ >= 0 && currentTab_ != index) grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
+    const bool taken = shown_ && currentTab_ != index;
+    currentTab_ = index;
+    noteBook_->setCurrentIndex(index);
+    if (taken) grids_[static_cast<std::size_t>(index)]->useView();
+    if (shown_) grids_[static_cast<std::size_t>(index)]->LoadPage();
+}
+
+void ManagerFrame::enableWhenEditable(QWidget* widget)
+{
+    editOnly_.push_back(widget);
+    widget->setEnabled(editable_);
+}
+
 bool ManagerFrame::canDelete() const { return shell::AppEnv == nullptr || shell::AppEnv->CanDelete; }
 
 bool ManagerFrame::runDialog(int mode, bool post)
@@ -168,6 +344,8 @@ bool ManagerFrame::runDialog(int mode, bool post)
     busy_ = false;
     return result == QDialog::Accepted;
 }
+
+void ManagerFrame::setEditWritable(QLineEdit* edit, bool writable) { colourEdit(edit, writable); }
 
 void ManagerFrame::colourEdit(QLineEdit* edit, bool writable)
 {
@@ -183,13 +361,38 @@ void ManagerFrame::SetEditable(bool post)
 {
     editable_ = post && canWrite();
     deleteButton_->setEnabled(canDelete() && editable_);
-    for (const ControlSpec& spec : controls_) colourEdit(edit(spec.name), editable_);
+    for (const ControlSpec& spec : controls_) {
+        switch (spec.kind) {
+        case ControlKind::Edit:
+        case ControlKind::DateEdit:
+            colourEdit(edit(spec.name), editable_);
+            break;
+        case ControlKind::Combo:
+            combo(spec.name)->setEnabled(editable_);
+            break;
+        case ControlKind::Check:
+            check(spec.name)->setEnabled(editable_);
+            break;
+        case ControlKind::Memo: {
+            memo_->setReadOnly(!editable_);
+            QPalette palette = memo_->palette();
+            palette.setColor(QPalette::Base, QApplication::palette().color(editable_ ? QPalette::Base : QPalette::Button));
+            memo_->setPalette(palette);
+            break;
+        }
+        }
+    }
     for (const ForeignSpec& spec : foreign_) picker(spec.edit)->setVisible(editable_);
+    for (QWidget* widget : editOnly_) widget->setEnabled(editable_);
+    for (ChildGrid* grid : grids_) grid->setEditable(editable_, canDelete());
 }
 
 void ManagerFrame::UpdateControls()
 {
     okButton_->setFocus();
+    // The grids follow Display whether or not the dialog may write.
+    for (ChildGrid* grid : grids_) grid->followDisplay();
+    if (ChildGrid* shownGrid = currentGrid(); shownGrid != nullptr && shown_) shownGrid->LoadPage();
     if (!editable_) return;
     QLineEdit* key = edit(form_.keyEdit);
     QToolButton* keyPicker = picker(form_.keyEdit);
@@ -198,11 +401,18 @@ void ManagerFrame::UpdateControls()
     if (keyPicker != nullptr) keyPicker->setVisible(!exists);
     prevButton_->setVisible(exists);
     nextButton_->setVisible(exists);
+    if (pickButton_ != nullptr) pickButton_->setVisible(exists);
     deleteButton_->setEnabled(exists && canDelete());
+    updateKeyControls(exists);
     if (exists) {
         prevButton_->setEnabled(true);
         nextButton_->setEnabled(true);
-        if (form_.editModeFocus != nullptr) edit(form_.editModeFocus)->setFocus();
+        // Without a control of its own, a manager with grids focuses the one shown.
+        if (form_.editModeFocus != nullptr) {
+            if (QWidget* focus = panel_->findChild<QWidget*>(form_.editModeFocus)) focus->setFocus();
+        } else if (ChildGrid* shownGrid = currentGrid()) {
+            shownGrid->grid().View->setFocus();
+        }
     } else {
         key->setFocus();
     }
@@ -210,7 +420,7 @@ void ManagerFrame::UpdateControls()
 
 bool ManagerFrame::refuse(const char* editName)
 {
-    QLineEdit* failing = edit(editName);
+    QWidget* failing = panel_->findChild<QWidget*>(editName);
     const ControlSpec* spec = specOf(failing);
     common::ErrorBoxAt(x() + failing->x() - 60, y() + failing->y() + 27,
                        std::string("Invalid value: ") + (spec != nullptr ? spec->label : ""));
@@ -226,10 +436,30 @@ bool ManagerFrame::refuseDuplicate()
     return false;
 }
 
+bool ManagerFrame::validate()
+{
+    if (!ValidateKey()) return false;
+    if (!editable_) return true;
+    for (const ControlSpec& spec : controls_) {
+        if (spec.kind != ControlKind::DateEdit) continue;
+        const std::string digits = dateDigits(edit(spec.name));
+        if (digits.empty() || unsetDate(digits)) continue;
+        if (digits.size() != 8 || !pelk::IsAValidDate(pelk::MDYToYMDWithoutSlashes(digits))) return refuse(spec.name);
+    }
+    return true;
+}
+
 void ManagerFrame::DAOKButtonClick()
 {
     ReadControls();
-    if (!ValidateKey()) return;
+    // OK on a child grid edits its current row and keeps the dialog open.
+    for (ChildGrid* grid : grids_) {
+        if (grid->isVisible() && grid->hasGridFocus()) {
+            grid->EditClick();
+            return;
+        }
+    }
+    if (!validate()) return;
     if (mode_ < EditMode && workingExists()) {
         refuseDuplicate();
         return;
@@ -256,7 +486,7 @@ bool ManagerFrame::SaveBeforeDetail()
     if (mode_ >= EditMode) return true;
     if (!editable_) return false;
     ReadControls();
-    if (!ValidateKey()) return false;
+    if (!validate()) return false;
     if (workingExists()) return refuseDuplicate();
     if (!storeWorking()) return false;
     workingToDisplay();
@@ -265,18 +495,30 @@ bool ManagerFrame::SaveBeforeDetail()
     return true;
 }
 
-void ManagerFrame::move(int n)
+bool ManagerFrame::storeBeforeMove()
 {
     prevButton_->setEnabled(true);
     nextButton_->setEnabled(true);
     ReadControls();
-    if (editable_) {
-        if (mode_ < EditMode) {
-            if (!SaveBeforeDetail()) return;
-        } else if (!ValidateKey() || !storeWorking()) {
-            return;
-        }
-    }
+    if (!editable_) return true;
+    // A new or copied record is stored as before a child-grid road: never
+    // Working alone, which would lose a copy's dependants.
+    if (mode_ < EditMode) return SaveBeforeDetail();
+    return validate() && storeWorking();
+}
+
+void ManagerFrame::movePick()
+{
+    if (pickButton_ == nullptr || !storeBeforeMove()) return;
+    if (!pickWorking()) return;
+    ShowRecord();
+    workingToDisplay();
+    UpdateControls();
+}
+
+void ManagerFrame::move(int n)
+{
+    if (!storeBeforeMove()) return;
     const std::uint8_t status = stepWorking(n);
     ShowRecord();
     workingToDisplay();
@@ -305,7 +547,7 @@ const ControlSpec* ManagerFrame::specOf(const QWidget* widget) const
 QString ManagerFrame::helpTopic() const
 {
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (const ControlSpec* spec = specOf(focusWidget()); spec != nullptr && !ctrl)
+    if (const ControlSpec* spec = specOf(focusWidget()); spec != nullptr && spec->field != nullptr && !ctrl)
         return QString("Table_%1_%2").arg(form_.table, spec->field);
     return form_.windowTopic;
 }
@@ -315,6 +557,19 @@ void ManagerFrame::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     useViews();
     ShowRecord();
+    if (grids_.size() == 1) grids_.front()->useView();
+    if (grids_.size() > 1) {
+        int page = 0;
+        if (!shell::ReadNotebookPage(registryApp, registryApp, form_.formKey, page) || page < 0 ||
+            page >= static_cast<int>(grids_.size()))
+            page = 0;
+        currentTab_ = page;
+        grids_[static_cast<std::size_t>(page)]->useView();
+        const QSignalBlocker quiet(tabSet_);
+        tabSet_->setCurrentIndex(page);
+        noteBook_->setCurrentIndex(page);
+    }
+    placeGrids();
     shown_ = true;
     UpdateControls();
 }
@@ -323,9 +578,26 @@ void ManagerFrame::hideEvent(QHideEvent* event)
 {
     if (shown_) {
         shown_ = false;
+        if (grids_.size() == 1) grids_.front()->releaseView();
+        if (grids_.size() > 1 && currentTab_ >= 0) {
+            shell::WriteNotebookPage(registryApp, registryApp, form_.formKey, currentTab_);
+            grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
+        }
         releaseViews();
     }
     QDialog::hideEvent(event);
+}
+
+void ManagerFrame::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize grown = size() - (form_.formSize.isValid() ? form_.formSize : form_.panelSize);
+    if (grids_.empty()) panel_->resize(form_.panelSize + grown.expandedTo(QSize(0, 0)));
+    // The memo is anchored on every side: it grows with the window.
+    if (memo_ != nullptr && grids_.empty())
+        memo_->setGeometry(memoDesign_.adjusted(0, 0, std::max(grown.width(), -memoDesign_.width() / 2),
+                                                std::max(grown.height(), -memoDesign_.height() / 2)));
+    placeGrids();
 }
 
 void ManagerFrame::keyPressEvent(QKeyEvent* event)
@@ -338,12 +610,23 @@ void ManagerFrame::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F4:
         ResetWindow();
         return;
+    case Qt::Key_F6:
+        if (tabSet_ != nullptr && grids_.size() > 1) {
+            const int count = static_cast<int>(grids_.size());
+            const int step = modifiers.testFlag(Qt::ShiftModifier) ? count - 1 : 1;
+            tabSet_->setCurrentIndex((tabSet_->currentIndex() + step) % count);
+        }
+        return;
     case Qt::Key_F7:
-        // Ctrl+F7 would open the manager's picker; managers without one do nothing.
-        if (modifiers.testFlag(Qt::ShiftModifier))
-            move(-1);
-        else if (!modifiers.testFlag(Qt::ControlModifier))
-            move(1);
+        // F7 moves in every mode, also where the buttons are hidden.
+        shell::guarded([this, modifiers] {
+            if (modifiers.testFlag(Qt::ShiftModifier))
+                move(-1);
+            else if (modifiers.testFlag(Qt::ControlModifier))
+                movePick();
+            else
+                move(1);
+        });
         return;
     default:
         QDialog::keyPressEvent(event);

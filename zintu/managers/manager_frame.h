@@ -19,20 +19,36 @@
 
 #include "zintu/shell/launcher.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
+class QTabBar;
 class QToolButton;
 class QWidget;
 
 namespace zintu::managers {
+
+class ChildGrid;
 
 inline constexpr int AddMode = shell::ManageAddMode;
 inline constexpr int CopyMode = shell::ManageCopyMode;
 inline constexpr int EditMode = shell::ManageEditMode;
 inline constexpr int DeletedMode = shell::ManageDeletedMode;
 
-// One edit of a manager's record, as its form lists it.
+// What a record control is.
+enum class ControlKind {
+    Edit,      // a line edit
+    DateEdit,  // a line edit masked "MM/DD/YYYY"; a date that is no real date is refused
+    Combo,     // a drop-down list of a lookup ring; length is the ID's width
+    Check,     // a check box; its label is its caption
+    Memo,      // the description memo; field nullptr: F1 gives the window's topic
+};
+
+// One control of a manager's record, as its form lists it.
 struct ControlSpec {
     const char* name;    // object name: "ProjPersPersonIDEdit"
     const char* label;   // "Person ID": its label and the text of its field errors
@@ -40,6 +56,8 @@ struct ControlSpec {
     int length;          // characters the edit takes
     bool upperCase;
     QRect bounds;        // within the top panel
+    ControlKind kind = ControlKind::Edit;
+    bool labelAbove = false;  // the label stands above the control, not left of it
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -69,6 +87,13 @@ struct FormSpec {
     const char* nextName;
     const char* nextHint;
     QRect prevBounds, nextBounds;
+    // The Pick move (Ctrl+F7 as well); none when pickName is null.
+    const char* pickName = nullptr;
+    const char* pickHint = nullptr;
+    QRect pickBounds{};
+    // The whole form's size when it has child grids below the panel; a form
+    // without them takes the panel's size.
+    QSize formSize{};
 };
 
 class ManagerFrame : public QDialog {
@@ -90,6 +115,9 @@ public:
     QRect designBounds() const { return designBounds_; }
 
     QLineEdit* edit(const char* name) const;
+    QComboBox* combo(const char* name) const;
+    QCheckBox* check(const char* name) const;
+    QPlainTextEdit* memo() const { return memo_; }
     QLabel* foreignLabel(const char* edit) const;
     QToolButton* picker(const char* edit) const;
     QPushButton* okButton() const { return okButton_; }
@@ -97,15 +125,24 @@ public:
     QPushButton* cancelButton() const { return cancelButton_; }
     QToolButton* prevButton() const { return prevButton_; }
     QToolButton* nextButton() const { return nextButton_; }
+    QToolButton* pickButton() const { return pickButton_; }
+    // The tab set below the grids of a tabbed manager (null with one grid).
+    QTabBar* tabSet() const { return tabSet_; }
+    const std::vector<ChildGrid*>& childGrids() const { return grids_; }
+    // The grid shown now: the selected tab's, or the only one.
+    ChildGrid* currentGrid() const;
     QLabel* titleData() const { return titleData_; }
 
     void DAOKButtonClick();
     void DADeleteButtonClick();
     void movePrev() { move(-1); }
     void moveNext() { move(1); }
+    void movePick();
     void ResetWindow();
     // The step of every child-grid road and of a move in add or copy mode.
     bool SaveBeforeDetail();
+    void UpdateControls();
+    bool canDeleteRecords() const { return canDelete(); }
 
 protected:
     // ---- What each manager supplies over its records.
@@ -127,13 +164,26 @@ protected:
     virtual void openPicker(const char* edit) = 0;
     virtual void useViews() = 0;
     virtual void releaseViews() = 0;
+    // The Pick move's picker: true when Working took the picked record.
+    virtual bool pickWorking() { return false; }
+    // Writes the description memo after its record (memo managers); false
+    // when a write failed.
+    virtual bool SaveDescMemo() { return true; }
+    // UpdateControls' rule for the controls beyond the key edit that only a
+    // new record may change (exists: the record is stored).
+    virtual void updateKeyControls(bool exists) {}
 
     // ---- For the managers.
     // The entry's run: shows the dialog modally; false when it ended other than by OK.
     bool runDialog(int mode, bool post);
     void setMode(int mode) { mode_ = mode; }
     void SetEditable(bool post);
-    void UpdateControls();
+    // Places a child grid below the panel; with more than one, each on a tab.
+    void addChildGrid(ChildGrid* grid);
+    // A control beyond the table's (a calendar button) enabled only while editable.
+    void enableWhenEditable(QWidget* widget);
+    // The edit, key edit included, read-only and button-coloured or writable.
+    void setEditWritable(QLineEdit* edit, bool writable);
     // "Invalid value: " + label beside the edit, which takes the focus; false.
     bool refuse(const char* edit);
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
@@ -143,15 +193,38 @@ protected:
     bool canDelete() const;
     std::string text(const char* edit) const;
     void setText(const char* edit, std::string_view text);
+    // A date edit shows a YYYYMMDD date as month, day, year and reads it back.
+    void setDate(const char* edit, std::string_view date);
+    std::string date(const char* edit) const;
+    void setChecked(const char* name, bool on);
+    bool checked(const char* name) const;
+    // A lookup list: one item per member (its ID and a blank cut to the ID's
+    // width + 1, then its description, all cut to the ID's width + 41), the
+    // member whose ID is value selected. A value no member holds stays in
+    // the list as its own item, selected, so that OK keeps it.
+    struct LookupItem {
+        std::string id;
+        std::string description;
+    };
+    void showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value);
+    // The selected item's ID; empty when none is selected.
+    std::string lookupValue(const char* name) const;
     const FormSpec& form() const { return form_; }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void move(int n);
+    // The moves' steps 1 to 3: false when the record could not be stored.
+    bool storeBeforeMove();
+    // The manager's checks, then the dates typed.
+    bool validate();
+    void selectTab(int index);
+    void placeGrids();
     const ControlSpec* specOf(const QWidget* widget) const;
     void colourEdit(QLineEdit* edit, bool writable);
 
@@ -165,6 +238,14 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QToolButton* prevButton_ = nullptr;
     QToolButton* nextButton_ = nullptr;
+    QToolButton* pickButton_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QRect memoDesign_;
+    std::vector<QWidget*> editOnly_;
+    std::vector<ChildGrid*> grids_;
+    QStackedWidget* noteBook_ = nullptr;
+    QTabBar* tabSet_ = nullptr;
+    int currentTab_ = -1;
     int mode_ = AddMode;
     bool editable_ = true;
     bool shown_ = false;

@@ -82,8 +82,9 @@ protected:
         storage::Storage& store = operations_.storage();
         operations::ViewUse use(operations_, PrimaryView);
         using Unit = storage::TableUnitOf<T>;
-        return Unit::Exists(store, working_->Rec) ? Unit::Update(store, working_.get())
-                                                  : Unit::Insert(store, working_.get());
+        const bool stored = Unit::Exists(store, working_->Rec) ? Unit::Update(store, working_.get())
+                                                               : Unit::Insert(store, working_.get());
+        return stored && SaveDescMemo();
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }

@@ -1,0 +1,115 @@
+#pragma once
+// A manager's description memo over its lines table L (ProjDesc, TaskDesc,
+// ActDesc, CustAdd, PIText): numbered lines "0001", "0002" ... of the owner's
+// key, loaded into the memo and written back when it was modified. The
+// manager says how the owner key is written into a lines row and how many
+// of the lines table's key fields it takes.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QPlainTextEdit>
+
+#include "common/qt_text.h"
+#include "pelk/numbers.h"
+#include "pelk/rings.h"
+#include "platform/dialog_seam.h"
+#include "zintu/operations/dependants.h"
+#include "zintu/operations/memo_lines.h"
+#include "zintu/operations/operations.h"
+#include "zintu/operations/templates.h"
+#include "zintu/storage/record_ring.h"
+#include "zintu/storage/table_units.h"
+
+namespace zintu::managers {
+
+template <schema::TableId L>
+class DescMemoLines {
+public:
+    static constexpr schema::ViewId View = schema::primaryView(L);
+    using Node = storage::NodeOf<L>;
+
+    // ownerFields: the lines table's key fields before LineNumber; width:
+    // the source characters of one line (240; a customer address 200).
+    DescMemoLines(operations::Operations& operations, std::uint8_t ownerFields, int width,
+                  std::function<void(Node& line)> ownerKey)
+        : operations_(operations), ownerFields_(ownerFields), width_(width), ownerKey_(std::move(ownerKey))
+    {
+    }
+
+    // LoadDescMemo: the owner's lines into the memo, marked not modified,
+    // the caret at the start.
+    void LoadDescMemo(QPlainTextEdit& memo)
+    {
+        Busy busy;
+        memo.clear();
+        storage::RecordRing<Node> lines = storage::Ring<Node>::theBase();
+        pelk::TextRing text = pelk::TheBaseTextRing();
+        {
+            operations::ViewUse use(operations_, View);
+            operations::ParentsUse parents(operations_, L);
+            loadOwnerLines(lines.get(), 1);
+        }
+        for (Node& line : storage::membersOf(lines.get())) pelk::AddTextRing(text.get(), line.Rec.Text.view());
+        memo.setPlainText(common::toQt(operations::TextRingToMemo(text.get())));
+        memo.document()->setModified(false);
+        memo.moveCursor(QTextCursor::Start);
+    }
+
+    // SaveDescMemo, only when editable and the memo was modified: lines 1 to
+    // k rewritten, every line numbered higher erased. False when a write
+    // failed (the table layer has said why) or the memo's text was not kept.
+    bool SaveDescMemo(QPlainTextEdit& memo, bool editable)
+    {
+        if (!editable || !memo.document()->isModified()) return true;
+        Busy busy;
+        pelk::TextRing text = pelk::TheBaseTextRing();
+        const std::string typed = common::fromQt(memo.toPlainText().replace("\n", "\r\n"));
+        if (!operations::MemoToTextRing(typed, text.get(), width_)) return false;
+        storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
+        storage::Storage& store = operations_.storage();
+        using Unit = storage::TableUnitOf<L>;
+        operations::ViewUse use(operations_, View);
+        int n = 0;
+        for (const auto& member : pelk::members(text.get())) {
+            ownerKey_(*line);
+            line->Rec.LineNumber = pelk::Strng0000(++n);
+            line->Rec.Text = member.payload.view();
+            const bool stored = Unit::Exists(store, line->Rec) ? Unit::Update(store, line.get())
+                                                               : Unit::Insert(store, line.get());
+            if (!stored) return false;
+        }
+        storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
+        loadOwnerLines(old.get(), 0);
+        const std::string firstGone = pelk::Strng0000(n + 1);
+        for (Node& member : storage::membersOf(old.get()))
+            if (std::string(member.Rec.LineNumber.view()) >= firstGone &&
+                !operations::eraseRecord<L>(operations_, &member))
+                return false;
+        memo.document()->setModified(false);
+        return true;
+    }
+
+private:
+    // The hourglass while the lines move, put back on every path.
+    struct Busy {
+        Busy() { platform::dialogs().setBusyCursor(true); }
+        ~Busy() { platform::dialogs().setBusyCursor(false); }
+    };
+
+    void loadOwnerLines(Node* ring, std::int32_t position)
+    {
+        ownerKey_(*ring);
+        ring->Rec.LineNumber = "";
+        std::int32_t total = 0;
+        std::uint8_t status = operations::movedAsAsked;
+        operations::loadWindow<View>(operations_, ring, ownerFields_, false, false, position, 0, -1, total, status);
+    }
+
+    operations::Operations& operations_;
+    std::uint8_t ownerFields_;
+    int width_;
+    std::function<void(Node&)> ownerKey_;
+};
+
+}  // namespace zintu::managers
