@@ -29,6 +29,16 @@ public:
     std::string personToPick;
     int personPicks = 0;
     bool lastAllowAdd = false;
+    // The project person manager a child grid opens; unset: a box says so.
+    std::function<void(storage::TProjPersNode*, int mode, bool post, bool& cancelled)> manageProjPers;
+
+    void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled) override
+    {
+        if (manageProjPers)
+            manageProjPers(record, mode, post, cancelled);
+        else
+            Launcher::ManageProjPers(record, mode, ignored, post, cancelled);
+    }
 
     void PickPerson(storage::TPersonNode*, bool allowAdd, storage::TPersonNode* result, bool& added,
                     bool& nothingPicked) override

@@ -95,7 +95,9 @@ void ChildGrid::setUpGrid(shell::GridRows& rows, shell::TList_Env& state)
 
 bool ChildGrid::hasGridFocus() const
 {
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's own focus widget: the one that has the focus whenever the
+    // window is active.
+    const QWidget* focus = window()->focusWidget();
     return focus != nullptr && (focus == grid_ || grid_->isAncestorOf(focus));
 }
 

@@ -5,6 +5,22 @@
 // (F1, F4, F7) and the modes. A manager adds only its records' conversions,
 // its checks and the table operations behind them (ManagerRecords<T>).
 //
+// How a manager declares its parts:
+// - Controls: one ControlSpec per control in its table; kind Edit, DateEdit
+//   (set with setDate, read with date; a typed date that is no real date is
+//   refused with "Invalid value: " + label), Combo (filled in ShowRecord with
+//   showLookup from a lookup ring, read with lookupValue; an unlisted stored
+//   value stays), Check (setChecked / checked) or Memo (one per form).
+// - Memo: a DescMemoLines<LinesTable> member (manager_memo.h) with the owner
+//   key's writer; ShowRecord calls its LoadDescMemo(*memo()), and the manager
+//   overrides SaveDescMemo() to return its SaveDescMemo(*memo(), Editable()).
+// - Child grid: a ManagerChildGrid<View> (manager_child_grid.h) built in the
+//   manager's constructor with its ChildGridSpec, depth, columns and Roads
+//   (keyFromDisplay, manage, optional prepareAdd, prepareCopy, pick, add),
+//   then addChildGrid(grid); two or more grids go on tabs. FormSpec.formSize
+//   gives the whole form's size; the grids fill what the panel leaves.
+// - Pick move: FormSpec's pickName and the override pickWorking().
+//
 // Modes: 0 add, 1 copy, 2 edit, 3 deleted by the dialog's Delete button.
 // The dialog stores at OK, before it closes, so that a write that fails keeps
 // it open in its mode; a move in add or copy mode first stores the record

@@ -50,8 +50,8 @@ public:
             operations::ParentsUse parents(operations_, L);
             loadOwnerLines(lines.get(), 1);
         }
-        for (Node& line : storage::membersOf(lines.get())) pelk::AddTextRing(text.get(), line.Rec.Text.view());
-        memo.setPlainText(common::toQt(operations::TextRingToMemo(text.get())));
+        for (Node& line : storage::membersOf(lines.get())) pelk::AddTextRing(text, line.Rec.Text.view());
+        memo.setPlainText(common::toQt(operations::TextRingToMemo(text)));
         memo.document()->setModified(false);
         memo.moveCursor(QTextCursor::Start);
     }
@@ -65,13 +65,13 @@ public:
         Busy busy;
         pelk::TextRing text = pelk::TheBaseTextRing();
         const std::string typed = common::fromQt(memo.toPlainText().replace("\n", "\r\n"));
-        if (!operations::MemoToTextRing(typed, text.get(), width_)) return false;
+        if (!operations::MemoToTextRing(typed, text, width_)) return false;
         storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
         storage::Storage& store = operations_.storage();
         using Unit = storage::TableUnitOf<L>;
         operations::ViewUse use(operations_, View);
         int n = 0;
-        for (const auto& member : pelk::members(text.get())) {
+        for (const auto& member : pelk::members(static_cast<const pelk::TTextRingNode*>(text))) {
             ownerKey_(*line);
             line->Rec.LineNumber = pelk::Strng0000(++n);
             line->Rec.Text = member.payload.view();
