@@ -32,10 +32,11 @@ TEST_F(HoursAnalysisTest, GoldenPageLogs)
     const std::vector<Case> cases = {
         {"work_related_only", true, "20250303", nullptr},
         {"all_tasks", false, "20250303", nullptr},
-        // Kim's only action is in a third week: the weekly averages divide by 3.
-        {"with_associates", true, "20250224",
-         [this] { office.action("P2", "T1", "KM", "20250225", "0800", "0900", "Kim.", "0100", "0100"); }},
-        {"without_associates", true, "20250224", nullptr},
+        // Jo's hours over three weeks; Kim's only action is in a fourth,
+        // which the weekly averages count as well.
+        {"with_associates", true, "20250216",
+         [this] { office.action("P2", "T1", "KM", "20250218", "0800", "0900", "Kim.", "0100", "0100"); }},
+        {"without_associates", true, "20250216", nullptr},
         {"no_actions", true, "20250601", nullptr},
     };
     for (const Case& row : cases) {
@@ -51,6 +52,19 @@ TEST_F(HoursAnalysisTest, GoldenPageLogs)
         EXPECT_EQ(progress.status, "unchanged");
         expectNoViewInUse();
     }
+}
+
+// The December and January days of a week that crosses the year are one
+// week of the averages.
+TEST_F(HoursAnalysisTest, AWeekCrossingTheYearCountsOnce)
+{
+    office.action("P1", "T1", "JB", "20251230", "0800", "1000", "Year end.", "0200", "0200");
+    office.action("P1", "T1", "JB", "20260102", "0800", "1000", "New year.", "0200", "0200");
+    choice.StartDate = "20251228";
+    choice.EndDate = "20260103";
+    const std::string log = runLog();
+    // Hours, work hours and the weekly average are all 4:00.
+    EXPECT_EQ(occurrences(log, "\"4:00\""), 6u + 3u) << log;
 }
 
 // The grand total is tested for room like every group, so it never reaches

@@ -83,6 +83,24 @@ TEST_F(WorkHoursLogTest, GoldenPageLogsOfTheEdgeCases)
     }
 }
 
+// The December and January days of one week share its week line, which
+// names the week's own Saturday, and its hours count once.
+TEST_F(WorkHoursLogTest, AWeekCrossingTheYearIsOneWeek)
+{
+    office.action("P1", "T1", "JB", "20251230", "0800", "1000", "Year end.", "0200", "0200");
+    office.action("P1", "T2", "JB", "20260102", "0800", "0900", "New year.", "0100", "0100");
+    office.action("P2", "T1", "JB", "20260105", "0800", "1100", "Next week.", "0300", "0200");
+    choice.StartDate = "20251229";
+    choice.EndDate = "20260106";
+    const std::string log = runLog();
+    EXPECT_EQ(occurrences(log, "Week ending"), 2u) << log;
+    EXPECT_EQ(occurrences(log, "\"  Week ending 01/03/2026\""), 1u) << log;
+    EXPECT_EQ(occurrences(log, "\"  Week ending 01/10/2026\""), 1u) << log;
+    EXPECT_NE(log.find("\"6:00\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("\"9:00\""), std::string::npos) << log;
+    EXPECT_NE(log.find("pages 2 "), std::string::npos) << log;
+}
+
 TEST_F(WorkHoursLogTest, NoSelectedRowsPrintNoWeekLineAndZeroTotals)
 {
     seedFortnight();

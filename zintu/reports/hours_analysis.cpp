@@ -80,11 +80,12 @@ public:
 
 private:
     // Weeks counts the weeks with any action of any person between the
-    // dates; the hours are the current user's.
+    // dates; the hours are the current user's. A week is known by its last
+    // day, so a week that crosses the year counts once.
     void count(const storage::TActionRec& row)
     {
-        std::string weekEnd, week;
-        shell::WeekIdFor(row.DateWorked.view(), weekEnd, week);
+        std::string week, weekID;
+        shell::WeekIdFor(row.DateWorked.view(), week, weekID);
         if (week != prevWeek_) {
             ++weeks_;
             prevWeek_ = week;

@@ -75,8 +75,11 @@ private:
             pelk::StrGreater(row.DateWorked.view(), choice_.EndDate))
             return false;
         if (!IsPersonsWorkRow(operations_, node, person_)) return false;
-        std::string weekEnd, week;
-        shell::WeekIdFor(row.DateWorked.view(), weekEnd, week);
+        // A week is known by its last day: the week IDs of the December and
+        // the January days of a week that crosses the year differ, and the
+        // December days' ID names the Saturday a week later.
+        std::string week, weekID;
+        shell::WeekIdFor(row.DateWorked.view(), week, weekID);
         if (prevWeek_.empty()) prevWeek_ = week;
         const bool weekClosed = week != prevWeek_;
         if (weekClosed) closeWeek(true);
@@ -120,11 +123,9 @@ private:
         billedSum_ = pelk::RoundTo4Decimal(billedSum_ + billed);
         workSum_ = pelk::RoundTo4Decimal(workSum_ + workRelated);
         run_.NeedLines(3);
-        std::string weekEnd;
-        shell::LastDayOfWeekFor(prevWeek_, weekEnd);
         report_.PrintLn("\t");
         report_.SetBold(true);
-        report_.PrintLn("\t\t\t\t" + hoursText(workRelated) + "\t" + "\t" + "  Week ending " + pelk::YMDToMDY(weekEnd));
+        report_.PrintLn("\t\t\t\t" + hoursText(workRelated) + "\t" + "\t" + "  Week ending " + pelk::YMDToMDY(prevWeek_));
         report_.SetBold(false);
         report_.PrintLn("\t");
         ++weeks_;
@@ -154,7 +155,7 @@ private:
     const operations::Lookups& lookups_;
     ReportProgress& progress_;
     const std::string person_;
-    std::string prevWeek_;
+    std::string prevWeek_;  // the last day of the week last printed
     std::string lastDate_;
     double billedSum_ = 0;
     double workSum_ = 0;
