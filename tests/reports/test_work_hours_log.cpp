@@ -61,7 +61,7 @@ TEST_F(WorkHoursLogTest, GoldenPageLogsOfTheEdgeCases)
         std::function<void()> seed;
     };
     const std::vector<Case> cases = {
-        {"several_pages", "20250303", "20250308", [this] { seedBusyDays("20250303", 6); }},
+        {"several_pages", "20250303", "20250314", [this] { seedBusyDays("20250303", 12); }},
         {"year_end", "20251229", "20260106",
          [this] {
              office.action("P1", "T1", "JB", "20251230", "0800", "1000", "Year end.", "0200", "0200");
