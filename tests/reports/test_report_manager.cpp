@@ -1,0 +1,325 @@
+// The report print manager: the controls each report shows and the page
+// orientation it sets, the choices loaded at showing, the project edit and
+// picker, the date rule, the gauge, a run ending in the preview, and Cancel.
+#include <string>
+#include <vector>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "operations/operations_fixture.h"
+#include "qt_application.h"
+#include "support/temporary_settings.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/reports/preview_form.h"
+#include "zintu/reports/report_manager.h"
+#include "zintu/reports/report_printer.h"
+#include "zintu/shell/launcher.h"
+#include "zintu/shell/layouts.h"
+
+namespace zintu::reports {
+namespace {
+
+// The project picker: picks the project given ("" picks nothing).
+class PickingLauncher : public shell::Launcher {
+public:
+    PickingLauncher() { shell::setLauncher(this); }
+    ~PickingLauncher() override { shell::setLauncher(nullptr); }
+
+    std::string project;
+    int picks = 0;
+    bool allowedAdd = true;
+
+    void PickProj(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++picks;
+        allowedAdd = allowAdd;
+        added = false;
+        nothingPicked = project.empty();
+        if (nothingPicked) return;
+        storage::ProjRing picked = storage::TheBaseProjRing();
+        picked->Rec.ProjID = project;
+        storage::AddProjRing(result, picked.get());
+    }
+};
+
+class NoPrinter : public ReportPrinter {
+public:
+    NoPrinter() { setReportPrinter(this); }
+    ~NoPrinter() override { setReportPrinter(nullptr); }
+    bool PrintsCopies(const platform::PageStore&) override { return true; }
+    platform::PageMargins UnprintableMargins(const std::string&, platform::PageOrientation) override
+    {
+        return {0, 0, 0, 0};
+    }
+    bool PrintPages(const platform::PageStore&, int, int, int, int, std::string&) override { return true; }
+};
+
+bool holdsText(const platform::PageStore& store, const std::string& text)
+{
+    for (const platform::ReportPage& page : store.pages)
+        for (const platform::DrawOp& op : page.ops)
+            if (op.text == text) return true;
+    return false;
+}
+
+class ReportManagerTest : public operations::OperationsTest {
+protected:
+    testing::TemporarySettings settings;
+    PickingLauncher launcher;
+    NoPrinter printer;
+    operations::Lookups lookups;
+
+    ReportManagerTest()
+    {
+        direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('S', 'JB', 'Pelk Engineering')");
+        direct.run("INSERT INTO Person (PersonID, Name) VALUES ('JB', 'Jo Bell'), ('KM', 'Kim Marsh')");
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, BillingRate) VALUES "
+                   "('P1', 'P1', 'Harbour footbridge', 45), ('P22', 'P22', 'Quay wall', 50)");
+        direct.run("INSERT INTO Task (ProjID, TaskID, Description, BillingRate, SortValue, DueDate, TaskTypeID, "
+                   "TaskStatID, IsBillable) VALUES ('P1', 'T1', 'Design', 0, '0', '00000000', '00', '00', 'Y')");
+        for (int day = 1; day <= 3; ++day)
+            direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, ActTypeID, "
+                       "StopTime, Description, TotalHours, HoursBilled, Invoice) VALUES ('P1', 'T1', ?1, 'JB', ?2, "
+                       "'0800', 'CAD', '0900', 'Drawings.', '0100', '0100', '')",
+                       {"2025030" + std::to_string(day) + "08000000", "2025030" + std::to_string(day)});
+        lookups.PreloadLookups(operations);
+    }
+    ~ReportManagerTest() override { lookups.UnloadLookups(); }
+};
+
+TEST_F(ReportManagerTest, EachReportShowsItsControlsAndSetsItsOrientation)
+{
+    struct Row {
+        int report;
+        bool project;
+        bool hours;
+        bool startDate;
+        bool workRelated;
+        bool billingRates;
+        platform::PageOrientation orientation;
+    };
+    using enum platform::PageOrientation;
+    const Row rows[] = {
+        {0, true, true, true, false, true, Portrait},    {1, false, false, false, false, false, Portrait},
+        {2, false, false, false, false, false, Portrait}, {3, false, false, true, false, false, Landscape},
+        {4, false, false, true, true, false, Portrait},   {0, true, true, true, false, true, Portrait},
+    };
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    for (const Row& row : rows) {
+        SCOPED_TRACE("report " + std::to_string(row.report));
+        form.SelectReportButtons->button(row.report)->click();
+        for (QWidget* control : std::initializer_list<QWidget*>{form.ProjIDEdit, form.ProjProjIDLabel,
+                                                                form.ProjDescLabel, form.DAPickProjIDSB}) {
+            EXPECT_EQ(row.project, control->isVisible()) << control->objectName().toStdString();
+            EXPECT_EQ(row.project, control->isEnabled()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(row.hours, form.RG->isVisible());
+        EXPECT_EQ(row.hours, form.RG->isEnabled());
+        EXPECT_EQ(row.startDate, form.StartDateEdit->isVisible());
+        EXPECT_EQ(row.startDate, form.Label1->isVisible());
+        EXPECT_TRUE(form.EndDateEdit->isVisible());
+        EXPECT_EQ(row.workRelated, form.WorkRelatedChkBx->isVisible());
+        EXPECT_EQ(row.billingRates, form.ShowBillingRatesChkBx->isVisible());
+        EXPECT_EQ(row.orientation, form.Orientation);
+    }
+}
+
+TEST_F(ReportManagerTest, ShowingLoadsTheChoices)
+{
+    direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('T', 'JB', 'Second title')");
+    struct Row {
+        std::string configUser;
+        std::string person;
+    };
+    for (const Row& row : {Row{"", "JB"}, Row{"........", "JB"}, Row{"KM", "KM"}}) {
+        SCOPED_TRACE("user \"" + row.configUser + "\"");
+        TBoxRepMgrForm form(operations, lookups, row.configUser);
+        EXPECT_EQ(form.StartDate(), form.EndDate()) << "both dates start as today";
+        EXPECT_EQ(0, form.SelectedReport());
+        EXPECT_EQ(1, form.HoursChoice());
+        form.show();
+        EXPECT_EQ(TBoxRepMgrForm::IdleStatus, form.MyStatusLabel->text().toStdString());
+        ASSERT_EQ(2, form.SysRecCbo->count());
+        EXPECT_EQ("Pelk Engineering", form.SysRecCbo->itemText(0).toStdString());
+        EXPECT_EQ("Second title", form.SysRecCbo->itemText(1).toStdString());
+        EXPECT_EQ(0, form.SysRecCbo->currentIndex());
+        EXPECT_EQ(row.person, operations::trimmed(form.ReportPerson->Rec.PersonID.view()));
+        EXPECT_FALSE(form.Gauge1->isVisible());
+        EXPECT_EQ("", counts()) << "no view is left in use";
+    }
+}
+
+TEST_F(ReportManagerTest, ProjectByEditAndPicker)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.ProjIDEdit->setFocus();
+    QTest::keyClicks(form.ProjIDEdit, "p1");
+    EXPECT_EQ("P1", form.ProjIDEdit->text().toStdString()) << "typed in upper case";
+    EXPECT_EQ("Harbour footbridge", form.ProjDescLabel->text().toStdString());
+    QTest::keyClicks(form.ProjIDEdit, "9");
+    EXPECT_EQ("", form.ProjDescLabel->text().toStdString()) << "no such project";
+    EXPECT_EQ("P19", operations::trimmed(form.ReportProject->Rec.ProjID.view()));
+
+    launcher.project = "P22     ";
+    form.DAPickProjIDSB->click();
+    EXPECT_EQ(1, launcher.picks);
+    EXPECT_FALSE(launcher.allowedAdd);
+    EXPECT_EQ("P22", form.ProjIDEdit->text().toStdString()) << "trailing blanks cut";
+    EXPECT_EQ("Quay wall", form.ProjDescLabel->text().toStdString());
+
+    launcher.project = "";
+    form.DAPickProjIDSB->click();
+    EXPECT_EQ("P22", form.ProjIDEdit->text().toStdString()) << "nothing picked leaves the edit";
+
+    form.hide();
+    form.show();
+    EXPECT_EQ("Quay wall", form.ProjDescLabel->text().toStdString()) << "the project carries over";
+    EXPECT_EQ("", counts());
+}
+
+TEST_F(ReportManagerTest, AnEndDateBeforeTheStartMovesTheStart)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.SetEndDate("20250331");
+    form.SetStartDate("20250310");
+    form.SetEndDate("20250305");
+    EXPECT_EQ("20250305", form.StartDate());
+    form.SetStartDate("20250320");
+    EXPECT_EQ("20250320", form.StartDate()) << "a start after the end is accepted";
+    EXPECT_EQ("20250305", form.EndDate());
+}
+
+TEST_F(ReportManagerTest, TheGaugeNeverGoesBelowZero)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    for (const int maximum : {-30, 0, 12}) {
+        SCOPED_TRACE(maximum);
+        form.StartGauge(maximum);
+        EXPECT_EQ(std::max(maximum, 0), form.Gauge1->maximum());
+        EXPECT_EQ(0, form.Gauge1->minimum());
+        EXPECT_EQ(0, form.Gauge1->value());
+    }
+}
+
+TEST_F(ReportManagerTest, OkRunsTheReportIntoThePreview)
+{
+    shell::SaveLayoutEnabled = true;
+    shell::WriteRegistryText("Zintu", "Zintu", "Printer", "Office Laser");
+    shell::SaveLayoutEnabled = false;
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.ProjIDEdit->setText("P1");
+    form.SetEndDate("20250331");
+    form.SetStartDate("20250301");
+    form.RGButtons->button(0)->click();
+    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<TRPPreviewForm&>(dialog);
+        EXPECT_TRUE(holdsText(preview.Store(), "Harbour footbridge"));
+        EXPECT_TRUE(holdsText(preview.Store(), "03/01/2025"));
+        EXPECT_EQ("Office Laser", preview.Store().printerName);
+        EXPECT_EQ(platform::PageOrientation::Portrait, preview.Store().orientation);
+        EXPECT_EQ("Generating Project Hours Report", form.MyStatusLabel->text().toStdString());
+        // Running: nothing starts another report, and the form stays.
+        EXPECT_TRUE(form.Busy);
+        EXPECT_TRUE(dialogs.busy());
+        EXPECT_FALSE(form.OKButton->isEnabled());
+        EXPECT_FALSE(form.SelectReportRG->isEnabled());
+        EXPECT_FALSE(form.ShowBillingRatesChkBx->isEnabled());
+        EXPECT_TRUE(form.Gauge1->isVisible());
+        EXPECT_EQ(3, form.Gauge1->maximum());
+        EXPECT_EQ(3, form.Gauge1->value());
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible());
+        return QDialog::Accepted;
+    });
+    form.OKButton->click();
+    dialogs.verifyDone();
+    EXPECT_FALSE(form.Busy);
+    EXPECT_FALSE(dialogs.busy());
+    EXPECT_TRUE(form.OKButton->isEnabled());
+    EXPECT_FALSE(form.Gauge1->isVisible());
+    EXPECT_EQ(TBoxRepMgrForm::IdleStatus, form.MyStatusLabel->text().toStdString());
+    EXPECT_TRUE(form.isVisible()) << "the form stays open for another report";
+    EXPECT_EQ("", counts());
+}
+
+TEST_F(ReportManagerTest, TheLogIsGeneratedOnLandscapePages)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.SelectReport(3);
+    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
+        EXPECT_EQ(platform::PageOrientation::Landscape, dynamic_cast<TRPPreviewForm&>(dialog).Store().orientation);
+        return QDialog::Accepted;
+    });
+    form.OKButton->click();
+}
+
+TEST_F(ReportManagerTest, CancelWhileRunningMarksTheReportIncomplete)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.ProjIDEdit->setText("P1");
+    form.RGButtons->button(3)->click();
+    dialogs.expectConfirm(100, 100, "Cancel this process?", true);
+    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
+        const platform::PageStore& store = dynamic_cast<TRPPreviewForm&>(dialog).Store();
+        EXPECT_TRUE(holdsText(store, "Report cancelled - incomplete"));
+        EXPECT_FALSE(holdsText(store, "03/01/2025")) << "no row was read after the cancel";
+        EXPECT_EQ(TBoxRepMgrForm::CancelledStatus, form.MyStatusLabel->text().toStdString());
+        return QDialog::Accepted;
+    });
+    // The person presses Cancel as the first row is about to be read.
+    QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+    form.OKButton->click();
+    dialogs.verifyDone();
+    EXPECT_EQ(TBoxRepMgrForm::CancelledStatus, form.MyStatusLabel->text().toStdString());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ("", counts());
+}
+
+TEST_F(ReportManagerTest, CancelAnsweredNoLetsTheReportFinish)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.ProjIDEdit->setText("P1");
+    form.RGButtons->button(3)->click();
+    dialogs.expectConfirm(100, 100, "Cancel this process?", false);
+    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
+        const platform::PageStore& store = dynamic_cast<TRPPreviewForm&>(dialog).Store();
+        EXPECT_FALSE(holdsText(store, "Report cancelled - incomplete"));
+        EXPECT_TRUE(holdsText(store, "03/03/2025"));
+        return QDialog::Accepted;
+    });
+    QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+    form.OKButton->click();
+    dialogs.verifyDone();
+    EXPECT_EQ(TBoxRepMgrForm::IdleStatus, form.MyStatusLabel->text().toStdString());
+}
+
+TEST_F(ReportManagerTest, CancelWhenIdleClosesTheForm)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.CancelButton->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(QDialog::Rejected, form.result());
+}
+
+}  // namespace
+}  // namespace zintu::reports
