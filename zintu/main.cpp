@@ -16,6 +16,7 @@
 #include "zintu/operations/operations.h"
 #include "zintu/pickers/picker_launcher.h"
 #include "zintu/pickers/pick_states.h"
+#include "zintu/reports/report_manager.h"
 #include "zintu/reports/report_to_pdf.h"
 #include "zintu/shell/about_form.h"
 #include "zintu/shell/action_services.h"
@@ -50,8 +51,17 @@ public:
         managers_.ManageTaskDoc(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
     }
 
+    // The report print manager, made once the lookups exist; shown modally.
+    void setReportManager(zintu::reports::TBoxRepMgrForm* form) { reportManager_ = form; }
+    void ShowBoxRepMgrForm() override
+    {
+        if (reportManager_) zintu::platform::dialogs().runModal(*reportManager_);
+        else Launcher::ShowBoxRepMgrForm();
+    }
+
 private:
     zintu::managers::ManagerForms managers_;
+    zintu::reports::TBoxRepMgrForm* reportManager_ = nullptr;
 };
 
 }  // namespace
@@ -105,6 +115,12 @@ int main(int argc, char** argv)
         shell::TAboutForm about(configuration);
         window.setSplash(&about);
         shell::PelkCalForm();
+        reports::TBoxRepMgrForm reportManager(operations, lookups, configuration.ConfigUserID().str(), &window);
+        launcher.setReportManager(&reportManager);
+        struct Forget {
+            ProgramLauncher& launcher;
+            ~Forget() { launcher.setReportManager(nullptr); }
+        } forget{launcher};
         window.show();
         result = app.exec();
         window.hide();

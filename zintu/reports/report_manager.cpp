@@ -37,15 +37,13 @@
 
 namespace zintu::reports {
 
-using platform::PageOrientation;
-
 const std::array<ReportControls, 5> ReportControlTable = {{
-    // project, hours, start date, work related, billing rates, orientation
-    {true, true, true, false, true, PageOrientation::Portrait},       // Project Hours
-    {false, false, false, false, false, PageOrientation::Portrait},   // Time Card by Task
-    {false, false, false, false, false, PageOrientation::Portrait},   // Time Card by Type
-    {false, false, true, false, false, PageOrientation::Landscape},   // Work Hours Log
-    {false, false, true, true, false, PageOrientation::Portrait},     // Hours Analysis
+    // project, hours, start date, work related, billing rates
+    {true, true, true, false, true},     // Project Hours
+    {false, false, false, false, false}, // Time Card by Task
+    {false, false, false, false, false}, // Time Card by Type
+    {false, false, true, false, false},  // Work Hours Log
+    {false, false, true, true, false},   // Hours Analysis
 }};
 
 namespace {
@@ -117,6 +115,10 @@ public:
     void AdvanceGauge() override
     {
         if (form_.Gauge1->value() < form_.Gauge1->maximum()) form_.Gauge1->setValue(form_.Gauge1->value() + 1);
+    }
+    void SetGaugePosition(std::int32_t position) override
+    {
+        form_.Gauge1->setValue(std::clamp(position, 0, form_.Gauge1->maximum()));
     }
     bool CancelRequested() override
     {
@@ -335,7 +337,7 @@ void TBoxRepMgrForm::SelectReportRGClick()
     setShown(Label1, shown.startDate);
     setShown(WorkRelatedChkBx, shown.workRelated);
     setShown(ShowBillingRatesChkBx, shown.billingRates);
-    Orientation = shown.orientation;
+    Orientation = ReportOrientation(report);
 }
 
 void TBoxRepMgrForm::ProjIDEditChange()

@@ -27,14 +27,13 @@ class QToolButton;
 
 namespace zintu::reports {
 
-// Which controls a report uses and the orientation of its pages.
+// Which controls a report uses (its pages' orientation is ReportOrientation).
 struct ReportControls {
     bool project;       // ProjIDEdit, its label, the description and the pick button
     bool hours;         // RG
     bool startDate;
     bool workRelated;   // "Work Related Only"
     bool billingRates;  // "Show Billing Rates"
-    platform::PageOrientation orientation;
 };
 
 // By the index of SelectReportRG.
