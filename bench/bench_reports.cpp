@@ -1,6 +1,10 @@
 // The Project Hours report of the largest project of the synthetic office:
 // generating its page store and rendering all its pages to PDF, beside
-// reading the same rows in the same order by direct SQLite statements.
+// reading the same rows in the same order by direct SQLite statements. And
+// the time cards of the office's last full week, the Work Hours Log and the
+// Hours Analysis of its last four weeks, for the system record's default
+// person, each beside the same rows read by one SQLite statement with the
+// same parent rows joined.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,12 +12,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QGuiApplication>
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
 #include "common/configuration.h"
+#include "pelk/calendar.h"
 #include "platform/report_painter.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/lookups.h"
@@ -56,7 +62,40 @@ struct Office {
         choice.ShowBillingRates = true;
         choice.PrintedAt = "09:15 AM 04/01/2025";
         projectRows = std::stoll(row[1]);
+
+        // The person's last four weeks, ending on the last Saturday before
+        // the last day worked.
+        if (lookups.SystemRecord) person = lookups.SystemRecord->Rec.DefaultPersonID;
+        Statement last(connection(), "SELECT max(DateWorked) FROM Action");
+        last.fetch(row, 1);
+        weekEnd = row[0];
+        while (pelk::DayOfWeekNumber(weekEnd) != 7) weekEnd = pelk::DateXDaysFromDate(weekEnd, -1);
+        weekEnd = pelk::DateXDaysFromDate(weekEnd, -7);
+        monthStart = pelk::DateXDaysFromDate(weekEnd, -27);
+        {
+            operations::ViewUse use(*operations, operations::ViewId::Person);
+            storage::PersonRing node = storage::TheBasePersonRing();
+            node->Rec.PersonID = person;
+            operations::FetchPerson(*operations, node.get());
+            personRec = node->Rec;
+        }
     }
+
+    // The choices of one of the other reports.
+    reports::ReportChoice choiceOf(int report) const
+    {
+        reports::ReportChoice other = choice;
+        other.SelectReportRG = report;
+        other.ReportPerson = personRec;
+        other.StartDate = monthStart;
+        other.EndDate = weekEnd;
+        return other;
+    }
+
+    std::string person;
+    storage::TPersonRec personRec{};
+    std::string weekEnd;
+    std::string monthStart;
     ~Office() { lookups.UnloadLookups(); }
 };
 
@@ -122,6 +161,71 @@ void BM_ProjectHoursPdf_Ours(benchmark::State& state)
 
 void BM_ProjectHoursPdf_Direct(benchmark::State& state) { BM_ProjectHours_Direct(state); }
 
+// The other reports: ours, and the same rows of their dates read directly
+// with the parent rows they print (and, for the log, the description lines).
+struct OtherReport {
+    const char* name;
+    int report;
+    bool descriptions;
+};
+
+constexpr OtherReport otherReports[] = {
+    {"TimeCardByTask", 1, false},
+    {"TimeCardByType", 2, false},
+    {"WorkHoursLog", 3, true},
+    {"HoursAnalysis", 4, false},
+};
+
+void otherReportOurs(benchmark::State& state, const OtherReport& which)
+{
+    Office& office = officeOf(state.range(0));
+    const reports::ReportChoice choice = office.choiceOf(which.report);
+    NoProgress progress;
+    std::size_t pages = 0;
+    for (auto _ : state)
+        pages = reports::RSPrint(*office.operations, office.lookups, choice, progress).pages.size();
+    state.counters["pages"] = static_cast<double>(pages);
+}
+
+void otherReportDirect(benchmark::State& state, const OtherReport& which)
+{
+    Office& office = officeOf(state.range(0));
+    const reports::ReportChoice choice = office.choiceOf(which.report);
+    // The time cards read one week.
+    const std::string first = which.report <= 2 ? pelk::DateXDaysFromDate(office.weekEnd, -6) : office.monthStart;
+    Statement walk(office.connection(),
+                   "SELECT a.PersonID, a.ProjID, a.TaskID, a.ActionID, a.DateWorked, a.StartTime, a.StopTime, "
+                   "a.Description, a.TotalHours, t.IsWorkRelated, t.Description, p.Description, p.CustID, "
+                   "y.Description FROM Action a INDEXED BY \"Action.IdxViaDateTime\" "
+                   "LEFT JOIN Task t ON t.ProjID = a.ProjID AND t.TaskID = a.TaskID "
+                   "LEFT JOIN Proj p ON p.ProjID = a.ProjID LEFT JOIN ActType y ON y.ActTypeID = a.ActTypeID "
+                   "WHERE a.DateWorked >= ?1 AND a.DateWorked <= ?2 "
+                   "ORDER BY a.DateWorked, a.StartTime, a.ProjID, a.TaskID, a.ActionID");
+    Statement lines(office.connection(),
+                    "SELECT Text FROM ActDesc WHERE ProjID = ?1 AND TaskID = ?2 AND ActionID = ?3 AND PersonID = ?4 "
+                    "ORDER BY LineNumber");
+    for (auto _ : state) {
+        sqlite3_reset(walk.get());
+        walk.bind(1, first);
+        walk.bind(2, choice.EndDate);
+        Row row;
+        std::int64_t kept = 0;
+        while (walk.fetch(row, 14)) {
+            if (row[0] != office.person || row[9] != "Y") continue;
+            ++kept;
+            if (!which.descriptions) continue;
+            sqlite3_reset(lines.get());
+            lines.bind(1, row[1]);
+            lines.bind(2, row[2]);
+            lines.bind(3, row[3]);
+            lines.bind(4, row[0]);
+            Row text;
+            while (lines.fetch(text, 1)) ++kept;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
 #define ZINTU_REPORT_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_ProjectHours_Ours) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHours_Direct) ZINTU_REPORT_SIZES;
@@ -134,8 +238,16 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    for (const OtherReport& which : otherReports) {
+        for (const auto& [side, body] : {std::pair{"_Ours", &otherReportOurs}, std::pair{"_Direct", &otherReportDirect}})
+            benchmark::RegisterBenchmark((std::string("BM_") + which.name + side).c_str(), body, which)
+                ->Arg(100000)
+                ->Arg(1000000)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
-    zintu::bench::RatioReporter reporter("Project Hours report / direct SQLite walk (ms)", "_Ours/", {"_Direct/"});
+    zintu::bench::RatioReporter reporter("Reports / direct SQLite walk (ms)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

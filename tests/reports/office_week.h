@@ -29,6 +29,19 @@ protected:
         choice.ReportPerson.Name = "Jo Bell";
     }
 
+    // Projects Q00, Q01 ... each with one work-related task T1 and, with
+    // `hoursOn`, one hour of Jo's on that day.
+    void seedProjects(int count, const std::string& hoursOn = "")
+    {
+        for (int n = 0; n < count; ++n) {
+            char id[8];
+            std::snprintf(id, sizeof id, "Q%02d", n);
+            office.project(id, "CUST", std::string("Project ") + id, id);
+            office.task(id, "T1", "Design", true);
+            if (!hoursOn.empty()) office.action(id, "T1", "JB", hoursOn, "0800", "0900", "Work.", "0100", "0100");
+        }
+    }
+
     void seedFortnight()
     {
         // The week ending 03/08.

@@ -71,12 +71,7 @@ TEST_F(HoursAnalysisTest, AWeekCrossingTheYearCountsOnce)
 // the footer's line, however many projects come before it.
 TEST_F(HoursAnalysisTest, GrandTotalNeverOverprintsTheFooter)
 {
-    for (int n = 0; n < 16; ++n) {
-        char id[8];
-        std::snprintf(id, sizeof id, "Q%02d", n);
-        office.project(id, "CUST", std::string("Project ") + id, id);
-        office.task(id, "T1", "Design", true);
-    }
+    seedProjects(16);
     for (int projects = 9; projects <= 16; ++projects) {
         SCOPED_TRACE(projects);
         direct.run("DELETE FROM Action");

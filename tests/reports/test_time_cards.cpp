@@ -68,13 +68,7 @@ TEST_F(TimeCardTest, OneTaskIsBoxedAndSeveralHaveABoxedProjectTotal)
 
 TEST_F(TimeCardTest, ManyProjectsRepeatTheHeadingOnTheNextPage)
 {
-    for (int n = 0; n < 30; ++n) {
-        char id[8];
-        std::snprintf(id, sizeof id, "Q%02d", n);
-        office.project(id, "CUST", std::string("Project ") + id, id);
-        office.task(id, "T1", "Design", true);
-        office.action(id, "T1", "JB", "20250304", "0800", "0900", "Work.", "0100", "0100");
-    }
+    seedProjects(30, "20250304");
     choice.SelectReportRG = 1;
     choice.EndDate = "20250308";
     const std::string log = runLog();

@@ -1,6 +1,5 @@
 // The Hours Analysis: the current user's hours between two dates per project
 // and task, the work-related hours and their weekly average.
-#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -136,13 +135,7 @@ private:
 
     void printTitleAndHeads()
     {
-        const std::array<std::string, 4> title = {
-            "\t" + pelk::Short(choice_.SysRecCbo),
-            "\tHours Analysis for " + pelk::Short(choice_.ReportPerson.Name),
-            "\t" + pelk::YMDToMDY(choice_.StartDate) + " - " + pelk::YMDToMDY(choice_.EndDate),
-            "\t",
-        };
-        run_.PrintReportTitle(title);
+        run_.PrintReportTitle(PersonReportTitle(choice_, "Hours Analysis for ", true));
         run_.PrintColumnHeads();
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pelk/calendar.h"
+#include "pelk/datetime.h"
 #include "pelk/hours.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
@@ -101,6 +102,23 @@ bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progr
         }
     }
     return true;
+}
+
+ActionReportViews::ActionReportViews(operations::Operations& operations)
+    : task_(operations, operations::ViewId::Task), person_(operations, operations::ViewId::Person),
+      actDesc_(operations, operations::ViewId::ActDesc), action_(operations, operations::ViewId::Action),
+      actionViaDateTime_(operations, operations::ViewId::ActionViaDateTime),
+      parents_(operations, operations::TableId::Action)
+{
+}
+
+std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::string_view heading, bool dates)
+{
+    std::vector<std::string> lines = {"\t" + pelk::Short(choice.SysRecCbo),
+                                      "\t" + std::string(heading) + pelk::Short(choice.ReportPerson.Name)};
+    if (dates) lines.push_back("\t" + pelk::YMDToMDY(choice.StartDate) + " - " + pelk::YMDToMDY(choice.EndDate));
+    lines.push_back("\t");
+    return lines;
 }
 
 bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person)

@@ -16,6 +16,7 @@
 namespace zintu::reports {
 
 class ReportProgress;
+struct ReportChoice;
 
 // "08:30" of an "HHMM" text.
 std::string clockTime(std::string_view hhmm);
@@ -53,6 +54,26 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
                        std::string_view last, std::int32_t gaugeMaximum,
                        const std::function<bool(storage::TActionNode&)>& visit);
+
+// The views a report over the actions by date holds for its run: Task,
+// Person, ActDesc, Action, ActionViaDateTime and the Action's parents.
+class ActionReportViews {
+public:
+    explicit ActionReportViews(operations::Operations& operations);
+
+private:
+    operations::ViewUse task_;
+    operations::ViewUse person_;
+    operations::ViewUse actDesc_;
+    operations::ViewUse action_;
+    operations::ViewUse actionViaDateTime_;
+    operations::ParentsUse parents_;
+};
+
+// The title lines of a report of the current user's hours: the title line
+// chosen, `heading` followed by the person's Name, the dates when asked, and
+// an empty line.
+std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::string_view heading, bool dates);
 
 // Joins the action's parents and tells whether it is the person's hours on
 // a work-related task: the rows the time cards and the log list.

@@ -1,7 +1,6 @@
 // Time Card by Task and Time Card by Type: the current user's work-related
 // hours of one week, per project, split by task or by action type.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,6 @@ namespace zintu::reports {
 
 namespace {
 
-using operations::ViewId;
-using operations::ViewUse;
 using storage::compareKeyText;
 
 // Key texts compared field after field.
@@ -48,24 +45,16 @@ public:
     void print()
     {
         progress_.SetStatus("Generating Time Card Summary Report");
-        ViewUse task(operations_, ViewId::Task);
-        ViewUse person(operations_, ViewId::Person);
-        ViewUse actDesc(operations_, ViewId::ActDesc);
-        ViewUse action(operations_, ViewId::Action);
-        ViewUse actionViaDateTime(operations_, ViewId::ActionViaDateTime);
-        operations::ParentsUse parents(operations_, operations::TableId::Action);
+        ActionReportViews views(operations_);
 
         std::string weekID;
         shell::WeekIdFor(choice_.EndDate, weekEnd_, weekID);
         firstDay_ = pelk::DateXDaysFromDate(weekEnd_, -6);
 
         run_.SetSection(4);
-        const std::array<std::string, 3> title = {
-            "\t" + pelk::Short(choice_.SysRecCbo),
-            std::string(byType_ ? "\tTime Card Summary by Type for " : "\tTime Card Summary by Task for ") +
-                pelk::Short(choice_.ReportPerson.Name) + ", Week Ending " + pelk::YMDToMDY(weekEnd_),
-            "\t",
-        };
+        std::vector<std::string> title = PersonReportTitle(
+            choice_, byType_ ? "Time Card Summary by Type for " : "Time Card Summary by Task for ", false);
+        title[1] += ", Week Ending " + pelk::YMDToMDY(weekEnd_);
         run_.PrintReportTitle(title);
         run_.PrintColumnHeads();
         collect();

@@ -1,7 +1,6 @@
 // The Work Hours Log: the current user's work-related actions between two
 // dates, day by day with their descriptions, a page per week with the
 // week's work-related hours, and the grand total and weekly averages.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,6 @@ namespace zintu::reports {
 
 namespace {
 
-using operations::ViewId;
-using operations::ViewUse;
 
 class WorkHoursLog {
 public:
@@ -35,21 +32,10 @@ public:
     void print()
     {
         progress_.SetStatus("Generating Work Hours Log");
-        ViewUse task(operations_, ViewId::Task);
-        ViewUse person(operations_, ViewId::Person);
-        ViewUse actDesc(operations_, ViewId::ActDesc);
-        ViewUse action(operations_, ViewId::Action);
-        ViewUse actionViaDateTime(operations_, ViewId::ActionViaDateTime);
-        operations::ParentsUse parents(operations_, operations::TableId::Action);
+        ActionReportViews views(operations_);
 
         run_.SetSection(4);
-        const std::array<std::string, 4> title = {
-            "\t" + pelk::Short(choice_.SysRecCbo),
-            "\tWork Time Log for " + pelk::Short(choice_.ReportPerson.Name),
-            "\t" + pelk::YMDToMDY(choice_.StartDate) + " - " + pelk::YMDToMDY(choice_.EndDate),
-            "\t",
-        };
-        run_.PrintReportTitle(title);
+        run_.PrintReportTitle(PersonReportTitle(choice_, "Work Time Log for ", true));
         run_.PrintColumnHeads();
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
