@@ -271,6 +271,15 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     connect(CancelButton, &QPushButton::clicked, this, handle(&TBoxRepMgrForm::CancelButtonClick));
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
 
+    // A report's hidden controls keep their room, so the form does not jump
+    // from one report to the next.
+    for (QWidget* control : std::initializer_list<QWidget*>{RG, ProjIDEdit, ProjProjIDLabel, ProjDescLabel,
+                                                            DAPickProjIDSB, StartDateEdit, Label1}) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+    }
+
     // FormCreate: both dates today.
     const QDate today = dateOf(pelk::DateStringYYYYMMDD());
     EndDateEdit->setDate(today);

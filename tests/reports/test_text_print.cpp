@@ -1,0 +1,100 @@
+// The plain printing of a fixed-pitch text (the invoice text): pages of as
+// many lines as fit between the margins, each line indented to 1.0 in, sent
+// to the printer chosen in Print Setup.
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "support/temporary_settings.h"
+#include "zintu/reports/report_printer.h"
+#include "zintu/shell/layouts.h"
+
+namespace zintu::reports {
+namespace {
+
+std::vector<std::string> numberedLines(int count)
+{
+    std::vector<std::string> lines;
+    for (int line = 1; line <= count; ++line) lines.push_back("Line " + std::to_string(line));
+    return lines;
+}
+
+TEST(TextPrint, FillsEachPageBetweenTheRaisedMargins)
+{
+    struct Case {
+        const char* name;
+        platform::PageMargins unprintable;
+        double top;
+        int linesPerPage;
+    };
+    // Courier New 10 takes 1.15 x 10 pt a line: 9 in of Letter between
+    // margins of 1.0 in hold 56 lines; a top margin raised to 1.5 in, 53.
+    const Case cases[] = {
+        {"printer margins inside 1.0 in", {0.25, 0.25, 0.25, 0.25}, 1.0, 56},
+        {"a printer's top margin of 1.5 in", {0.25, 1.5, 0.25, 0.25}, 1.5, 53},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const platform::PageStore store = TextPageStore(numberedLines(150), row.unprintable);
+        const int pages = (150 + row.linesPerPage - 1) / row.linesPerPage;
+        ASSERT_EQ(static_cast<std::size_t>(pages), store.pages.size());
+        int line = 0;
+        for (int page = 0; page < pages; ++page) {
+            const std::vector<platform::DrawOp>& ops = store.pages[static_cast<std::size_t>(page)].ops;
+            ASSERT_EQ(static_cast<std::size_t>(std::min(row.linesPerPage, 150 - line)), ops.size()) << "page " << page + 1;
+            EXPECT_DOUBLE_EQ(row.top, ops.front().y);
+            for (const platform::DrawOp& op : ops) {
+                ++line;
+                EXPECT_EQ("Line " + std::to_string(line), op.text);
+                EXPECT_DOUBLE_EQ(1.0, op.x);
+                EXPECT_DOUBLE_EQ(8.0, op.width);
+                EXPECT_EQ("Courier New", op.font.name);
+                EXPECT_EQ(10, op.font.size);
+            }
+        }
+        EXPECT_EQ(150, line);
+    }
+}
+
+class RecordingPrinter : public ReportPrinter {
+public:
+    RecordingPrinter() { setReportPrinter(this); }
+    ~RecordingPrinter() override { setReportPrinter(nullptr); }
+    bool PrintsCopies(const platform::PageStore&) override { return true; }
+    platform::PageMargins UnprintableMargins(const std::string& name, platform::PageOrientation) override
+    {
+        asked = name;
+        return {0, 0, 0, 0};
+    }
+    bool PrintPages(const platform::PageStore& store, int first, int last, int, int, std::string&) override
+    {
+        printer = store.printerName;
+        pages = static_cast<int>(store.pages.size());
+        range = std::to_string(first) + "-" + std::to_string(last);
+        return true;
+    }
+    std::string asked = "-";
+    std::string printer = "-";
+    std::string range;
+    int pages = 0;
+};
+
+TEST(TextPrint, GoesStraightToThePrinterOfPrintSetup)
+{
+    testing::TemporarySettings settings;
+    shell::SaveLayoutEnabled = true;
+    shell::WriteRegistryText("Zintu", "Zintu", "Printer", "Front Desk");
+    shell::SaveLayoutEnabled = false;
+    RecordingPrinter printer;
+    std::string error;
+    EXPECT_TRUE(PrintTextLines(numberedLines(60), error));
+    EXPECT_EQ("Front Desk", printer.asked);
+    EXPECT_EQ("Front Desk", printer.printer);
+    EXPECT_EQ(2, printer.pages);
+    EXPECT_EQ("1-2", printer.range);
+}
+
+}  // namespace
+}  // namespace zintu::reports
