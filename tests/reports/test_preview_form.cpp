@@ -17,51 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "qt_application.h"
+#include "reports/recording_printer.h"
 #include "scratch_directory.h"
 #include "scripted_dialogs.h"
 #include "zintu/reports/preview_form.h"
-#include "zintu/reports/report_printer.h"
 #include "zintu/shell/help_window.h"
 
 namespace zintu::reports {
 namespace {
-
-// One run the printer was given.
-struct PrintRun {
-    int first;
-    int last;
-    int copies;
-    int copyNumber;
-    bool operator==(const PrintRun&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const PrintRun& run)
-{
-    return out << "{" << run.first << "-" << run.last << " x" << run.copies << " #" << run.copyNumber << "}";
-}
-
-class RecordingPrinter : public ReportPrinter {
-public:
-    RecordingPrinter() { setReportPrinter(this); }
-    ~RecordingPrinter() override { setReportPrinter(nullptr); }
-
-    bool PrintsCopies(const platform::PageStore&) override { return makesCopies; }
-    platform::PageMargins UnprintableMargins(const std::string&, platform::PageOrientation) override
-    {
-        return {0, 0, 0, 0};
-    }
-    bool PrintPages(const platform::PageStore&, int first, int last, int copies, int copyNumber,
-                    std::string& error) override
-    {
-        runs.push_back({first, last, copies, copyNumber});
-        if (fail) error = "The printer could not be started.";
-        return !fail;
-    }
-
-    bool makesCopies = true;
-    bool fail = false;
-    std::vector<PrintRun> runs;
-};
 
 // Pages with a line naming each.
 platform::PageStore pagesOf(int count, int copies = 1)

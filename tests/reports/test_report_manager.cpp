@@ -20,11 +20,11 @@
 
 #include "operations/operations_fixture.h"
 #include "qt_application.h"
+#include "reports/recording_printer.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/preview_form.h"
 #include "zintu/reports/report_manager.h"
-#include "zintu/reports/report_printer.h"
 #include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"
 
@@ -55,18 +55,6 @@ public:
     }
 };
 
-class NoPrinter : public ReportPrinter {
-public:
-    NoPrinter() { setReportPrinter(this); }
-    ~NoPrinter() override { setReportPrinter(nullptr); }
-    bool PrintsCopies(const platform::PageStore&) override { return true; }
-    platform::PageMargins UnprintableMargins(const std::string&, platform::PageOrientation) override
-    {
-        return {0, 0, 0, 0};
-    }
-    bool PrintPages(const platform::PageStore&, int, int, int, int, std::string&) override { return true; }
-};
-
 bool holdsText(const platform::PageStore& store, const std::string& text)
 {
     for (const platform::ReportPage& page : store.pages)
@@ -79,7 +67,7 @@ class ReportManagerTest : public operations::OperationsTest {
 protected:
     testing::TemporarySettings settings;
     PickingLauncher launcher;
-    NoPrinter printer;
+    RecordingPrinter printer;
     operations::Lookups lookups;
 
     ReportManagerTest()
@@ -270,46 +258,40 @@ TEST_F(ReportManagerTest, TheLogIsGeneratedOnLandscapePages)
     form.OKButton->click();
 }
 
-TEST_F(ReportManagerTest, CancelWhileRunningMarksTheReportIncomplete)
+TEST_F(ReportManagerTest, CancelWhileRunningAsksAndYesMarksTheReportIncomplete)
 {
-    TBoxRepMgrForm form(operations, lookups, "");
-    form.show();
-    form.ProjIDEdit->setText("P1");
-    form.RGButtons->button(3)->click();
-    dialogs.expectConfirm(100, 100, "Cancel this process?", true);
-    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
-        const platform::PageStore& store = dynamic_cast<TRPPreviewForm&>(dialog).Store();
-        EXPECT_TRUE(holdsText(store, "Report cancelled - incomplete"));
-        EXPECT_FALSE(holdsText(store, "03/01/2025")) << "no row was read after the cancel";
-        EXPECT_EQ(TBoxRepMgrForm::CancelledStatus, form.MyStatusLabel->text().toStdString());
-        return QDialog::Accepted;
-    });
-    // The person presses Cancel as the first row is about to be read.
-    QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
-    form.OKButton->click();
-    dialogs.verifyDone();
-    EXPECT_EQ(TBoxRepMgrForm::CancelledStatus, form.MyStatusLabel->text().toStdString());
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ("", counts());
-}
-
-TEST_F(ReportManagerTest, CancelAnsweredNoLetsTheReportFinish)
-{
-    TBoxRepMgrForm form(operations, lookups, "");
-    form.show();
-    form.ProjIDEdit->setText("P1");
-    form.RGButtons->button(3)->click();
-    dialogs.expectConfirm(100, 100, "Cancel this process?", false);
-    dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
-        const platform::PageStore& store = dynamic_cast<TRPPreviewForm&>(dialog).Store();
-        EXPECT_FALSE(holdsText(store, "Report cancelled - incomplete"));
-        EXPECT_TRUE(holdsText(store, "03/03/2025"));
-        return QDialog::Accepted;
-    });
-    QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
-    form.OKButton->click();
-    dialogs.verifyDone();
-    EXPECT_EQ(TBoxRepMgrForm::IdleStatus, form.MyStatusLabel->text().toStdString());
+    struct Case {
+        bool answer;
+        bool marked;        // "Report cancelled - incomplete" where the totals stand
+        bool rowsPrinted;   // the rows after the press were read
+        const char* status; // after the run
+    };
+    const Case cases[] = {
+        {true, true, false, TBoxRepMgrForm::CancelledStatus},
+        {false, false, true, TBoxRepMgrForm::IdleStatus},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.answer ? "Yes" : "No");
+        TBoxRepMgrForm form(operations, lookups, "");
+        form.show();
+        form.ProjIDEdit->setText("P1");
+        form.RGButtons->button(3)->click();
+        dialogs.expectConfirm(100, 100, "Cancel this process?", row.answer);
+        dialogs.expectDialog("Report Preview", [&](QDialog& dialog) {
+            const platform::PageStore& store = dynamic_cast<TRPPreviewForm&>(dialog).Store();
+            EXPECT_EQ(row.marked, holdsText(store, "Report cancelled - incomplete"));
+            EXPECT_EQ(row.rowsPrinted, holdsText(store, "03/01/2025"));
+            EXPECT_EQ(row.marked, form.MyStatusLabel->text().toStdString() == TBoxRepMgrForm::CancelledStatus);
+            return QDialog::Accepted;
+        });
+        // The person presses Cancel as the first row is about to be read.
+        QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+        form.OKButton->click();
+        dialogs.verifyDone();
+        EXPECT_EQ(row.status, form.MyStatusLabel->text().toStdString());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ("", counts());
+    }
 }
 
 TEST_F(ReportManagerTest, CancelWhenIdleClosesTheForm)

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "reports/recording_printer.h"
 #include "support/temporary_settings.h"
-#include "zintu/reports/report_printer.h"
 #include "zintu/shell/layouts.h"
 
 namespace zintu::reports {
@@ -58,29 +58,6 @@ TEST(TextPrint, FillsEachPageBetweenTheRaisedMargins)
     }
 }
 
-class RecordingPrinter : public ReportPrinter {
-public:
-    RecordingPrinter() { setReportPrinter(this); }
-    ~RecordingPrinter() override { setReportPrinter(nullptr); }
-    bool PrintsCopies(const platform::PageStore&) override { return true; }
-    platform::PageMargins UnprintableMargins(const std::string& name, platform::PageOrientation) override
-    {
-        asked = name;
-        return {0, 0, 0, 0};
-    }
-    bool PrintPages(const platform::PageStore& store, int first, int last, int, int, std::string&) override
-    {
-        printer = store.printerName;
-        pages = static_cast<int>(store.pages.size());
-        range = std::to_string(first) + "-" + std::to_string(last);
-        return true;
-    }
-    std::string asked = "-";
-    std::string printer = "-";
-    std::string range;
-    int pages = 0;
-};
-
 TEST(TextPrint, GoesStraightToThePrinterOfPrintSetup)
 {
     testing::TemporarySettings settings;
@@ -90,10 +67,10 @@ TEST(TextPrint, GoesStraightToThePrinterOfPrintSetup)
     RecordingPrinter printer;
     std::string error;
     EXPECT_TRUE(PrintTextLines(numberedLines(60), error));
-    EXPECT_EQ("Front Desk", printer.asked);
-    EXPECT_EQ("Front Desk", printer.printer);
-    EXPECT_EQ(2, printer.pages);
-    EXPECT_EQ("1-2", printer.range);
+    EXPECT_EQ("Front Desk", printer.askedMargins);
+    EXPECT_EQ("Front Desk", printer.printerName);
+    EXPECT_EQ(2, printer.pageCount);
+    EXPECT_EQ((std::vector<PrintRun>{{1, 2, 1, 1}}), printer.runs);
 }
 
 }  // namespace
