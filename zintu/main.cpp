@@ -34,10 +34,15 @@ namespace {
 // The program's launcher: the pickers, and the manager dialogs built so far.
 class ProgramLauncher final : public zintu::pickers::PickerLauncher {
 public:
-    ProgramLauncher(zintu::operations::Operations& operations, zintu::pickers::PickStates& states,
-                    const zintu::shell::TPelk_Env* environment)
-        : PickerLauncher(operations, states, environment), managers_(operations)
+    ProgramLauncher(zintu::operations::Operations& operations, zintu::operations::Lookups& lookups,
+                    zintu::pickers::PickStates& states, const zintu::shell::TPelk_Env* environment)
+        : PickerLauncher(operations, states, environment), managers_(operations, lookups)
     {
+    }
+
+    void ManageAction(zintu::storage::TActionNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageAction(record, mode, false, post, cancelled);
     }
 
     void ManageProjPers(zintu::storage::TProjPersNode* record, int mode, bool ignored, bool post,
@@ -99,14 +104,14 @@ int main(int argc, char** argv)
 
     // The pick pages' grid-state objects, and the launcher that opens the
     // pickers and managers.
+    operations::Lookups lookups;
     pickers::PickStates pickStates;
-    ProgramLauncher launcher(operations, pickStates, &environment);
+    ProgramLauncher launcher(operations, lookups, pickStates, &environment);
     shell::setLauncher(&launcher);
     struct Uninstall {
         ~Uninstall() { shell::setLauncher(nullptr); }
     } uninstall;
 
-    operations::Lookups lookups;
     shell::ActionServices actionServices(operations, lookups);
     int result = 0;
     {

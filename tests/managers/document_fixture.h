@@ -116,6 +116,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
     operations::Operations operations{storage};
+    operations::Lookups lookups;
     testing::DirectConnection direct{data.path()};
     DocumentLauncher launcher;
     std::unique_ptr<ManagerForms> forms;
@@ -135,7 +136,7 @@ protected:
         direct.run("INSERT INTO TaskDoc (ProjID, TaskID, DocID) VALUES ('P1', 'T1', 'D1'), ('P1', 'T1', 'D2'), "
                    "('P1', 'T2', 'D1'), ('P2', 'T1', 'D1')");
         shell::SaveLayoutEnabled = true;
-        forms = std::make_unique<ManagerForms>(operations);
+        forms = std::make_unique<ManagerForms>(operations, lookups);
         launcher.forms = forms.get();
         shell::setLauncher(&launcher);
     }

@@ -61,6 +61,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
     operations::Operations operations{storage};
+    operations::Lookups lookups;
     testing::DirectConnection direct{data.path()};
     ScriptedLauncher launcher;
     std::unique_ptr<ManagerForms> forms;
@@ -77,7 +78,7 @@ protected:
                    "('P1', 'BOB', 95.5), ('P2', 'CAL', 60)");
         shell::SaveLayoutEnabled = true;
         shell::setLauncher(&launcher);
-        forms = std::make_unique<ManagerForms>(operations);
+        forms = std::make_unique<ManagerForms>(operations, lookups);
     }
     ~ManagerTest() override
     {

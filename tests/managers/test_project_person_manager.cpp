@@ -358,7 +358,7 @@ TEST_F(ManagerTest, F4RestoresTheDesignedBoundsAndBoundsAreKept)
     bool cancelled = false;
     forms->ManageProjPers(node.get(), EditMode, false, true, cancelled);
     forms.reset();
-    forms = std::make_unique<ManagerForms>(operations);
+    forms = std::make_unique<ManagerForms>(operations, lookups);
     EXPECT_EQ(QSize(500, 200), forms->projPersForm().geometry().size());
 }
 

@@ -6,6 +6,7 @@
 // launcher forwards its Manage<T> entries here.
 #include <memory>
 
+#include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
 #include "zintu/storage/records.h"
 
@@ -13,25 +14,32 @@ namespace zintu::managers {
 
 class TBoxProjPersMgrForm;
 class TBoxTaskDocMgrForm;
+class TBoxActionMgrForm;
 
 class ManagerForms {
 public:
-    explicit ManagerForms(operations::Operations& operations);
+    // lookups: the run's lookup rings, for the forms' lists.
+    ManagerForms(operations::Operations& operations, operations::Lookups& lookups);
     ~ManagerForms();
     ManagerForms(const ManagerForms&) = delete;
     ManagerForms& operator=(const ManagerForms&) = delete;
 
     void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
 
+    void ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+
     TBoxProjPersMgrForm& projPersForm() const { return *projPers_; }
+    TBoxActionMgrForm& actionForm() const { return *action_; }
 
     void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
     TBoxTaskDocMgrForm& taskDocForm() const { return *taskDoc_; }
 
 private:
     operations::Operations& operations_;
+    operations::Lookups& lookups_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
     std::unique_ptr<TBoxTaskDocMgrForm> taskDoc_;
+    std::unique_ptr<TBoxActionMgrForm> action_;
 };
 
 }  // namespace zintu::managers

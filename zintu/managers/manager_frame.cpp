@@ -156,6 +156,8 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
     }
     prevButton_ = moveButton(panel_, form.prevName, form.prevHint, form.prevBounds, Qt::LeftArrow);
     nextButton_ = moveButton(panel_, form.nextName, form.nextHint, form.nextBounds, Qt::RightArrow);
+    prevButton_->setVisible(hasMoves());
+    nextButton_->setVisible(hasMoves());
     connect(prevButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePrev(); }); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { moveNext(); }); });
     if (form.pickName != nullptr) {
@@ -394,13 +396,15 @@ void ManagerFrame::UpdateControls()
     for (ChildGrid* grid : grids_) grid->followDisplay();
     if (ChildGrid* shownGrid = currentGrid(); shownGrid != nullptr && shown_) shownGrid->LoadPage();
     if (!editable_) return;
-    QLineEdit* key = edit(form_.keyEdit);
-    QToolButton* keyPicker = picker(form_.keyEdit);
-    const bool exists = mode_ >= EditMode;
-    colourEdit(key, !exists);
-    if (keyPicker != nullptr) keyPicker->setVisible(!exists);
-    prevButton_->setVisible(exists);
-    nextButton_->setVisible(exists);
+    // A form whose key its caller fixes has no key edit and no moves.
+    QLineEdit* key = form_.keyEdit != nullptr ? edit(form_.keyEdit) : nullptr;
+    const bool exists = mode_ >= EditMode || key == nullptr;
+    if (key != nullptr) {
+        colourEdit(key, !exists);
+        if (QToolButton* keyPicker = picker(form_.keyEdit); keyPicker != nullptr) keyPicker->setVisible(!exists);
+    }
+    prevButton_->setVisible(exists && hasMoves());
+    nextButton_->setVisible(exists && hasMoves());
     if (pickButton_ != nullptr) pickButton_->setVisible(exists);
     deleteButton_->setEnabled(exists && canDelete());
     updateKeyControls(exists);
@@ -431,8 +435,8 @@ bool ManagerFrame::refuse(const char* editName)
 bool ManagerFrame::refuseDuplicate()
 {
     common::ErrorBoxAt(100, 100, "Duplicate ID");
-    QLineEdit* key = edit(form_.keyEdit);
-    if (key->isVisible() && !key->isReadOnly()) key->setFocus();
+    QLineEdit* key = form_.keyEdit != nullptr ? edit(form_.keyEdit) : nullptr;
+    if (key != nullptr && key->isVisible() && !key->isReadOnly()) key->setFocus();
     return false;
 }
 
@@ -618,6 +622,7 @@ void ManagerFrame::keyPressEvent(QKeyEvent* event)
         }
         return;
     case Qt::Key_F7:
+        if (!hasMoves()) return;
         // F7 moves in every mode, also where the buttons are hidden.
         shell::guarded([this, modifiers] {
             if (modifiers.testFlag(Qt::ShiftModifier))

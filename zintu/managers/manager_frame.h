@@ -96,9 +96,9 @@ struct FormSpec {
     const char* titleCaption; // "Proj ID:": the caption before the parent's title
     QSize panelSize;
     QRect okBounds, deleteBounds, cancelBounds;
-    const char* keyEdit;      // the edit of the record's own key field
+    const char* keyEdit;      // the edit of the record's own key field; null when the caller fixes the key
     const char* editModeFocus;  // the edit that takes the focus on an existing record
-    const char* prevName;     // "DAPrevPersonIDSB"
+    const char* prevName;     // "DAPrevPersonIDSB"; null in a form without moves
     const char* prevHint;
     const char* nextName;
     const char* nextHint;
@@ -148,6 +148,7 @@ public:
     // The grid shown now: the selected tab's, or the only one.
     ChildGrid* currentGrid() const;
     QLabel* titleData() const { return titleData_; }
+    bool hasMoves() const { return form_.prevName != nullptr; }
 
     void DAOKButtonClick();
     void DADeleteButtonClick();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/message_boxes.h"
+#include "zintu/operations/catalogue.h"
 #include "zintu/managers/manager_frame.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/identifiers.h"
@@ -15,6 +16,15 @@
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
+
+// Whether the view has the data operations' step: a form over a view without
+// one has no moves.
+constexpr bool viewSteps(schema::ViewId view)
+{
+    for (const operations::ViewOperations& entry : operations::viewOperations)
+        if (entry.view == view) return entry.step;
+    return false;
+}
 
 template <schema::TableId T, schema::ViewId PrimaryView>
 class ManagerRecords : public ManagerFrame {
@@ -92,8 +102,10 @@ protected:
     std::uint8_t stepWorking(int n) override
     {
         std::uint8_t status = operations::movedAsAsked;
-        operations::stepRecord<PrimaryView>(operations_, working_.get(), n, parentDepth(), status);
-        operations::fetchRecord<T>(operations_, working_.get());
+        if constexpr (viewSteps(PrimaryView)) {
+            operations::stepRecord<PrimaryView>(operations_, working_.get(), n, parentDepth(), status);
+            operations::fetchRecord<T>(operations_, working_.get());
+        }
         return status;
     }
 

@@ -1,0 +1,79 @@
+#pragma once
+// The Action manager: one action (one person's time on one task) whose key
+// its caller fixes. The total follows start and stop, the billed hours
+// follow the total while they agree (zero for a task that is not billable),
+// the description follows the memo, and the Project command moves the action
+// to another project and task under a new stamp.
+#include <string>
+
+#include "zintu/managers/action_billing.h"
+#include "zintu/managers/manager_records.h"
+#include "zintu/operations/lookups.h"
+
+class QComboBox;
+class QDateEdit;
+class QPlainTextEdit;
+
+namespace zintu::managers {
+
+class TBoxActionMgrForm : public ManagerRecords<schema::TableId::Action, schema::ViewId::Action> {
+    Q_OBJECT
+public:
+    TBoxActionMgrForm(operations::Operations& operations, const operations::Lookups& lookups);
+
+    void ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+
+    QLabel* taskTitle() const { return taskTitle_; }
+    QLabel* actionIDLabel() const { return actionIDLabel_; }
+    QLabel* personLabel() const { return personLabel_; }
+    QDateEdit* dateEdit() const { return dateEdit_; }
+    QComboBox* actTypeBox() const { return actTypeBox_; }
+    QPlainTextEdit* memo() const { return memo_; }
+    QPushButton* projectButton() const { return projectButton_; }
+    BilledColour billedColour() const;
+
+    // The rules of a changed start or stop edit; they run when the edit is
+    // left, at OK and at the Project command, never on a half-typed time.
+    void ActionStartTimeEditChange();
+    void ActionStopTimeEditDblClick();
+    void ActionHoursBilledEditDblClick();
+    void ActionInvoiceEditDblClick();
+    void ActionActTypeIDCboBxExit();
+    void PickProjectButtonClick();
+
+protected:
+    void ShowRecord() override;
+    void ReadControls() override;
+    // The hours take the place of the key's checks.
+    bool ValidateKey() override;
+    bool storeWorking() override;
+    void ShowForeign(const char* edit) override;
+    void openPicker(const char*) override {}
+    void clearOwnKey(storage::TActionNode* node) override;
+    void copyParentKey(storage::TActionNode* to, const storage::TActionNode* from) override;
+    std::uint8_t parentDepth() const override { return 2; }
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool billable() const;
+    std::string timeOf(const char* edit) const;
+    void showTime(const char* edit, std::string_view hhmm);
+    void colourBilled();
+    void DescMemoChange();
+    void fillActTypes();
+    // Moves the stored action under a new key in one write: the copy first,
+    // then the original's erase; false with nothing changed when either fails.
+    bool moveAction(const storage::TActionNode* moved);
+
+    const operations::Lookups& lookups_;
+    QLabel* taskTitle_ = nullptr;
+    QLabel* actionIDLabel_ = nullptr;
+    QLabel* personLabel_ = nullptr;
+    QDateEdit* dateEdit_ = nullptr;
+    QComboBox* actTypeBox_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QPushButton* projectButton_ = nullptr;
+};
+
+}  // namespace zintu::managers
