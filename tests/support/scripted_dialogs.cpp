@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 namespace zintu::testing {
@@ -74,6 +75,26 @@ ScriptedDialogs& ScriptedDialogs::expectDialog(std::string title, DialogAnswer a
                        std::move(answer)});
     verified_ = false;
     return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectFileDialog(std::string title, std::string fileName,
+                                                   std::vector<std::string>* filters, std::string* suffix)
+{
+    return expectDialog(std::move(title), [fileName, filters, suffix](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (files == nullptr) {
+            ADD_FAILURE() << "not a file dialog: " << dialog.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        if (filters != nullptr) {
+            filters->clear();
+            for (const QString& filter : files->nameFilters()) filters->push_back(filter.toStdString());
+        }
+        if (suffix != nullptr) *suffix = files->defaultSuffix().toStdString();
+        if (fileName.empty()) return int(QDialog::Rejected);
+        files->selectFile(QString::fromStdString(fileName));
+        return int(QDialog::Accepted);
+    });
 }
 
 void ScriptedDialogs::pressCancelAt(int dialog, int poll) { cancelPresses_[dialog].push_back(poll); }

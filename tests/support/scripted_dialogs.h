@@ -49,6 +49,11 @@ public:
     // A modal dialog, by its window title. It is shown while the answer runs
     // (boxes it opens meanwhile come next in the script) and hidden after.
     ScriptedDialogs& expectDialog(std::string title, DialogAnswer answer);
+    // A file dialog ("Open" or "Save As"): the person chooses fileName, or
+    // cancels when it is empty. When given, filters receives the dialog's
+    // name filters and suffix its default extension.
+    ScriptedDialogs& expectFileDialog(std::string title, std::string fileName,
+                                      std::vector<std::string>* filters = nullptr, std::string* suffix = nullptr);
 
     // The person presses Cancel on progress dialog `dialog` during its
     // `poll`-th poll (counting from 1 since it was last shown).

@@ -182,8 +182,6 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     WeeklyBillableLabel = navyLabel(this, "WeeklyBillableLabel");
     EveryoneChkBx = new QCheckBox("Everyone", this);
     EveryoneChkBx->setObjectName("EveryoneChkBx");
-    // The print button belongs to the reports, which this page does not open.
-    PrintSB->setEnabled(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(PrevTitleDateWorkedSB);
@@ -244,6 +242,11 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     on(EditSB, &ActionsPage::ActivityDGEditSBClick);
     on(FindSB, &ActionsPage::ActivityDGFindSBClick);
     on(DeleteSB, &ActionsPage::ActivityDGDeleteSBClick);
+    connect(PrintSB, &QToolButton::clicked, this, [this] {
+        runCommand([this] {
+            if (onPrint) onPrint();
+        });
+    });
     connect(EveryoneChkBx, &QCheckBox::clicked, this, [this] {
         runCommand([this] {
             if (onEveryoneClick) onEveryoneClick();

@@ -87,6 +87,8 @@ public:
     bool PostChanges = true;
     bool CanDelete = true;
     std::function<void()> onEveryoneClick;
+    // What the print button runs.
+    std::function<void()> onPrint;
 
     // The page list's base node: its DateWorked is the day shown.
     storage::TActionNode* TitleRecord() const;

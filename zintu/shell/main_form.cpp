@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -24,16 +26,20 @@
 #include "pelk/strings.h"
 #include "platform/dialog_seam.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/shell/about_form.h"
 #include "zintu/shell/actions_page.h"
 #include "zintu/shell/configuration.h"
 #include "zintu/shell/customers_grid.h"
+#include "zintu/shell/exchange_commands.h"
 #include "zintu/shell/grid_state.h"
 #include "zintu/shell/help_window.h"
+#include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/projects_grid.h"
+#include "zintu/shell/record_pages.h"
 
 namespace zintu::shell {
 
@@ -116,13 +122,23 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
     Actions->PostChanges = PostChanges;
     Actions->onEveryoneClick = [this] { RefreshCurrentPage(); };
     Actions->ActivityDG->onResetWindow = [this] { ResetWindow(); };
-    CustDG = new CustomersGrid(parts_.operations, parts_.customersState);
+    Actions->onPrint = [this] { command([this] { Print1Click(); }); };
+    Projects = new ProjectsPage(parts_.operations, parts_.projectsState, NB);
+    ProjDG = Projects->ProjDG;
+    ProjectsLocationLabel = Projects->LocationLabel;
+    Projects->onPrint = [this] { command([this] { Print1Click(); }); };
+    Customers = new CustomersPage(parts_.operations, parts_.customersState, NB);
+    CustDG = Customers->CustDG;
+    CustomersLocationLabel = Customers->LocationLabel;
+    for (RecordPage* page : {static_cast<RecordPage*>(Projects), static_cast<RecordPage*>(Customers)}) {
+        page->PostChanges = PostChanges;
+        page->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
+    }
     CustDG->onResetWindow = [this] { ResetWindow(); };
-    ProjDG = new ProjectsGrid(parts_.operations, parts_.projectsState);
     ProjDG->onResetWindow = [this] { ResetWindow(); };
     NB->addWidget(Actions);
-    NB->addWidget(gridPage(ProjDG, "Projects", ProjectsLocationLabel, "ProjectsPage"));
-    NB->addWidget(gridPage(CustDG, "Customers", CustomersLocationLabel, "CustomersPage"));
+    NB->addWidget(Projects);
+    NB->addWidget(Customers);
 
     NBTS = new QTabBar(this);
     NBTS->setObjectName("NBTS");
@@ -161,36 +177,17 @@ TMainForm::~TMainForm()
     parts_.lookups.UnloadLookups();
 }
 
-QWidget* TMainForm::gridPage(QWidget* grid, const QString& title, QLabel*& location, const QString& name)
-{
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    auto* heading = new QLabel(title, page);
-    heading->setStyleSheet("font-weight: bold;");
-    location = new QLabel(page);
-    location->setStyleSheet("color: blue; font-style: italic;");
-    location->setMinimumWidth(160);
-    static_cast<ListGrid*>(grid)->LocationLabel = location;
-    auto* top = new QHBoxLayout;
-    top->addWidget(heading);
-    top->addSpacing(12);
-    top->addWidget(location);
-    top->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(top);
-    grid->setParent(page);
-    layout->addWidget(grid, 1);
-    return page;
-}
-
 void TMainForm::buildMenus()
 {
+    const auto item = [this](QMenu* menu, const char* text, void (TMainForm::*handler)()) {
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { command([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
     QMenu* file = menuBar()->addMenu("&File");
-    // Printing and the interchange files come with the Projects page's
-    // commands; until then their items are shown but not offered.
-    file->addAction("Print Se&tup")->setEnabled(false);
-    file->addAction("&Print")->setEnabled(false);
+    PrintSetup1 = item(file, "Print Se&tup", &TMainForm::PrintSetup1Click);
+    Print1 = item(file, "&Print", &TMainForm::Print1Click);
     connect(file->addAction("E&xit"), &QAction::triggered, this, [this] {
         if (LongOperationRunning()) return;
         Closing = true;
@@ -210,8 +207,10 @@ void TMainForm::buildMenus()
         ++tab;
     }
     QMenu* tools = menuBar()->addMenu("&Tools");
-    for (const char* text : {"Export Hours...", "Import Hours...", "Export Project...", "Import Projects..."})
-        tools->addAction(text)->setEnabled(false);
+    ExportHours1 = item(tools, "Export Hours...", &TMainForm::ExportHours1Click);
+    ImportHours1 = item(tools, "Import Hours...", &TMainForm::ImportHours1Click);
+    ExportProject1 = item(tools, "Export Project...", &TMainForm::ExportProject1Click);
+    ImportProjects1 = item(tools, "Import Projects...", &TMainForm::ImportProjects1Click);
     QMenu* help = menuBar()->addMenu("&Help");
     connect(help->addAction("&Contents"), &QAction::triggered, this, [] { ShowHelpTopic("Contents"); });
     connect(help->addAction("&Topic Search"), &QAction::triggered, this, [] {
@@ -328,10 +327,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TMainForm::RefreshProjects() { Projects->RefreshProjects(); }
+
+void TMainForm::RefreshCustomers() { Customers->RefreshCustomers(); }
+
 void TMainForm::RefreshCurrentPage()
 {
-    if (Shown && currentTab_ == customersTab) CustDG->RefreshCustomers();
-    if (Shown && currentTab_ == projectsTab) ProjDG->RefreshProjects();
+    if (Shown && currentTab_ == customersTab) RefreshCustomers();
+    if (Shown && currentTab_ == projectsTab) RefreshProjects();
     parts_.actionsState.Restart = true;
     if (Shown && currentTab_ == actionsTab) Actions->RefreshActions();
 }
@@ -393,12 +396,12 @@ void TMainForm::NBTSClick(int index)
         ViewProjectsItem->setChecked(true);
         operations::UseProj(ops);
         operations::UseProjParents(ops);
-        if (Shown) ProjDG->RefreshProjects();
+        if (Shown) RefreshProjects();
         break;
     case customersTab:
         ViewCustomersItem->setChecked(true);
         operations::UseCust(ops);
-        if (Shown) CustDG->RefreshCustomers();
+        if (Shown) RefreshCustomers();
         break;
     default:
         break;
@@ -461,8 +464,14 @@ bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
 {
     if (text.size() != 1) return false;
     const QChar c = text.at(0).toUpper();
-    // Letters go to the grid that has the focus; only the Actions grid has
-    // its commands here.
+    // Letters go to the grid that has the focus.
+    const std::pair<RecordPage*, QWidget*> pages[] = {{Projects, ProjDG}, {Customers, CustDG}};
+    for (const auto& [page, grid] : pages) {
+        if (!insideGrid(focus, grid)) continue;
+        RecordPage* target = page;
+        command([target, c] { target->runLetter(c); });
+        return true;
+    }
     if (!insideGrid(focus, Actions->ActivityDG)) return false;
     ActionsPage* page = Actions;
     std::function<void()> handler;
@@ -474,5 +483,54 @@ bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
     command(handler);
     return true;
 }
+
+std::string TMainForm::CurrentUser() const
+{
+    return operations::CurrentPersonID(parts_.configuration.ConfigUserID().view(), parts_.lookups);
+}
+
+void TMainForm::runExport(const ExchangeCommand& which)
+{
+    LongOperation running(*this);
+    const operations::InterchangeEnv env{parts_.operations, std::string(parts_.configuration.ExeDir().view()),
+                                         CurrentUser()};
+    RunExportCommand(which, env, ProjDG->WindowKey());
+}
+
+void TMainForm::runImport(const ExchangeCommand& which)
+{
+    LongOperation running(*this);
+    const operations::InterchangeEnv env{parts_.operations, std::string(parts_.configuration.ExeDir().view()),
+                                         CurrentUser()};
+    if (!RunImportCommand(which, env)) return;
+    RefreshCurrentPage();
+    if (AppEnv != nullptr) AppEnv->SetBusy(false);
+}
+
+void TMainForm::ExportHours1Click() { runExport(ExportHoursCommand); }
+
+void TMainForm::ExportProject1Click() { runExport(ExportProjectCommand); }
+
+void TMainForm::ImportHours1Click() { runImport(ImportHoursCommand); }
+
+void TMainForm::ImportProjects1Click() { runImport(ImportProjectsCommand); }
+
+void TMainForm::PrintSetup1Click()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>();
+        QString stored;
+        if (ReadRegistryText(kApp, kApp, "Printer", stored) && !stored.isEmpty()) printer_->setPrinterName(stored);
+    }
+    QPrintDialog dialog(printer_.get());
+    dialog.setObjectName("PrinterSetupDialog");
+    // Whatever the answer, the printer now selected is the one kept.
+    platform::dialogs().runModal(dialog);
+    const QString name = printer_->printerName();
+    WriteRegistryText(kApp, kApp, "Printer", name);
+    common::InfoBoxAt(100, 100, "Now using printer " + common::fromQt(name) + " for reports.");
+}
+
+void TMainForm::Print1Click() { AppLauncher().ShowBoxRepMgrForm(); }
 
 }  // namespace zintu::shell

@@ -3,11 +3,14 @@
 // above its tab set, the menus, the keys the window sees before its
 // controls, the splash while the lookups load, and its bounds and page kept
 // in the user's settings.
+#include <memory>
+
 #include <QMainWindow>
 #include <QRect>
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QStackedWidget;
 class QTabBar;
 
@@ -21,7 +24,10 @@ namespace zintu::shell {
 class ActionServices;
 class ActionsPage;
 class CustomersGrid;
+class CustomersPage;
+struct ExchangeCommand;
 class ProjectsGrid;
+class ProjectsPage;
 class TAboutForm;
 class TList_Env;
 class ZintuConfiguration;
@@ -47,6 +53,8 @@ public:
     QStackedWidget* NB;
     QTabBar* NBTS;
     ActionsPage* Actions;
+    ProjectsPage* Projects;
+    CustomersPage* Customers;
     ProjectsGrid* ProjDG;
     CustomersGrid* CustDG;
     QLabel* ProjectsLocationLabel;
@@ -54,6 +62,12 @@ public:
     QAction* ViewActionsItem;
     QAction* ViewProjectsItem;
     QAction* ViewCustomersItem;
+    QAction* PrintSetup1;
+    QAction* Print1;
+    QAction* ExportHours1;
+    QAction* ImportHours1;
+    QAction* ExportProject1;
+    QAction* ImportProjects1;
 
     bool Shown = false;
     bool ShownOnce = false;
@@ -68,6 +82,8 @@ public:
     void setSplash(TAboutForm* splash) { splash_ = splash; }
 
     void RefreshCurrentPage();
+    void RefreshProjects();
+    void RefreshCustomers();
     void ResetWindow();
     void FormShow();
     void FormHide();
@@ -90,6 +106,17 @@ public:
         TMainForm& form_;
     };
 
+    // The menu commands of the interchange files and of printing.
+    void ExportHours1Click();
+    void ImportHours1Click();
+    void ExportProject1Click();
+    void ImportProjects1Click();
+    void PrintSetup1Click();
+    void Print1Click();
+
+    // The person whose hours the window counts and exports.
+    std::string CurrentUser() const;
+
     // Handles one key as the window sees it before its controls: true when
     // it was the window's.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
@@ -107,12 +134,15 @@ private:
     void NBTSClick(int index);
     void buildMenus();
     void command(const std::function<void()>& work);
-    QWidget* gridPage(QWidget* grid, const QString& title, QLabel*& location, const QString& name);
+    void runExport(const ExchangeCommand& which);
+    void runImport(const ExchangeCommand& which);
 
     MainFormParts parts_;
     TAboutForm* splash_ = nullptr;
     int currentTab_ = -1;
     int longOperations_ = 0;
+    // The printer the reports use, as Print Setup left it; made on first use.
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // Registers the program's own cursor "MAKEREL" as the screen's cursor 1.

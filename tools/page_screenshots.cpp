@@ -1,0 +1,99 @@
+// page_screenshots: opens the main window offscreen on a data directory and
+// saves a picture of each of its pages, for a person to look at.
+//
+//     page_screenshots SHARE=/path/to/data/ OUT=/tmp/pages/ [DAY=YYYYMMDD] [USER=id]
+//
+// Writes actions.png (the day given, else today), actions-everyone.png (the
+// same day with every person's actions), projects.png and customers.png.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QTabBar>
+
+#include "common/qt_dialogs.h"
+#include "platform/dialog_seam.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/action_services.h"
+#include "zintu/shell/actions_page.h"
+#include "zintu/shell/configuration.h"
+#include "zintu/shell/grid_state.h"
+#include "zintu/shell/main_form.h"
+#include "zintu/shell/program_start.h"
+#include "zintu/storage/storage.h"
+
+namespace {
+
+std::string valueOf(const std::vector<std::string>& arguments, const std::string& key)
+{
+    for (const std::string& argument : arguments)
+        if (argument.rfind(key + "=", 0) == 0) return argument.substr(key.size() + 1);
+    return {};
+}
+
+bool save(QWidget& window, const QString& directory, const char* name)
+{
+    QApplication::processEvents();
+    const QString file = QDir(directory).filePath(name);
+    if (window.grab().save(file)) return true;
+    std::cerr << "page_screenshots: cannot write " << file.toStdString() << "\n";
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zintu;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const QString out = QString::fromStdString(valueOf(arguments, "OUT"));
+    if (valueOf(arguments, "SHARE").empty() || out.isEmpty()) {
+        std::cerr << "usage: page_screenshots SHARE=/path/to/data/ OUT=/tmp/pages/ [DAY=YYYYMMDD] [USER=id]\n";
+        return 2;
+    }
+    QDir().mkpath(out);
+    common::QtDialogSeam seam;
+    platform::ScopedDialogs dialogs(seam);
+
+    shell::ZintuConfiguration configuration;
+    configuration.LoadConfiguration(arguments, "/nonexistent/zintu");
+    storage::Storage storage(configuration);
+    const std::string problem = shell::DataDirectoryProblem(storage);
+    if (!problem.empty()) {
+        std::cerr << problem << "\n";
+        return 1;
+    }
+    operations::Operations operations(storage);
+    operations::Lookups lookups;
+    shell::ActionServices services(operations, lookups);
+    shell::TList_Env customersState;
+    shell::TList_Env projectsState;
+    shell::TList_Env actionsState;
+    bool written = true;
+    {
+        shell::TMainForm window({configuration, operations, lookups, services, customersState, projectsState,
+                                 actionsState});
+        window.show();
+        QApplication::processEvents();
+        window.NBTS->setCurrentIndex(0);
+        const std::string day = valueOf(arguments, "DAY");
+        if (!day.empty()) window.Actions->setDay(day);
+        written &= save(window, out, "actions.png");
+        window.Actions->EveryoneChkBx->click();
+        written &= save(window, out, "actions-everyone.png");
+        window.NBTS->setCurrentIndex(1);
+        written &= save(window, out, "projects.png");
+        window.NBTS->setCurrentIndex(2);
+        written &= save(window, out, "customers.png");
+        window.hide();
+    }
+    storage.CloseAllTables();
+    return written ? 0 : 1;
+}

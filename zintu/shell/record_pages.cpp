@@ -1,0 +1,238 @@
+#include "zintu/shell/record_pages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/message_boxes.h"
+#include "common/qt_text.h"
+#include "zintu/operations/generated/dependants.h"
+#include "zintu/shell/launcher.h"
+
+namespace zintu::shell {
+
+namespace {
+
+template <class Node>
+using ManageEntry = void (Launcher::*)(Node*, int, bool, bool&);
+template <class Node>
+using PickEntry = void (Launcher::*)(Node*, bool, Node*, bool&, bool&);
+
+// The commands both pages run the same way, over the page list's base node
+// (the window key) and the record of the current row.
+
+// The manager leaves the new record in the window key.
+template <class Node>
+void addRecord(ListGrid& grid, Node* windowKey, ManageEntry<Node> manage, bool post)
+{
+    bool cancelled = true;
+    (AppLauncher().*manage)(windowKey, ManageAddMode, post, cancelled);
+    if (cancelled) return;
+    grid.RepositionAfterAdd();
+}
+
+// The manager stores the copy under its new key and leaves it in the row's
+// record.
+template <class Node>
+void copyRecord(ListGrid& grid, Node* windowKey, Node* record, ManageEntry<Node> manage, bool post)
+{
+    if (record->IsBase()) return;
+    bool cancelled = true;
+    (AppLauncher().*manage)(record, ManageCopyMode, post, cancelled);
+    if (cancelled) return;
+    storage::Ring<Node>::copy(*windowKey, *record);
+    grid.RepositionAfterAdd();
+}
+
+// The page reloads whether or not the edit was kept.
+template <class Node>
+void editRecord(ListGrid& grid, Node* record, ManageEntry<Node> manage, bool post)
+{
+    if (record->IsBase()) return;
+    bool cancelled = true;
+    (AppLauncher().*manage)(record, ManageEditMode, post, cancelled);
+    grid.LoadPage();
+}
+
+template <class Node>
+void findRecord(ListGrid& grid, Node* windowKey, PickEntry<Node> pick)
+{
+    storage::RecordRing<Node> result = storage::Ring<Node>::theBase();
+    bool added = false;
+    bool nothingPicked = true;
+    (AppLauncher().*pick)(windowKey, true, result.get(), added, nothingPicked);
+    if (nothingPicked || storage::Ring<Node>::count(result.get()) == 0) return;
+    storage::Ring<Node>::copy(*windowKey, *result->Next());
+    grid.RepositionAfterFind();
+}
+
+QToolButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setMinimumWidth(28);
+    return button;
+}
+
+}  // namespace
+
+RecordPage::RecordPage(ListGrid& grid, const QString& objectName, const QString& heading, const QString& thing,
+                       bool printButton, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    AddSB = commandButton(this, "AddSB", "Add", "Add " + thing);
+    CopySB = commandButton(this, "CopySB", "Copy", "Copy " + thing);
+    EditSB = commandButton(this, "EditSB", "Edit", "Edit " + thing);
+    FindSB = commandButton(this, "FindSB", "Find", "Find " + thing);
+    DeleteSB = commandButton(this, "DeleteSB", "Delete", "Delete " + thing);
+    if (printButton) PrintSB = commandButton(this, "PrintSB", "Print", "Print");
+    LocationLabel = new QLabel(this);
+    LocationLabel->setObjectName("LocationLabel");
+    LocationLabel->setStyleSheet("color: blue; font-style: italic;");
+    LocationLabel->setMinimumWidth(160);
+    grid.LocationLabel = LocationLabel;
+
+    auto* commands = new QHBoxLayout;
+    for (QToolButton* button : {AddSB, CopySB, EditSB, FindSB, DeleteSB, PrintSB})
+        if (button != nullptr) commands->addWidget(button);
+    commands->addSpacing(12);
+    auto* title = new QLabel(heading, this);
+    title->setStyleSheet("font-weight: bold;");
+    commands->addWidget(title);
+    commands->addSpacing(12);
+    commands->addWidget(LocationLabel);
+    commands->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    layout->addLayout(commands);
+    grid.setParent(this);
+    layout->addWidget(&grid, 1);
+
+    wire(AddSB, &RecordPage::addClick);
+    wire(CopySB, &RecordPage::copyClick);
+    wire(EditSB, &RecordPage::editClick);
+    wire(FindSB, &RecordPage::findClick);
+    wire(DeleteSB, &RecordPage::deleteClick);
+    if (PrintSB != nullptr)
+        connect(PrintSB, &QToolButton::clicked, this, [this] {
+            guarded([this] {
+                if (onPrint) onPrint();
+            });
+        });
+    grid.onDoubleClick = [this] { guarded([this] { editClick(); }); };
+    grid.onColumnsReset = [&grid] { grid.LoadPage(); };
+
+    QAction* first = grid.Popup->actions().value(0);
+    const auto item = [this, &grid, first](const QString& text, void (RecordPage::*handler)()) {
+        auto* action = new QAction(text, grid.Popup);
+        grid.Popup->insertAction(first, action);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    item("&Add " + thing, &RecordPage::addClick);
+    item("&Copy " + thing, &RecordPage::copyClick);
+    item("&Edit " + thing, &RecordPage::editClick);
+    item("&Find " + thing, &RecordPage::findClick);
+    item("&Delete " + thing, &RecordPage::deleteClick);
+    grid.Popup->insertSeparator(first);
+}
+
+void RecordPage::wire(QToolButton* button, void (RecordPage::*handler)())
+{
+    connect(button, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+bool RecordPage::runLetter(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
+    case 'A': addClick(); return true;
+    case 'C': copyClick(); return true;
+    case 'E':
+    case '\r': editClick(); return true;
+    case 'F': findClick(); return true;
+    case 'D': deleteClick(); return true;
+    default: return false;
+    }
+}
+
+bool RecordPage::confirmDelete() const
+{
+    const QPoint at = DeleteSB->mapToGlobal(QPoint(0, 0));
+    return common::AskYesNoAt(at.x() - 90, at.y() - 10, common::fromQt(DeleteSB->toolTip()) + "?");
+}
+
+ProjectsPage::ProjectsPage(operations::Operations& operations, TList_Env& state, QWidget* parent)
+    : ProjectsPage(operations, new ProjectsGrid(operations, state), parent)
+{
+}
+
+ProjectsPage::ProjectsPage(operations::Operations& operations, ProjectsGrid* grid, QWidget* parent)
+    : RecordPage(*grid, "ProjectsPage", "Projects", "Project", true, parent), ProjDG(grid), operations_(operations)
+{
+    ProjDG->setObjectName("ProjDG");
+}
+
+void ProjectsPage::ProjDGAddSBClick() { addRecord(*ProjDG, ProjDG->WindowKey(), &Launcher::ManageProj, PostChanges); }
+
+void ProjectsPage::ProjDGCopySBClick()
+{
+    copyRecord(*ProjDG, ProjDG->WindowKey(), ProjectRowRecord(ProjDG->Row()), &Launcher::ManageProj, PostChanges);
+}
+
+void ProjectsPage::ProjDGEditSBClick()
+{
+    editRecord(*ProjDG, ProjectRowRecord(ProjDG->Row()), &Launcher::ManageProj, PostChanges);
+}
+
+void ProjectsPage::ProjDGFindSBClick() { findRecord(*ProjDG, ProjDG->WindowKey(), &Launcher::PickProjViaSort); }
+
+void ProjectsPage::ProjDGDeleteSBClick()
+{
+    const storage::TProjNode* record = ProjectRowRecord(ProjDG->Row());
+    if (record->IsBase() || !PostChanges || !CanDelete || !confirmDelete()) return;
+    operations::EraseProj(operations_, record);
+    RefreshProjects();
+}
+
+CustomersPage::CustomersPage(operations::Operations& operations, TList_Env& state, QWidget* parent)
+    : CustomersPage(operations, new CustomersGrid(operations, state), parent)
+{
+}
+
+CustomersPage::CustomersPage(operations::Operations& operations, CustomersGrid* grid, QWidget* parent)
+    : RecordPage(*grid, "CustomersPage", "Customers", "Customer", false, parent), CustDG(grid),
+      operations_(operations)
+{
+    CustDG->setObjectName("CustDG");
+}
+
+void CustomersPage::CustDGAddSBClick() { addRecord(*CustDG, CustDG->WindowKey(), &Launcher::ManageCust, PostChanges); }
+
+void CustomersPage::CustDGCopySBClick()
+{
+    copyRecord(*CustDG, CustDG->WindowKey(), CustomerRowRecord(CustDG->Row()), &Launcher::ManageCust, PostChanges);
+}
+
+void CustomersPage::CustDGEditSBClick()
+{
+    editRecord(*CustDG, CustomerRowRecord(CustDG->Row()), &Launcher::ManageCust, PostChanges);
+}
+
+void CustomersPage::CustDGFindSBClick() { findRecord(*CustDG, CustDG->WindowKey(), &Launcher::PickCust); }
+
+void CustomersPage::CustDGDeleteSBClick()
+{
+    const storage::TCustNode* record = CustomerRowRecord(CustDG->Row());
+    if (record->IsBase() || !PostChanges || !CanDelete || !confirmDelete()) return;
+    operations::EraseCust(operations_, record);
+    RefreshCustomers();
+}
+
+}  // namespace zintu::shell
