@@ -66,6 +66,17 @@ TEST_F(TimeCardTest, OneTaskIsBoxedAndSeveralHaveABoxedProjectTotal)
     EXPECT_LT(log.find("\"Library roof\""), log.find("\"Harbour footbridge\""));
 }
 
+// A week after the last action lists nothing, not the last action.
+TEST_F(TimeCardTest, AWeekAfterEveryActionIsEmpty)
+{
+    seedFortnight();
+    choice.SelectReportRG = 1;
+    choice.EndDate = "20300105";
+    const std::string log = runLog();
+    EXPECT_EQ(log.find("Harbour footbridge"), std::string::npos) << log;
+    EXPECT_NE(log.find("\":00\""), std::string::npos) << log;
+}
+
 TEST_F(TimeCardTest, ManyProjectsRepeatTheHeadingOnTheNextPage)
 {
     seedProjects(30, "20250304");

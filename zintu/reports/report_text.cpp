@@ -88,6 +88,8 @@ bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progr
     node->Rec.DateWorked = first;
     bool found = false;
     storage::ActionViaDateTimeFindNearest(storage, node.get(), 1, found);
+    // With every row before the first day the find gives the last row.
+    if (found && pelk::StrGreater(first, node->Rec.DateWorked.view())) found = false;
     // Rows after the last day are never selected: the walk ends at the first.
     while (found && !pelk::StrGreater(node->Rec.DateWorked, last)) {
         if (progress.CancelRequested()) return false;
