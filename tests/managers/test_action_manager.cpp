@@ -1,7 +1,6 @@
 // The Action manager: the billing arithmetic, the memo and the description,
 // the refused hours, Delete, and the Project command's move in one write.
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,7 +10,6 @@
 #include <QFocusEvent>
 
 #include "action_fixture.h"
-#include "zintu/managers/action_memo.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
@@ -88,12 +86,12 @@ TEST_F(ActionManagerTest, EditShowsTheActionAndOkStoresTheChangedStop)
         EXPECT_EQ("T1: Design", form.taskTitle()->text().toStdString());
         EXPECT_EQ("2026121408000000", form.actionIDLabel()->text().toStdString());
         EXPECT_EQ("ANN Ann Archer", form.personLabel()->text().toStdString());
-        EXPECT_EQ(QDate(2026, 12, 14), form.dateEdit()->date());
+        EXPECT_EQ("12/14/2026", form.edit("ActionDateWorkedEdit")->text().toStdString());
         EXPECT_EQ("08:00", form.edit("ActionStartTimeEdit")->text().toStdString());
         EXPECT_EQ("01:30", form.edit("ActionTotalHoursEdit")->text().toStdString());
         EXPECT_TRUE(form.edit("ActionTotalHoursEdit")->isReadOnly());
         EXPECT_TRUE(form.edit("ActionDescriptionEdit")->isReadOnly());
-        EXPECT_EQ("DESIGN       Design work", form.actTypeBox()->currentText().toStdString());
+        EXPECT_EQ("DESIGN       Design work", form.combo("ActionActTypeIDCboBx")->currentText().toStdString());
         EXPECT_EQ("Drawings of the\nnorth pier", form.memo()->toPlainText().toStdString());
         EXPECT_EQ(form.edit("ActionStartTimeEdit"), form.focusWidget());
         form.edit("ActionStopTimeEdit")->setText("1000");
@@ -272,12 +270,12 @@ TEST_F(ActionManagerTest, LeavingTheTypeListFillsAnEmptyMemo)
     auto node = action("P1", "T2", "2026121410000000");
     onAction([&](TBoxActionMgrForm& form) {
         form.memo()->setPlainText("");
-        form.actTypeBox()->setCurrentIndex(1);
+        form.combo("ActionActTypeIDCboBx")->setCurrentIndex(1);
         form.ActionActTypeIDCboBxExit();
         EXPECT_EQ("Meetings with the customer", form.memo()->toPlainText().toStdString());
         EXPECT_EQ("Meetings with the customer", form.edit("ActionDescriptionEdit")->text().toStdString());
         EXPECT_EQ("Meetings with the customer", form.memo()->textCursor().selectedText().toStdString());
-        form.actTypeBox()->setCurrentIndex(0);
+        form.combo("ActionActTypeIDCboBx")->setCurrentIndex(0);
         form.ActionActTypeIDCboBxExit();
         EXPECT_EQ("Meetings with the customer", form.memo()->toPlainText().toStdString());
         form.DAOKButtonClick();

@@ -2,8 +2,9 @@
 // The Action manager's billing arithmetic over "HHMM" texts: the total
 // follows start and stop, the billed hours follow the total while the two
 // agree and are zero for a task that is not billable, and the billed edit's
-// colour says how billed and total relate. Plain texts in and out, so the
-// rules hold apart from the dialog's widgets.
+// colour says how billed and total relate; and the description an action
+// takes from its memo. Plain texts in and out, so the rules hold apart from
+// the dialog's widgets.
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,11 @@ void HoursOnShow(ActionHours& hours, bool billable);
 // total follows, and the billed hours as on show, except that agreement is
 // judged on the texts shown before the change.
 void HoursOnTimeChange(ActionHours& hours, bool startChanged, bool billable);
+
+// The 40-character Description an action takes from its memo (lines
+// between "\r\n"): the memo's first 40 characters, each carriage return and
+// line feed a blank, since a line break inside a field would split its row
+// in an interchange file.
+std::string DescriptionFromMemo(std::string_view memo);
 
 }  // namespace zintu::managers

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +11,9 @@
 #include "common/message_boxes.h"
 #include "common/qt_text.h"
 #include "pelk/datetime.h"
+#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
-#include "zintu/managers/action_memo.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -32,6 +30,8 @@ constexpr const char* totalEdit = "ActionTotalHoursEdit";
 constexpr const char* billedEdit = "ActionHoursBilledEdit";
 constexpr const char* descriptionEdit = "ActionDescriptionEdit";
 constexpr const char* invoiceEdit = "ActionInvoiceEdit";
+constexpr const char* dateEdit = "ActionDateWorkedEdit";
+constexpr const char* actTypeList = "ActionActTypeIDCboBx";
 
 // A time of day as the mask edits show it; their value is the "HHMM" text.
 const QString timeMask = QStringLiteral("99:99;_");
@@ -59,12 +59,16 @@ const FormSpec actionForm{
 
 // name, label, field, length, upper case, bounds in the panel
 const std::vector<ControlSpec> actionControls{
+    {dateEdit, "Date", "DateWorked", 8, false, QRect(84, 84, 100, 22), ControlKind::DateEdit},
     {startEdit, "Start Time", "StartTime", 5, false, QRect(84, 112, 56, 22)},
     {stopEdit, "Stop Time", "StopTime", 5, false, QRect(84, 140, 56, 22)},
     {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22)},
     {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22)},
     {descriptionEdit, "Description", "Description", 40, false, QRect(262, 112, 226, 22)},
     {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(84, 224, 56, 22)},
+    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(262, 84, 226, 22), ControlKind::Combo},
+    // Below the description it makes: no label of its own, and F1 there gives the window's topic.
+    {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
 
 std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
@@ -76,16 +80,6 @@ QString hoursShown(std::string_view hours)
     const std::string_view digits = hours.substr(sign.size());
     if (digits.size() < 4) return common::toQt(hours);
     return common::toQt(std::string(sign) + std::string(digits.substr(0, 2)) + ":" + std::string(digits.substr(2)));
-}
-
-QDate dateOf(std::string_view period)
-{
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(pelk::PeriodToTDateTime(period)));
-}
-
-std::string periodOf(const QDate& date)
-{
-    return pelk::TDateTimeToPeriod(static_cast<double>(QDate(1899, 12, 30).daysTo(date)));
 }
 
 QLabel* label(QWidget* panel, const char* name, const QString& text, QRect bounds)
@@ -108,7 +102,15 @@ QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 }  // namespace
 
 TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
-    : ManagerRecords(operations, actionForm, actionControls, {}), lookups_(lookups)
+    : ManagerRecords(operations, actionForm, actionControls, {}),
+      lookups_(lookups),
+      memoLines_(operations, 4, 240,
+                 [this](storage::TActDescNode& line) {
+                     line.Rec.ProjID = Working()->Rec.ProjID;
+                     line.Rec.TaskID = Working()->Rec.TaskID;
+                     line.Rec.ActionID = Working()->Rec.ActionID;
+                     line.Rec.PersonID = Working()->Rec.PersonID;
+                 })
 {
     QWidget* panel = edit(startEdit)->parentWidget();
     label(panel, nullptr, "Task ID:", QRect(8, 30, 60, 18));
@@ -122,26 +124,7 @@ TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const o
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     personLabel_->setPalette(navy);
 
-    label(panel, nullptr, "Date", QRect(8, 84, 70, 22))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dateEdit_ = new QDateEdit(panel);
-    dateEdit_->setObjectName("ActionDateWorkedEdit");
-    dateEdit_->setCalendarPopup(true);
-    dateEdit_->setDisplayFormat("MM/dd/yyyy");
-    dateEdit_->setGeometry(84, 84, 100, 22);
-
-    label(panel, nullptr, "Action Type", QRect(188, 84, 68, 22))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    actTypeBox_ = new QComboBox(panel);
-    actTypeBox_->setObjectName("ActionActTypeIDCboBx");
-    actTypeBox_->setToolTip("Act Type ID");
-    actTypeBox_->setFont(QFont("Courier New", 8));
-    actTypeBox_->setGeometry(262, 84, 226, 22);
-    actTypeBox_->installEventFilter(this);
-
-    memo_ = new QPlainTextEdit(panel);
-    memo_->setObjectName("DescMemo");
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setGeometry(262, 140, 226, 106);
-    connect(memo_, &QPlainTextEdit::textChanged, this, &TBoxActionMgrForm::DescMemoChange);
+    connect(memo(), &QPlainTextEdit::textChanged, this, &TBoxActionMgrForm::DescMemoChange);
 
     projectButton_ = new QPushButton("Project", panel);
     projectButton_->setObjectName("PickProjectButton");
@@ -156,12 +139,12 @@ TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const o
         if (!inShow()) colourBilled();
     });
 
-    setTabOrder(dateEdit_, edit(startEdit));
+    setTabOrder(edit(dateEdit), edit(startEdit));
     setTabOrder(edit(startEdit), edit(stopEdit));
     setTabOrder(edit(stopEdit), edit(billedEdit));
-    setTabOrder(edit(billedEdit), actTypeBox_);
-    setTabOrder(actTypeBox_, memo_);
-    setTabOrder(memo_, okButton());
+    setTabOrder(edit(billedEdit), combo(actTypeList));
+    setTabOrder(combo(actTypeList), memo());
+    setTabOrder(memo(), okButton());
     setTabOrder(okButton(), deleteButton());
     setTabOrder(deleteButton(), projectButton_);
     setTabOrder(projectButton_, cancelButton());
@@ -223,7 +206,7 @@ void TBoxActionMgrForm::ShowRecord()
         common::toQt(trimmed(display->Rec.TaskID.view()) + ": " + trimmed(display->TaskRec.Description.view())));
     actionIDLabel_->setText(common::toQt(working->Rec.ActionID.view()));
     setText(invoiceEdit, trimmed(working->Rec.Invoice.view()));
-    dateEdit_->setDate(dateOf(working->Rec.DateWorked.view()));
+    setDate(dateEdit, working->Rec.DateWorked.view());
     showTime(startEdit, working->Rec.StartTime.view());
     showTime(stopEdit, working->Rec.StopTime.view());
     setText(descriptionEdit, trimmed(working->Rec.Description.view()));
@@ -243,32 +226,21 @@ void TBoxActionMgrForm::ShowRecord()
         shown->setFocusPolicy(Qt::ClickFocus);
         colourBase(shown, buttonFace());
     }
-    for (QWidget* control : {static_cast<QWidget*>(dateEdit_), static_cast<QWidget*>(actTypeBox_)})
-        control->setEnabled(Editable());
-    memo_->setReadOnly(!Editable());
-    colourBase(memo_, Editable() ? QApplication::palette().color(QPalette::Base) : buttonFace());
     colourBilled();
 
-    fillActTypes();
-    QString memoText = memoToQt(LoadActionMemo(operations_, working));
-    if (pelk::AllDotsOrSpaces(common::fromQt(memoText))) memoText = edit(descriptionEdit)->text();
-    memo_->setPlainText(memoText);
-    memo_->document()->setModified(false);
+    std::vector<LookupItem> types;
+    if (lookups_.ActTypeLookup)
+        for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
+            types.push_back({type.Rec.ActTypeID.str(), trimmed(type.Rec.Description.view())});
+    showLookup(actTypeList, types, working->Rec.ActTypeID.view());
+    memoLines_.LoadDescMemo(*memo());
+    // Without lines the memo shows the description, which is not an edit of it.
+    if (pelk::AllDotsOrSpaces(common::fromQt(memo()->toPlainText()))) {
+        memo()->setPlainText(edit(descriptionEdit)->text());
+        memo()->document()->setModified(false);
+    }
     setInShow(false);
     ShowForeign(nullptr);
-}
-
-void TBoxActionMgrForm::fillActTypes()
-{
-    actTypeBox_->clear();
-    actTypeBox_->setCurrentIndex(-1);
-    if (!lookups_.ActTypeLookup) return;
-    for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get())) {
-        std::string item = pelk::Rpad(type.Rec.ActTypeID.view(), ' ', 12) + " " + trimmed(type.Rec.Description.view());
-        actTypeBox_->addItem(common::toQt(item));
-        if (pelk::StrMatch(type.Rec.ActTypeID.view(), Working()->Rec.ActTypeID.view()))
-            actTypeBox_->setCurrentIndex(actTypeBox_->count() - 1);
-    }
 }
 
 void TBoxActionMgrForm::ShowForeign(const char*)
@@ -319,17 +291,17 @@ void TBoxActionMgrForm::ActionInvoiceEditDblClick()
 void TBoxActionMgrForm::DescMemoChange()
 {
     if (inShow()) return;
-    setText(descriptionEdit, DescriptionFromMemo(memoFromQt(memo_->toPlainText())));
+    setText(descriptionEdit, DescriptionFromMemo(common::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
 }
 
 void TBoxActionMgrForm::ActionActTypeIDCboBxExit()
 {
-    if (!pelk::AllDotsOrSpaces(common::fromQt(memo_->toPlainText()))) return;
-    std::string chosen = common::fromQt(actTypeBox_->currentText());
+    if (!pelk::AllDotsOrSpaces(common::fromQt(memo()->toPlainText()))) return;
+    std::string chosen = common::fromQt(combo(actTypeList)->currentText());
     if (const std::size_t blank = chosen.find(' ', 1); blank != std::string::npos) chosen = chosen.substr(blank);
-    memo_->setPlainText(common::toQt(pelk::PurgeLeadingSpaces(chosen)));
-    memo_->document()->setModified(false);
-    memo_->selectAll();
+    memo()->setPlainText(common::toQt(pelk::PurgeLeadingSpaces(chosen)));
+    memo()->document()->setModified(false);
+    memo()->selectAll();
 }
 
 void TBoxActionMgrForm::ReadControls()
@@ -337,14 +309,14 @@ void TBoxActionMgrForm::ReadControls()
     // A time still being typed counts once it is read.
     ActionStartTimeEditChange();
     storage::TActionRec& rec = Working()->Rec;
-    rec.DateWorked = periodOf(dateEdit_->date());
+    rec.DateWorked = date(dateEdit);
     rec.StartTime = timeOf(startEdit);
     rec.StopTime = timeOf(stopEdit);
     rec.Description = text(descriptionEdit);
     if (std::string total; HoursBetween(rec.StartTime.view(), rec.StopTime.view(), total)) rec.TotalHours = total;
     rec.HoursBilled = timeOf(billedEdit);
     rec.Invoice = text(invoiceEdit);
-    rec.ActTypeID = common::fromQt(actTypeBox_->currentText()).substr(0, 12);
+    rec.ActTypeID = lookupValue(actTypeList);
 }
 
 bool TBoxActionMgrForm::ValidateKey()
@@ -363,26 +335,13 @@ bool TBoxActionMgrForm::ValidateKey()
     return true;
 }
 
-bool TBoxActionMgrForm::storeWorking()
-{
-    if (!ManagerRecords::storeWorking()) return false;
-    if (Editable() && memo_->document()->isModified()) {
-        if (!SaveActionMemo(operations_, Working(), memoFromQt(memo_->toPlainText()))) return false;
-        memo_->document()->setModified(false);
-    }
-    return true;
-}
+bool TBoxActionMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxActionMgrForm::PickProjectButtonClick()
 {
     if (!Editable()) return;
     // The hours are checked, and the action stored as shown, before it moves.
-    if (Mode() < EditMode) {
-        if (!SaveBeforeDetail()) return;
-    } else {
-        ReadControls();
-        if (!ValidateKey() || !storeWorking()) return;
-    }
+    if (!storeBeforeMove()) return;
     auto projectContext = storage::Ring<storage::TProjNode>::theBase();
     auto projects = storage::Ring<storage::TProjNode>::theBase();
     projectContext->Rec.ProjID = Working()->Rec.ProjID;
@@ -426,15 +385,6 @@ bool TBoxActionMgrForm::moveAction(const storage::TActionNode* moved)
     return false;
 }
 
-void TBoxActionMgrForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && !event->modifiers().testFlag(Qt::ControlModifier)) {
-        if (dateEdit_->hasFocus()) return shell::ShowHelpTopic("Table_Action_DateWorked");
-        if (actTypeBox_->hasFocus()) return shell::ShowHelpTopic("Table_Action_ActTypeID");
-    }
-    ManagerRecords::keyPressEvent(event);
-}
-
 bool TBoxActionMgrForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -445,7 +395,7 @@ bool TBoxActionMgrForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         if (watched == edit(startEdit) || watched == edit(stopEdit)) ActionStartTimeEditChange();
         // Opening the list's drop-down does not leave it.
-        if (watched == actTypeBox_ && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        if (watched == combo(actTypeList) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             ActionActTypeIDCboBxExit();
     }
     return ManagerRecords::eventFilter(watched, event);

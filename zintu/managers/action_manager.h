@@ -7,12 +7,9 @@
 #include <string>
 
 #include "zintu/managers/action_billing.h"
+#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 #include "zintu/operations/lookups.h"
-
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
 
 namespace zintu::managers {
 
@@ -26,9 +23,6 @@ public:
     QLabel* taskTitle() const { return taskTitle_; }
     QLabel* actionIDLabel() const { return actionIDLabel_; }
     QLabel* personLabel() const { return personLabel_; }
-    QDateEdit* dateEdit() const { return dateEdit_; }
-    QComboBox* actTypeBox() const { return actTypeBox_; }
-    QPlainTextEdit* memo() const { return memo_; }
     QPushButton* projectButton() const { return projectButton_; }
     BilledColour billedColour() const;
 
@@ -46,13 +40,12 @@ protected:
     void ReadControls() override;
     // The hours take the place of the key's checks.
     bool ValidateKey() override;
-    bool storeWorking() override;
+    bool SaveDescMemo() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char*) override {}
     void clearOwnKey(storage::TActionNode* node) override;
     void copyParentKey(storage::TActionNode* to, const storage::TActionNode* from) override;
     std::uint8_t parentDepth() const override { return 2; }
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,7 +54,6 @@ private:
     void showTime(const char* edit, std::string_view hhmm);
     void colourBilled();
     void DescMemoChange();
-    void fillActTypes();
     // Moves the stored action under a new key in one write: the copy first,
     // then the original's erase; false with nothing changed when either fails.
     bool moveAction(const storage::TActionNode* moved);
@@ -70,9 +62,7 @@ private:
     QLabel* taskTitle_ = nullptr;
     QLabel* actionIDLabel_ = nullptr;
     QLabel* personLabel_ = nullptr;
-    QDateEdit* dateEdit_ = nullptr;
-    QComboBox* actTypeBox_ = nullptr;
-    QPlainTextEdit* memo_ = nullptr;
+    DescMemoLines<schema::TableId::ActDesc> memoLines_;
     QPushButton* projectButton_ = nullptr;
 };
 

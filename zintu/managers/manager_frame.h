@@ -191,6 +191,10 @@ protected:
     virtual void updateKeyControls(bool exists) {}
 
     // ---- For the managers.
+    // The moves' steps 1 to 3 (the checks, then the record stored; a new or
+    // copied one as before a child-grid road): false when it could not be
+    // stored. Also the first step of a manager's own command that stores.
+    bool storeBeforeMove();
     // The entry's run: shows the dialog modally; false when it ended other than by OK.
     bool runDialog(int mode, bool post);
     void setMode(int mode) { mode_ = mode; }
@@ -236,8 +240,6 @@ protected:
 
 private:
     void move(int n);
-    // The moves' steps 1 to 3: false when the record could not be stored.
-    bool storeBeforeMove();
     // The manager's checks, then the dates typed.
     bool validate();
     void selectTab(int index);
