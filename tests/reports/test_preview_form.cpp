@@ -18,6 +18,7 @@
 
 #include "qt_application.h"
 #include "reports/recording_printer.h"
+#include "reports/report_fixture.h"
 #include "scratch_directory.h"
 #include "scripted_dialogs.h"
 #include "zintu/reports/preview_form.h"
@@ -322,7 +323,9 @@ TEST_F(PreviewTest, SavesTheReportAsPdf)
     show(form);
     form.SBSavePdf->click();
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    const std::string text = commandOutput("pdftotext -layout '" + file + "' -");
+    for (const char* line : {"This is page 1", "This is page 2", "This is page 3"}) EXPECT_NE(std::string::npos, text.find(line)) << line;
+    EXPECT_EQ(3u, occurrences(text, "\f")) << "a form feed ends each of the three pages";
     EXPECT_TRUE(form.isVisible()) << "saving leaves the preview open";
 }
 
