@@ -329,5 +329,26 @@ TEST_F(PreviewTest, SavesTheReportAsPdf)
     EXPECT_TRUE(form.isVisible()) << "saving leaves the preview open";
 }
 
+TEST_F(PreviewTest, ReplacingAFileIsAsked)
+{
+    testing::ScratchDirectory scratch;
+    const std::string file = scratch.path() + "report.pdf";
+    scratch.write("report.pdf", "kept");
+    const auto choose = [&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(file));
+        return QDialog::Accepted;
+    };
+    TRPPreviewForm form(pagesOf(1));
+    show(form);
+    dialogs.expectDialog("Save Report as PDF", choose);
+    dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", false);
+    form.SBSavePdf->click();
+    EXPECT_EQ("kept", readWhole(file));
+    dialogs.expectDialog("Save Report as PDF", choose);
+    dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
+    form.SBSavePdf->click();
+    EXPECT_EQ("%PDF", readWhole(file).substr(0, 4));
+}
+
 }  // namespace
 }  // namespace zintu::reports

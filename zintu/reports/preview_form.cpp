@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -442,10 +443,15 @@ void TRPPreviewForm::SBSavePdfClick()
     picker.setFileMode(QFileDialog::AnyFile);
     picker.setNameFilter("PDF files (*.pdf)");
     picker.setDefaultSuffix("pdf");
+    // Replacing a file is asked below, through the program's own boxes.
+    picker.setOption(QFileDialog::DontConfirmOverwrite);
     if (platform::dialogs().runModal(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
+    const QString file = picker.selectedFiles().front();
+    if (QFileInfo::exists(file) &&
+        !common::AskYesNoAt(100, 100, common::fromQt(file) + " already exists.|Replace it?"))
+        return;
     std::string error;
-    if (!platform::WritePageStorePdf(store_, picker.selectedFiles().front(), &error))
-        common::ErrorBoxAt(100, 100, error);
+    if (!platform::WritePageStorePdf(store_, file, &error)) common::ErrorBoxAt(100, 100, error);
 }
 
 void TRPPreviewForm::CloseButtonClick() { accept(); }

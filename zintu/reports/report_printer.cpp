@@ -49,8 +49,13 @@ public:
                     std::string& error) override
     {
         (void)copyNumber;
-        platform::PageStore range = store;
-        range.pages.clear();
+        // The pages of the run only: a list of single pages must not copy
+        // the whole report for each of them.
+        platform::PageStore range;
+        range.orientation = store.orientation;
+        range.pageWidth = store.pageWidth;
+        range.pageHeight = store.pageHeight;
+        range.printerName = store.printerName;
         const int count = static_cast<int>(store.pages.size());
         for (int page = std::max(first, 1); page <= std::min(last, count); ++page)
             range.pages.push_back(store.pages[static_cast<std::size_t>(page - 1)]);
