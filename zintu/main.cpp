@@ -27,6 +27,7 @@
 #include "zintu/shell/main_form.h"
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/program_start.h"
+#include "zintu/shell/remote_control.h"
 #include "zintu/storage/storage.h"
 
 namespace {
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
             ProgramLauncher& launcher;
             ~Forget() { launcher.setReportManager(nullptr); }
         } forget{launcher};
+        // An end-to-end test drives the program through its standard input.
+        if (shell::RemoteControl::Requested()) new shell::RemoteControl(window);
         window.show();
         result = app.exec();
         window.hide();
