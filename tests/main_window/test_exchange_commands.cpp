@@ -21,7 +21,7 @@
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "support/unprivileged.h"
-#include "window_run.h"
+#include "window_fixture.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/actions_page.h"
 #include "zintu/shell/exchange_commands.h"
@@ -78,26 +78,15 @@ void fillOffice(testing::DirectConnection& direct)
     direct.run("COMMIT");
 }
 
-class ExchangeCommandsTest : public ::testing::Test {
+class ExchangeCommandsTest : public testing::WindowFixture {
 protected:
-    testing::TemporarySettings settings;
     testing::ScratchDirectory files;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    testing::ScriptedLauncher launcher;
-    testing::DirectConnection direct{data.path()};
-    std::unique_ptr<testing::WindowRun> run;
-    TMainForm* form = nullptr;
-
     ExchangeCommandsTest()
     {
         fillOffice(direct);
-        SaveLayoutEnabled = true;
-        run = std::make_unique<testing::WindowRun>(data.path());
-        form = &run->open();
+        openWindow();
         form->Actions->setDay(day);
     }
-    ~ExchangeCommandsTest() override { SaveLayoutEnabled = false; }
 
     // The person picks project P1; the picker gives its whole record.
     void pickP1()

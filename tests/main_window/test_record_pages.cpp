@@ -16,7 +16,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
-#include "window_run.h"
+#include "window_fixture.h"
 #include "zintu/shell/actions_page.h"
 #include "zintu/shell/customers_grid.h"
 #include "zintu/shell/layouts.h"
@@ -37,16 +37,8 @@ std::string numbered(const char* prefix, int n)
     return text;
 }
 
-class RecordPagesTest : public ::testing::Test {
+class RecordPagesTest : public testing::WindowFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    testing::ScriptedLauncher launcher;
-    testing::DirectConnection direct{data.path()};
-    std::unique_ptr<testing::WindowRun> run;
-    TMainForm* form = nullptr;
-
     RecordPagesTest()
     {
         direct.run("INSERT INTO SysRec (SysRecID, Description, DefaultPersonID) VALUES ('S', 'Office', 'ANN')");
@@ -61,11 +53,8 @@ protected:
         direct.run("INSERT INTO Task (ProjID, TaskID, Description) VALUES ('P002', '00000001', 'Design'), "
                    "('P002', '00000002', 'Build')");
         direct.run("COMMIT");
-        SaveLayoutEnabled = true;
-        run = std::make_unique<testing::WindowRun>(data.path());
-        form = &run->open();
+        openWindow();
     }
-    ~RecordPagesTest() override { SaveLayoutEnabled = false; }
 
     ProjectsGrid& projects()
     {

@@ -29,6 +29,7 @@
 #include "zintu/shell/action_services.h"
 #include "zintu/shell/calendar_form.h"
 #include "zintu/shell/configuration.h"
+#include "zintu/shell/grid_commands.h"
 #include "zintu/shell/grid_state.h"
 #include "zintu/shell/launcher.h"
 #include "zintu/shell/pelk_env.h"
@@ -75,16 +76,6 @@ QLabel* navyLabel(QWidget* parent, const char* name)
     label->setStyleSheet("color: navy; font-weight: bold;");
     label->setMinimumWidth(56);
     return label;
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setMinimumWidth(28);
-    return button;
 }
 
 // Right-aligned by the label, so the leading blanks go.
@@ -151,10 +142,10 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     setObjectName("ActionsPage");
     ActivityDG = new ActionsGrid(operations, lookups, state, this);
 
-    PrevTitleDateWorkedSB = toolButton(this, "PrevTitleDateWorkedSB", "<", "Previous Date Worked");
-    PickTitleDateWorkedSB = toolButton(this, "PickTitleDateWorkedSB", "...", "Pick one Date Worked");
-    NextTitleDateWorkedSB = toolButton(this, "NextTitleDateWorkedSB", ">", "Next Date Worked");
-    TodaySB = toolButton(this, "TodaySB", "Today", "Jump to today");
+    PrevTitleDateWorkedSB = PageButton(this, "PrevTitleDateWorkedSB", "<", "Previous Date Worked");
+    PickTitleDateWorkedSB = PageButton(this, "PickTitleDateWorkedSB", "...", "Pick one Date Worked");
+    NextTitleDateWorkedSB = PageButton(this, "NextTitleDateWorkedSB", ">", "Next Date Worked");
+    TodaySB = PageButton(this, "TodaySB", "Today", "Jump to today");
     TitleDateWorkedLabel = new QLabel(this);
     TitleDateWorkedLabel->setObjectName("TitleDateWorkedLabel");
     TitleDateWorkedLabel->setStyleSheet("color: navy; font-weight: bold;");
@@ -163,17 +154,17 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
         bold.setBold(true);
         TitleDateWorkedLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("Wednesday 00/00/0000") + 8);
     }
-    AddSB = toolButton(this, "AddSB", "Add", "Add Action");
-    CopySB = toolButton(this, "CopySB", "Copy", "Copy Action");
-    EditSB = toolButton(this, "EditSB", "Edit", "Edit Action");
-    FindSB = toolButton(this, "FindSB", "Find", "Find Action");
-    DeleteSB = toolButton(this, "DeleteSB", "Delete", "Delete Action");
-    PrintSB = toolButton(this, "PrintSB", "Print", "Print");
-    LocationLabel = new QLabel(this);
-    LocationLabel->setObjectName("LocationLabel");
-    LocationLabel->setStyleSheet("color: blue; font-style: italic;");
-    LocationLabel->setMinimumWidth(160);
-    ActivityDG->LocationLabel = LocationLabel;
+    const GridCommandBar bar = MakeGridCommandBar(
+        this, *ActivityDG, "Actions", "Action", true,
+        {[this] { ActivityDGAddSBClick(); }, [this] { ActivityDGCopySBClick(); }, [this] { ActivityDGEditSBClick(); },
+         [this] { ActivityDGFindSBClick(); }, [this] { ActivityDGDeleteSBClick(); }});
+    AddSB = bar.AddSB;
+    CopySB = bar.CopySB;
+    EditSB = bar.EditSB;
+    FindSB = bar.FindSB;
+    DeleteSB = bar.DeleteSB;
+    PrintSB = bar.PrintSB;
+    LocationLabel = bar.LocationLabel;
     TodayHoursLabel = navyLabel(this, "TodayHoursLabel");
     TodayWorkRelatedLabel = navyLabel(this, "TodayWorkRelatedLabel");
     TodayBillableLabel = navyLabel(this, "TodayBillableLabel");
@@ -213,21 +204,11 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     top->addSpacing(8);
     top->addWidget(EveryoneChkBx);
 
-    auto* commands = new QHBoxLayout;
-    for (QToolButton* button : {AddSB, CopySB, EditSB, FindSB, DeleteSB, PrintSB}) commands->addWidget(button);
-    commands->addSpacing(12);
-    auto* title = new QLabel("Actions", this);
-    title->setStyleSheet("font-weight: bold;");
-    commands->addWidget(title);
-    commands->addSpacing(12);
-    commands->addWidget(LocationLabel);
-    commands->addStretch(1);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(commands);
+    layout->addLayout(bar.layout);
     layout->addWidget(ActivityDG, 1);
 
     const auto on = [this](QToolButton* button, void (ActionsPage::*handler)()) {
@@ -237,11 +218,6 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     on(PickTitleDateWorkedSB, &ActionsPage::ActivityDGPickTitleDateWorkedSBClick);
     on(NextTitleDateWorkedSB, &ActionsPage::ActivityDGNextTitleDateWorkedSBClick);
     on(TodaySB, &ActionsPage::TodaySBClick);
-    on(AddSB, &ActionsPage::ActivityDGAddSBClick);
-    on(CopySB, &ActionsPage::ActivityDGCopySBClick);
-    on(EditSB, &ActionsPage::ActivityDGEditSBClick);
-    on(FindSB, &ActionsPage::ActivityDGFindSBClick);
-    on(DeleteSB, &ActionsPage::ActivityDGDeleteSBClick);
     connect(PrintSB, &QToolButton::clicked, this, [this] {
         runCommand([this] {
             if (onPrint) onPrint();
@@ -252,21 +228,8 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
             if (onEveryoneClick) onEveryoneClick();
         });
     });
-    ActivityDG->onDoubleClick = [this] { runCommand([this] { ActivityDGEditSBClick(); }); };
     ActivityDG->onColumnsReset = [this] { RefreshActions(); };
 
-    QAction* first = ActivityDG->Popup->actions().value(0);
-    const auto item = [this, first](const char* text, void (ActionsPage::*handler)()) {
-        QAction* action = new QAction(text, ActivityDG->Popup);
-        ActivityDG->Popup->insertAction(first, action);
-        connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
-    item("&Add Action", &ActionsPage::ActivityDGAddSBClick);
-    item("&Copy Action", &ActionsPage::ActivityDGCopySBClick);
-    item("&Edit Action", &ActionsPage::ActivityDGEditSBClick);
-    item("&Find Action", &ActionsPage::ActivityDGFindSBClick);
-    item("&Delete Action", &ActionsPage::ActivityDGDeleteSBClick);
-    ActivityDG->Popup->insertSeparator(first);
 
     TitleRecord()->Rec.DateWorked = pelk::DateStringYYYYMMDD();
     showDay();

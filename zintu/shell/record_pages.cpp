@@ -1,14 +1,12 @@
 #include "zintu/shell/record_pages.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/message_boxes.h"
 #include "common/qt_text.h"
 #include "zintu/operations/generated/dependants.h"
+#include "zintu/shell/grid_commands.h"
 #include "zintu/shell/launcher.h"
 
 namespace zintu::shell {
@@ -68,16 +66,6 @@ void findRecord(ListGrid& grid, Node* windowKey, PickEntry<Node> pick)
     grid.RepositionAfterFind();
 }
 
-QToolButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setMinimumWidth(28);
-    return button;
-}
-
 }  // namespace
 
 RecordPage::RecordPage(ListGrid& grid, const QString& objectName, const QString& heading, const QString& thing,
@@ -85,68 +73,31 @@ RecordPage::RecordPage(ListGrid& grid, const QString& objectName, const QString&
     : QWidget(parent)
 {
     setObjectName(objectName);
-    AddSB = commandButton(this, "AddSB", "Add", "Add " + thing);
-    CopySB = commandButton(this, "CopySB", "Copy", "Copy " + thing);
-    EditSB = commandButton(this, "EditSB", "Edit", "Edit " + thing);
-    FindSB = commandButton(this, "FindSB", "Find", "Find " + thing);
-    DeleteSB = commandButton(this, "DeleteSB", "Delete", "Delete " + thing);
-    if (printButton) PrintSB = commandButton(this, "PrintSB", "Print", "Print");
-    LocationLabel = new QLabel(this);
-    LocationLabel->setObjectName("LocationLabel");
-    LocationLabel->setStyleSheet("color: blue; font-style: italic;");
-    LocationLabel->setMinimumWidth(160);
-    grid.LocationLabel = LocationLabel;
-
-    auto* commands = new QHBoxLayout;
-    for (QToolButton* button : {AddSB, CopySB, EditSB, FindSB, DeleteSB, PrintSB})
-        if (button != nullptr) commands->addWidget(button);
-    commands->addSpacing(12);
-    auto* title = new QLabel(heading, this);
-    title->setStyleSheet("font-weight: bold;");
-    commands->addWidget(title);
-    commands->addSpacing(12);
-    commands->addWidget(LocationLabel);
-    commands->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(3);
-    layout->addLayout(commands);
-    grid.setParent(this);
-    layout->addWidget(&grid, 1);
-
-    wire(AddSB, &RecordPage::addClick);
-    wire(CopySB, &RecordPage::copyClick);
-    wire(EditSB, &RecordPage::editClick);
-    wire(FindSB, &RecordPage::findClick);
-    wire(DeleteSB, &RecordPage::deleteClick);
+    const GridCommandBar bar = MakeGridCommandBar(this, grid, heading, thing, printButton,
+                                                  {[this] { addClick(); }, [this] { copyClick(); },
+                                                   [this] { editClick(); }, [this] { findClick(); },
+                                                   [this] { deleteClick(); }});
+    AddSB = bar.AddSB;
+    CopySB = bar.CopySB;
+    EditSB = bar.EditSB;
+    FindSB = bar.FindSB;
+    DeleteSB = bar.DeleteSB;
+    PrintSB = bar.PrintSB;
+    LocationLabel = bar.LocationLabel;
     if (PrintSB != nullptr)
         connect(PrintSB, &QToolButton::clicked, this, [this] {
             guarded([this] {
                 if (onPrint) onPrint();
             });
         });
-    grid.onDoubleClick = [this] { guarded([this] { editClick(); }); };
     grid.onColumnsReset = [&grid] { grid.LoadPage(); };
 
-    QAction* first = grid.Popup->actions().value(0);
-    const auto item = [this, &grid, first](const QString& text, void (RecordPage::*handler)()) {
-        auto* action = new QAction(text, grid.Popup);
-        grid.Popup->insertAction(first, action);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-    };
-    item("&Add " + thing, &RecordPage::addClick);
-    item("&Copy " + thing, &RecordPage::copyClick);
-    item("&Edit " + thing, &RecordPage::editClick);
-    item("&Find " + thing, &RecordPage::findClick);
-    item("&Delete " + thing, &RecordPage::deleteClick);
-    grid.Popup->insertSeparator(first);
-}
-
-void RecordPage::wire(QToolButton* button, void (RecordPage::*handler)())
-{
-    connect(button, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    layout->addLayout(bar.layout);
+    grid.setParent(this);
+    layout->addWidget(&grid, 1);
 }
 
 bool RecordPage::runLetter(QChar letter)

@@ -51,9 +51,6 @@ protected:
 
     // The Delete command's question beside its button: "Delete <Thing>?".
     bool confirmDelete() const;
-
-private:
-    void wire(QToolButton* button, void (RecordPage::*handler)());
 };
 
 class ProjectsPage : public RecordPage {

@@ -1,16 +1,18 @@
 #pragma once
 // One run of the main program's window over a data directory, as the start
 // makes it: configuration, storage, data operations, lookups, the three
-// grid-state objects and the main window, shown offscreen.
+// grid-state objects and the main window, shown offscreen; with the About
+// window as its splash when asked. Tests and benchmarks share it.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 
-#include "qt_application.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
+#include "zintu/shell/about_form.h"
 #include "zintu/shell/action_services.h"
 #include "zintu/shell/configuration.h"
 #include "zintu/shell/grid_state.h"
@@ -28,13 +30,15 @@ public:
         all.insert(all.end(), arguments.begin(), arguments.end());
         configuration.LoadConfiguration(all, "/nonexistent/zintu");
         storage = std::make_unique<storage::Storage>(configuration);
-        EXPECT_EQ("", shell::DataDirectoryProblem(*storage));
+        const std::string problem = shell::DataDirectoryProblem(*storage);
+        if (!problem.empty()) throw std::runtime_error(problem);
         operations = std::make_unique<operations::Operations>(*storage);
         services = std::make_unique<shell::ActionServices>(*operations, lookups);
     }
     ~WindowRun()
     {
         window.reset();
+        about.reset();
         services.reset();
         operations.reset();
         storage->CloseAllTables();
@@ -42,10 +46,14 @@ public:
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
 
-    shell::TMainForm& open()
+    shell::TMainForm& open(bool splash = false)
     {
         window = std::make_unique<shell::TMainForm>(shell::MainFormParts{
             configuration, *operations, lookups, *services, customersState, projectsState, actionsState});
+        if (splash) {
+            about = std::make_unique<shell::TAboutForm>(configuration);
+            window->setSplash(about.get());
+        }
         window->show();
         QApplication::processEvents();
         return *window;
@@ -59,6 +67,7 @@ public:
     shell::TList_Env customersState;
     shell::TList_Env projectsState;
     shell::TList_Env actionsState;
+    std::unique_ptr<shell::TAboutForm> about;
     std::unique_ptr<shell::TMainForm> window;
 };
 
