@@ -195,8 +195,8 @@ void otherReportDirect(benchmark::State& state, const OtherReport& which)
     const std::string first = which.report <= 2 ? pelk::DateXDaysFromDate(office.weekEnd, -6) : office.monthStart;
     Statement walk(office.connection(),
                    "SELECT a.PersonID, a.ProjID, a.TaskID, a.ActionID, a.DateWorked, a.StartTime, a.StopTime, "
-                   "a.Description, a.TotalHours, t.IsWorkRelated, t.Description, p.Description, p.CustID, "
-                   "y.Description FROM Action a INDEXED BY \"Action.IdxViaDateTime\" "
+                   "a.Description, a.TotalHours, t.IsWorkRelated, t.Description, "
+                   "p.Description || p.CustID || y.Description FROM Action a INDEXED BY \"Action.IdxViaDateTime\" "
                    "LEFT JOIN Task t ON t.ProjID = a.ProjID AND t.TaskID = a.TaskID "
                    "LEFT JOIN Proj p ON p.ProjID = a.ProjID LEFT JOIN ActType y ON y.ActTypeID = a.ActTypeID "
                    "WHERE a.DateWorked >= ?1 AND a.DateWorked <= ?2 "
@@ -210,7 +210,7 @@ void otherReportDirect(benchmark::State& state, const OtherReport& which)
         walk.bind(2, choice.EndDate);
         Row row;
         std::int64_t kept = 0;
-        while (walk.fetch(row, 14)) {
+        while (walk.fetch(row, 12)) {
             if (row[0] != office.person || row[9] != "Y") continue;
             ++kept;
             if (!which.descriptions) continue;
