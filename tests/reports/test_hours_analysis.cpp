@@ -67,6 +67,23 @@ TEST_F(HoursAnalysisTest, AWeekCrossingTheYearCountsOnce)
     EXPECT_EQ(occurrences(log, "\"4:00\""), 6u + 3u) << log;
 }
 
+// Rows are read a batch at a time: none is lost or counted twice across
+// the batches.
+TEST_F(HoursAnalysisTest, EveryRowCountsOnceOverManyRows)
+{
+    direct.run("BEGIN");
+    for (int n = 0; n < 600; ++n) {
+        char start[8];
+        std::snprintf(start, sizeof start, "%02d%02d", n / 60 % 24, n % 60);
+        office.action("P1", "T1", n % 2 ? "JB" : "KM", n < 300 ? "20250304" : "20250311", start, start, "",
+                      "0015", "0015");
+    }
+    direct.run("COMMIT");
+    const std::string log = runLog();
+    // 300 of Jo's quarter hours.
+    EXPECT_NE(log.find("\"75:00\""), std::string::npos) << log;
+}
+
 // The grand total is tested for room like every group, so it never reaches
 // the footer's line, however many projects come before it.
 TEST_F(HoursAnalysisTest, GrandTotalNeverOverprintsTheFooter)

@@ -56,10 +56,7 @@ public:
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
         const bool whole = WalkActionsByDate(operations_, progress_, choice_.StartDate, choice_.EndDate, days,
-                                             [&](storage::TActionNode& node) {
-                                                 count(node.Rec);
-                                                 return false;
-                                             });
+                                             [&](storage::TActionNode& node) { count(node.Rec); });
         run_.Cancelled = !whole;
         if (weeks_ == 0) weeks_ = 1;
 

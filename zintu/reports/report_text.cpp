@@ -25,6 +25,12 @@ std::string withoutBlanks(std::string text)
     return text;
 }
 
+bool sameRow(const storage::TActionRec& a, const storage::TActionRec& b)
+{
+    return a.DateWorked == b.DateWorked && a.StartTime == b.StartTime && a.ProjID == b.ProjID &&
+           a.TaskID == b.TaskID && a.ActionID == b.ActionID && a.PersonID == b.PersonID;
+}
+
 }  // namespace
 
 std::string clockTime(std::string_view hhmm) { return pelk::RealToHHMMWithColon(pelk::HHMMToReal(hhmm)); }
@@ -80,30 +86,43 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
 
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
                        std::string_view last, std::int32_t gaugeMaximum,
-                       const std::function<bool(storage::TActionNode&)>& visit)
+                       const std::function<void(storage::TActionNode&)>& visit)
 {
+    // The rows are read by key a batch at a time, each batch from the full
+    // key of the last row read, so the walk costs one query per batch and a
+    // visit may use the view meanwhile.
+    constexpr std::int32_t batchRows = 256;
     storage::Storage& storage = operations.storage();
     progress.StartGauge(gaugeMaximum);
-    auto node = newRing<storage::TActionNode>();
-    node->Rec.DateWorked = first;
-    bool found = false;
-    storage::ActionViaDateTimeFindNearest(storage, node.get(), 1, found);
-    // With every row before the first day the find gives the last row.
-    if (found && pelk::StrGreater(first, node->Rec.DateWorked.view())) found = false;
-    // Rows after the last day are never selected: the walk ends at the first.
-    while (found && !pelk::StrGreater(node->Rec.DateWorked, last)) {
-        if (progress.CancelRequested()) return false;
-        if (visit(*node)) {
-            storage::ActionViaDateTimeFindNearest(storage, node.get(), 5, found);
-            if (!found) break;
+    auto key = newRing<storage::TActionNode>();
+    auto batch = newRing<storage::TActionNode>();
+    key->Rec.DateWorked = first;
+    bool started = false;
+    while (true) {
+        storage::Ring<storage::TActionNode>::empty(batch.get());
+        storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
+        std::int32_t read = 0;
+        for (storage::TActionNode& node : storage::membersOf(batch.get())) {
+            ++read;
+            // The last row of the batch before starts this one.
+            if (read == 1 && started && sameRow(node.Rec, key->Rec)) continue;
+            // Rows after the last day are never selected: the walk ends at the
+            // first. With every row before the first day the read gives the
+            // view's last row.
+            if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
+                pelk::StrGreater(first, node.Rec.DateWorked.view()))
+                return true;
+            if (progress.CancelRequested()) return false;
+            if (started) {
+                const std::int32_t toLast = pelk::DaysElapsed(node.Rec.DateWorked.view(), last);
+                progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
+            }
+            started = true;
+            key->Rec = node.Rec;
+            visit(node);
         }
-        storage::ActionViaDateTimeNext(storage, node.get(), found);
-        if (found) {
-            const std::int32_t toLast = pelk::DaysElapsed(node->Rec.DateWorked.view(), last);
-            progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
-        }
+        if (read < batchRows) return true;
     }
-    return true;
 }
 
 ActionReportViews::ActionReportViews(operations::Operations& operations)

@@ -48,12 +48,11 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
 
 // Reads the actions dated from `first` through `last` in the order of
 // ActionViaDateTime, by key from the first day, and hands each to `visit`;
-// the gauge runs over the days up to `last`. `visit` returns true when it
-// has moved the view's position, which is then found again. Returns false
-// when the person's Cancel stopped the walk.
+// the gauge runs over the days up to `last`. Returns false when the
+// person's Cancel stopped the walk.
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
                        std::string_view last, std::int32_t gaugeMaximum,
-                       const std::function<bool(storage::TActionNode&)>& visit);
+                       const std::function<void(storage::TActionNode&)>& visit);
 
 // The views a report over the actions by date holds for its run: Task,
 // Person, ActDesc, Action, ActionViaDateTime and the Action's parents.

@@ -67,10 +67,9 @@ private:
         const std::string person = choice_.ReportPerson.PersonID.str();
         const bool whole = WalkActionsByDate(
             operations_, progress_, firstDay_, weekEnd_, 7, [&](storage::TActionNode& node) {
-                if (!IsPersonsWorkRow(operations_, node, person)) return false;
+                if (!IsPersonsWorkRow(operations_, node, person)) return;
                 actions_.push_back({node.Rec, pelk::HHMMToReal(node.Rec.TotalHours.view())});
                 addDistinct(node);
-                return false;
             });
         run_.Cancelled = !whole;
         std::sort(projects_.begin(), projects_.end(), [](const auto& a, const auto& b) {

@@ -40,7 +40,7 @@ public:
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
         const bool whole = WalkActionsByDate(operations_, progress_, choice_.StartDate, choice_.EndDate, days,
-                                             [&](storage::TActionNode& node) { return printAction(node); });
+                                             [&](storage::TActionNode& node) { printAction(node); });
         run_.Cancelled = !whole;
         if (run_.Cancelled) {
             run_.NeedLines(3);
@@ -53,22 +53,20 @@ public:
     }
 
 private:
-    // Returns true when the view's position has moved (a week was closed).
-    bool printAction(storage::TActionNode& node)
+    void printAction(storage::TActionNode& node)
     {
         const storage::TActionRec& row = node.Rec;
         if (pelk::StrGreater(choice_.StartDate, row.DateWorked.view()) ||
             pelk::StrGreater(row.DateWorked.view(), choice_.EndDate))
-            return false;
-        if (!IsPersonsWorkRow(operations_, node, person_)) return false;
+            return;
+        if (!IsPersonsWorkRow(operations_, node, person_)) return;
         // A week is known by its last day: the week IDs of the December and
         // the January days of a week that crosses the year differ, and the
         // December days' ID names the Saturday a week later.
         std::string week, weekID;
         shell::WeekIdFor(row.DateWorked.view(), week, weekID);
         if (prevWeek_.empty()) prevWeek_ = week;
-        const bool weekClosed = week != prevWeek_;
-        if (weekClosed) closeWeek(true);
+        if (week != prevWeek_) closeWeek(true);
 
         if (report_.LinesLeft() < 3) {
             run_.NewPageWithHeads();
@@ -96,7 +94,6 @@ private:
         }
         prevWeek_ = week;
         lastDate_ = row.DateWorked.str();
-        return weekClosed;
     }
 
     // The week line of the week last printed, from all of the user's actions
