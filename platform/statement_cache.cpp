@@ -34,7 +34,8 @@ void StatementCache::readRow(sqlite3_stmt* stmt, Row& row) const
     for (std::size_t i = 0; i < table_.fields.size(); ++i) {
         Cell& cell = row[i];
         if (keysOnly_ && !ordered_[i]) {
-            cell.text.clear();
+            // A row of the read-ahead is reused: most often it is empty there already.
+            if (!cell.text.empty()) cell.text.clear();
             cell.null = true;
             cell.number = 0;
             continue;
@@ -42,11 +43,12 @@ void StatementCache::readRow(sqlite3_stmt* stmt, Row& row) const
         const int column = static_cast<int>(i);
         if (table_.fields[i].kind == FieldKind::Text) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            const int bytes = sqlite3_column_bytes(stmt, column);
-            if (text)
-                cell.text.assign(storedForm(std::string_view(text, static_cast<std::size_t>(bytes)), table_.fields[i].width));
-            else
+            if (text) {
+                const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+                cell.text.assign(storedForm(std::string_view(text, bytes), table_.fields[i].width));
+            } else {
                 cell.text.clear();
+            }
         } else {
             cell.null = sqlite3_column_type(stmt, column) == SQLITE_NULL;
             cell.number = cell.null ? 0.0 : sqlite3_column_double(stmt, column);
@@ -98,6 +100,25 @@ int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targe
         ++read;
     }
     return read;
+}
+
+bool StatementCache::walk(Op op, const Bind& bind, bool ascend, Row& row, const std::function<bool(Row&)>& take)
+{
+    const int bound = op == Op::None ? 0 : bind.count;
+    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, maxSeekRows);
+    StatementReset reset(stmt);
+    for (int i = 0; i < bound; ++i) {
+        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_int(stmt, TableSql::limitParameter, -1);  // no limit
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return true;
+        if (rc != SQLITE_ROW) raise(rc, "Cannot read");
+        readRow(stmt, row);
+        if (!take(row)) return false;
+    }
 }
 
 std::int64_t StatementCache::count(const KeyBuffer* start, const KeyBuffer* end)

@@ -4,6 +4,7 @@
 // path out, so that no statement holds a lock after the call.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     // ascend) and reads its rows into targets, up to count of them (at most
     // maxSeekRows); gives how many it read.
     int seek(Op op, const Bind& bind, bool ascend, Row* const* targets, int count);
+    // Runs a seek in the view's order with no limit and reads its rows one by
+    // one into row, handing each to take, until take answers false or the
+    // rows run out; true when they ran out. take may exchange the row for
+    // another of the same table.
+    bool walk(Op op, const Bind& bind, bool ascend, Row& row, const std::function<bool(Row&)>& take);
     // Seeks that read only the fields of the view's order (the others empty).
     void setKeysOnly(bool keysOnly) { keysOnly_ = keysOnly; }
     bool keysOnly() const { return keysOnly_; }

@@ -244,6 +244,13 @@ void Table::Prior()
     s.step(false);
 }
 
+std::int64_t Table::Walk(bool forward, std::int64_t count, const WalkStep& reached)
+{
+    State& s = *state_;
+    toBrowse(s, s.index);
+    return s.walk(forward, count, reached);
+}
+
 bool Table::Eof() const
 {
     if (state_->mode == TableMode::Inactive) return true;

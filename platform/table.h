@@ -23,8 +23,10 @@
 // comparisons ignore trailing blanks and order by unsigned byte value.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -238,6 +240,16 @@ public:
     bool Eof() const;
     bool Bof() const;
     bool hasRow() const;  // false on an empty view (or range)
+    // The texts of the view's index fields (without the blanks that pad them)
+    // of the row a walk reached, and whether the move found one.
+    using WalkStep = std::function<bool(std::span<const std::string_view> keys, bool found)>;
+    // Makes up to `count` moves forward (as Next) or backward (as Prior) and
+    // gives each row reached to `reached`; stops after a move that found no
+    // row (Eof or Bof then set) or when `reached` answers false, standing on
+    // that row. Inside a transaction the rows come from one query, read
+    // straight into the walk; no statement stays open after the call.
+    // Gives the moves made.
+    std::int64_t Walk(bool forward, std::int64_t count, const WalkStep& reached);
     // While set, moves read only the fields of the view's order (its index
     // fields and the primary key's) and the others read empty, so that a
     // walk that needs keys alone reads the index only. Leaving it reads the

@@ -1,6 +1,8 @@
 // Where a table object stands and how it moves: seeks in the view's order
 // within the applied range, and the one step of Next and Prior.
+#include <array>
 #include <cstring>
+#include <span>
 
 #include "platform/table_state.h"
 
@@ -160,6 +162,51 @@ void Table::State::step(bool forward)
     // No row follows within the range: as the seek would find.
     ahead.drop();
     goToEnd(forward);
+}
+
+std::int64_t Table::State::walk(bool forward, std::int64_t count, const Table::WalkStep& reached)
+{
+    std::array<std::string_view, schema::maxIndexFields> keys;
+    const auto give = [&](const Row& row, bool found) {
+        for (int k = 0; k < index.fieldCount; ++k)
+            keys[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(index.fields[k])].text;
+        return reached(std::span<const std::string_view>(keys.data(), static_cast<std::size_t>(index.fieldCount)),
+                       found);
+    };
+    std::int64_t moves = 0;
+    while (moves < count) {
+        // One query serves the moves while nothing is pending, a row within
+        // the range stands, and a transaction keeps the rows as read; the
+        // moves it cannot serve (the end of the view or of the range, a
+        // pending move) go one step at a time, as Next and Prior do.
+        const bool oneQuery = pending == Pending::None && hasRow && ahead.worthReading() &&
+                              (forward ? afterStart(current) : beforeEnd(current));
+        if (!oneQuery) {
+            step(forward);
+            ++moves;
+            const bool found = forward ? !eof : !bof;
+            if (!give(current, found) || !found) return moves;
+            continue;
+        }
+        ahead.drop();
+        bool stopped = false;
+        statements.walk(forward ? Op::Greater : Op::Less, bindOrder(current), forward, scratch, [&](Row& row) {
+            if (!withinAhead(row, forward)) return false;
+            standOn(true, row);
+            eof = bof = false;
+            ++moves;
+            stopped = !give(current, true);
+            return !stopped && moves < count;
+        });
+        if (stopped || moves >= count) return moves;
+        // The rows ran out, or the next one lies past the range: the next
+        // move finds none, as a step there finds.
+        step(forward);
+        ++moves;
+        const bool found = forward ? !eof : !bof;
+        if (!give(current, found) || !found) return moves;
+    }
+    return moves;
 }
 
 std::vector<bool> Table::State::changedByEdit() const

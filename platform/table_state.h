@@ -49,6 +49,9 @@ public:
     void goToStart(bool forward) { forward ? goFirst() : goLast(); }
     // Next (forward) or Prior: the one move in either direction.
     void step(bool forward);
+    // Moves on as step does, reading the rows inside a transaction in one
+    // query (Table::Walk).
+    std::int64_t walk(bool forward, std::int64_t count, const Table::WalkStep& reached);
 
     // ---- Pending moves (pending_moves.cpp). A move is resolved lazily where
     // the caller's next call may overtake it (ApplyRange before a count,

@@ -137,6 +137,78 @@ TEST_F(ReadAheadTest, MovesInsideATransactionShowWhatTheyShowOutside)
     }
 }
 
+// A walk reaches, move by move, what the same Next or Prior calls reach, and
+// leaves the table where they leave it, inside a transaction or not.
+TEST_F(ReadAheadTest, AWalkReachesWhatItsMovesReach)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        bool forward;
+        int count;
+        int stopAt;  // the move after which the walk's caller answers false; 0: never
+        const char* rangeProject;
+    };
+    const Case cases[] = {
+        {"forward past the view's end", "P3/T8/D0", true, 20, 0, ""},
+        {"backward past the view's start", "P1/T1/D2", false, 20, 0, ""},
+        {"forward past the range's end", "P2/T8/D0", true, 30, 0, "P2"},
+        {"backward past the range's start", "P2/T1/D0", false, 30, 0, "P2"},
+        {"a long walk that ends at its count", "P1/T0/D0", true, 100, 0, ""},
+        {"stopped by the caller", "P1/T2/D0", true, 100, 7, ""},
+        {"backward, stopped by the caller", "P3/T5/D0", false, 100, 40, ""},
+        {"no moves at all", "P2/T0/D0", true, 0, 0, ""},
+    };
+    fill();
+    const auto standOn = [&](const Case& c) {
+        walker.Close();
+        walker.Open();
+        if (*c.rangeProject) {
+            walker.SetRangeStart();
+            walker.setFieldText("ProjID", c.rangeProject);
+            walker.SetRangeEnd();
+            walker.setFieldText("ProjID", c.rangeProject);
+            walker.ApplyRange();
+        }
+        walker.SetKey();
+        setTaskDocKey(walker, c.start);
+        walker.GotoNearest();
+    };
+    const auto where = [&] { return taskDocKey(walker) + (walker.Eof() ? " E" : "") + (walker.Bof() ? " B" : ""); };
+    for (const bool inTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inTransaction ? " (in a transaction)" : ""));
+            if (inTransaction) db.execute("BEGIN");
+            standOn(c);
+            std::vector<std::string> stepped;
+            for (int i = 0; i < c.count; ++i) {
+                c.forward ? walker.Next() : walker.Prior();
+                const bool found = c.forward ? !walker.Eof() : !walker.Bof();
+                stepped.push_back(taskDocKey(walker) + (found ? "" : " end"));
+                if (!found || i + 1 == c.stopAt) break;
+            }
+            const std::string steppedTo = where();
+
+            standOn(c);
+            std::vector<std::string> walked;
+            const std::int64_t moves =
+                walker.Walk(c.forward, c.count, [&](std::span<const std::string_view> keys, bool found) {
+                    std::string key;
+                    for (const std::string_view k : keys) key += (key.empty() ? "" : "/") + std::string(k);
+                    walked.push_back(key + (found ? "" : " end"));
+                    return static_cast<int>(walked.size()) != c.stopAt;
+                });
+            EXPECT_EQ(walked, stepped);
+            EXPECT_EQ(moves, static_cast<std::int64_t>(stepped.size()));
+            EXPECT_EQ(where(), steppedTo);
+            for (sqlite3_stmt* stmt = sqlite3_next_stmt(db.connection(), nullptr); stmt;
+                 stmt = sqlite3_next_stmt(db.connection(), stmt))
+                EXPECT_FALSE(sqlite3_stmt_busy(stmt)) << sqlite3_sql(stmt);
+            if (inTransaction) db.execute("COMMIT");
+        }
+    }
+}
+
 TEST_F(ReadAheadTest, NoStatementStaysOpenBetweenMoves)
 {
     fill();

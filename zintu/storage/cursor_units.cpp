@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,18 +211,6 @@ struct Cursor {
         found = !table.Bof();
     }
 
-    // A move of a walk that needs the key fields alone.
-    static void moveForKeys(Table& table, Rec& row, bool forward, bool& found, Refresh refreshing)
-    {
-        if (refreshing == Refresh::BeforeMove) refresh(table);
-        if (forward)
-            table.Next();
-        else
-            table.Prior();
-        for (int k = 0; k < keyCount; ++k) setKeyText(row, k, table.fieldTextUnpadded(index.fields[k]));
-        found = forward ? !table.Eof() : !table.Bof();
-    }
-
     static void findNearest(Table& table, Rec& row, std::uint8_t depth, bool& found)
     {
         if (depth == 0) {
@@ -365,12 +354,64 @@ struct Cursor {
         fill(storage, ring, key, depth, max, max >= 0);
     }
 
+    // The key fields of the rows that a batch of moves reached, in one buffer,
+    // and whether each move found a row: a walk copies keys alone, and whole
+    // records per row would cost more than reading them.
+    class KeyRun {
+    public:
+        void clear()
+        {
+            chars_.clear();
+            ends_.clear();
+            found_.clear();
+        }
+        std::size_t size() const { return found_.size(); }
+        bool found(std::size_t i) const { return found_[i] != 0; }
+        std::string_view key(std::size_t i, int k) const
+        {
+            const std::size_t at = i * keyCount + static_cast<std::size_t>(k);
+            const std::size_t begin = at == 0 ? 0 : ends_[at - 1];
+            return std::string_view(chars_).substr(begin, ends_[at] - begin);
+        }
+        void reserve(std::size_t rows)
+        {
+            chars_.reserve(rows * 32);
+            ends_.reserve(rows * keyCount);
+            found_.reserve(rows);
+        }
+        void add(std::span<const std::string_view> keys, bool found)
+        {
+            for (const std::string_view key : keys) {
+                chars_ += key;
+                ends_.push_back(chars_.size());
+            }
+            found_.push_back(found ? 1 : 0);
+        }
+        void copyTo(std::size_t i, Rec& row, int fromKey) const
+        {
+            for (int k = fromKey; k < keyCount; ++k) setKeyText(row, k, key(i, k));
+        }
+        // The row's first `fields` key fields equal the record's.
+        bool sameGroup(std::size_t i, const Rec& row, int fields) const
+        {
+            for (int k = 0; k < fields; ++k)
+                if (compareKeyText(key(i, k), keyText(row, k)) != 0) return false;
+            return true;
+        }
+
+    private:
+        std::string chars_;
+        std::vector<std::size_t> ends_;
+        std::vector<std::uint8_t> found_;
+    };
+
     static void ScrollRecords(Storage& storage, Node* node, std::int32_t n, std::uint8_t depth, std::uint8_t& result)
     {
         result = 0;
         // The first pass copies the start row itself, so |n| + 1 passes move
         // the record |n| rows; 64 bits so that n at either limit still fits.
         std::int64_t m = n > 0 ? std::int64_t{n} + 1 : std::int64_t{n} - 1;
+        const bool forward = m > 0;
         const std::int64_t total = m < 0 ? -m : m;
         bool cancelled = false;
         std::optional<common::Progress2Scope> progress;
@@ -387,44 +428,52 @@ struct Cursor {
         // walk is one batch; with it, the passes of each batch then step the
         // dialog one by one with no lock held, so that window messages (and
         // other users) can write meanwhile; the next batch starts afresh.
-        const std::int64_t batch = progress ? 256 : total;
-        struct Move {
-            Rec row;
-            bool found;
-        };
-        std::vector<Move> moves;
-        moves.reserve(static_cast<std::size_t>(std::min(batch, total)));
+        // Reading a batch takes a few milliseconds at most, so the dialog
+        // still answers at once.
+        const std::int64_t batch = progress ? 4096 : total;
+        KeyRun run;
+        run.reserve(static_cast<std::size_t>(std::min(batch, total)));
         bool found = false;
         std::int64_t passes = 0;
         bool handleAhead = false;  // the handle stands past the scratch row
-        auto walking = [&] { return found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0; };
         do {
-            moves.clear();
+            run.clear();
             {
                 platform::ReadTransaction reading(table.database());
                 if (passes == 0) findNearest(table, scratch, static_cast<std::uint8_t>(keyCount), found);
-                Rec row = scratch;
-                bool rowFound = found;
-                std::int64_t left = m;
-                while (static_cast<std::int64_t>(moves.size()) < batch && rowFound &&
-                       sameGroup(row, node->Rec, groupFields) && left != 0) {
+                if (found && sameGroup(scratch, node->Rec, groupFields)) {
                     // After a batch, rows may have changed while the dialog ran.
-                    const Refresh refreshing = moves.empty() && passes > 0 ? Refresh::BeforeMove : Refresh::Skip;
-                    moveForKeys(table, row, left > 0, rowFound, refreshing);
-                    left += left > 0 ? -1 : 1;
-                    moves.push_back({row, rowFound});
+                    if (passes > 0) refresh(table);
+                    const std::int64_t left = m < 0 ? -m : m;
+                    table.Walk(forward, std::min(batch, left), [&](std::span<const std::string_view> keys, bool rowFound) {
+                        run.add(keys, rowFound);
+                        return run.sameGroup(run.size() - 1, node->Rec, groupFields);
+                    });
                 }
             }
-            for (std::size_t i = 0; i < moves.size() && walking(); ++i) {
-                for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
-                m += m > 0 ? -1 : 1;
-                scratch = moves[i].row;
-                found = moves[i].found;
-                handleAhead = i + 1 < moves.size();
+            // Each pass copies the scratch row into the record and takes the
+            // next row as scratch; the record's keys are written once, from
+            // the last row copied. -1 stands for the batch's first scratch row.
+            std::ptrdiff_t copied = -2;
+            std::ptrdiff_t taken = -1;
+            bool inGroup = sameGroup(scratch, node->Rec, groupFields);
+            for (std::size_t i = 0; i < run.size() && found && !cancelled && inGroup && m != 0; ++i) {
+                copied = taken;
+                m += forward ? -1 : 1;
+                taken = static_cast<std::ptrdiff_t>(i);
+                found = run.found(i);
+                inGroup = run.sameGroup(i, node->Rec, groupFields);
+                handleAhead = i + 1 < run.size();
                 ++passes;
                 if (progress) common::Progress2Step(toInt32(passes), cancelled);
             }
-        } while (walking());
+            if (copied == -1) {
+                for (int k = depth; k < keyCount; ++k) setKeyText(node->Rec, k, keyText(scratch, k));
+            } else if (copied >= 0) {
+                run.copyTo(static_cast<std::size_t>(copied), node->Rec, depth);
+            }
+            if (taken >= 0) run.copyTo(static_cast<std::size_t>(taken), scratch, 0);
+        } while (found && !cancelled && sameGroup(scratch, node->Rec, groupFields) && m != 0);
         // Cancelled inside a batch: the handle goes back to the row after the
         // last one copied, where the walk stopped.
         if (handleAhead) {
