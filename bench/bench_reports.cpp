@@ -1,10 +1,11 @@
-// The Project Hours report of the largest project of the synthetic office:
-// generating its page store and rendering all its pages to PDF, beside
-// reading the same rows in the same order by direct SQLite statements. And
-// the time cards of the office's last full week, the Work Hours Log and the
-// Hours Analysis of its last four weeks, for the system record's default
-// person, each beside the same rows read by one SQLite statement with the
-// same parent rows joined.
+// The Project Hours report of the largest project of the synthetic office,
+// and of projects of 5,000 and 20,000 actions (the 100k office with actions
+// of other projects copied into its largest one): generating its page store
+// and rendering all its pages to PDF, beside reading the same rows in the
+// same order by direct SQLite statements. And the time cards of the
+// office's last full week, the Work Hours Log and the Hours Analysis of its
+// last four weeks, for the system record's default person, each beside the
+// same rows read by one SQLite statement with the same parent rows joined.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,13 +100,73 @@ struct Office {
     ~Office() { lookups.UnloadLookups(); }
 };
 
-Office& officeOf(std::int64_t actions)
+void run(sqlite3* db, const std::string& sql)
 {
-    static std::map<std::int64_t, std::unique_ptr<Office>> offices;
-    auto& office = offices[actions];
-    if (!office) office = std::make_unique<Office>(zintu::bench::actionOffice(actions));
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql.c_str(), error ? error : "");
+        std::abort();
+    }
+}
+
+// A copy of the office of `actions` actions whose largest project has
+// `projectRows` actions: actions of other projects (with their description
+// lines) are copied into it, spread over its tasks, keeping their own dates,
+// persons and identifiers. Made once, as the offices are.
+std::string projectOffice(std::int64_t actions, std::int64_t projectRows)
+{
+    const std::string source = zintu::bench::actionOffice(actions);
+    const std::string dir = zintu::bench::dataRoot() + "/project-" + std::to_string(projectRows) + "-of-" +
+                            std::to_string(actions) + "/";
+    std::filesystem::create_directories(dir);
+    sqlite3* db = nullptr;
+    const auto largest = [&] {
+        Statement count(db, "SELECT ProjID, COUNT(*) FROM Action GROUP BY ProjID ORDER BY 2 DESC LIMIT 1");
+        Row row;
+        count.fetch(row, 2);
+        return row;
+    };
+    if (std::filesystem::exists(dir + "zintu.db")) {
+        sqlite3_open(( dir + "zintu.db").c_str(), &db);
+        const bool ready = std::stoll(largest()[1]) == projectRows;
+        sqlite3_close(db);
+        if (ready) return dir;
+    }
+    std::fprintf(stderr, "generating %s ...\n", dir.c_str());
+    std::filesystem::copy_file(source + "zintu.db", dir + "zintu.db", std::filesystem::copy_options::overwrite_existing);
+    sqlite3_open((dir + "zintu.db").c_str(), &db);
+    const Row project = largest();
+    const std::string add = std::to_string(projectRows - std::stoll(project[1]));
+    const std::string p = "'" + project[0] + "'";
+    run(db, "BEGIN");
+    run(db, "CREATE TEMP TABLE tasks AS SELECT TaskID, ROW_NUMBER() OVER (ORDER BY TaskID) - 1 AS n FROM Task "
+            "WHERE ProjID = " + p);
+    run(db, "CREATE TEMP TABLE moved AS SELECT a.rowid AS source, t.TaskID AS task FROM Action a JOIN tasks t "
+            "ON t.n = a.rowid % (SELECT COUNT(*) FROM tasks) WHERE a.ProjID <> " + p + " ORDER BY a.rowid LIMIT " + add);
+    run(db, "INSERT INTO ActDesc SELECT " + p + ", m.task, d.ActionID, d.PersonID, d.LineNumber, d.Text "
+            "FROM moved m JOIN Action a ON a.rowid = m.source JOIN ActDesc d ON d.ProjID = a.ProjID "
+            "AND d.TaskID = a.TaskID AND d.ActionID = a.ActionID AND d.PersonID = a.PersonID");
+    run(db, "INSERT INTO Action SELECT " + p + ", m.task, a.ActionID, a.PersonID, a.DateWorked, a.StartTime, "
+            "a.StopTime, a.Description, a.TotalHours, a.HoursBilled, a.Invoice, a.ActTypeID "
+            "FROM moved m JOIN Action a ON a.rowid = m.source");
+    run(db, "COMMIT");
+    sqlite3_close(db);
+    return dir;
+}
+
+// The office of `actions` actions; with projectRows, the copy whose largest
+// project has that many.
+Office& officeOf(std::int64_t actions, std::int64_t projectRows)
+{
+    static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<Office>> offices;
+    auto& office = offices[{actions, projectRows}];
+    if (!office)
+        office = std::make_unique<Office>(projectRows ? projectOffice(actions, projectRows)
+                                                      : zintu::bench::actionOffice(actions));
     return *office;
 }
+
+Office& officeOf(const benchmark::State& state) { return officeOf(state.range(0), state.range(1)); }
 
 class NoProgress : public reports::ReportProgress {
 public:
@@ -123,7 +184,7 @@ platform::PageStore generate(Office& office)
 
 void BM_ProjectHours_Ours(benchmark::State& state)
 {
-    Office& office = officeOf(state.range(0));
+    Office& office = officeOf(state);
     std::size_t pages = 0;
     for (auto _ : state) pages = generate(office).pages.size();
     state.counters["rows"] = static_cast<double>(office.projectRows);
@@ -133,7 +194,7 @@ void BM_ProjectHours_Ours(benchmark::State& state)
 // The same rows read directly: the project's actions in date order.
 void BM_ProjectHours_Direct(benchmark::State& state)
 {
-    Office& office = officeOf(state.range(0));
+    Office& office = officeOf(state);
     Statement walk(office.connection(),
                    "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, "
                    "TotalHours, HoursBilled FROM Action WHERE ProjID = ?1 "
@@ -152,7 +213,7 @@ void BM_ProjectHours_Direct(benchmark::State& state)
 
 void BM_ProjectHoursPdf_Ours(benchmark::State& state)
 {
-    Office& office = officeOf(state.range(0));
+    Office& office = officeOf(state);
     const platform::PageStore store = generate(office);
     const QString path = QString::fromStdString(zintu::bench::dataRoot() + "/project-hours.pdf");
     for (auto _ : state) platform::WritePageStorePdf(store, path);
@@ -178,7 +239,7 @@ constexpr OtherReport otherReports[] = {
 
 void otherReportOurs(benchmark::State& state, const OtherReport& which)
 {
-    Office& office = officeOf(state.range(0));
+    Office& office = officeOf(state.range(0), 0);
     const reports::ReportChoice choice = office.choiceOf(which.report);
     NoProgress progress;
     std::size_t pages = 0;
@@ -189,7 +250,7 @@ void otherReportOurs(benchmark::State& state, const OtherReport& which)
 
 void otherReportDirect(benchmark::State& state, const OtherReport& which)
 {
-    Office& office = officeOf(state.range(0));
+    Office& office = officeOf(state.range(0), 0);
     const reports::ReportChoice choice = office.choiceOf(which.report);
     // The time cards read one week.
     const std::string first = which.report <= 2 ? pelk::DateXDaysFromDate(office.weekEnd, -6) : office.monthStart;
@@ -226,7 +287,10 @@ void otherReportDirect(benchmark::State& state, const OtherReport& which)
     }
 }
 
-#define ZINTU_REPORT_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
+// Office size, then the largest project's actions (0: as generated).
+#define ZINTU_REPORT_SIZES                                                                                             \
+    ->Args({100000, 0})->Args({1000000, 0})->Args({100000, 5000})->Args({100000, 20000})                              \
+        ->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_ProjectHours_Ours) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHours_Direct) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHoursPdf_Ours) ZINTU_REPORT_SIZES;

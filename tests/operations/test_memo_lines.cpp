@@ -1,5 +1,6 @@
 // Memos and their stored lines, the fixed-pitch word wrap and the edit-mask
 // display, as tables of cases.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,37 @@ TEST(MemoLines, FixedPitchWordWrap)
         pelk::TextRing ring = ringOf(c.lines);
         WrapTextRingFixed(ring, c.n);
         EXPECT_EQ(c.wrapped, linesOf(ring));
+    }
+}
+
+// A guess of the longest beginning that fits only saves measuring: near,
+// exact or far off, the lines are those of the wrap without one.
+TEST(MemoLines, AGuessNeverChangesTheWrap)
+{
+    const std::string texts[] = {
+        "The quick brown fox jumps over the lazy dog and runs far away again",
+        "Averyveryverylongwordthatfitsnowhere at all",
+        "short",
+        "two  blanks  between  words  here\r\nand a second paragraph after a break",
+    };
+    const auto fits = [](std::string_view line) { return line.size() <= 12; };
+    const std::function<std::size_t(std::string_view)> guesses[] = {
+        [](std::string_view) { return std::size_t{0}; },
+        [](std::string_view) { return std::size_t{12}; },
+        [](std::string_view) { return std::size_t{11}; },
+        [](std::string_view) { return std::size_t{13}; },
+        [](std::string_view line) { return line.size(); },
+        [](std::string_view) { return std::size_t{1000}; },
+    };
+    for (const std::string& text : texts) {
+        pelk::TextRing expected = pelk::TheBaseTextRing();
+        wrapMemo(text, fits, expected);
+        for (std::size_t g = 0; g < std::size(guesses); ++g) {
+            SCOPED_TRACE(text + " / guess " + std::to_string(g));
+            pelk::TextRing ring = pelk::TheBaseTextRing();
+            wrapMemo(text, fits, ring, guesses[g]);
+            EXPECT_EQ(linesOf(ring), linesOf(expected));
+        }
     }
 }
 

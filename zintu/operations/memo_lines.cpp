@@ -65,13 +65,24 @@ void addCut(pelk::TTextRingNode* ring, std::string_view line)
 
 // One line of the memo (no line break inside) wrapped.
 void wrapParagraph(std::string_view rest, const std::function<bool(std::string_view)>& fits,
-                   pelk::TTextRingNode* ring)
+                   pelk::TTextRingNode* ring, const std::function<std::size_t(std::string_view)>& guess)
 {
     while (!rest.empty() && !fits(rest)) {
         // The longest beginning that fits, one character at least; widths
-        // grow with length, so a binary search finds it.
+        // grow with length, so a binary search finds it. A good guess and
+        // its neighbour settle it at once.
         std::size_t low = 1;
         std::size_t high = rest.size() - 1;
+        if (guess) {
+            const std::size_t g = std::clamp<std::size_t>(guess(rest), low, high);
+            if (fits(rest.substr(0, g))) {
+                low = g;
+                if (g < high && !fits(rest.substr(0, g + 1))) high = g;
+            } else {
+                high = g > low ? g - 1 : low;
+                if (high > low && fits(rest.substr(0, high))) low = high;
+            }
+        }
         while (low < high) {
             const std::size_t middle = (low + high + 1) / 2;
             if (fits(rest.substr(0, middle)))
@@ -137,12 +148,13 @@ std::string TextRingToMemo(const pelk::TTextRingNode* ring) { return joinedLines
 
 std::string textRingToText(const pelk::TTextRingNode* ring) { return joinedLines(ring, false); }
 
-void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring)
+void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring,
+              const std::function<std::size_t(std::string_view)>& guess)
 {
     while (!text.empty()) {
         std::size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) end = text.size();
-        wrapParagraph(text.substr(0, end), fits, ring);
+        wrapParagraph(text.substr(0, end), fits, ring, guess);
         if (end == text.size()) break;
         // CR LF is one break; a lone CR or LF is one too.
         const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;

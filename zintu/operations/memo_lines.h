@@ -46,8 +46,11 @@ void WrapTextRingFixed(pelk::TTextRingNode* ring, int n);
 // breaks at the last blank that fits and that blank is dropped; a word wider
 // than the width is cut where it stops fitting (one character at least); a
 // line break starts a new line, one at the very end starts none; an empty
-// text gives no line.
-void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring);
+// text gives no line. `guess`, when given, names a length near the longest
+// beginning of a line that fits, so that fewer beginnings are measured; the
+// lines come out the same whatever it names.
+void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring,
+              const std::function<std::size_t(std::string_view)>& guess = nullptr);
 
 // The text as an edit control with that edit mask shows it: "!00:00;0;_"
 // shows the time "0930" as "09:30". Cut to 255 characters.

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pelk/datetime.h"
@@ -12,6 +13,7 @@
 #include "pelk/rings.h"
 #include "pelk/strings.h"
 #include "platform/report_painter.h"
+#include "platform/table.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/reports/report_run.h"
@@ -108,16 +110,18 @@ private:
 
     // The project's rows are read by key through ActionViaSort and put in the
     // date order of ActionViaDateTime, so a run costs the project's rows, not
-    // the whole table's.
-    std::vector<storage::TActionRec> projectRows(const std::string& firstInvoice)
+    // the whole table's. The description lines, persons and tasks the rows
+    // name are read in the same read transaction, each once, before the first
+    // line is printed: no lock is held while the progress dialog runs.
+    void readProject(const std::string& firstInvoice)
     {
-        std::vector<storage::TActionRec> rows;
+        platform::ReadTransaction reading(storage_.ShareDatabase->connection());
         auto action = newRing<storage::TActionNode>();
         action->Rec.ProjID = choice_.ReportProject.ProjID;
         bool found = false;
         storage::ActionViaSortFindNearest(storage_, action.get(), 1, found);
         while (found && pelk::StrMatch(action->Rec.ProjID, choice_.ReportProject.ProjID)) {
-            if (admitted(action->Rec, firstInvoice)) rows.push_back(action->Rec);
+            if (admitted(action->Rec, firstInvoice)) rows_.push_back(action->Rec);
             storage::ActionViaSortNext(storage_, action.get(), found);
         }
         const auto order = [](const storage::TActionRec& a, const storage::TActionRec& b) {
@@ -130,40 +134,62 @@ private:
             }
             return false;
         };
-        std::sort(rows.begin(), rows.end(), order);
-        return rows;
+        std::sort(rows_.begin(), rows_.end(), order);
+
+        // Every description line of the project, in the view's order: by
+        // action, then line number.
+        auto key = newRing<storage::TActDescNode>();
+        key->Rec.ProjID = choice_.ReportProject.ProjID;
+        auto lines = newRing<storage::TActDescNode>();
+        storage::ActDescFillList(storage_, lines.get(), key.get(), 1, -1);
+        for (const auto& line : storage::membersOf(lines.get()))
+            descriptions_[actionKey(line.Rec)].emplace_back(line.Rec.Text.view());
+
+        for (const storage::TActionRec& row : rows_) {
+            auto [person, newPerson] = persons_.try_emplace(pelk::Short(row.PersonID));
+            if (newPerson) {
+                auto node = newRing<storage::TPersonNode>();
+                node->Rec = storage::TPersonRec{};
+                node->Rec.PersonID = row.PersonID;
+                operations::FetchPerson(operations_, node.get());
+                person->second = node->Rec;
+            }
+            auto [task, newTask] = tasks_.try_emplace(pelk::Short(row.TaskID));
+            if (newTask) {
+                auto node = newRing<storage::TTaskNode>();
+                node->Rec = storage::TTaskRec{};
+                node->Rec.ProjID = row.ProjID;
+                node->Rec.TaskID = row.TaskID;
+                operations::FetchTask(operations_, node.get());
+                task->second = node->Rec;
+            }
+        }
+    }
+
+    // An action's key within the project, trailing blanks aside.
+    template <class Rec>
+    static std::string actionKey(const Rec& row)
+    {
+        std::string key = pelk::Short(row.TaskID);
+        key += '\0';
+        key += pelk::Short(row.ActionID);
+        key += '\0';
+        key += pelk::Short(row.PersonID);
+        return key;
     }
 
     void printRows(const std::string& firstInvoice)
     {
-        const std::vector<storage::TActionRec> rows = projectRows(firstInvoice);
-        progress_.StartGauge(static_cast<std::int32_t>(rows.size()));
-        auto personNode = newRing<storage::TPersonNode>();
-        auto taskNode = newRing<storage::TTaskNode>();
-        bool havePerson = false;
-        bool haveTask = false;
+        readProject(firstInvoice);
+        progress_.StartGauge(static_cast<std::int32_t>(rows_.size()));
         std::string lastDate;
-        for (const storage::TActionRec& row : rows) {
+        for (const storage::TActionRec& row : rows_) {
             if (progress_.CancelRequested()) {
                 run_.Cancelled = true;
                 break;
             }
             progress_.AdvanceGauge();
-            if (!havePerson || !pelk::StrMatch(personNode->Rec.PersonID, row.PersonID)) {
-                personNode->Rec = storage::TPersonRec{};
-                personNode->Rec.PersonID = row.PersonID;
-                operations::FetchPerson(operations_, personNode.get());
-                havePerson = true;
-            }
-            if (!haveTask || !pelk::StrMatch(taskNode->Rec.ProjID, row.ProjID) ||
-                !pelk::StrMatch(taskNode->Rec.TaskID, row.TaskID)) {
-                taskNode->Rec = storage::TTaskRec{};
-                taskNode->Rec.ProjID = row.ProjID;
-                taskNode->Rec.TaskID = row.TaskID;
-                operations::FetchTask(operations_, taskNode.get());
-                haveTask = true;
-            }
-            printRow(row, personNode->Rec, taskNode->Rec, lastDate);
+            printRow(row, persons_.at(pelk::Short(row.PersonID)), tasks_.at(pelk::Short(row.TaskID)), lastDate);
             lastDate = row.DateWorked.str();
         }
     }
@@ -219,7 +245,9 @@ private:
     // The action's description wrapped to 32 letters "M" of Arial 10.
     std::vector<std::string> description(const storage::TActionRec& row, const storage::TPersonRec* associate)
     {
-        return ActionDescriptionLines(operations_, lookups_, row, associate, 32);
+        const auto lines = descriptions_.find(actionKey(row));
+        return ActionDescriptionLines(lookups_, row, associate,
+                                      lines == descriptions_.end() ? noLines_ : lines->second, wrap_);
     }
 
     void totalLine(double hours, double billed, const std::string& text)
@@ -283,6 +311,13 @@ private:
     const operations::Lookups& lookups_;
     ReportProgress& progress_;
     std::string defaultPerson_;
+    // Descriptions wrap to 32 letters "M" of the report's Arial 10.
+    const shell::TextWrap wrap_ = DescriptionWrap(32);
+    std::vector<storage::TActionRec> rows_;
+    std::unordered_map<std::string, std::vector<std::string>> descriptions_;
+    const std::vector<std::string> noLines_;
+    std::unordered_map<std::string, storage::TPersonRec> persons_;
+    std::unordered_map<std::string, storage::TTaskRec> tasks_;
     bool anyAssociate_ = false;
     double hours_ = 0;
     double billed_ = 0;

@@ -45,9 +45,11 @@ std::string percent(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk:
 
 void addHours(double& sum, double hours) { sum = pelk::RoundTo4Decimal(hours + sum); }
 
-std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
-                                                const operations::Lookups& lookups, const storage::TActionRec& row,
-                                                const storage::TPersonRec* associate, int letters)
+shell::TextWrap DescriptionWrap(int letters) { return shell::TextWrap(platform::ReportQFont(platform::ReportFont{}), letters); }
+
+std::vector<std::string> ActionDescriptionLines(const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate,
+                                                const std::vector<std::string>& lines, const shell::TextWrap& wrap)
 {
     pelk::TextRing ring = pelk::TheBaseTextRing();
     const auto start = [&] {
@@ -63,6 +65,23 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
             if (pelk::StrMatch(type.Rec.ActTypeID, row.ActTypeID))
                 pelk::AddTextRing(ring, pelk::Short(type.Rec.Description) + ".  ");
     }
+    bool firstLine = true;
+    for (const std::string& line : lines) {
+        // The description is the start of the same text: not said twice.
+        if (firstLine && pelk::StrMatch(pelk::Short(std::string_view(line).substr(0, 40)), own)) start();
+        firstLine = false;
+        pelk::AddTextRing(ring, line);
+    }
+    wrap.wrap(ring);
+    std::vector<std::string> wrapped;
+    for (const auto& line : pelk::members(ring.anchor())) wrapped.push_back(line.payload.str());
+    return wrapped;
+}
+
+std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
+                                                const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate, int letters)
+{
     auto key = newRing<storage::TActDescNode>();
     key->Rec.ProjID = row.ProjID;
     key->Rec.TaskID = row.TaskID;
@@ -70,18 +89,9 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
     key->Rec.PersonID = row.PersonID;
     auto lines = newRing<storage::TActDescNode>();
     storage::ActDescFillList(operations.storage(), lines.get(), key.get(), 4, -1);
-    bool firstLine = true;
-    for (const auto& line : storage::membersOf(lines.get())) {
-        // The description is the start of the same text: not said twice.
-        if (firstLine && pelk::StrMatch(pelk::Short(line.Rec.Text.view().substr(0, 40)), own)) start();
-        firstLine = false;
-        pelk::AddTextRing(ring, line.Rec.Text.view());
-    }
-    platform::ReportFont font;
-    shell::WrapTextRing(ring, platform::ReportQFont(font), letters);
-    std::vector<std::string> wrapped;
-    for (const auto& line : pelk::members(ring.anchor())) wrapped.push_back(line.payload.str());
-    return wrapped;
+    std::vector<std::string> texts;
+    for (const auto& line : storage::membersOf(lines.get())) texts.emplace_back(line.Rec.Text.view());
+    return ActionDescriptionLines(lookups, row, associate, texts, DescriptionWrap(letters));
 }
 
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,

@@ -11,6 +11,7 @@
 
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
+#include "zintu/shell/text_wrap.h"
 #include "zintu/storage/records.h"
 
 namespace zintu::reports {
@@ -45,6 +46,13 @@ storage::RecordRing<Node> newRing()
 std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
                                                 const operations::Lookups& lookups, const storage::TActionRec& row,
                                                 const storage::TPersonRec* associate, int letters);
+// The same of description lines read beforehand (a report reading them all
+// at once), wrapped by a wrap made once for the run by DescriptionWrap.
+std::vector<std::string> ActionDescriptionLines(const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate,
+                                                const std::vector<std::string>& lines, const shell::TextWrap& wrap);
+// The wrap of descriptions to `letters` letters "M" of Arial 10.
+shell::TextWrap DescriptionWrap(int letters);
 
 // Reads the actions dated from `first` through `last` in the order of
 // ActionViaDateTime, by key from the first day, and hands each to `visit`;

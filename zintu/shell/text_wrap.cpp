@@ -1,6 +1,5 @@
 #include "zintu/shell/text_wrap.h"
 
-#include <QFontMetricsF>
 #include <QString>
 
 #include "common/qt_text.h"
@@ -8,17 +7,40 @@
 
 namespace zintu::shell {
 
-void WrapTextRing(pelk::TTextRingNode* ring, const QFont& font, int n)
+TextWrap::TextWrap(const QFont& font, int n)
+    : metrics_(font), width_(metrics_.horizontalAdvance(QString(n < 1 ? 1 : n, QLatin1Char('M'))))
 {
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(QString(n < 1 ? 1 : n, QLatin1Char('M')));
+    advances_.fill(-1);
+}
+
+bool TextWrap::fits(std::string_view line) const
+{
     // Advances are sums of fractions: a line as wide as the limit must fit.
     const qreal tolerance = 0.001;
+    return metrics_.horizontalAdvance(common::toQt(line)) <= width_ + tolerance;
+}
+
+std::size_t TextWrap::guess(std::string_view line) const
+{
+    qreal sum = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        qreal& advance = advances_[static_cast<unsigned char>(line[i])];
+        if (advance < 0) advance = metrics_.horizontalAdvance(common::toQt(line.substr(i, 1)));
+        sum += advance;
+        if (sum > width_) return i;
+    }
+    return line.size();
+}
+
+void TextWrap::wrap(pelk::TTextRingNode* ring) const
+{
     const std::string memo = operations::textRingToText(ring);
     pelk::EmptyTextRings(ring);
     operations::wrapMemo(
-        memo, [&](std::string_view line) { return metrics.horizontalAdvance(common::toQt(line)) <= width + tolerance; },
-        ring);
+        memo, [this](std::string_view line) { return fits(line); }, ring,
+        [this](std::string_view line) { return guess(line); });
 }
+
+void WrapTextRing(pelk::TTextRingNode* ring, const QFont& font, int n) { TextWrap(font, n).wrap(ring); }
 
 }  // namespace zintu::shell
