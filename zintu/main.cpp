@@ -56,6 +56,15 @@ public:
     {
         managers_.ManageTaskDoc(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
     }
+    // A record added and then deleted in the same dialog returns as a cancel.
+    void ManageProj(zintu::storage::TProjNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageProj(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
+    }
+    void ManageCust(zintu::storage::TCustNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageCust(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
+    }
 
     // The report print manager, made once the lookups exist; shown modally.
     void setReportManager(zintu::reports::TBoxRepMgrForm* form) { reportManager_ = form; }

@@ -17,6 +17,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temporary_settings.h"
 #include "zintu/managers/manager_forms.h"
+#include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
 #include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"

@@ -16,6 +16,7 @@
 #include "support/temporary_settings.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/managers/project_person_manager.h"
+#include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
 #include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"

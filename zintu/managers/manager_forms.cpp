@@ -1,17 +1,39 @@
 #include "zintu/managers/manager_forms.h"
 
 #include "zintu/managers/action_manager.h"
+#include "zintu/managers/customer_manager.h"
+#include "zintu/managers/project_manager.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/managers/task_document_manager.h"
 
 namespace zintu::managers {
+
+namespace {
+
+// The form's own instance, or a further one while the form is busy further
+// up the chain of dialogs.
+template <class Form, class Node, class Make>
+void serve(Form& form, Make make, void (Form::*entry)(Node*, int, bool, bool, bool&), Node* record, int mode,
+           bool ignored, bool post, bool& cancelled)
+{
+    if (!form.busy()) {
+        (form.*entry)(record, mode, ignored, post, cancelled);
+        return;
+    }
+    std::unique_ptr<Form> further = make();
+    ((*further).*entry)(record, mode, ignored, post, cancelled);
+}
+
+}  // namespace
 
 ManagerForms::ManagerForms(operations::Operations& operations, operations::Lookups& lookups)
     : operations_(operations),
       lookups_(lookups),
       projPers_(std::make_unique<TBoxProjPersMgrForm>(operations)),
       taskDoc_(std::make_unique<TBoxTaskDocMgrForm>(operations)),
-      action_(std::make_unique<TBoxActionMgrForm>(operations, lookups))
+      action_(std::make_unique<TBoxActionMgrForm>(operations, lookups)),
+      proj_(std::make_unique<TBoxProjMgrForm>(operations, lookups)),
+      cust_(std::make_unique<TBoxCustMgrForm>(operations))
 {
 }
 
@@ -19,32 +41,32 @@ ManagerForms::~ManagerForms() = default;
 
 void ManagerForms::ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled)
 {
-    if (!projPers_->busy()) {
-        projPers_->ManageProjPers(record, mode, ignored, post, cancelled);
-        return;
-    }
-    TBoxProjPersMgrForm further(operations_);
-    further.ManageProjPers(record, mode, ignored, post, cancelled);
+    serve(*projPers_, [this] { return std::make_unique<TBoxProjPersMgrForm>(operations_); },
+          &TBoxProjPersMgrForm::ManageProjPers, record, mode, ignored, post, cancelled);
 }
 
 void ManagerForms::ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled)
 {
-    if (!taskDoc_->busy()) {
-        taskDoc_->ManageTaskDoc(record, mode, ignored, post, cancelled);
-        return;
-    }
-    TBoxTaskDocMgrForm further(operations_);
-    further.ManageTaskDoc(record, mode, ignored, post, cancelled);
+    serve(*taskDoc_, [this] { return std::make_unique<TBoxTaskDocMgrForm>(operations_); },
+          &TBoxTaskDocMgrForm::ManageTaskDoc, record, mode, ignored, post, cancelled);
 }
 
 void ManagerForms::ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled)
 {
-    if (!action_->busy()) {
-        action_->ManageAction(record, mode, ignored, post, cancelled);
-        return;
-    }
-    TBoxActionMgrForm further(operations_, lookups_);
-    further.ManageAction(record, mode, ignored, post, cancelled);
+    serve(*action_, [this] { return std::make_unique<TBoxActionMgrForm>(operations_, lookups_); },
+          &TBoxActionMgrForm::ManageAction, record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageProj(storage::TProjNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    serve(*proj_, [this] { return std::make_unique<TBoxProjMgrForm>(operations_, lookups_); },
+          &TBoxProjMgrForm::ManageProj, record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    serve(*cust_, [this] { return std::make_unique<TBoxCustMgrForm>(operations_); }, &TBoxCustMgrForm::ManageCust,
+          record, mode, ignored, post, cancelled);
 }
 
 }  // namespace zintu::managers

@@ -15,6 +15,8 @@ namespace zintu::managers {
 class TBoxProjPersMgrForm;
 class TBoxTaskDocMgrForm;
 class TBoxActionMgrForm;
+class TBoxProjMgrForm;
+class TBoxCustMgrForm;
 
 class ManagerForms {
 public:
@@ -34,12 +36,19 @@ public:
     void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
     TBoxTaskDocMgrForm& taskDocForm() const { return *taskDoc_; }
 
+    void ManageProj(storage::TProjNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    TBoxProjMgrForm& projForm() const { return *proj_; }
+    TBoxCustMgrForm& custForm() const { return *cust_; }
+
 private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
     std::unique_ptr<TBoxTaskDocMgrForm> taskDoc_;
     std::unique_ptr<TBoxActionMgrForm> action_;
+    std::unique_ptr<TBoxProjMgrForm> proj_;
+    std::unique_ptr<TBoxCustMgrForm> cust_;
 };
 
 }  // namespace zintu::managers

@@ -424,10 +424,14 @@ void ManagerFrame::UpdateControls()
 
 bool ManagerFrame::refuse(const char* editName)
 {
+    const ControlSpec* spec = specOf(panel_->findChild<QWidget*>(editName));
+    return refuse(editName, spec != nullptr ? spec->label : "");
+}
+
+bool ManagerFrame::refuse(const char* editName, const char* fieldName)
+{
     QWidget* failing = panel_->findChild<QWidget*>(editName);
-    const ControlSpec* spec = specOf(failing);
-    common::ErrorBoxAt(x() + failing->x() - 60, y() + failing->y() + 27,
-                       std::string("Invalid value: ") + (spec != nullptr ? spec->label : ""));
+    common::ErrorBoxAt(x() + failing->x() - 60, y() + failing->y() + 27, std::string("Invalid value: ") + fieldName);
     failing->setFocus();
     return false;
 }

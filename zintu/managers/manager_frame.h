@@ -207,6 +207,8 @@ protected:
     void setEditWritable(QLineEdit* edit, bool writable);
     // "Invalid value: " + label beside the edit, which takes the focus; false.
     bool refuse(const char* edit);
+    // The same with the field named apart from its label ("Project ID").
+    bool refuse(const char* edit, const char* fieldName);
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
     bool refuseDuplicate();
     bool inShow() const { return inShow_; }

@@ -90,7 +90,8 @@ protected:
         if (Mode() == CopyMode && !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
             return false;
         storage::Storage& store = operations_.storage();
-        operations::ViewUse use(operations_, PrimaryView);
+        // Writes go through the table's primary view, whichever view the moves step.
+        operations::ViewUse use(operations_, schema::primaryView(T));
         using Unit = storage::TableUnitOf<T>;
         const bool stored = Unit::Exists(store, working_->Rec) ? Unit::Update(store, working_.get())
                                                                : Unit::Insert(store, working_.get());

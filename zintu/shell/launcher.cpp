@@ -36,6 +36,7 @@ ZINTU_MANAGER_NOT_AVAILABLE(ManageDwgDoc, TDwgDocNode, "Document manager")
 ZINTU_MANAGER_NOT_AVAILABLE(ManageActivities, TActionNode, "Activities manager")
 ZINTU_MANAGER_NOT_AVAILABLE(ManageTaskDoc, TTaskDocNode, "Task document manager")
 ZINTU_MANAGER_NOT_AVAILABLE(ManageInvoice, TProjInvNode, "Customer invoice manager")
+ZINTU_MANAGER_NOT_AVAILABLE(ManageProjInv, TProjInvNode, "Project invoice manager")
 #undef ZINTU_MANAGER_NOT_AVAILABLE
 
 #define ZINTU_PICKER_NOT_AVAILABLE(entry, Node, caption)                                                            \

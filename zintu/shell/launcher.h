@@ -31,6 +31,8 @@ public:
     virtual void ManageActivities(storage::TActionNode* record, int mode, bool post, bool& cancelled);
     virtual void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool post, bool& cancelled);
     virtual void ManageInvoice(storage::TProjInvNode* record, int mode, bool post, bool& cancelled);
+    // The project invoice manager: an invoice with its text.
+    virtual void ManageProjInv(storage::TProjInvNode* record, int mode, bool post, bool& cancelled);
 
     // The project person manager: record is read on entry and overwritten on
     // OK; the ignored flag is read by no manager.

@@ -1,0 +1,180 @@
+#pragma once
+// The Project and Customer managers over a small office in a real data
+// directory: customers ACME and BETA, projects P1 and P2, the lookups, the
+// user's settings in a temporary directory, a scripted dialog seam and a
+// launcher that serves the Project and Customer managers from the forms
+// and scripts every other dialog.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QDialog>
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+#include "storage/storage_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/temporary_settings.h"
+#include "zintu/managers/customer_manager.h"
+#include "zintu/managers/manager_forms.h"
+#include "zintu/managers/project_manager.h"
+#include "zintu/operations/lookups.h"
+#include "zintu/operations/operations.h"
+#include "zintu/shell/launcher.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::managers {
+
+class OfficeLauncher : public shell::Launcher {
+public:
+    ManagerForms* forms = nullptr;
+    // The customer picker: picks the customer given ("" picks nothing).
+    std::function<void(storage::TCustNode* result, bool& nothingPicked)> pickCust;
+    std::function<void(storage::TTaskNode* record, int mode, bool post, bool& cancelled)> manageTask;
+    std::function<void(storage::TProjInvNode* record, int mode, bool post, bool& cancelled)> manageProjInv;
+    std::function<void(storage::TProjInvNode* record, int mode, bool post, bool& cancelled)> manageInvoice;
+    std::function<void(storage::TProjNode* result, bool& nothingPicked)> pickProj;
+    int custPicks = 0;
+
+    void ManageProj(storage::TProjNode* record, int mode, bool post, bool& cancelled) override
+    {
+        forms->ManageProj(record, mode, mode == AddMode, post, cancelled);
+    }
+    void ManageCust(storage::TCustNode* record, int mode, bool post, bool& cancelled) override
+    {
+        forms->ManageCust(record, mode, mode == AddMode, post, cancelled);
+    }
+    void ManageTask(storage::TTaskNode* record, int mode, bool post, bool& cancelled) override
+    {
+        cancelled = true;
+        if (manageTask) manageTask(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected Task manager";
+    }
+    void ManageProjInv(storage::TProjInvNode* record, int mode, bool post, bool& cancelled) override
+    {
+        cancelled = true;
+        if (manageProjInv) manageProjInv(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected project invoice manager";
+    }
+    void ManageInvoice(storage::TProjInvNode* record, int mode, bool post, bool& cancelled) override
+    {
+        cancelled = true;
+        if (manageInvoice) manageInvoice(record, mode, post, cancelled);
+        else ADD_FAILURE() << "unexpected customer invoice manager";
+    }
+    void PickCust(storage::TCustNode*, bool, storage::TCustNode* result, bool& added, bool& nothingPicked) override
+    {
+        ++custPicks;
+        added = false;
+        nothingPicked = true;
+        if (pickCust) pickCust(result, nothingPicked);
+        else ADD_FAILURE() << "unexpected customer picker";
+    }
+    void PickProjViaSort(storage::TProjNode*, bool, storage::TProjNode* result, bool& added,
+                         bool& nothingPicked) override
+    {
+        added = false;
+        nothingPicked = true;
+        if (pickProj) pickProj(result, nothingPicked);
+        else ADD_FAILURE() << "unexpected project picker";
+    }
+};
+
+// A picked record added to a result ring.
+template <class Node, class Fill>
+void pickInto(Node* result, bool& nothingPicked, Fill fill)
+{
+    storage::RecordRing<Node> picked = storage::Ring<Node>::theBase();
+    fill(*picked);
+    storage::Ring<Node>::add(result, *picked);
+    nothingPicked = false;
+}
+
+class OfficeManagerTest : public ::testing::Test {
+protected:
+    testing::TemporarySettings settings;
+    testing::DataDirectory data;
+    testing::ScriptedDialogs dialogs;
+    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
+    operations::Operations operations{storage};
+    testing::DirectConnection direct{data.path()};
+    OfficeLauncher launcher;
+    operations::Lookups lookups;
+    std::unique_ptr<ManagerForms> forms;
+
+    OfficeManagerTest()
+    {
+        storage.InitDatabases();
+        storage.ShareDatabase->connection().setBusyTimeout(50);
+        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme Harbour Works'), "
+                   "('BETA', 'Beta Builders')");
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, BillingRate, PaymentDays) VALUES "
+                   "('P1', 'P1', 'Bridge', 'ACME', 45, 30), ('P2', 'P2', 'Tunnel', 'BETA', 60, 15)");
+        direct.run("INSERT INTO PrjCls (PrjClsID, Description) VALUES ('CIV', 'Civil'), ('MECH', 'Mechanical')");
+        direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Open'), ('99', 'Closed')");
+        direct.run("INSERT INTO TaskType (TaskTypeID, Description) VALUES ('01', 'Survey'), ('03', 'Design')");
+        direct.run("INSERT INTO ActType (ActTypeID, Description) VALUES ('DESIGN', 'Design work'), "
+                   "('DRAFT', 'Drafting')");
+        lookups.PreloadLookups(operations);
+        shell::SaveLayoutEnabled = true;
+        shell::setLauncher(&launcher);
+        makeForms();
+    }
+    ~OfficeManagerTest() override
+    {
+        forms.reset();
+        shell::SaveLayoutEnabled = false;
+        shell::setLauncher(nullptr);
+        lookups.UnloadLookups();
+        storage.CloseAllTables();
+    }
+
+    void makeForms()
+    {
+        forms = std::make_unique<ManagerForms>(operations, lookups);
+        launcher.forms = forms.get();
+    }
+
+    std::string rows(const std::string& sql)
+    {
+        std::string text;
+        for (const std::string& row : direct.rows(sql)) text += (text.empty() ? "" : " ") + row;
+        return text;
+    }
+
+    static storage::RecordRing<storage::TProjNode> project(const std::string& id, const std::string& cust = "")
+    {
+        auto node = storage::Ring<storage::TProjNode>::theBase();
+        node->Rec.ProjID = id;
+        node->Rec.CustID = cust;
+        return node;
+    }
+    static storage::RecordRing<storage::TCustNode> customer(const std::string& id)
+    {
+        auto node = storage::Ring<storage::TCustNode>::theBase();
+        node->Rec.CustID = id;
+        return node;
+    }
+
+    // Expects the manager's dialog and runs `answer` on it while it shows.
+    template <class Form>
+    void onDialog(const char* caption, std::function<void(Form&)> answer)
+    {
+        dialogs.expectDialog(caption, [answer](QDialog& dialog) {
+            answer(dynamic_cast<Form&>(dialog));
+            return dialog.result();
+        });
+    }
+    void onProject(std::function<void(TBoxProjMgrForm&)> answer)
+    {
+        onDialog<TBoxProjMgrForm>("Project Manager", std::move(answer));
+    }
+    void onCustomer(std::function<void(TBoxCustMgrForm&)> answer)
+    {
+        onDialog<TBoxCustMgrForm>("Customer Manager", std::move(answer));
+    }
+};
+
+}  // namespace zintu::managers

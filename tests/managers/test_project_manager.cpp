@@ -1,0 +1,214 @@
+// The Project manager: its record controls and their conversions, its
+// checks, the sort value that follows the project ID, the customer edit
+// with its picker and label.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "office_managers_fixture.h"
+
+namespace zintu::managers {
+namespace {
+
+std::string shown(TBoxProjMgrForm& form, const char* edit) { return form.edit(edit)->text().toStdString(); }
+
+// What is typed, what OK stores.
+TEST_F(OfficeManagerTest, ProjectFieldsAreReadAndStored)
+{
+    struct Row {
+        const char* what;
+        const char* rate;
+        const char* terms;
+        const char* sortValue;
+        std::string stored;
+    };
+    const Row table[] = {
+        {"rate with a comma", "1,234.5", "15", "S1", "1234.5|15.0|S1"},
+        {"empty sort value", "85", "30", "", "85.0|30.0| <null>"},
+        {"dotted sort value", "85", "30", "...", "85.0|30.0| <null>"},
+        {"unreadable numbers", "abc", "x", "S2", "0.0|0.0|S2"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        direct.run("DELETE FROM Proj WHERE ProjID = 'P9'");
+        auto node = project("P1", "ACME");
+        onProject([&](TBoxProjMgrForm& form) {
+            form.edit("ProjProjIDEdit")->setText("P9");
+            form.edit("ProjCustIDEdit")->setText("BETA");
+            form.edit("ProjBillingRateEdit")->setText(row.rate);
+            form.edit("ProjPaymentDaysEdit")->setText(row.terms);
+            form.edit("ProjSortValueEdit")->setText(row.sortValue);
+            form.DAOKButtonClick();
+        });
+        bool cancelled = true;
+        forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(row.stored, rows("SELECT BillingRate, PaymentDays, SortValue FROM Proj WHERE ProjID = 'P9'"));
+    }
+}
+
+TEST_F(OfficeManagerTest, ProjectNumbersAreShownWithCommas)
+{
+    direct.run("UPDATE Proj SET BillingRate = 1234.5, PaymentDays = 15, PO = 'PO-1', Description = 'Bridge' "
+               "WHERE ProjID = 'P1'");
+    auto node = project("P1");
+    operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+    onProject([](TBoxProjMgrForm& form) {
+        EXPECT_EQ("P1", shown(form, "ProjProjIDEdit"));
+        EXPECT_EQ("1,234.50", shown(form, "ProjBillingRateEdit"));
+        EXPECT_EQ("15", shown(form, "ProjPaymentDaysEdit"));
+        EXPECT_EQ("PO-1", shown(form, "ProjPOEdit"));
+        EXPECT_EQ("ACME", shown(form, "ProjCustIDEdit"));
+        EXPECT_EQ("Acme Harbour Works", form.foreignLabel("ProjCustIDEdit")->text().toStdString());
+        EXPECT_TRUE(form.edit("ProjProjIDEdit")->isReadOnly());
+        form.DAOKButtonClick();
+    });
+    bool cancelled = true;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ("1234.5|15.0", rows("SELECT BillingRate, PaymentDays FROM Proj WHERE ProjID = 'P1'"));
+}
+
+// Add mode starts from the table's defaults: the caller's customer is not
+// carried over.
+TEST_F(OfficeManagerTest, NewProjectStartsFromTheDefaults)
+{
+    auto node = project("P1", "ACME");
+    node->Rec.Description = "from the caller";
+    onProject([](TBoxProjMgrForm& form) {
+        EXPECT_EQ("", shown(form, "ProjProjIDEdit"));
+        EXPECT_EQ("", shown(form, "ProjCustIDEdit"));
+        EXPECT_EQ("", shown(form, "ProjDescriptionEdit"));
+        EXPECT_FALSE(form.edit("ProjProjIDEdit")->isReadOnly());
+        form.reject();
+    });
+    launcher.pickCust = [](storage::TCustNode*, bool&) {};
+    bool cancelled = false;
+    forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
+}
+
+// OK's checks: each box beside its edit or at 100, 100; nothing stored.
+TEST_F(OfficeManagerTest, ProjectChecks)
+{
+    struct Row {
+        const char* projID;
+        const char* custID;
+        const char* edit;  // nullptr: at 100, 100
+        const char* message;
+    };
+    const Row table[] = {
+        {"", "ACME", "ProjProjIDEdit", "Invalid value: Project ID"},
+        {"...", "ACME", "ProjProjIDEdit", "Invalid value: Project ID"},
+        {"P9", "NOBODY", "ProjCustIDEdit", "Invalid value: Cust ID"},
+        {"P9", "", "ProjCustIDEdit", "Invalid value: Cust ID"},
+        {"P2", "ACME", nullptr, "Duplicate ID"},
+    };
+    launcher.pickCust = [](storage::TCustNode*, bool&) {};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.message + std::string(" ") + row.projID + "/" + row.custID);
+        auto node = project("");
+        onProject([&](TBoxProjMgrForm& form) {
+            form.edit("ProjProjIDEdit")->setText(row.projID);
+            form.edit("ProjCustIDEdit")->setText(row.custID);
+            QLineEdit* at = row.edit != nullptr ? form.edit(row.edit) : nullptr;
+            dialogs.expectError(at ? form.x() + at->x() - 60 : 100, at ? form.y() + at->y() + 27 : 100, row.message);
+            form.DAOKButtonClick();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(at ? at : form.edit("ProjProjIDEdit"), form.focusWidget());
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ("P1 P2", rows("SELECT ProjID FROM Proj ORDER BY 1"));
+    }
+}
+
+// Leaving the project ID edit fills a sort value that sorts nothing.
+TEST_F(OfficeManagerTest, SortValueFollowsTheProjectID)
+{
+    struct Row {
+        const char* sortValue;
+        const char* after;
+    };
+    const Row table[] = {{"", "P9"}, {"00000000", "P9"}, {"  ", "P9"}, {"..", "P9"}, {"S7", "S7"}};
+    launcher.pickCust = [](storage::TCustNode*, bool&) {};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.sortValue);
+        auto node = project("");
+        onProject([&](TBoxProjMgrForm& form) {
+            form.edit("ProjSortValueEdit")->setText(row.sortValue);
+            form.activateWindow();
+            QApplication::setActiveWindow(&form);
+            form.edit("ProjProjIDEdit")->setFocus();
+            form.edit("ProjProjIDEdit")->setText("P9");
+            form.edit("ProjDescriptionEdit")->setFocus();
+            EXPECT_EQ(row.after, shown(form, "ProjSortValueEdit"));
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+    }
+}
+
+// The customer's description follows every keystroke; entering the empty
+// edit, F3 and the button open the customer picker with Add.
+TEST_F(OfficeManagerTest, CustomerEditAndItsPicker)
+{
+    auto node = project("");
+    launcher.pickCust = [](storage::TCustNode* result, bool& nothingPicked) {
+        pickInto(result, nothingPicked, [](storage::TCustNode& n) { n.Rec.CustID = "BETA"; });
+    };
+    onProject([&](TBoxProjMgrForm& form) {
+        QLineEdit* cust = form.edit("ProjCustIDEdit");
+        QLabel* label = form.foreignLabel("ProjCustIDEdit");
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        cust->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(1, launcher.custPicks);
+        EXPECT_EQ("BETA", cust->text().toStdString());
+        EXPECT_EQ("Beta Builders", label->text().toStdString());
+        cust->setText("ACM");
+        EXPECT_EQ("", label->text().toStdString());
+        cust->setText("ACME");
+        EXPECT_EQ("Acme Harbour Works", label->text().toStdString());
+        QTest::keyClick(cust, Qt::Key_F3);
+        EXPECT_EQ(2, launcher.custPicks);
+        form.picker("ProjCustIDEdit")->click();
+        EXPECT_EQ(3, launcher.custPicks);
+        EXPECT_EQ("BETA", cust->text().toStdString());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+}
+
+TEST_F(OfficeManagerTest, ProjectHelpTopics)
+{
+    auto node = project("P1");
+    operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+    onProject([](TBoxProjMgrForm& form) {
+        form.activateWindow();
+        const char* fields[][2] = {{"ProjProjIDEdit", "ProjID"},           {"ProjDescriptionEdit", "Description"},
+                                   {"ProjSortValueEdit", "SortValue"},     {"ProjCustIDEdit", "CustID"},
+                                   {"ProjBillingRateEdit", "BillingRate"}, {"ProjPaymentDaysEdit", "PaymentDays"},
+                                   {"ProjPOEdit", "PO"}};
+        for (const auto& field : fields) {
+            SCOPED_TRACE(field[0]);
+            form.edit(field[0])->setFocus();
+            EXPECT_EQ(std::string("Table_Proj_") + field[1], form.helpTopic().toStdString());
+        }
+        form.okButton()->setFocus();
+        EXPECT_EQ("Window_BxProj", form.helpTopic().toStdString());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+}
+
+}  // namespace
+}  // namespace zintu::managers
