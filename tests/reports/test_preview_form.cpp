@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,11 +313,7 @@ TEST_F(PreviewTest, SavesTheReportAsPdf)
 {
     testing::ScratchDirectory scratch;
     const std::string file = scratch.path() + "report.pdf";
-    dialogs.expectDialog("Save Report as PDF", [&](QDialog& dialog) {
-        auto& picker = dynamic_cast<QFileDialog&>(dialog);
-        picker.selectFile(QString::fromStdString(file));
-        return QDialog::Accepted;
-    });
+    dialogs.expectFileDialog("Save As", file);
     TRPPreviewForm form(pagesOf(3));
     show(form);
     form.SBSavePdf->click();
@@ -334,17 +329,13 @@ TEST_F(PreviewTest, ReplacingAFileIsAsked)
     testing::ScratchDirectory scratch;
     const std::string file = scratch.path() + "report.pdf";
     scratch.write("report.pdf", "kept");
-    const auto choose = [&](QDialog& dialog) {
-        dynamic_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(file));
-        return QDialog::Accepted;
-    };
     TRPPreviewForm form(pagesOf(1));
     show(form);
-    dialogs.expectDialog("Save Report as PDF", choose);
+    dialogs.expectFileDialog("Save As", file);
     dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", false);
     form.SBSavePdf->click();
     EXPECT_EQ("kept", readWhole(file));
-    dialogs.expectDialog("Save Report as PDF", choose);
+    dialogs.expectFileDialog("Save As", file);
     dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
     form.SBSavePdf->click();
     EXPECT_EQ("%PDF", readWhole(file).substr(0, 4));

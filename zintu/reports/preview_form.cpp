@@ -6,7 +6,6 @@
 #include <string>
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,6 +26,7 @@
 #include "platform/report_painter.h"
 #include "zintu/reports/page_list.h"
 #include "zintu/reports/report_printer.h"
+#include "zintu/shell/file_dialogs.h"
 #include "zintu/shell/help_window.h"
 #include "zintu/shell/list_grid.h"
 
@@ -437,21 +437,14 @@ void TRPPreviewForm::SBPrintClick()
 
 void TRPPreviewForm::SBSavePdfClick()
 {
-    QFileDialog picker(this, "Save Report as PDF");
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    picker.setAcceptMode(QFileDialog::AcceptSave);
-    picker.setFileMode(QFileDialog::AnyFile);
-    picker.setNameFilter("PDF files (*.pdf)");
-    picker.setDefaultSuffix("pdf");
-    // Replacing a file is asked below, through the program's own boxes.
-    picker.setOption(QFileDialog::DontConfirmOverwrite);
-    if (platform::dialogs().runModal(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
-    const QString file = picker.selectedFiles().front();
-    if (QFileInfo::exists(file) &&
-        !common::AskYesNoAt(100, 100, common::fromQt(file) + " already exists.|Replace it?"))
+    std::string file;
+    if (!shell::ChooseFile(shell::FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", file)) return;
+    const QString path = common::pathToQt(file);
+    if (QFileInfo::exists(path) &&
+        !common::AskYesNoAt(100, 100, common::fromQt(path) + " already exists.|Replace it?"))
         return;
     std::string error;
-    if (!platform::WritePageStorePdf(store_, file, &error)) common::ErrorBoxAt(100, 100, error);
+    if (!platform::WritePageStorePdf(store_, path, &error)) common::ErrorBoxAt(100, 100, error);
 }
 
 void TRPPreviewForm::CloseButtonClick() { accept(); }
