@@ -21,39 +21,15 @@
 #include "operations/operations_fixture.h"
 #include "qt_application.h"
 #include "reports/recording_printer.h"
+#include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/preview_form.h"
 #include "zintu/reports/report_manager.h"
-#include "zintu/shell/launcher.h"
 #include "zintu/shell/layouts.h"
 
 namespace zintu::reports {
 namespace {
-
-// The project picker: picks the project given ("" picks nothing).
-class PickingLauncher : public shell::Launcher {
-public:
-    PickingLauncher() { shell::setLauncher(this); }
-    ~PickingLauncher() override { shell::setLauncher(nullptr); }
-
-    std::string project;
-    int picks = 0;
-    bool allowedAdd = true;
-
-    void PickProj(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
-                  bool& nothingPicked) override
-    {
-        ++picks;
-        allowedAdd = allowAdd;
-        added = false;
-        nothingPicked = project.empty();
-        if (nothingPicked) return;
-        storage::ProjRing picked = storage::TheBaseProjRing();
-        picked->Rec.ProjID = project;
-        storage::AddProjRing(result, picked.get());
-    }
-};
 
 bool holdsText(const platform::PageStore& store, const std::string& text)
 {
@@ -66,12 +42,26 @@ bool holdsText(const platform::PageStore& store, const std::string& text)
 class ReportManagerTest : public operations::OperationsTest {
 protected:
     testing::TemporarySettings settings;
-    PickingLauncher launcher;
+    testing::ScriptedLauncher launcher;
+    // The project the picker gives ("" picks nothing), how often it was
+    // opened and whether it offered Add.
+    std::string pickedProject;
+    int picks = 0;
+    bool allowedAdd = true;
     RecordingPrinter printer;
     operations::Lookups lookups;
 
     ReportManagerTest()
     {
+        launcher.pickProj = [this](bool allowAdd, storage::TProjNode* result, bool& nothingPicked) {
+            ++picks;
+            allowedAdd = allowAdd;
+            nothingPicked = pickedProject.empty();
+            if (nothingPicked) return;
+            storage::ProjRing picked = storage::TheBaseProjRing();
+            picked->Rec.ProjID = pickedProject;
+            storage::AddProjRing(result, picked.get());
+        };
         direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('S', 'JB', 'Pelk Engineering')");
         direct.run("INSERT INTO Person (PersonID, Name) VALUES ('JB', 'Jo Bell'), ('KM', 'Kim Marsh')");
         direct.run("INSERT INTO Proj (ProjID, SortValue, Description, BillingRate) VALUES "
@@ -163,14 +153,14 @@ TEST_F(ReportManagerTest, ProjectByEditAndPicker)
     EXPECT_EQ("", form.ProjDescLabel->text().toStdString()) << "no such project";
     EXPECT_EQ("P19", operations::trimmed(form.ReportProject->Rec.ProjID.view()));
 
-    launcher.project = "P22     ";
+    pickedProject = "P22     ";
     form.DAPickProjIDSB->click();
-    EXPECT_EQ(1, launcher.picks);
-    EXPECT_FALSE(launcher.allowedAdd);
+    EXPECT_EQ(1, picks);
+    EXPECT_FALSE(allowedAdd);
     EXPECT_EQ("P22", form.ProjIDEdit->text().toStdString()) << "trailing blanks cut";
     EXPECT_EQ("Quay wall", form.ProjDescLabel->text().toStdString());
 
-    launcher.project = "";
+    pickedProject = "";
     form.DAPickProjIDSB->click();
     EXPECT_EQ("P22", form.ProjIDEdit->text().toStdString()) << "nothing picked leaves the edit";
 

@@ -24,6 +24,8 @@ public:
     std::function<void(storage::TProjNode* context, storage::TProjNode* result, bool& nothingPicked)> pickProjViaSort;
     std::function<void(storage::TCustNode* context, storage::TCustNode* result, bool& nothingPicked)> pickCust;
     std::function<void()> showReportManager;
+    // The project picker of the print manager; allowAdd as it was asked.
+    std::function<void(bool allowAdd, storage::TProjNode* result, bool& nothingPicked)> pickProj;
     int calls = 0;
 
     void ManageAction(storage::TActionNode* record, int mode, bool post, bool& cancelled) override
@@ -91,6 +93,15 @@ public:
         nothingPicked = true;
         if (pickCust) pickCust(context, result, nothingPicked);
         else ADD_FAILURE() << "unexpected customer picker";
+    }
+    void PickProj(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++calls;
+        added = false;
+        nothingPicked = true;
+        if (pickProj) pickProj(allowAdd, result, nothingPicked);
+        else ADD_FAILURE() << "unexpected project picker (all projects)";
     }
     void ShowBoxRepMgrForm() override
     {
