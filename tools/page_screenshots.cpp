@@ -4,7 +4,8 @@
 //     page_screenshots SHARE=/path/to/data/ OUT=/tmp/pages/ [DAY=YYYYMMDD] [USER=id]
 //
 // Writes actions.png (the day given, else today), actions-everyone.png (the
-// same day with every person's actions), projects.png and customers.png.
+// same day with every person's actions), actions-wide.png (the window wide
+// enough for every column), projects.png and customers.png.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ int main(int argc, char** argv)
         written &= save(window, out, "actions.png");
         window.Actions->EveryoneChkBx->click();
         written &= save(window, out, "actions-everyone.png");
+        const QSize designed = window.size();
+        window.resize(1800, designed.height());
+        written &= save(window, out, "actions-wide.png");
+        window.resize(designed);
         window.NBTS->setCurrentIndex(1);
         written &= save(window, out, "projects.png");
         window.NBTS->setCurrentIndex(2);

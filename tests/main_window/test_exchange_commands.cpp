@@ -241,8 +241,7 @@ TEST_F(ExchangeCommandsTest, ACancelledExportSaysSoAfterTheOperationsOwnBox)
     dialogs.expectFileDialog("Save As", files.path() + "stopped.prj");
     dialogs.pressCancelAt(1, 1);
     dialogs.expect({platform::BoxKind::Confirm, std::nullopt, "Cancel this Process?", true});
-    const std::string caption = "Exporting Projects to " + files.path() + "stopped.prj";
-    dialogs.expectInfo(100, 100, caption.substr(0, 40) + ": Process Aborted.");
+    dialogs.expectInfo(100, 100, "Exporting Projects to: Process Aborted.");
     dialogs.expectError(100, 100, "Project Export aborted");
     form->ExportProject1Click();
     dialogs.verifyDone();

@@ -58,10 +58,9 @@ void RunExportCommand(const ExchangeCommand& command, const operations::Intercha
     std::string fileName;
     if (!ChooseFile(FileDialogMode::Save, command.defaultExtension, command.filter, fileName)) return;
     bool cancelled = false;
-    const std::string caption = command.caption + fileName;
     const operations::RunOutcome outcome =
-        hours ? operations::ExportHours(env, caption, fileName, projects.get(), cancelled, false)
-              : operations::ExportProjects(env, caption, fileName, projects.get(), cancelled, false);
+        hours ? operations::ExportHours(env, command.caption, fileName, projects.get(), cancelled, false)
+              : operations::ExportProjects(env, command.caption, fileName, projects.get(), cancelled, false);
     closingBox(command, outcome);
 }
 

@@ -11,7 +11,7 @@ namespace zintu::shell {
 
 // What sets one command apart from its sibling.
 struct ExchangeCommand {
-    const char* caption;           // of the progress dialog, before the file's name
+    const char* caption;           // of the progress dialog; an import's is followed by the file's name
     const char* defaultExtension;
     const char* filter;            // pairs "description|pattern|..."
     const char* abortedText;       // the error box after a cancel
