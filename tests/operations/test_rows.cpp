@@ -93,6 +93,10 @@ TEST_F(GridTest, LocatingARowGivesItsNumberInTheGroupAndMovesTheRecordOntoIt)
         {"P3/T01", 0, 14, "P4/T01"},
         // Past the last row there is no next row to count.
         {"P9/T01", 0, 14, "P4/T01"},
+        // Past the last row in a group, with rows before the group: the row
+        // after the group's is counted.
+        {"P4/T09", 1, 2, "P4/T01"},
+        {"P9/T01", 1, 1, "P4/T01"},
     };
     for (const LocateCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at depth " + std::to_string(c.depth));

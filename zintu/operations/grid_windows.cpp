@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -204,13 +205,26 @@ std::int32_t locateRow(Operations& operations, ViewNodeOf<V>* node, std::uint8_t
     platform::ReadTransaction reading(databaseOf(operations));
 
     std::int32_t n = Cursor::CountUpTo(storage, node, depth);
-    const std::int32_t rows = Cursor::CursorCount(storage);
     RecordRing<Node> scratch = Ring<Node>::theBase();
     if (!scratch) return n;
     Ring<Node>::copy(*scratch, *node);
     bool found = false;
     Cursor::FindNearest(storage, scratch.get(), static_cast<std::uint8_t>(keyCount<V>), found);
-    if (detail::compareInViewOrder<V>(scratch->Rec, node->Rec, keyCount<V>) != 0 && n < rows) ++n;
+    // A key that is not stored counts the row that stands in its place,
+    // unless n already counts every row of the view. Rather than count the
+    // whole view: some row lies past the key (the nearest row does), or,
+    // with every row before the key, some row lies before the group.
+    const int nearest = detail::compareInViewOrder<V>(scratch->Rec, node->Rec, keyCount<V>);
+    bool beyondCounted = nearest > 0;
+    if (nearest < 0 && depth > 0) {
+        RecordRing<Node> first = Ring<Node>::theBase();
+        if (!first) return n;
+        bool any = false;
+        Cursor::FindNearest(storage, first.get(), 0, any);  // depth 0: the first row
+        const int groupFields = std::min<int>(depth, keyCount<V>);
+        beyondCounted = any && detail::compareInViewOrder<V>(first->Rec, node->Rec, groupFields) < 0;
+    }
+    if (beyondCounted) ++n;
     Ring<Node>::copy(*node, *scratch);
     return n;
 }
