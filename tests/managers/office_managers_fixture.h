@@ -1,6 +1,7 @@
 #pragma once
 // The Project and Customer managers over a small office in a real data
-// directory: customers ACME and BETA, projects P1 and P2, the lookups, the
+// directory: customers ACME and BETA, projects P1 (with two tasks, billed as
+// the invoice text fixture bills it) and P2, the lookups, the
 // user's settings in a temporary directory, a scripted dialog seam and a
 // launcher that serves the Project and Customer managers from the forms
 // and scripts every other dialog.
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include "operations/invoice_fixture.h"
 #include "qt_application.h"
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
@@ -100,6 +102,7 @@ protected:
     storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
     operations::Operations operations{storage};
     testing::DirectConnection direct{data.path()};
+    operations::Office office{direct};
     OfficeLauncher launcher;
     operations::Lookups lookups;
     std::unique_ptr<ManagerForms> forms;
@@ -108,15 +111,16 @@ protected:
     {
         storage.InitDatabases();
         storage.ShareDatabase->connection().setBusyTimeout(50);
-        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme Harbour Works'), "
-                   "('BETA', 'Beta Builders')");
-        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, BillingRate, PaymentDays) VALUES "
-                   "('P1', 'P1', 'Bridge', 'ACME', 45, 30), ('P2', 'P2', 'Tunnel', 'BETA', 60, 15)");
+        // The invoice fixture's office: customer ACME, tasks T1 and T2 of P1.
+        operations::seedInvoiceOffice(direct, office);
+        direct.run("INSERT INTO Cust (CustID, Description) VALUES ('BETA', 'Beta Builders')");
+        direct.run("INSERT INTO Proj (ProjID, SortValue, Description, CustID, BillingRate, PaymentDays, PO) VALUES "
+                   "('P1', 'P1', 'Harbour footbridge', 'ACME', 45, 30, 'PO-778'), "
+                   "('P2', 'P2', 'Tunnel', 'BETA', 60, 15, '')");
         direct.run("INSERT INTO PrjCls (PrjClsID, Description) VALUES ('CIV', 'Civil'), ('MECH', 'Mechanical')");
         direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Open'), ('99', 'Closed')");
         direct.run("INSERT INTO TaskType (TaskTypeID, Description) VALUES ('01', 'Survey'), ('03', 'Design')");
-        direct.run("INSERT INTO ActType (ActTypeID, Description) VALUES ('DESIGN', 'Design work'), "
-                   "('DRAFT', 'Drafting')");
+        direct.run("INSERT INTO ActType (ActTypeID, Description) VALUES ('DESIGN', 'Design work')");
         lookups.PreloadLookups(operations);
         shell::SaveLayoutEnabled = true;
         shell::setLauncher(&launcher);

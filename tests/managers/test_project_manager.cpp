@@ -63,6 +63,7 @@ TEST_F(OfficeManagerTest, ProjectNumbersAreShownWithCommas)
         EXPECT_EQ("ACME", shown(form, "ProjCustIDEdit"));
         EXPECT_EQ("Acme Harbour Works", form.foreignLabel("ProjCustIDEdit")->text().toStdString());
         EXPECT_TRUE(form.edit("ProjProjIDEdit")->isReadOnly());
+        form.okButton()->setFocus();
         form.DAOKButtonClick();
     });
     bool cancelled = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The Customer manager: one customer with its postal address, and on two
 // tabs the customer's projects and the project invoices.
+#include "zintu/managers/manager_child_grid.h"
+#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 
 namespace zintu::managers {
@@ -8,9 +10,15 @@ namespace zintu::managers {
 class TBoxCustMgrForm : public ManagerRecords<schema::TableId::Cust, schema::ViewId::Cust> {
     Q_OBJECT
 public:
+    using ProjectGrid = ManagerChildGrid<schema::ViewId::ProjViaCust>;
+    using InvoiceGrid = ManagerChildGrid<schema::ViewId::ProjInvViaCust>;
+
     explicit TBoxCustMgrForm(operations::Operations& operations);
 
     void ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled);
+
+    ProjectGrid& ProjDG() const { return *projectGrid_; }
+    InvoiceGrid& ProjInvDG() const { return *invoiceGrid_; }
 
 protected:
     void ShowRecord() override;
@@ -18,9 +26,19 @@ protected:
     bool ValidateKey() override;
     void ShowForeign(const char*) override {}
     void openPicker(const char*) override {}
+    bool pickWorking() override;
+    bool SaveDescMemo() override;
     void clearOwnKey(storage::TCustNode* node) override;
     void copyParentKey(storage::TCustNode*, const storage::TCustNode*) override {}
     std::uint8_t parentDepth() const override { return 0; }
+
+private:
+    void makeProjectGrid();
+    void makeInvoiceGrid();
+
+    DescMemoLines<schema::TableId::CustAdd> addressLines_;
+    ProjectGrid* projectGrid_ = nullptr;
+    InvoiceGrid* invoiceGrid_ = nullptr;
 };
 
 }  // namespace zintu::managers

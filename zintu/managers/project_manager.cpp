@@ -3,25 +3,44 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
+#include "common/message_boxes.h"
 #include "common/qt_text.h"
+#include "pelk/calendar.h"
+#include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
+#include "zintu/operations/billing.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
+#include "zintu/shell/calendar_form.h"
 #include "zintu/shell/launcher.h"
+#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/remit_to.h"
 
 namespace zintu::managers {
 
 namespace {
 
+using shell::commasText;
+using shell::shortText;
+using storage::TProjInvNode;
+using storage::TProjPersNode;
+using storage::TTaskNode;
+
 constexpr const char* projIDEdit = "ProjProjIDEdit";
 constexpr const char* descriptionEdit = "ProjDescriptionEdit";
 constexpr const char* sortValueEdit = "ProjSortValueEdit";
+constexpr const char* prjClsList = "ProjPrjClsIDCboBx";
 constexpr const char* custIDEdit = "ProjCustIDEdit";
 constexpr const char* rateEdit = "ProjBillingRateEdit";
 constexpr const char* paymentDaysEdit = "ProjPaymentDaysEdit";
 constexpr const char* poEdit = "ProjPOEdit";
+constexpr const char* projStatList = "ProjProjStatIDCboBx";
+constexpr const char* taskTypeList = "ProjDefaultTaskTypeIDCboBx";
+constexpr const char* actTypeList = "ProjDefaultActTypeIDCboBx";
 
 const FormSpec projForm{
     .caption = "Project Manager",
@@ -30,10 +49,10 @@ const FormSpec projForm{
     .windowTopic = "Window_BxProj",
     .thing = "Project",
     .titleCaption = nullptr,
-    .panelSize = QSize(640, 300),
-    .okBounds = QRect(392, 268, 75, 25),
-    .deleteBounds = QRect(472, 268, 75, 25),
-    .cancelBounds = QRect(552, 268, 75, 25),
+    .panelSize = QSize(640, 324),
+    .okBounds = QRect(392, 292, 75, 25),
+    .deleteBounds = QRect(472, 292, 75, 25),
+    .cancelBounds = QRect(552, 292, 75, 25),
     .keyEdit = projIDEdit,
     .editModeFocus = nullptr,
     .prevName = "DAPrevProjIDSB",
@@ -42,17 +61,28 @@ const FormSpec projForm{
     .nextHint = "Next Project ID",
     .prevBounds = QRect(186, 8, 22, 22),
     .nextBounds = QRect(234, 8, 22, 22),
+    .pickName = "DAPickProjIDSB",
+    .pickHint = "Pick Project ID",
+    .pickBounds = QRect(210, 8, 22, 22),
+    .formSize = QSize(640, 600),
 };
 
-// name, label, field, length, upper case, bounds in the panel
+// name, label, field, length (a list's: its ID's width), upper case, bounds in the panel, kind
 const std::vector<ControlSpec> projControls{
     {projIDEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 82, 22)},
     {descriptionEdit, "Description", "Description", 40, false, QRect(340, 8, 290, 22)},
     {sortValueEdit, "Sort Value", "SortValue", 8, true, QRect(100, 36, 82, 22)},
+    {prjClsList, "Prj Cls ID", "PrjClsID", 4, false, QRect(340, 36, 290, 22), ControlKind::Combo},
     {custIDEdit, "Cust ID", "CustID", 20, true, QRect(100, 64, 160, 22)},
     {rateEdit, "Rate", "BillingRate", 12, true, QRect(100, 92, 90, 22)},
     {paymentDaysEdit, "Terms", "PaymentDays", 10, true, QRect(240, 92, 60, 22)},
     {poEdit, "PO", "PO", 30, false, QRect(340, 92, 290, 22)},
+    {projStatList, "Proj Stat ID", "ProjStatID", 2, false, QRect(100, 120, 200, 22), ControlKind::Combo},
+    {taskTypeList, "Default Task Type ID", "DefaultTaskTypeID", 2, false, QRect(440, 120, 190, 22),
+     ControlKind::Combo},
+    {actTypeList, "Default Act Type ID", "DefaultActTypeID", 12, false, QRect(440, 148, 190, 22),
+     ControlKind::Combo},
+    {"DescMemo", "Description", nullptr, 0, false, QRect(8, 196, 624, 88), ControlKind::Memo, true},
 };
 
 const std::vector<ForeignSpec> projForeign{
@@ -63,16 +93,117 @@ const std::vector<ForeignSpec> projForeign{
 std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
 
 // A sort value that sorts nothing: empty, or all dots, blanks or zeros.
-bool emptySortValue(std::string_view text)
+bool emptySortValue(std::string_view text) { return pelk::AllDotsOrSpaces(text) || pelk::AllZeros(text); }
+
+std::string checkText(std::string_view flag) { return shortText(flag) == "Y" ? "Y" : ""; }
+
+std::vector<TBoxProjMgrForm::TaskGrid::Column> taskColumns()
 {
-    return pelk::AllDotsOrSpaces(text) || pelk::AllZeros(text);
+    return {
+        {{"Due Date", 10}, [](const TTaskNode& n) { return shortText(n.Rec.DueDate.view()); }},
+        {{"Status", 4}, [](const TTaskNode& n) { return shortText(n.Rec.TaskStatID.view()); }},
+        {{"Description", 41}, [](const TTaskNode& n) { return shortText(n.TaskStatRec.Description.view()); }},
+        {{"Task Type", 4}, [](const TTaskNode& n) { return shortText(n.Rec.TaskTypeID.view()); }},
+        {{"Description", 41}, [](const TTaskNode& n) { return shortText(n.TaskTypeRec.Description.view()); }},
+        {{"Sort (Date)", 18}, [](const TTaskNode& n) { return shortText(n.Rec.SortValue.view()); }},
+        {{"Task ID", 10}, [](const TTaskNode& n) { return shortText(n.Rec.TaskID.view()); }},
+        {{"Description", 41}, [](const TTaskNode& n) { return shortText(n.Rec.Description.view()); }},
+        {{"Billing Rate", 11, true}, [](const TTaskNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
+        {{"Billable", 2, false, true}, [](const TTaskNode& n) { return checkText(n.Rec.IsBillable.view()); }},
+        {{"Work Related", 2, false, true}, [](const TTaskNode& n) { return checkText(n.Rec.IsWorkRelated.view()); }},
+        {{"Default Act Type ID", 14}, [](const TTaskNode& n) { return shortText(n.Rec.DefaultActTypeID.view()); }},
+    };
+}
+
+std::vector<TBoxProjMgrForm::InvoiceGrid::Column> invoiceColumns()
+{
+    return {
+        {{"Invoice ID", 6}, [](const TProjInvNode& n) { return shortText(n.Rec.InvoiceID.view()); }},
+        {{"Date Issued", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateIssued.view()); }},
+        {{"Date Due", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateDue.view()); }},
+        {{"Amount", 14, true}, [](const TProjInvNode& n) { return commasText(n.Rec.Amount, 10, 2); }},
+        {{"Paid", 2, false, true}, [](const TProjInvNode& n) { return checkText(n.Rec.Paid.view()); }},
+    };
+}
+
+std::vector<TBoxProjMgrForm::PersonGrid::Column> personColumns()
+{
+    return {
+        {{"Person ID", 10}, [](const TProjPersNode& n) { return shortText(n.Rec.PersonID.view()); }},
+        {{"Name", 41}, [](const TProjPersNode& n) { return shortText(n.PersonRec.Name.view()); }},
+        {{"Billing Rate", 11, true}, [](const TProjPersNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
+    };
 }
 
 }  // namespace
 
-TBoxProjMgrForm::TBoxProjMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
-    : ManagerRecords(operations, projForm, projControls, projForeign), lookups_(lookups)
+template <class Ring, class Id>
+std::vector<ManagerFrame::LookupItem> TBoxProjMgrForm::lookupItems(const Ring& ring, Id id)
 {
+    std::vector<LookupItem> items;
+    if (!ring) return items;
+    for (const auto& member : storage::membersOf(ring.get()))
+        items.push_back({std::string((member.Rec.*id).view()), std::string(member.Rec.Description.view())});
+    return items;
+}
+
+TBoxProjMgrForm::TBoxProjMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
+    : ManagerRecords(operations, projForm, projControls, projForeign), lookups_(lookups),
+      descLines_(operations, 1, 240, [this](storage::TProjDescNode& line) { line.Rec.ProjID = Working()->Rec.ProjID; })
+{
+    makeTaskGrid();
+    makeInvoiceGrid();
+    makePersonGrid();
+}
+
+void TBoxProjMgrForm::makeTaskGrid()
+{
+    TaskGrid::Roads roads;
+    roads.keyFromDisplay = [this](TTaskNode& key) { key.Rec.ProjID = Display()->Rec.ProjID; };
+    roads.manage = [](TTaskNode* record, int mode, bool post, bool& cancelled) {
+        shell::AppLauncher().ManageTask(record, mode, post, cancelled);
+    };
+    roads.prepareAdd = [this](TTaskNode& task) { return prepareTask(task); };
+    // The copy takes the project's next number; the task manager's source
+    // then already bears it, so no description or document goes with it.
+    roads.prepareCopy = [this](TTaskNode& task) {
+        std::string taskID;
+        if (operations::NextTaskID(operations_, Working(), taskID)) task.Rec.TaskID = taskID;
+    };
+    roads.pick = [](TTaskNode* context, bool allowAdd, TTaskNode* result, bool& added, bool& nothingPicked) {
+        shell::AppLauncher().PickTaskViaSort(context, allowAdd, result, added, nothingPicked);
+    };
+    taskGrid_ = new TaskGrid(*this, {"TaskDG", "Task", "Tasks"}, projForm.formKey, operations_, 1, taskColumns(),
+                             std::move(roads));
+    addChildGrid(taskGrid_);
+}
+
+void TBoxProjMgrForm::makeInvoiceGrid()
+{
+    InvoiceGrid::Roads roads;
+    roads.keyFromDisplay = [this](TProjInvNode& key) { key.Rec.ProjID = Display()->Rec.ProjID; };
+    roads.manage = [](TProjInvNode* record, int mode, bool post, bool& cancelled) {
+        shell::AppLauncher().ManageProjInv(record, mode, post, cancelled);
+    };
+    roads.add = [this] { PrjInvDGAddSBClick(); };
+    roads.pick = [](TProjInvNode* context, bool allowAdd, TProjInvNode* result, bool& added, bool& nothingPicked) {
+        shell::AppLauncher().PickProjInv(context, allowAdd, result, added, nothingPicked);
+    };
+    invoiceGrid_ = new InvoiceGrid(*this, {"PrjInvDG", "Project Invoice", "Invoices"}, projForm.formKey, operations_,
+                                   1, invoiceColumns(), std::move(roads));
+    addChildGrid(invoiceGrid_);
+}
+
+void TBoxProjMgrForm::makePersonGrid()
+{
+    PersonGrid::Roads roads;
+    roads.keyFromDisplay = [this](TProjPersNode& key) { key.Rec.ProjID = Display()->Rec.ProjID; };
+    roads.manage = [](TProjPersNode* record, int mode, bool post, bool& cancelled) {
+        shell::AppLauncher().ManageProjPers(record, mode, false, post, cancelled);
+    };
+    personGrid_ = new PersonGrid(*this, {"ProjPersDG", "Project Person Relationship", "Persons on Project", false},
+                                 projForm.formKey, operations_, 1, personColumns(), std::move(roads));
+    addChildGrid(personGrid_);
 }
 
 void TBoxProjMgrForm::ManageProj(storage::TProjNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
@@ -88,11 +219,20 @@ void TBoxProjMgrForm::ShowRecord()
     const auto& rec = Working()->Rec;
     setText(projIDEdit, trimmed(rec.ProjID.view()));
     setText(descriptionEdit, trimmed(rec.Description.view()));
+    showLookup(prjClsList, lookupItems(lookups_.PrjClsLookup, &storage::TPrjClsRec::PrjClsID),
+               rec.PrjClsID.view());
     setText(custIDEdit, trimmed(rec.CustID.view()));
     setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.BillingRate, 8, 2)));
     setText(paymentDaysEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.PaymentDays, 6, 0)));
     setText(poEdit, trimmed(rec.PO.view()));
+    showLookup(projStatList, lookupItems(lookups_.ProjStatLookup, &storage::TProjStatRec::ProjStatID),
+               rec.ProjStatID.view());
+    showLookup(taskTypeList, lookupItems(lookups_.TaskTypeLookup, &storage::TTaskTypeRec::TaskTypeID),
+               rec.DefaultTaskTypeID.view());
+    showLookup(actTypeList, lookupItems(lookups_.ActTypeLookup, &storage::TActTypeRec::ActTypeID),
+               rec.DefaultActTypeID.view());
     setText(sortValueEdit, trimmed(rec.SortValue.view()));
+    descLines_.LoadDescMemo(*memo());
     setInShow(false);
     ShowForeign(nullptr);
 }
@@ -102,13 +242,19 @@ void TBoxProjMgrForm::ReadControls()
     auto& rec = Working()->Rec;
     rec.ProjID = text(projIDEdit);
     rec.Description = text(descriptionEdit);
+    rec.PrjClsID = lookupValue(prjClsList);
     rec.CustID = text(custIDEdit);
     rec.BillingRate = pelk::RealVal(text(rateEdit));
     rec.PaymentDays = pelk::LongintVal(text(paymentDaysEdit));
+    rec.ProjStatID = lookupValue(projStatList);
+    rec.DefaultTaskTypeID = lookupValue(taskTypeList);
+    rec.DefaultActTypeID = lookupValue(actTypeList);
     rec.PO = text(poEdit);
     const std::string sortValue = text(sortValueEdit);
     rec.SortValue = pelk::AllDotsOrSpaces(sortValue) ? std::string(" <null>") : sortValue;
 }
+
+bool TBoxProjMgrForm::SaveDescMemo() { return descLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxProjMgrForm::ShowForeign(const char* edit)
 {
@@ -142,6 +288,19 @@ void TBoxProjMgrForm::openPicker(const char*)
     ShowRecord();
 }
 
+bool TBoxProjMgrForm::pickWorking()
+{
+    storage::RecordRing<storage::TProjNode> context = storage::Ring<storage::TProjNode>::theBase();
+    storage::RecordRing<storage::TProjNode> result = storage::Ring<storage::TProjNode>::theBase();
+    storage::Ring<storage::TProjNode>::copy(*context, *Working());
+    bool added = false;
+    bool nothingPicked = true;
+    shell::AppLauncher().PickProjViaSort(context.get(), false, result.get(), added, nothingPicked);
+    if (nothingPicked || result->Next() == result.get()) return false;
+    storage::Ring<storage::TProjNode>::copy(*Working(), *result->Next());
+    return true;
+}
+
 void TBoxProjMgrForm::ProjProjIDEditExit()
 {
     if (emptySortValue(text(sortValueEdit))) setText(sortValueEdit, text(projIDEdit));
@@ -151,6 +310,49 @@ bool TBoxProjMgrForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && watched == edit(projIDEdit) && !inShow()) ProjProjIDEditExit();
     return ManagerRecords::eventFilter(watched, event);
+}
+
+int TBoxProjMgrForm::prepareTask(TTaskNode& task)
+{
+    const std::string projID(task.Rec.ProjID.view());
+    storage::Ring<TTaskNode>::init(task);
+    std::string taskID;
+    if (!operations::NextTaskID(operations_, Working(), taskID)) return -1;
+    const auto& project = Working()->Rec;
+    task.Rec.ProjID = projID;
+    task.Rec.TaskID = taskID;
+    task.Rec.TaskTypeID = project.DefaultTaskTypeID;
+    task.Rec.DefaultActTypeID = project.DefaultActTypeID;
+    task.Rec.TaskStatID = "00";
+    task.Rec.DueDate = pelk::DateStringYYYYMMDD();
+    task.Rec.BillingRate = project.BillingRate;
+    // Copy mode: the prepared values are shown with the key writable.
+    return CopyMode;
+}
+
+void TBoxProjMgrForm::PrjInvDGAddSBClick()
+{
+    if (!Editable()) return;
+    const QPoint origin = invoiceGrid_->addButton()->mapToGlobal(QPoint(0, 0));
+    common::InfoBoxAt(origin.x() - 90, origin.y() - 10, "Select the Date through which to calculate this Invoice");
+    storage::RecordRing<TProjInvNode> invoice = storage::Ring<TProjInvNode>::theBase();
+    invoice->Rec.ProjID = invoiceGrid_->KeyRecord()->Rec.ProjID;
+    invoice->Rec.Paid = "N";
+    std::string date = pelk::DateStringYYYYMMDD();
+    if (!shell::PickCalendarDate(shell::AppEnv != nullptr ? shell::AppEnv->WeekEndDay : 7, date)) return;
+    invoice->Rec.DateIssued = date;
+    invoice->Rec.DateDue = pelk::DateXDaysFromDate(date, Working()->Rec.PaymentDays);
+    ReadControls();
+    // Numbered, stored, billed and stored again as one write: a failure has
+    // been shown and leaves nothing behind.
+    if (!operations::BillProject(operations_, lookups_, shell::ReadRemitTo(), *Working(), *invoice)) {
+        invoiceGrid_->LoadPage();
+        return;
+    }
+    bool cancelled = true;
+    shell::AppLauncher().ManageProjInv(invoice.get(), EditMode, Editable(), cancelled);
+    // Stored and billed whether or not that dialog was cancelled.
+    invoiceGrid_->ShowAdded(*invoice);
 }
 
 }  // namespace zintu::managers

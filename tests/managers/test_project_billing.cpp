@@ -1,0 +1,290 @@
+// The Project manager's tabs: Add on the Invoices tab bills the project in
+// one write (the golden invoice text, the amount, every billed action
+// marked; a failed text store leaves nothing billed; a calendar Cancel
+// stores nothing), Add Task from the project's defaults, the tab keys, and
+// the chain Project manager, customer picker, Customer manager, Add Project.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "office_managers_fixture.h"
+#include "pelk/datetime.h"
+#include "pelk/strings.h"
+#include "zintu/shell/calendar_form.h"
+#include "zintu/shell/layouts.h"
+#include "zintu/storage/table_units.h"
+
+namespace zintu::managers {
+namespace {
+
+std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
+
+class ProjectTabsTest : public OfficeManagerTest {
+protected:
+    ProjectTabsTest()
+    {
+        for (const auto& [name, value] : {std::pair{"RemitToName", "Pelk Engineering Ltd"},
+                                          std::pair{"RemitToAddress1", "PO Box 12"},
+                                          std::pair{"RemitToAddress2", "Harbourside  HS1 1AA"}})
+            shell::WriteRegistryText("Zintu", "Zintu", name, value);
+        // The invoice fixture's "default_person" office.
+        office.action("T1", "JB", "20250303", "DRAFT", "0200");
+        office.action("T1", "JB", "20250304", "CAD", "0130");
+        office.action("T2", "JB", "20250305", "DRAFT", "0100");
+        office.action("T1", "JB", "20250306", "DRAFT", "0045");
+    }
+
+    storage::RecordRing<storage::TProjNode> p1()
+    {
+        auto node = project("P1");
+        operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+        return node;
+    }
+
+    // The person asked for the date: the box beside the Add button, then
+    // the calendar, answered with `date` ("" cancels it).
+    void expectDateAsked(TBoxProjMgrForm& form, const std::string& date)
+    {
+        const QPoint origin = form.PrjInvDG().addButton()->mapToGlobal(QPoint(0, 0));
+        dialogs.expectInfo(origin.x() - 90, origin.y() - 10, "Select the Date through which to calculate this Invoice");
+        dialogs.expectDialog(shell::PelkCalForm().windowTitle().toStdString(), [date](QDialog& dialog) {
+            auto& calendar = dynamic_cast<shell::TPelkCalForm&>(dialog);
+            if (date.empty()) {
+                calendar.reject();
+            } else {
+                calendar.SelectedDate = pelk::PeriodToTDateTime(date);
+                calendar.accept();
+            }
+            return calendar.result();
+        });
+    }
+
+    std::string invoices() { return rows("SELECT ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid FROM ProjInv"); }
+    std::string billed() { return rows("SELECT Invoice FROM Action ORDER BY ActionID"); }
+};
+
+TEST_F(ProjectTabsTest, InvoiceAddBillsTheProject)
+{
+    int invoiceManagerCalls = 0;
+    launcher.manageProjInv = [&](storage::TProjInvNode* record, int mode, bool post, bool& cancelled) {
+        ++invoiceManagerCalls;
+        EXPECT_EQ(EditMode, mode);
+        EXPECT_TRUE(post);
+        EXPECT_EQ("0001", std::string(record->Rec.InvoiceID.view()));
+        EXPECT_DOUBLE_EQ(246.25, record->Rec.Amount);
+        // Stored before the invoice manager opens.
+        EXPECT_EQ("P1|0001|20250331|20250430|246.25|N", invoices());
+        cancelled = true;
+    };
+    auto node = p1();
+    onProject([&](TBoxProjMgrForm& form) {
+        form.tabSet()->setCurrentIndex(1);
+        expectDateAsked(form, "20250331");
+        form.PrjInvDG().AddClick();
+        EXPECT_EQ(1, invoiceManagerCalls);
+        // Cancelled in the invoice manager, the invoice stays and is shown.
+        EXPECT_EQ("0001", form.PrjInvDG().grid().cellText(1, 0).toStdString());
+        EXPECT_EQ("03/31/2025", form.PrjInvDG().grid().cellText(1, 1).toStdString());
+        EXPECT_EQ("246.25", form.PrjInvDG().grid().cellText(1, 3).toStdString());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_EQ("P1|0001|20250331|20250430|246.25|N", invoices());
+    EXPECT_EQ("0001 0001 0001 0001", billed());
+    EXPECT_EQ(operations::readWhole(operations::invoiceGolden + "default_person.txt"),
+              operations::storedInvoiceText(direct));
+}
+
+// A refused write anywhere in the billing leaves nothing billed; a Cancel in
+// the calendar stores nothing.
+TEST_F(ProjectTabsTest, InvoiceAddLeavesNothingWhenItDoesNotFinish)
+{
+    struct Case {
+        const char* what;
+        const char* date;
+        schema::TableId table;
+        int skip;  // -1: no failure
+        std::string box;
+    };
+    const Case cases[] = {
+        {"calendar cancelled", "", schema::TableId::PIText, -1, ""},
+        {"a text line refused", "20250331", schema::TableId::PIText, 2,
+         "Invoice P1-0001 not generated; no action is billed.|Error in Post PIText|ProjID P1|InvoiceID 0001|"
+         "LineNumber 0003"},
+        {"the amount refused", "20250331", schema::TableId::ProjInv, 1, "Error in Post ProjInv|ProjID P1|InvoiceID 0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto node = p1();
+        onProject([&](TBoxProjMgrForm& form) {
+            form.tabSet()->setCurrentIndex(1);
+            expectDateAsked(form, c.date);
+            if (!c.box.empty()) dialogs.expectError(10, 10, testing::boxText(c.box));
+            {
+                std::optional<storage::ForcedWriteFailures> refused;
+                if (c.skip >= 0) refused.emplace(c.table, c.skip);
+                form.PrjInvDG().AddClick();
+            }
+            EXPECT_EQ("Rec 0 of 0", form.PrjInvDG().locationLabel()->text().toStdString());
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ("", invoices());
+        EXPECT_EQ("", rows("SELECT LineNumber FROM PIText"));
+        EXPECT_EQ("0", rows("SELECT count(*) FROM Action WHERE coalesce(Invoice, '') <> ''"));
+    }
+}
+
+// Add Task opens the task manager in copy mode on the next task number with
+// the project's defaults, the rest from the table's defaults.
+TEST_F(ProjectTabsTest, TaskAddTakesTheProjectsDefaults)
+{
+    direct.run("UPDATE Proj SET DefaultTaskTypeID = '03', DefaultActTypeID = 'DESIGN', BillingRate = 85 "
+               "WHERE ProjID = 'P1'");
+    direct.run("INSERT INTO Task (ProjID, TaskID, Description, SortValue, IsBillable) "
+               "VALUES ('P1', '00000007', 'Old survey', 'ZZZ', 'Y')");
+    int calls = 0;
+    launcher.manageTask = [&](storage::TTaskNode* task, int mode, bool post, bool& cancelled) {
+        ++calls;
+        EXPECT_EQ(CopyMode, mode);
+        EXPECT_TRUE(post);
+        const auto& rec = task->Rec;
+        EXPECT_EQ("P1", trimmed(rec.ProjID.view()));
+        EXPECT_EQ("00000008", std::string(rec.TaskID.view()));
+        EXPECT_EQ("03", std::string(rec.TaskTypeID.view()));
+        EXPECT_EQ("DESIGN", trimmed(rec.DefaultActTypeID.view()));
+        EXPECT_EQ("00", std::string(rec.TaskStatID.view()));
+        EXPECT_EQ(pelk::DateStringYYYYMMDD(), std::string(rec.DueDate.view()));
+        EXPECT_DOUBLE_EQ(85, rec.BillingRate);
+        // Nothing of the row the grid stood on.
+        EXPECT_EQ("", trimmed(rec.Description.view()));
+        cancelled = true;
+    };
+    auto node = p1();
+    onProject([&](TBoxProjMgrForm& form) {
+        form.tabSet()->setCurrentIndex(0);
+        form.TaskDG().grid().View->setFocus();
+        QTest::keyClick(form.TaskDG().grid().View, Qt::Key_Down);
+        form.TaskDG().AddClick();
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_EQ(1, calls);
+}
+
+// A new project whose first road is Add Task is stored first; a taken key
+// stops the road with "Duplicate ID".
+TEST_F(ProjectTabsTest, NewProjectIsStoredBeforeItsFirstTask)
+{
+    for (const char* id : {"P2", "P8"}) {
+        SCOPED_TRACE(id);
+        const bool taken = std::string(id) == "P2";
+        int calls = 0;
+        launcher.manageTask = [&](storage::TTaskNode* task, int, bool, bool& cancelled) {
+            ++calls;
+            EXPECT_EQ("00000001", std::string(task->Rec.TaskID.view()));
+            cancelled = true;
+        };
+        auto node = project("");
+        onProject([&](TBoxProjMgrForm& form) {
+            form.edit("ProjProjIDEdit")->setText(id);
+            form.edit("ProjCustIDEdit")->setText("BETA");
+            if (taken) dialogs.expectError(100, 100, "Duplicate ID");
+            form.TaskDG().AddClick();
+            EXPECT_EQ(taken ? AddMode : EditMode, form.Mode());
+            form.reject();
+        });
+        launcher.pickCust = [](storage::TCustNode*, bool&) {};
+        bool cancelled = false;
+        forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(taken ? 0 : 1, calls);
+    }
+    EXPECT_EQ("P1|ACME P2|BETA P8|BETA", rows("SELECT ProjID, CustID FROM Proj ORDER BY 1"));
+}
+
+TEST_F(ProjectTabsTest, TabKeysAndGrids)
+{
+    direct.run("INSERT INTO Person (PersonID, Name) VALUES ('AK', 'Al Kay')");
+    direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'AK', 1250.5)");
+    auto node = p1();
+    onProject([&](TBoxProjMgrForm& form) {
+        QTabBar* tabs = form.tabSet();
+        ASSERT_EQ(3, tabs->count());
+        EXPECT_EQ("Tasks", tabs->tabText(0).toStdString());
+        EXPECT_EQ("Invoices", tabs->tabText(1).toStdString());
+        EXPECT_EQ("Persons on Project", tabs->tabText(2).toStdString());
+        tabs->setCurrentIndex(2);
+        EXPECT_EQ("AK", form.ProjPersDG().grid().cellText(1, 0).toStdString());
+        EXPECT_EQ("Al Kay", form.ProjPersDG().grid().cellText(1, 1).toStdString());
+        EXPECT_EQ("1,250.50", form.ProjPersDG().grid().cellText(1, 2).toStdString());
+        QTest::keyClick(&form, Qt::Key_F6);
+        EXPECT_EQ(0, tabs->currentIndex());
+        EXPECT_EQ("Foundations", form.TaskDG().grid().cellText(1, 7).toStdString());
+        QTest::keyClick(&form, Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(2, tabs->currentIndex());
+        for (int tab = 0; tab < 3; ++tab) {
+            tabs->setCurrentIndex(tab);
+            form.resize(900, 600);
+            form.grab().save(QString("/tmp/manager_project_tab%1.png").arg(tab));
+        }
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+}
+
+// Project manager, customer picker, Add, Customer manager, Add Project: the
+// second Project manager is a further instance; the first one's records
+// stay as they were.
+TEST_F(ProjectTabsTest, ChainLeavesTheFirstProjectManagerAlone)
+{
+    launcher.pickCust = [this](storage::TCustNode* result, bool& nothingPicked) {
+        onCustomer([this](TBoxCustMgrForm& customer) {
+            customer.edit("CustCustIDEdit")->setText("GAMMA");
+            customer.edit("CustDescriptionEdit")->setText("Gamma Group");
+            onProject([](TBoxProjMgrForm& inner) {
+                inner.edit("ProjProjIDEdit")->setText("P7");
+                inner.edit("ProjDescriptionEdit")->setText("Pier");
+                inner.edit("ProjCustIDEdit")->setText("GAMMA");
+                inner.DAOKButtonClick();
+            });
+            customer.ProjDG().AddClick();
+            EXPECT_EQ("P7", customer.ProjDG().grid().cellText(1, 0).toStdString());
+            customer.okButton()->setFocus();
+            customer.DAOKButtonClick();
+        });
+        auto added = customer("");
+        bool cancelled = true;
+        launcher.ManageCust(added.get(), AddMode, true, cancelled);
+        if (cancelled) return;
+        pickInto(result, nothingPicked, [&](storage::TCustNode& n) { n.Rec.CustID = added->Rec.CustID; });
+    };
+    auto node = p1();
+    onProject([&](TBoxProjMgrForm& outer) {
+        outer.edit("ProjDescriptionEdit")->setText("Harbour footbridge, phase 2");
+        outer.picker("ProjCustIDEdit")->click();
+        EXPECT_EQ("P1", trimmed(outer.Working()->Rec.ProjID.view()));
+        EXPECT_EQ("P1", trimmed(outer.Display()->Rec.ProjID.view()));
+        EXPECT_EQ("Harbour footbridge, phase 2", outer.edit("ProjDescriptionEdit")->text().toStdString());
+        EXPECT_EQ("GAMMA", outer.edit("ProjCustIDEdit")->text().toStdString());
+        EXPECT_EQ("Gamma Group", outer.foreignLabel("ProjCustIDEdit")->text().toStdString());
+        outer.okButton()->setFocus();
+        outer.DAOKButtonClick();
+    });
+    bool cancelled = true;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ("P1|Harbour footbridge, phase 2|GAMMA P2|Tunnel|BETA P7|Pier|GAMMA",
+              rows("SELECT ProjID, Description, CustID FROM Proj ORDER BY 1"));
+}
+
+}  // namespace
+}  // namespace zintu::managers
