@@ -319,7 +319,8 @@ TEST_F(PreviewTest, SavesTheReportAsPdf)
     form.SBSavePdf->click();
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string text = commandOutput("pdftotext -layout '" + file + "' -");
-    for (const char* line : {"This is page 1", "This is page 2", "This is page 3"}) EXPECT_NE(std::string::npos, text.find(line)) << line;
+    for (const char* line : {"This is page 1", "This is page 2", "This is page 3"})
+        EXPECT_NE(std::string::npos, text.find(line)) << line;
     EXPECT_EQ(3u, occurrences(text, "\f")) << "a form feed ends each of the three pages";
     EXPECT_TRUE(form.isVisible()) << "saving leaves the preview open";
 }

@@ -62,7 +62,8 @@ protected:
             picked->Rec.ProjID = pickedProject;
             storage::AddProjRing(result, picked.get());
         };
-        direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) VALUES ('S', 'JB', 'Pelk Engineering')");
+        direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID, Description) "
+                   "VALUES ('S', 'JB', 'Pelk Engineering')");
         direct.run("INSERT INTO Person (PersonID, Name) VALUES ('JB', 'Jo Bell'), ('KM', 'Kim Marsh')");
         direct.run("INSERT INTO Proj (ProjID, SortValue, Description, BillingRate) VALUES "
                    "('P1', 'P1', 'Harbour footbridge', 45), ('P22', 'P22', 'Quay wall', 50)");

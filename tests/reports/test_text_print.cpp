@@ -43,7 +43,8 @@ TEST(TextPrint, FillsEachPageBetweenTheRaisedMargins)
         int line = 0;
         for (int page = 0; page < pages; ++page) {
             const std::vector<platform::DrawOp>& ops = store.pages[static_cast<std::size_t>(page)].ops;
-            ASSERT_EQ(static_cast<std::size_t>(std::min(row.linesPerPage, 150 - line)), ops.size()) << "page " << page + 1;
+            ASSERT_EQ(static_cast<std::size_t>(std::min(row.linesPerPage, 150 - line)), ops.size())
+                << "page " << page + 1;
             EXPECT_DOUBLE_EQ(row.top, ops.front().y);
             for (const platform::DrawOp& op : ops) {
                 ++line;

@@ -61,17 +61,17 @@ QLabel* labelOver(QWidget* parent, const QString& text, QWidget* control, QHBoxL
     return label;
 }
 
-// "None, or Ctrl alone": the keypad flag aside.
-bool noneOrCtrl(Qt::KeyboardModifiers modifiers)
-{
-    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                                    Qt::MetaModifier);
-    return held == Qt::NoModifier || held == Qt::ControlModifier;
-}
-
+// The modifiers held, the keypad flag aside.
 Qt::KeyboardModifiers heldOf(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// "None, or Ctrl alone".
+bool noneOrCtrl(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = heldOf(modifiers);
+    return held == Qt::NoModifier || held == Qt::ControlModifier;
 }
 
 }  // namespace
@@ -148,7 +148,9 @@ private:
         const auto marks = [&](double length, bool across) {
             for (int quarter = 0; quarter <= static_cast<int>(length * 4); ++quarter) {
                 const double at = (across ? origin.x() : origin.y()) + quarter * dpi / 4;
-                const double tick = quarter % 4 == 0 ? RulerWidth : quarter % 2 == 0 ? RulerWidth / 2.0 : RulerWidth / 4.0;
+                const double tick = quarter % 4 == 0   ? RulerWidth
+                                    : quarter % 2 == 0 ? RulerWidth / 2.0
+                                                       : RulerWidth / 4.0;
                 if (across) painter.drawLine(QPointF(at, RulerWidth), QPointF(at, RulerWidth - tick));
                 else painter.drawLine(QPointF(RulerWidth, at), QPointF(RulerWidth - tick, at));
                 if (quarter % 4 == 0 && quarter > 0) {
@@ -245,7 +247,8 @@ TRPPreviewForm::TRPPreviewForm(const platform::PageStore& store, bool allowPrint
     layout->addWidget(ScrollBox1, 1);
 
     const auto guardedClick = [this](QToolButton* button, void (TRPPreviewForm::*handler)()) {
-        connect(button, &QToolButton::clicked, this, [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); });
     };
     guardedClick(SBZoomIn, &TRPPreviewForm::SBZoomInClick);
     guardedClick(SBZoomOut, &TRPPreviewForm::SBZoomOutClick);

@@ -254,7 +254,9 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    const auto handle = [this](auto handler) { return [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); }; };
+    const auto handle = [this](auto handler) {
+        return [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); };
+    };
     connect(SelectReportButtons, &QButtonGroup::idClicked, this, handle(&TBoxRepMgrForm::SelectReportRGClick));
     connect(ProjIDEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Typed in upper case, the caret kept.
@@ -325,7 +327,8 @@ void TBoxRepMgrForm::LoadChoices()
         storage::SysRecRing rows = storage::TheBaseSysRecRing();
         storage::SysRecRing key = storage::TheBaseSysRecRing();
         storage::SysRecFillList(operations_.storage(), rows.get(), key.get(), 0, -1);
-        for (const auto& row : storage::membersOf(rows.get())) SysRecCbo->addItem(common::toQt(pelk::Short(row.Rec.Description.view())));
+        for (const auto& row : storage::membersOf(rows.get()))
+            SysRecCbo->addItem(common::toQt(pelk::Short(row.Rec.Description.view())));
     }
     SysRecCbo->setCurrentIndex(SysRecCbo->count() > 0 ? 0 : -1);
 

@@ -120,7 +120,8 @@ bool PrintTextLines(const std::vector<std::string>& lines, std::string& error)
     shell::ReadRegistryText("Zintu", "Zintu", "Printer", name);
     ReportPrinter& printer = reportPrinter();
     const std::string printerName = common::fromQt(name);
-    platform::PageStore store = TextPageStore(lines, printer.UnprintableMargins(printerName, platform::PageOrientation::Portrait));
+    platform::PageStore store =
+        TextPageStore(lines, printer.UnprintableMargins(printerName, platform::PageOrientation::Portrait));
     store.printerName = printerName;
     return PrintPageRange(printer, store, 1, static_cast<int>(store.pages.size()), error);
 }
