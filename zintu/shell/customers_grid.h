@@ -24,6 +24,11 @@ public:
     void ShowCustomerPosition() { ShowLocation(); }
     // The record shown at a grid row, or the base node when none is.
     storage::TCustNode* CustomerRowRecord(int row) const { return customerRows.member(RowMember(row)); }
+    void CustDGTopLeftChanged() { TopLeftChanged(); }
+    void CustDGColumnMoved(int from, int to) { ColumnMoved(from, to); }
+    void CustDGClick() { Click(); }
+    void CustDGResetClick() { ResetClick(); }
+    void CustDGResetWindowClick() { ResetWindowClick(); }
 };
 
 }  // namespace zintu::shell
