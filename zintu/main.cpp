@@ -65,6 +65,16 @@ public:
     {
         managers_.ManageCust(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
     }
+    // Only the document picker's Add opens this manager.
+    void ManageDwgDoc(zintu::storage::TDwgDocNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageDwgDoc(record, mode, true, post, cancelled);
+    }
+    // The task picker's Add opens a task in add mode, the project's grid in copy or edit mode.
+    void ManageTask(zintu::storage::TTaskNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageTask(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
+    }
 
     // The report print manager, made once the lookups exist; shown modally.
     void setReportManager(zintu::reports::TBoxRepMgrForm* form) { reportManager_ = form; }

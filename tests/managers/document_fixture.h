@@ -40,6 +40,8 @@ public:
     int taskPicks = 0;
     std::vector<std::string> actionsToPick;    // ActionIDs of the context's task
     int actionPicks = 0;
+    // Runs while the action picker shows (its Add, for a chain of dialogs).
+    std::function<void()> onActionPick;
     std::function<void(storage::TActionNode*, int, bool, bool&)> manageAction;
     int actionManagerCalls = 0;
 
@@ -87,6 +89,7 @@ public:
                            bool& nothingPicked) override
     {
         ++actionPicks;
+        if (onActionPick) onActionPick();
         added = false;
         nothingPicked = actionsToPick.empty();
         for (const std::string& id : actionsToPick) {
@@ -107,6 +110,10 @@ public:
     void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool post, bool& cancelled) override
     {
         forms->ManageTaskDoc(record, mode, mode == shell::ManageAddMode, post, cancelled);
+    }
+    void ManageTask(storage::TTaskNode* record, int mode, bool post, bool& cancelled) override
+    {
+        forms->ManageTask(record, mode, mode == shell::ManageAddMode, post, cancelled);
     }
 };
 
@@ -131,6 +138,22 @@ protected:
         direct.run("INSERT INTO Task (ProjID, TaskID, Description, IsBillable, IsWorkRelated, SortValue) VALUES "
                    "('P1', 'T1', 'Deck', 'Y', 'Y', '0000'), ('P1', 'T2', 'Piers', 'Y', 'N', '0000'), "
                    "('P2', 'T1', 'Bore', 'N', 'Y', '0000')");
+        direct.run("INSERT INTO Person (PersonID, Name) VALUES ('ANN', 'Ann Archer'), ('BOB', 'Bob Baker')");
+        direct.run("INSERT INTO SysRec (SysRecID, Description, DefaultPersonID) VALUES ('S', 'Office', 'ANN')");
+        direct.run("INSERT INTO TaskType (TaskTypeID, Description, SortOrder) VALUES ('BU', 'Build', '0001'), "
+                   "('DS', 'Design', '0002')");
+        direct.run("INSERT INTO TaskStat (TaskStatID, Description) VALUES ('00', 'Open'), ('99', 'Closed')");
+        direct.run("INSERT INTO ActType (ActTypeID, Description, SortOrder) VALUES ('DRAW', 'Drawing', '0001'), "
+                   "('MEET', 'Meeting', '0002')");
+        direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, "
+                   "Description, TotalHours, HoursBilled, Invoice, ActTypeID) VALUES "
+                   "('P1', 'T1', '2026120108000000', 'BOB', '20261201', '0800', '0930', 'Survey', '0130', '0130', "
+                   "'0001', 'MEET'), "
+                   "('P1', 'T1', '2026120210000000', 'ANN', '20261202', '1000', '1200', 'Sketches', '0200', '0100', "
+                   "'', 'DRAW')");
+        direct.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) VALUES "
+                   "('P1', 'T1', '2026120108000000', 'BOB', '0001', 'Walked the site')");
+        direct.run("INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES ('P1', 'T1', '0001', 'Steel deck')");
         direct.run("INSERT INTO DwgDoc (DocID, Description, DocType, FileSpec) VALUES "
                    "('D1', 'Deck drawing', 'W', 'deck.doc'), ('D2', 'Load table', 'X', 'loads.xls'), "
                    "('D3', 'Site photo', 'J', 'site.jpg'), ('D4', 'Old note', 'Q', 'old.txt')");

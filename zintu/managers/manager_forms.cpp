@@ -2,9 +2,11 @@
 
 #include "zintu/managers/action_manager.h"
 #include "zintu/managers/customer_manager.h"
+#include "zintu/managers/document_manager.h"
 #include "zintu/managers/project_manager.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/managers/task_document_manager.h"
+#include "zintu/managers/task_manager.h"
 
 namespace zintu::managers {
 
@@ -33,7 +35,9 @@ ManagerForms::ManagerForms(operations::Operations& operations, operations::Looku
       taskDoc_(std::make_unique<TBoxTaskDocMgrForm>(operations)),
       action_(std::make_unique<TBoxActionMgrForm>(operations, lookups)),
       proj_(std::make_unique<TBoxProjMgrForm>(operations, lookups)),
-      cust_(std::make_unique<TBoxCustMgrForm>(operations))
+      cust_(std::make_unique<TBoxCustMgrForm>(operations)),
+      dwgDoc_(std::make_unique<TBoxDwgDocMgrForm>(operations)),
+      task_(std::make_unique<TBoxTaskMgrForm>(operations, lookups))
 {
 }
 
@@ -67,6 +71,18 @@ void ManagerForms::ManageCust(storage::TCustNode* record, int mode, bool ignored
 {
     serve(*cust_, [this] { return std::make_unique<TBoxCustMgrForm>(operations_); }, &TBoxCustMgrForm::ManageCust,
           record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    serve(*dwgDoc_, [this] { return std::make_unique<TBoxDwgDocMgrForm>(operations_); },
+          &TBoxDwgDocMgrForm::ManageDwgDoc, record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageTask(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    serve(*task_, [this] { return std::make_unique<TBoxTaskMgrForm>(operations_, lookups_); },
+          &TBoxTaskMgrForm::ManageTask, record, mode, ignored, post, cancelled);
 }
 
 }  // namespace zintu::managers

@@ -17,6 +17,8 @@ class TBoxTaskDocMgrForm;
 class TBoxActionMgrForm;
 class TBoxProjMgrForm;
 class TBoxCustMgrForm;
+class TBoxDwgDocMgrForm;
+class TBoxTaskMgrForm;
 
 class ManagerForms {
 public:
@@ -41,6 +43,11 @@ public:
     TBoxProjMgrForm& projForm() const { return *proj_; }
     TBoxCustMgrForm& custForm() const { return *cust_; }
 
+    void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageTask(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    TBoxDwgDocMgrForm& dwgDocForm() const { return *dwgDoc_; }
+    TBoxTaskMgrForm& taskForm() const { return *task_; }
+
 private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
@@ -49,6 +56,8 @@ private:
     std::unique_ptr<TBoxActionMgrForm> action_;
     std::unique_ptr<TBoxProjMgrForm> proj_;
     std::unique_ptr<TBoxCustMgrForm> cust_;
+    std::unique_ptr<TBoxDwgDocMgrForm> dwgDoc_;
+    std::unique_ptr<TBoxTaskMgrForm> task_;
 };
 
 }  // namespace zintu::managers

@@ -144,6 +144,14 @@ inline constexpr ViewOperations viewOperations[] = {
 #undef ZINTU_OPERATIONS_VIEW_ENTRY
 };
 
+// Whether view v has Step<V>: code over every view steps only those that do.
+constexpr bool viewHasStep(schema::ViewId v)
+{
+    for (const ViewOperations& entry : viewOperations)
+        if (entry.view == v) return entry.step;
+    return false;
+}
+
 inline constexpr TableOperations tableOperations[] = {
 #define ZINTU_OPERATIONS_TABLE_ENTRY(t, parents, fetch, has, save, resync)                                        \
     TableOperations{schema::TableId::t, ZINTU_OPERATIONS_YES_##parents, ZINTU_OPERATIONS_YES_##fetch,            \

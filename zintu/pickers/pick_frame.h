@@ -263,7 +263,7 @@ public:
     std::uint8_t step(std::int32_t n) override
     {
         std::uint8_t status = operations::movedAsAsked;
-        if constexpr (hasStep())
+        if constexpr (operations::viewHasStep(V))
             operations::stepRecord<V>(form_.services.operations, ring_.get(), n, depth_, status);
         return status;
     }
@@ -279,13 +279,6 @@ public:
     bool IsSelected(const Node& record) const { return !RingOf<T>::find(form_.Selection.get(), record)->IsBase(); }
 
 private:
-    static constexpr bool hasStep()
-    {
-        for (const operations::ViewOperations& entry : operations::viewOperations)
-            if (entry.view == V) return entry.step;
-        return false;
-    }
-
     void collect()
     {
         members_.clear();

@@ -13,6 +13,7 @@
 
 #include <QColor>
 
+#include "zintu/operations/catalogue.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/records.h"
 
@@ -125,8 +126,9 @@ public:
     std::int32_t locateRow() override { return operations::locateRow<V>(operations_, ring_.get(), depth_); }
     std::uint8_t step(std::int32_t n) override
     {
+        // A view without steps stays where it is.
         std::uint8_t status = operations::movedAsAsked;
-        operations::stepRecord<V>(operations_, ring_.get(), n, depth_, status);
+        if constexpr (operations::viewHasStep(V)) operations::stepRecord<V>(operations_, ring_.get(), n, depth_, status);
         return status;
     }
 
