@@ -125,14 +125,10 @@ private:
             storage::ActionViaSortNext(storage_, action.get(), found);
         }
         const auto order = [](const storage::TActionRec& a, const storage::TActionRec& b) {
-            for (const auto& [x, y] : {std::pair{a.DateWorked.view(), b.DateWorked.view()},
-                                       std::pair{a.StartTime.view(), b.StartTime.view()},
-                                       std::pair{a.TaskID.view(), b.TaskID.view()},
-                                       std::pair{a.ActionID.view(), b.ActionID.view()}}) {
-                const int c = storage::compareKeyText(x, y);
-                if (c != 0) return c < 0;
-            }
-            return false;
+            return keyLess({{a.DateWorked, b.DateWorked},
+                            {a.StartTime, b.StartTime},
+                            {a.TaskID, b.TaskID},
+                            {a.ActionID, b.ActionID}});
         };
         std::sort(rows_.begin(), rows_.end(), order);
 

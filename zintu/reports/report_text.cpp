@@ -43,6 +43,15 @@ std::string money(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::R
 
 std::string percent(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo1Decimal(x), 18, 1)); }
 
+bool keyLess(std::initializer_list<std::pair<std::string_view, std::string_view>> fields)
+{
+    for (const auto& [a, b] : fields) {
+        const int c = storage::compareKeyText(a, b);
+        if (c != 0) return c < 0;
+    }
+    return false;
+}
+
 void addHours(double& sum, double hours) { sum = pelk::RoundTo4Decimal(hours + sum); }
 
 shell::TextWrap DescriptionWrap(int letters) { return shell::TextWrap(platform::ReportQFont(platform::ReportFont{}), letters); }

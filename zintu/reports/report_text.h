@@ -4,9 +4,11 @@
 // actions that the time cards, the log and the analysis share.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zintu/operations/lookups.h"
@@ -30,6 +32,10 @@ std::string money(double x);
 std::string percent(double x);
 // Hours sums are rounded again after every addition.
 void addHours(double& sum, double hours);
+
+// Orders rows by their key texts compared field after field, trailing
+// blanks ignored: { {a.X, b.X}, {a.Y, b.Y} } is a before b by X, then Y.
+bool keyLess(std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 
 template <class Node>
 storage::RecordRing<Node> newRing()

@@ -17,18 +17,6 @@ namespace zintu::reports {
 
 namespace {
 
-using storage::compareKeyText;
-
-// Key texts compared field after field.
-bool keyLess(std::initializer_list<std::pair<std::string_view, std::string_view>> fields)
-{
-    for (const auto& [a, b] : fields) {
-        const int c = compareKeyText(a, b);
-        if (c != 0) return c < 0;
-    }
-    return false;
-}
-
 struct CollectedAction {
     storage::TActionRec row;
     double hours = 0;

@@ -19,7 +19,6 @@ namespace zintu::reports {
 
 namespace {
 
-
 class WorkHoursLog {
 public:
     WorkHoursLog(ReportRun& run, operations::Operations& operations, const operations::Lookups& lookups,
