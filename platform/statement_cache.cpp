@@ -80,17 +80,24 @@ void StatementCache::bindPrimaryKey(sqlite3_stmt* stmt, const Row& row) const
     }
 }
 
+sqlite3_stmt* StatementCache::boundSeek(Op op, const Bind& bind, bool ascend, int limit)
+{
+    const int bound = op == Op::None ? 0 : bind.count;
+    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, limit > 0 ? limit : maxSeekRows);
+    // Copied: a walk may reuse the row whose texts are bound.
+    for (int i = 0; i < bound; ++i) {
+        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    if (limit <= 0 || limit > 2) sqlite3_bind_int(stmt, TableSql::limitParameter, limit > 0 ? limit : -1);
+    return stmt;
+}
+
 int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targets, int count)
 {
     if (count > maxSeekRows) count = maxSeekRows;
-    const int bound = op == Op::None ? 0 : bind.count;
-    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, count);
+    sqlite3_stmt* stmt = boundSeek(op, bind, ascend, count);
     StatementReset reset(stmt);
-    for (int i = 0; i < bound; ++i) {
-        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
-        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-    }
-    if (count > 2) sqlite3_bind_int(stmt, TableSql::limitParameter, count);
     int read = 0;
     while (read < count) {
         const int rc = sqlite3_step(stmt);
@@ -104,14 +111,8 @@ int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targe
 
 bool StatementCache::walk(Op op, const Bind& bind, bool ascend, Row& row, const std::function<bool(Row&)>& take)
 {
-    const int bound = op == Op::None ? 0 : bind.count;
-    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, maxSeekRows);
+    sqlite3_stmt* stmt = boundSeek(op, bind, ascend, 0);
     StatementReset reset(stmt);
-    for (int i = 0; i < bound; ++i) {
-        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
-        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_bind_int(stmt, TableSql::limitParameter, -1);  // no limit
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) return true;

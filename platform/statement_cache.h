@@ -47,6 +47,8 @@ public:
 
 private:
     sqlite3_stmt* seekStatement(Op op, int count, bool ascend, int limit);
+    // The seek statement with the values bound and its limit (0: none).
+    sqlite3_stmt* boundSeek(Op op, const Bind& bind, bool ascend, int limit);
     void readRow(sqlite3_stmt* stmt, Row& row) const;
     void bindRow(sqlite3_stmt* stmt, const Row& row) const;
     void bindPrimaryKey(sqlite3_stmt* stmt, const Row& row) const;
