@@ -3,7 +3,9 @@
 // marked; a failed text store leaves nothing billed; a calendar Cancel
 // stores nothing), Add Task from the project's defaults, the tab keys, and
 // the chain Project manager, customer picker, Customer manager, Add Project.
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -214,8 +216,22 @@ TEST_F(ProjectTabsTest, TabKeysAndGrids)
 {
     direct.run("INSERT INTO Person (PersonID, Name) VALUES ('AK', 'Al Kay')");
     direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'AK', 1250.5)");
+    direct.run("UPDATE Proj SET PrjClsID = 'CIV', ProjStatID = '00', DefaultTaskTypeID = '03', "
+               "DefaultActTypeID = 'DESIGN' WHERE ProjID = 'P1'");
+    direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P1', '0001', 'A footbridge over the inner "
+               "harbour:;with a lifting span.')");
     auto node = p1();
     onProject([&](TBoxProjMgrForm& form) {
+        const char* lists[][2] = {{"ProjPrjClsIDCboBx", "CIV  Civil"},
+                                  {"ProjProjStatIDCboBx", "00 Open"},
+                                  {"ProjDefaultTaskTypeIDCboBx", "03 Design"},
+                                  {"ProjDefaultActTypeIDCboBx", "DESIGN       Design work"}};
+        for (const auto& list : lists) {
+            SCOPED_TRACE(list[0]);
+            EXPECT_EQ(list[1], form.combo(list[0])->currentText().trimmed().toStdString());
+        }
+        EXPECT_EQ("A footbridge over the inner harbour\nwith a lifting span.",
+                  form.memo()->toPlainText().toStdString());
         QTabBar* tabs = form.tabSet();
         ASSERT_EQ(3, tabs->count());
         EXPECT_EQ("Tasks", tabs->tabText(0).toStdString());
