@@ -195,7 +195,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
         prjCls.begin().text("PrjClsID", classes[i].first).text("Description", classes[i].second).text("SortOrder", digits(static_cast<std::int64_t>(i), 4)).post();
 
     Writer projStat(db, TableId::ProjStat);
-    projStat.begin().text("ProjStatID", "AC").text("Description", "Active").text("AllowEntry", "Y").number("ColorCode", 0).post();
+    projStat.begin().text("ProjStatID", "00").text("Description", "Active").text("AllowEntry", "Y").number("ColorCode", 0).post();
     projStat.begin().text("ProjStatID", "CL").text("Description", "Closed").text("AllowEntry", "N").number("ColorCode", 8421504).post();
     projStat.begin().text("ProjStatID", "HO").text("Description", "On hold").text("AllowEntry", "N").number("ColorCode", 255).post();
 
@@ -288,7 +288,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                 .number("BillingRate", 80 + 5 * random.below(10))
                 .text("PO", prefixed("PO-", digits(random.below(100000), 5)))
                 .number("PaymentDays", 30)
-                .text("ProjStatID", y < size.lastYear ? "CL" : "AC")
+                .text("ProjStatID", y < size.lastYear ? "CL" : "00")
                 .text("DefaultTaskTypeID", "EN")
                 .text("DefaultActTypeID", "REGULAR")
                 .text("SortValue", p.id)

@@ -182,11 +182,6 @@ protected:
         size.lastDate = today;
         size.actions = 2000;
         tools::generateOffice(database, size);
-        // Add Action offers the projects whose status is "00".
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((data + "zintu.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "UPDATE Proj SET ProjStatID = '00'", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
     }
     ~EndToEnd() override
     {
