@@ -11,23 +11,14 @@
 
 #include "platform/report_canvas.h"
 #include "platform/report_painter.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_directory.h"
 
 using namespace zintu::platform;
 
 namespace {
 
-std::string commandOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using zintu::testing::commandOutput;
 
 PageStore twoPages()
 {

@@ -14,6 +14,7 @@
 
 #include "operations/operations_fixture.h"
 #include "platform/report_painter.h"
+#include "support/command_output.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/report_run.h"
 
@@ -27,17 +28,7 @@ inline std::string readWhole(const std::string& path)
     return text.str();
 }
 
-inline std::string commandOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing::commandOutput;
 
 inline std::size_t occurrences(const std::string& text, const std::string& part)
 {
