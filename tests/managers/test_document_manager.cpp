@@ -1,7 +1,9 @@
 // The document manager: the document type's radio group, the checks of a
 // new document, the moves, Delete with the references, and the grid of
 // the tasks that refer to the document.
+#include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,6 +186,14 @@ TEST_F(DwgDocManagerTest, GridEditAndDelete)
             child.reject();
         });
         grid.EditClick();
+        // The grid has no Add or Copy: their letters and items do nothing.
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        grid.grid().View->setFocus();
+        QTest::keyClick(grid.grid().View, Qt::Key_A);
+        QTest::keyClick(grid.grid().View, Qt::Key_C);
+        for (QAction* item : grid.grid().Popup->actions())
+            EXPECT_FALSE(item->text().startsWith("&Add") || item->text().startsWith("&Copy")) << item->text().toStdString();
         grid.grid().setRow(2);
         const QPoint origin = grid.deleteButton()->mapToGlobal(QPoint(0, 0));
         dialogs.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Task Document Reference?", true);

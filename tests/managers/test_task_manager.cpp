@@ -287,10 +287,13 @@ TEST_F(TaskManagerTest, CopyActionIntoARecordOfItsOwn)
         copiedID = std::string(record->Rec.ActionID.view());
         EXPECT_NE("2026120108000000", copiedID);
         EXPECT_EQ("", std::string(pelk::withoutTrailingBlanks(record->Rec.Invoice.view())));
-        EXPECT_EQ("Survey", std::string(pelk::withoutTrailingBlanks(record->Rec.Description.view())));
-        // The manager changed its record before the cancel.
+        EXPECT_EQ(keep ? "Surveyed" : "Survey", std::string(pelk::withoutTrailingBlanks(record->Rec.Description.view())));
+        // The manager changed its record before the cancel, and another user the row.
         record->Rec.Description = "Changed";
-        if (!keep) return;
+        if (!keep) {
+            direct.run("UPDATE Action SET Description = 'Surveyed' WHERE ActionID = '2026120108000000'");
+            return;
+        }
         operations::ViewUse use(operations, schema::ViewId::Action);
         operations::SaveAction(operations, record);
         cancelled = false;
@@ -299,7 +302,8 @@ TEST_F(TaskManagerTest, CopyActionIntoARecordOfItsOwn)
         auto& grid = form.actionGrid();
         grid.grid().setRow(1);
         grid.CopyClick();
-        EXPECT_EQ("Survey", grid.grid().cellText(1, 5).toStdString());
+        // A cancelled copy leaves the row and reads the rows again.
+        EXPECT_EQ("Surveyed", grid.grid().cellText(1, 5).toStdString());
         EXPECT_EQ("2026120108000000", std::string(grid.CurrentRecord()->Rec.ActionID.view()));
         keep = true;
         grid.grid().setRow(1);
@@ -309,7 +313,7 @@ TEST_F(TaskManagerTest, CopyActionIntoARecordOfItsOwn)
     });
     bool cancelled = false;
     forms->ManageTask(node.get(), EditMode, false, true, cancelled);
-    EXPECT_EQ("T1|BOB|Survey|0001|MEET T1|ANN|Sketches||DRAW T1|BOB|Changed||MEET", actions());
+    EXPECT_EQ("T1|BOB|Surveyed|0001|MEET T1|ANN|Sketches||DRAW T1|BOB|Changed||MEET", actions());
     // The copy carries none of the action's description lines.
     EXPECT_EQ(1, std::stoi(rows("SELECT COUNT(*) FROM ActDesc")));
 }

@@ -1,6 +1,8 @@
 #include "zintu/managers/document_manager.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QMenu>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -119,6 +121,8 @@ TBoxDwgDocMgrForm::TBoxDwgDocMgrForm(operations::Operations& operations)
     // References are made from the task's side: this grid only edits and deletes them.
     taskDocGrid_->addButton()->hide();
     taskDocGrid_->copyButton()->hide();
+    for (QAction* item : taskDocGrid_->grid().Popup->actions())
+        if (item->text().startsWith("&Add ") || item->text().startsWith("&Copy ")) taskDocGrid_->grid().Popup->removeAction(item);
     addChildGrid(taskDocGrid_);
 }
 

@@ -173,7 +173,7 @@ bool ChildGrid::eventFilter(QObject* watched, QEvent* event)
             }
             // A letter acts only where its button is there and enabled.
             if (button != nullptr) {
-                if (button->isEnabled()) button->click();
+                if (button->isEnabled() && !button->isHidden()) button->click();
                 return true;
             }
         }

@@ -240,7 +240,10 @@ protected:
         if (roads_.prepareCopy) roads_.prepareCopy(*copy);
         bool cancelled = true;
         roads_.manage(copy.get(), shell::ManageCopyMode, frameEditable(), cancelled);
+        // A cancelled copy may still have written (another user, a manager's
+        // own step): the rows are read again either way.
         if (!cancelled) ShowAdded(*copy);
+        else LoadPage();
     }
 
     void editRoad() override
