@@ -424,6 +424,31 @@ TEST_F(TaskManagerTest, ChainLeavesTheFirstTaskManagerAlone)
               rows("SELECT ProjID, TaskID, Description FROM Task ORDER BY 1, 2"));
 }
 
+// Ctrl+F7 picks another task of the project (without Add); F7 walks the
+// project's tasks and stops at its last.
+TEST_F(TaskManagerTest, PickAndMovesStayInTheProject)
+{
+    auto node = stored("P1", "T1");
+    launcher.tasksToPick = {"T2"};
+    onForm([&](TBoxTaskMgrForm& form) {
+        QTest::keyClick(&form, Qt::Key_F7, Qt::ControlModifier);
+        EXPECT_EQ(1, launcher.taskPicks);
+        EXPECT_EQ("T2", form.edit(taskEdit)->text().toStdString());
+        EXPECT_EQ("Piers", form.edit("TaskDescriptionEdit")->text().toStdString());
+        EXPECT_EQ("", gridRows(form.actionGrid(), 1));
+        QTest::keyClick(&form, Qt::Key_F7, Qt::ShiftModifier);
+        EXPECT_EQ("T1", form.edit(taskEdit)->text().toStdString());
+        EXPECT_EQ("Rec 1 of 2", form.actionGrid().locationLabel()->text().toStdString());
+        QTest::keyClick(&form, Qt::Key_F7);
+        QTest::keyClick(&form, Qt::Key_F7);
+        EXPECT_EQ("T2", form.edit(taskEdit)->text().toStdString());
+        EXPECT_FALSE(form.nextButton()->isEnabled());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageTask(node.get(), EditMode, false, true, cancelled);
+}
+
 TEST_F(TaskManagerTest, Screenshots)
 {
     auto node = stored("P1", "T1");

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/qt_text.h"
+#include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/launcher.h"
@@ -171,14 +172,9 @@ bool TBoxDwgDocMgrForm::ValidateKey()
 
 bool TBoxDwgDocMgrForm::pickWorking()
 {
-    storage::RecordRing<storage::TDwgDocNode> context = storage::Ring<storage::TDwgDocNode>::theBase();
-    storage::RecordRing<storage::TDwgDocNode> result = storage::Ring<storage::TDwgDocNode>::theBase();
-    storage::Ring<storage::TDwgDocNode>::copy(*context, *Working());
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickDwgDoc(context.get(), false, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return false;
-    Working()->Rec.DocID = result->Next()->Rec.DocID;
+    storage::RecordRing<storage::TDwgDocNode> picked = storage::Ring<storage::TDwgDocNode>::theBase();
+    if (!pickFirst(*Working(), false, &shell::Launcher::PickDwgDoc, *picked)) return false;
+    Working()->Rec.DocID = picked->Rec.DocID;
     operations::FetchDwgDoc(operations_, Working());
     return true;
 }

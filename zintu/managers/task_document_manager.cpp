@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "common/qt_text.h"
+#include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/launcher.h"
@@ -114,14 +115,10 @@ bool TBoxTaskDocMgrForm::ValidateKey()
 void TBoxTaskDocMgrForm::openPicker(const char*)
 {
     ReadControls();
-    storage::RecordRing<storage::TDwgDocNode> context = storage::Ring<storage::TDwgDocNode>::theBase();
-    storage::RecordRing<storage::TDwgDocNode> result = storage::Ring<storage::TDwgDocNode>::theBase();
-    context->Rec.DocID = Working()->Rec.DocID;
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickDwgDoc(context.get(), true, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return;
-    Working()->Rec.DocID = result->Next()->Rec.DocID;
+    storage::RecordRing<storage::TDwgDocNode> document = storage::Ring<storage::TDwgDocNode>::theBase();
+    document->Rec.DocID = Working()->Rec.DocID;
+    if (!pickFirst(*document, true, &shell::Launcher::PickDwgDoc, *document)) return;
+    Working()->Rec.DocID = document->Rec.DocID;
     ShowRecord();
 }
 

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "common/qt_text.h"
+#include "zintu/managers/pick_first.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
@@ -260,15 +261,10 @@ bool TBoxTaskMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), E
 
 bool TBoxTaskMgrForm::pickWorking()
 {
-    storage::RecordRing<TTaskNode> context = storage::Ring<TTaskNode>::theBase();
-    storage::RecordRing<TTaskNode> result = storage::Ring<TTaskNode>::theBase();
-    storage::Ring<TTaskNode>::copy(*context, *Working());
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickTask(context.get(), false, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return false;
-    Working()->Rec.ProjID = result->Next()->Rec.ProjID;
-    Working()->Rec.TaskID = result->Next()->Rec.TaskID;
+    storage::RecordRing<TTaskNode> picked = storage::Ring<TTaskNode>::theBase();
+    if (!pickFirst(*Working(), false, &shell::Launcher::PickTask, *picked)) return false;
+    Working()->Rec.ProjID = picked->Rec.ProjID;
+    Working()->Rec.TaskID = picked->Rec.TaskID;
     operations::FetchTask(operations_, Working());
     return true;
 }
