@@ -2,6 +2,7 @@
 // A data directory with two projects and three persons, the storage and data
 // operations over it, the user's settings in a temporary directory, a
 // scripted dialog seam and a scripted launcher, and the manager forms.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,12 @@
 #include "zintu/storage/storage.h"
 
 namespace zintu::managers {
+
+// Saves what a person would see, when ZINTU_SCREENSHOTS names a directory.
+inline void screenshot(QWidget& widget, const QString& name)
+{
+    if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) widget.grab().save(QString(dir) + "/" + name + ".png");
+}
 
 class ScriptedLauncher : public shell::Launcher {
 public:

@@ -330,6 +330,7 @@ TEST_F(FrameTest, TabsAreKeptAndF6GoesRound)
 {
     auto node = project("P1");
     onForm([&](SampleProjForm& f) {
+        screenshot(f, "sample_manager_persons");
         EXPECT_EQ(0, f.tabSet()->currentIndex());
         QTest::keyClick(&f, Qt::Key_F6);
         EXPECT_EQ(1, f.tabSet()->currentIndex());
@@ -343,6 +344,7 @@ TEST_F(FrameTest, TabsAreKeptAndF6GoesRound)
     onForm([&](SampleProjForm& f) {
         EXPECT_EQ(1, f.tabSet()->currentIndex());
         EXPECT_EQ("Rec 1 of 2", f.invoicesGrid->locationLabel()->text().toStdString());
+        screenshot(f, "sample_manager_invoices");
         f.reject();
     });
     bool cancelled = false;

@@ -209,6 +209,8 @@ protected:
     bool refuse(const char* edit);
     // The same with the field named apart from its label ("Project ID").
     bool refuse(const char* edit, const char* fieldName);
+    // The top panel: a manager places its own buttons there.
+    QWidget* panel() const { return panel_; }
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
     bool refuseDuplicate();
     bool inShow() const { return inShow_; }

@@ -1,0 +1,302 @@
+#include "zintu/managers/invoice_managers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include "common/message_boxes.h"
+#include "common/qt_text.h"
+#include "pelk/codes.h"
+#include "pelk/numbers.h"
+#include "pelk/strings.h"
+#include "platform/report_painter.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/shell/calendar_form.h"
+#include "zintu/shell/launcher.h"
+#include "zintu/shell/list_grid.h"
+#include "zintu/shell/pelk_env.h"
+
+namespace zintu::managers {
+
+namespace {
+
+constexpr const char* invoiceEdit = "ProjInvInvoiceIDEdit";
+constexpr const char* issuedEdit = "ProjInvDateIssuedEdit";
+constexpr const char* dueEdit = "ProjInvDateDueEdit";
+constexpr const char* amountEdit = "ProjInvAmountEdit";
+constexpr const char* paidCheck = "ProjInvPaidChkBx";
+
+// The header's controls, labels above them; the project invoice manager
+// adds its memo below.
+std::vector<ControlSpec> headerControls()
+{
+    // name, label, field, length, upper case, bounds in the panel, kind, label above
+    return {
+        {invoiceEdit, "Invoice ID", "InvoiceID", 4, true, QRect(8, 52, 56, 22), ControlKind::Edit, true},
+        {issuedEdit, "Date Issued", "DateIssued", 10, false, QRect(150, 52, 90, 22), ControlKind::DateEdit, true},
+        {dueEdit, "Date Due", "DateDue", 10, false, QRect(278, 52, 90, 22), ControlKind::DateEdit, true},
+        {amountEdit, "Amount", "Amount", 15, true, QRect(8, 104, 120, 22), ControlKind::Edit, true},
+        {paidCheck, "Paid", "Paid", 1, false, QRect(150, 104, 80, 22), ControlKind::Check},
+    };
+}
+
+const std::vector<ControlSpec> invoiceControls = headerControls();
+
+const std::vector<ControlSpec> prjInvControls = [] {
+    std::vector<ControlSpec> controls = headerControls();
+    controls.push_back({"DescMemo", "Invoice Text", nullptr, 0, false, QRect(8, 186, 542, 294), ControlKind::Memo, true});
+    return controls;
+}();
+
+FormSpec invoiceFormSpec(const char* caption, const char* formKey, const char* windowTopic, QSize panel,
+                         int buttonsTop)
+{
+    FormSpec form{caption,
+                  formKey,
+                  "ProjInv",
+                  windowTopic,
+                  "Project Invoice",
+                  "Proj ID:",
+                  panel,
+                  QRect(panel.width() - 248, buttonsTop, 75, 25),
+                  QRect(panel.width() - 168, buttonsTop, 75, 25),
+                  QRect(panel.width() - 88, buttonsTop, 75, 25),
+                  invoiceEdit,
+                  issuedEdit,
+                  "DAPrevInvoiceIDSB",
+                  "Previous Invoice ID",
+                  "DANextInvoiceIDSB",
+                  "Next Invoice ID",
+                  QRect(68, 52, 22, 22),
+                  QRect(116, 52, 22, 22)};
+    form.pickName = "DAPickInvoiceIDSB";
+    form.pickHint = "Pick Invoice ID";
+    form.pickBounds = QRect(92, 52, 22, 22);
+    return form;
+}
+
+const FormSpec invoiceForm =
+    invoiceFormSpec("Customer Invoice Manager", "BoxInvoiceMgrForm", "Window_BxInv", QSize(420, 176), 140);
+const FormSpec prjInvForm =
+    invoiceFormSpec("Project Invoice Manager", "BoxPrjInvMgrForm", "Window_BxPInv", QSize(558, 488), 100);
+
+struct CalendarButton {
+    const char* edit;
+    const char* name;
+    const char* hint;
+};
+const CalendarButton calendarButtons[] = {
+    {issuedEdit, "ProjInvDateIssuedPelkCalSB", "Pick Date Issued (from a calendar)"},
+    {dueEdit, "ProjInvDateDuePelkCalSB", "Pick Date Due (from a calendar)"},
+};
+
+std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
+
+TBoxPrjInvMgrForm::PagePrinter& pagePrinter()
+{
+    static TBoxPrjInvMgrForm::PagePrinter printer;
+    return printer;
+}
+
+// The pages to the current printer, straight, without a dialog.
+bool printToCurrentPrinter(const platform::PageStore& pages, std::string& error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName("ReportPrinter Report");
+    return platform::PrintPageStore(pages, printer, &error);
+}
+
+}  // namespace
+
+ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const FormSpec& form,
+                                       const std::vector<ControlSpec>& controls)
+    : ManagerRecords(operations, form, controls, {})
+{
+    for (const CalendarButton& spec : calendarButtons) {
+        auto* button = new QToolButton(panel());
+        button->setObjectName(spec.name);
+        button->setToolTip(spec.hint);
+        button->setText("...");
+        const QRect at = edit(spec.edit)->geometry();
+        button->setGeometry(at.right() + 3, at.top(), 22, at.height());
+        button->setFocusPolicy(Qt::NoFocus);
+        const char* dateEdit = spec.edit;
+        connect(button, &QToolButton::clicked, this,
+                [this, dateEdit] { shell::guarded([this, dateEdit] { pickDate(dateEdit); }); });
+        enableWhenEditable(button);
+    }
+}
+
+QToolButton* ProjInvManagerForm::calendarButton(const char* dateEdit) const
+{
+    for (const CalendarButton& spec : calendarButtons)
+        if (std::string_view(spec.edit) == dateEdit) return panel()->findChild<QToolButton*>(spec.name);
+    return nullptr;
+}
+
+void ProjInvManagerForm::pickDate(const char* dateEdit)
+{
+    if (!Editable()) return;
+    std::string picked = date(dateEdit);
+    if (!shell::PickCalendarDate(shell::AppEnv != nullptr ? shell::AppEnv->WeekEndDay : 7, picked)) return;
+    setDate(dateEdit, picked);
+}
+
+void ProjInvManagerForm::ShowRecord()
+{
+    setInShow(true);
+    operations::JoinProjInvParents(operations_, Display(), "", 0);
+    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
+                                      trimmed(Display()->ProjRec.Description.view())));
+    const storage::TProjInvNode& working = *Working();
+    setText(invoiceEdit, trimmed(working.Rec.InvoiceID.view()));
+    setDate(issuedEdit, working.Rec.DateIssued.view());
+    setDate(dueEdit, working.Rec.DateDue.view());
+    setText(amountEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(working.Rec.Amount, 10, 2)));
+    setChecked(paidCheck, working.Rec.Paid.view().substr(0, 1) == "Y");
+    showText();
+    setInShow(false);
+}
+
+void ProjInvManagerForm::ReadControls()
+{
+    storage::TProjInvNode& working = *Working();
+    working.Rec.InvoiceID = text(invoiceEdit);
+    working.Rec.DateIssued = date(issuedEdit);
+    working.Rec.DateDue = date(dueEdit);
+    working.Rec.Amount = pelk::RealVal(text(amountEdit));
+    working.Rec.Paid = pelk::BoolToYN(checked(paidCheck));
+}
+
+bool ProjInvManagerForm::ValidateKey()
+{
+    if (!Editable() || Mode() >= EditMode) return true;
+    if (pelk::AllDotsOrSpaces(Working()->Rec.InvoiceID.view())) return refuse(invoiceEdit);
+    // A new invoice belongs to a project that exists, never to an unset one.
+    storage::RecordRing<storage::TProjNode> project = storage::Ring<storage::TProjNode>::theBase();
+    project->Rec.ProjID = Display()->Rec.ProjID;
+    if (pelk::AllDotsOrSpaces(Display()->Rec.ProjID.view()) || !operations::HasProj(operations_, project.get()))
+        return refuse(invoiceEdit, "Proj ID");
+    return true;
+}
+
+bool ProjInvManagerForm::pickWorking()
+{
+    storage::RecordRing<storage::TProjInvNode> context = storage::Ring<storage::TProjInvNode>::theBase();
+    storage::RecordRing<storage::TProjInvNode> result = storage::Ring<storage::TProjInvNode>::theBase();
+    storage::Ring<storage::TProjInvNode>::copy(*context, *Working());
+    bool added = false;
+    bool nothingPicked = true;
+    shell::AppLauncher().PickProjInv(context.get(), false, result.get(), added, nothingPicked);
+    if (nothingPicked || result->Next() == result.get()) return false;
+    storage::Ring<storage::TProjInvNode>::copy(*Working(), *result->Next());
+    return true;
+}
+
+void ProjInvManagerForm::clearOwnKey(storage::TProjInvNode* node) { node->Rec.InvoiceID = ""; }
+
+void ProjInvManagerForm::copyParentKey(storage::TProjInvNode* to, const storage::TProjInvNode* from)
+{
+    to->Rec.ProjID = from->Rec.ProjID;
+}
+
+TBoxInvoiceMgrForm::TBoxInvoiceMgrForm(operations::Operations& operations)
+    : ProjInvManagerForm(operations, invoiceForm, invoiceControls)
+{
+}
+
+void TBoxInvoiceMgrForm::ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,
+                                       bool& cancelled)
+{
+    manage(record, mode, fromPickerAdd, post, cancelled);
+}
+
+platform::PageStore RPPrint(const std::vector<std::string>& lines, const platform::PageMargins& unprintable)
+{
+    platform::ReportCanvas canvas(platform::PageOrientation::Portrait);
+    canvas.SetMargins({1.0, 1.0, 1.0, 1.0});
+    canvas.SetUnprintableMargins(unprintable);
+    canvas.RaiseMarginsToUnprintable();
+    canvas.ClearTabs();
+    canvas.SetFont("Courier New", 10);
+    canvas.SetTab(1.0, platform::TabJustify::Left, 8.0);
+    for (const std::string& line : lines) {
+        if (canvas.LinesLeft() < 1) canvas.NewPage();
+        canvas.PrintLn("\t" + line);
+    }
+    return canvas.Finish();
+}
+
+TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
+    : ProjInvManagerForm(operations, prjInvForm, prjInvControls),
+      text_(operations, 2, 240, [this](storage::TPITextNode& line) {
+          line.Rec.ProjID = Working()->Rec.ProjID;
+          line.Rec.InvoiceID = Working()->Rec.InvoiceID;
+      })
+{
+    // The invoice text is laid out in columns: a fixed-pitch font.
+    memo()->setFont(QFont("Courier New", 8));
+    printButton_ = new QPushButton("Print", panel());
+    printButton_->setObjectName("PrintButton");
+    printButton_->setToolTip("Print the invoice text");
+    printButton_->setGeometry(8, 140, 75, 25);
+    printButton_->setFocusPolicy(Qt::NoFocus);
+    connect(printButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { PrintButtonClick(); }); });
+}
+
+void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post,
+                                      bool& cancelled)
+{
+    manage(record, mode, ignored, post, cancelled);
+}
+
+void TBoxPrjInvMgrForm::setPagePrinter(PagePrinter printer) { pagePrinter() = std::move(printer); }
+
+void TBoxPrjInvMgrForm::showText() { text_.LoadDescMemo(*memo()); }
+
+bool TBoxPrjInvMgrForm::SaveDescMemo() { return text_.SaveDescMemo(*memo(), Editable()); }
+
+std::vector<std::string> TBoxPrjInvMgrForm::memoLines() const
+{
+    std::vector<std::string> lines;
+    for (QTextBlock block = memo()->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            lines.push_back(common::fromQt(text));
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back(common::fromQt(text.mid(line.textStart(), line.textLength())));
+        }
+    }
+    return lines;
+}
+
+void TBoxPrjInvMgrForm::PrintButtonClick()
+{
+    struct Busy {
+        Busy() { platform::dialogs().setBusyCursor(true); }
+        ~Busy() { platform::dialogs().setBusyCursor(false); }
+    } busy;
+    QPrinter printer(QPrinter::HighResolution);
+    const QMarginsF minimum = printer.pageLayout().minimumMargins();
+    double toInches = 1.0 / 72.0;
+    if (printer.pageLayout().units() == QPageLayout::Millimeter) toInches = 1.0 / 25.4;
+    if (printer.pageLayout().units() == QPageLayout::Inch) toInches = 1.0;
+    const platform::PageStore pages = RPPrint(
+        memoLines(), {minimum.left() * toInches, minimum.top() * toInches, minimum.right() * toInches,
+                      minimum.bottom() * toInches});
+    std::string error;
+    const bool printed = pagePrinter() ? pagePrinter()(pages, error) : printToCurrentPrinter(pages, error);
+    if (!printed) common::ErrorBoxAt(100, 100, error.empty() ? std::string("The invoice text was not printed.") : error);
+}
+
+}  // namespace zintu::managers
