@@ -84,6 +84,16 @@ public:
         else Launcher::ShowBoxRepMgrForm();
     }
 
+    // The project invoice picker's Add opens the customer invoice manager in add mode.
+    void ManageInvoice(zintu::storage::TProjInvNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageInvoice(record, mode, mode == zintu::shell::ManageAddMode, post, cancelled);
+    }
+    void ManageProjInv(zintu::storage::TProjInvNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageProjInv(record, mode, false, post, cancelled);
+    }
+
 private:
     zintu::managers::ManagerForms managers_;
     zintu::reports::TBoxRepMgrForm* reportManager_ = nullptr;

@@ -40,6 +40,28 @@ public:
     // The project person manager a child grid opens; unset: a box says so.
     std::function<void(storage::TProjPersNode*, int mode, bool post, bool& cancelled)> manageProjPers;
 
+    // The project invoice picker: the invoice to pick ("" picks nothing), the
+    // context and Add it was given.
+    std::string invoiceToPick;
+    std::string invoiceContext;
+    int invoicePicks = 0;
+
+    void PickProjInv(storage::TProjInvNode* context, bool allowAdd, storage::TProjInvNode* result, bool& added,
+                     bool& nothingPicked) override
+    {
+        ++invoicePicks;
+        lastAllowAdd = allowAdd;
+        invoiceContext = std::string(context->Rec.ProjID.view()).substr(0, 2) + "/" +
+                         std::string(context->Rec.InvoiceID.view()).substr(0, 4);
+        added = false;
+        nothingPicked = invoiceToPick.empty();
+        if (nothingPicked) return;
+        storage::RecordRing<storage::TProjInvNode> picked = storage::Ring<storage::TProjInvNode>::theBase();
+        picked->Rec.ProjID = context->Rec.ProjID;
+        picked->Rec.InvoiceID = invoiceToPick;
+        storage::Ring<storage::TProjInvNode>::add(result, *picked);
+    }
+
     void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled) override
     {
         if (manageProjPers)

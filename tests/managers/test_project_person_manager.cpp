@@ -312,6 +312,8 @@ TEST_F(ManagerTest, FailedSaveKeepsTheDialogOpen)
     auto node = record("P1", "ANN");
     onDialog([&](TBoxProjPersMgrForm& form) {
         form.edit("ProjPersPersonIDEdit")->setText("CAL");
+        // The table layer's own box says what was refused.
+        dialogs.expectError(10, 10, "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL");
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

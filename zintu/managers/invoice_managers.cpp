@@ -2,9 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageLayout>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -15,8 +13,9 @@
 #include "pelk/codes.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/report_painter.h"
+#include "platform/dialog_seam.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/reports/report_printer.h"
 #include "zintu/shell/calendar_form.h"
 #include "zintu/shell/launcher.h"
 #include "zintu/shell/list_grid.h"
@@ -97,20 +96,6 @@ const CalendarButton calendarButtons[] = {
 };
 
 std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
-TBoxPrjInvMgrForm::PagePrinter& pagePrinter()
-{
-    static TBoxPrjInvMgrForm::PagePrinter printer;
-    return printer;
-}
-
-// The pages to the current printer, straight, without a dialog.
-bool printToCurrentPrinter(const platform::PageStore& pages, std::string& error)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName("ReportPrinter Report");
-    return platform::PrintPageStore(pages, printer, &error);
-}
 
 }  // namespace
 
@@ -196,6 +181,8 @@ bool ProjInvManagerForm::pickWorking()
     shell::AppLauncher().PickProjInv(context.get(), false, result.get(), added, nothingPicked);
     if (nothingPicked || result->Next() == result.get()) return false;
     storage::Ring<storage::TProjInvNode>::copy(*Working(), *result->Next());
+    // The row as stored now, whatever the picker carried.
+    operations::FetchProjInv(operations_, Working());
     return true;
 }
 
@@ -215,22 +202,6 @@ void TBoxInvoiceMgrForm::ManageInvoice(storage::TProjInvNode* record, int mode, 
                                        bool& cancelled)
 {
     manage(record, mode, fromPickerAdd, post, cancelled);
-}
-
-platform::PageStore RPPrint(const std::vector<std::string>& lines, const platform::PageMargins& unprintable)
-{
-    platform::ReportCanvas canvas(platform::PageOrientation::Portrait);
-    canvas.SetMargins({1.0, 1.0, 1.0, 1.0});
-    canvas.SetUnprintableMargins(unprintable);
-    canvas.RaiseMarginsToUnprintable();
-    canvas.ClearTabs();
-    canvas.SetFont("Courier New", 10);
-    canvas.SetTab(1.0, platform::TabJustify::Left, 8.0);
-    for (const std::string& line : lines) {
-        if (canvas.LinesLeft() < 1) canvas.NewPage();
-        canvas.PrintLn("\t" + line);
-    }
-    return canvas.Finish();
 }
 
 TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
@@ -255,8 +226,6 @@ void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, b
 {
     manage(record, mode, ignored, post, cancelled);
 }
-
-void TBoxPrjInvMgrForm::setPagePrinter(PagePrinter printer) { pagePrinter() = std::move(printer); }
 
 void TBoxPrjInvMgrForm::showText() { text_.LoadDescMemo(*memo()); }
 
@@ -286,17 +255,9 @@ void TBoxPrjInvMgrForm::PrintButtonClick()
         Busy() { platform::dialogs().setBusyCursor(true); }
         ~Busy() { platform::dialogs().setBusyCursor(false); }
     } busy;
-    QPrinter printer(QPrinter::HighResolution);
-    const QMarginsF minimum = printer.pageLayout().minimumMargins();
-    double toInches = 1.0 / 72.0;
-    if (printer.pageLayout().units() == QPageLayout::Millimeter) toInches = 1.0 / 25.4;
-    if (printer.pageLayout().units() == QPageLayout::Inch) toInches = 1.0;
-    const platform::PageStore pages = RPPrint(
-        memoLines(), {minimum.left() * toInches, minimum.top() * toInches, minimum.right() * toInches,
-                      minimum.bottom() * toInches});
     std::string error;
-    const bool printed = pagePrinter() ? pagePrinter()(pages, error) : printToCurrentPrinter(pages, error);
-    if (!printed) common::ErrorBoxAt(100, 100, error.empty() ? std::string("The invoice text was not printed.") : error);
+    if (!reports::PrintTextLines(memoLines(), error))
+        common::ErrorBoxAt(100, 100, error.empty() ? std::string("The invoice text was not printed.") : error);
 }
 
 }  // namespace zintu::managers

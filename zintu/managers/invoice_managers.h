@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/report_canvas.h"
 #include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 
@@ -53,11 +52,6 @@ public:
     void ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 };
 
-// The invoice text's lines laid out for printing: Courier New 10, each line
-// at 1.0 inch, a new page when none is left; margins of 1 inch raised to the
-// printer's unprintable ones.
-platform::PageStore RPPrint(const std::vector<std::string>& lines, const platform::PageMargins& unprintable);
-
 class TBoxPrjInvMgrForm : public ProjInvManagerForm {
     Q_OBJECT
 public:
@@ -68,13 +62,9 @@ public:
     QPushButton* printButton() const { return printButton_; }
     // The memo's lines as it shows them, its word wrap included.
     std::vector<std::string> memoLines() const;
-    // Prints the invoice text as the memo shows it now, stored or not.
+    // Prints the invoice text as the memo shows it now, stored or not,
+    // straight to the current printer.
     void PrintButtonClick();
-
-    // Where the pages go: the current printer; tests catch them here. The
-    // result is false with a message when the printer refused them.
-    using PagePrinter = std::function<bool(const platform::PageStore&, std::string& error)>;
-    static void setPagePrinter(PagePrinter printer);
 
 protected:
     void showText() override;

@@ -4,6 +4,7 @@
 #include "zintu/managers/customer_manager.h"
 #include "zintu/managers/document_manager.h"
 #include "zintu/managers/project_manager.h"
+#include "zintu/managers/invoice_managers.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/managers/task_document_manager.h"
 #include "zintu/managers/task_manager.h"
@@ -32,6 +33,8 @@ ManagerForms::ManagerForms(operations::Operations& operations, operations::Looku
     : operations_(operations),
       lookups_(lookups),
       projPers_(std::make_unique<TBoxProjPersMgrForm>(operations)),
+      invoice_(std::make_unique<TBoxInvoiceMgrForm>(operations)),
+      prjInv_(std::make_unique<TBoxPrjInvMgrForm>(operations)),
       taskDoc_(std::make_unique<TBoxTaskDocMgrForm>(operations)),
       action_(std::make_unique<TBoxActionMgrForm>(operations, lookups)),
       proj_(std::make_unique<TBoxProjMgrForm>(operations, lookups)),
@@ -83,6 +86,19 @@ void ManagerForms::ManageTask(storage::TTaskNode* record, int mode, bool ignored
 {
     serve(*task_, [this] { return std::make_unique<TBoxTaskMgrForm>(operations_, lookups_); },
           &TBoxTaskMgrForm::ManageTask, record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,
+                                 bool& cancelled)
+{
+    serve(*invoice_, [this] { return std::make_unique<TBoxInvoiceMgrForm>(operations_); },
+          &TBoxInvoiceMgrForm::ManageInvoice, record, mode, fromPickerAdd, post, cancelled);
+}
+
+void ManagerForms::ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled)
+{
+    serve(*prjInv_, [this] { return std::make_unique<TBoxPrjInvMgrForm>(operations_); },
+          &TBoxPrjInvMgrForm::ManageProjInv, record, mode, ignored, post, cancelled);
 }
 
 }  // namespace zintu::managers

@@ -12,6 +12,8 @@
 
 namespace zintu::managers {
 
+class TBoxInvoiceMgrForm;
+class TBoxPrjInvMgrForm;
 class TBoxProjPersMgrForm;
 class TBoxTaskDocMgrForm;
 class TBoxActionMgrForm;
@@ -48,10 +50,18 @@ public:
     TBoxDwgDocMgrForm& dwgDocForm() const { return *dwgDoc_; }
     TBoxTaskMgrForm& taskForm() const { return *task_; }
 
+    // fromPickerAdd: the project invoice picker's Add asked for it.
+    void ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
+    TBoxInvoiceMgrForm& invoiceForm() const { return *invoice_; }
+    void ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    TBoxPrjInvMgrForm& prjInvForm() const { return *prjInv_; }
+
 private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
+    std::unique_ptr<TBoxInvoiceMgrForm> invoice_;
+    std::unique_ptr<TBoxPrjInvMgrForm> prjInv_;
     std::unique_ptr<TBoxTaskDocMgrForm> taskDoc_;
     std::unique_ptr<TBoxActionMgrForm> action_;
     std::unique_ptr<TBoxProjMgrForm> proj_;

@@ -75,9 +75,7 @@ public:
             ownerKey_(*line);
             line->Rec.LineNumber = pelk::Strng0000(++n);
             line->Rec.Text = member.payload.view();
-            const bool stored = Unit::Exists(store, line->Rec) ? Unit::Update(store, line.get())
-                                                               : Unit::Insert(store, line.get());
-            if (!stored) return false;
+            if (!Unit::Post(store, line.get())) return false;
         }
         storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
         loadOwnerLines(old.get(), 0);

@@ -93,9 +93,8 @@ protected:
         // Writes go through the table's primary view, whichever view the moves step.
         operations::ViewUse use(operations_, schema::primaryView(T));
         using Unit = storage::TableUnitOf<T>;
-        const bool stored = Unit::Exists(store, working_->Rec) ? Unit::Update(store, working_.get())
-                                                               : Unit::Insert(store, working_.get());
-        return stored && SaveDescMemo();
+        // Post reports a refused write with the table layer's own box.
+        return Unit::Post(store, working_.get()) && SaveDescMemo();
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }
