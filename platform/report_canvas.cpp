@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace zintu::platform {
 
@@ -278,7 +279,19 @@ void ReportCanvas::NewPage()
     page();
 }
 
-PageStore ReportCanvas::Finish()
+PageStore ReportCanvas::Finish() &
+{
+    finish();
+    return store_;
+}
+
+PageStore ReportCanvas::Finish() &&
+{
+    finish();
+    return std::move(store_);
+}
+
+void ReportCanvas::finish()
 {
     if (!finished_) {
         page();
@@ -293,7 +306,6 @@ PageStore ReportCanvas::Finish()
             }
         }
     }
-    return store_;
 }
 
 }  // namespace zintu::platform

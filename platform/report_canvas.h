@@ -131,9 +131,12 @@ public:
     int CurrentPage() const { return static_cast<int>(store_.pages.size()); }
 
     // Closes the last page (with its footer) and resolves the placeholders.
-    PageStore Finish();
+    PageStore Finish() &;
+    // The same for a canvas that is done with: its pages are moved out, not copied.
+    PageStore Finish() &&;
 
 private:
+    void finish();
     struct TabStop {
         double position;
         double width;

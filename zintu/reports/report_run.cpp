@@ -1,6 +1,7 @@
 #include "zintu/reports/report_run.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zintu::reports {
@@ -204,7 +205,7 @@ platform::PageStore RSPrint(operations::Operations& operations, const operations
     run.HeadsJustPrinted = false;
     if (choice.SelectReportRG >= 0 && choice.SelectReportRG < ReportCount)
         ReportBodies[choice.SelectReportRG](run, operations, lookups, progress);
-    return canvas.Finish();
+    return std::move(canvas).Finish();
 }
 
 }  // namespace zintu::reports
