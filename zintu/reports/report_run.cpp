@@ -197,6 +197,8 @@ platform::PageStore RSPrint(operations::Operations& operations, const operations
                             const platform::PageMargins& unprintable)
 {
     ReportCanvas canvas(orientation.value_or(ReportOrientation(choice.SelectReportRG)));
+    // An inch on every side, or the printer's own margin where it is wider.
+    canvas.SetMargins({1.0, 1.0, 1.0, 1.0});
     canvas.SetUnprintableMargins(unprintable);
     canvas.RaiseMarginsToUnprintable();
     canvas.SetFooter([&choice](ReportCanvas& report) { RSPrintFooter(report, choice.PrintedAt); });
