@@ -45,6 +45,11 @@ public:
     {
         managers_.ManageAction(record, mode, false, post, cancelled);
     }
+    // Only a picker's Add opens it: a record it deleted returns as a cancel.
+    void ManageActivities(zintu::storage::TActionNode* record, int mode, bool post, bool& cancelled) override
+    {
+        managers_.ManageActivities(record, mode, true, post, cancelled);
+    }
 
     void ManageProjPers(zintu::storage::TProjPersNode* record, int mode, bool ignored, bool post,
                         bool& cancelled) override

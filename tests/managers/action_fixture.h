@@ -6,6 +6,7 @@
 
 #include "manager_fixture.h"
 #include "zintu/managers/action_manager.h"
+#include "zintu/managers/activities_manager.h"
 #include "zintu/operations/generated/named_operations.h"
 
 namespace zintu::managers {
@@ -18,6 +19,48 @@ public:
     int projectPicks = 0;
     int taskPicks = 0;
     std::string taskContextProject;
+    // The action the action picker picks ("" picks nothing).
+    std::string actionToPick;
+    int actionPicks = 0;
+    int projectTablePicks = 0;
+    int taskTablePicks = 0;
+
+    void PickProj(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++projectTablePicks;
+        EXPECT_TRUE(allowAdd);
+        added = false;
+        nothingPicked = projectToPick.empty();
+        if (nothingPicked) return;
+        auto picked = storage::Ring<storage::TProjNode>::theBase();
+        picked->Rec.ProjID = projectToPick;
+        storage::Ring<storage::TProjNode>::add(result, *picked);
+    }
+    void PickTask(storage::TTaskNode* context, bool allowAdd, storage::TTaskNode* result, bool& added,
+                  bool& nothingPicked) override
+    {
+        ++taskTablePicks;
+        EXPECT_TRUE(allowAdd);
+        added = false;
+        nothingPicked = taskToPick.empty();
+        if (nothingPicked) return;
+        auto picked = storage::Ring<storage::TTaskNode>::theBase();
+        picked->Rec.ProjID = projectToPick.empty() ? context->Rec.ProjID.str() : projectToPick;
+        picked->Rec.TaskID = taskToPick;
+        storage::Ring<storage::TTaskNode>::add(result, *picked);
+    }
+    // Picks the action with that ActionID and person ANN, as stored.
+    std::function<void(storage::TActionNode* result, const std::string& id)> fetchAction;
+    void PickActionViaDateTime(storage::TActionNode*, bool allowAdd, storage::TActionNode* result, bool& added,
+                               bool& nothingPicked) override
+    {
+        ++actionPicks;
+        EXPECT_FALSE(allowAdd);
+        added = false;
+        nothingPicked = actionToPick.empty();
+        if (!nothingPicked) fetchAction(result, actionToPick);
+    }
 
     void PickProjViaSort(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
                          bool& nothingPicked) override
@@ -64,6 +107,12 @@ protected:
         direct.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) VALUES "
                    "('P1', 'T1', '2026121408000000', 'ANN', '0001', 'Drawings of the:;north pier')");
         lookups.PreloadLookups(operations);
+        picking.fetchAction = [this](storage::TActionNode* result, const std::string& id) {
+            const std::vector<std::string> key = direct.rows("SELECT ProjID, TaskID FROM Action WHERE ActionID = ?1", {id});
+            const std::string row = key.front();
+            auto found = action(row.substr(0, row.find('|')), row.substr(row.find('|') + 1), id);
+            storage::Ring<storage::TActionNode>::add(result, *found);
+        };
         shell::setLauncher(&picking);
     }
     ~ActionManagerTest() override { lookups.UnloadLookups(); }
@@ -118,6 +167,14 @@ protected:
              direct.rows("SELECT ProjID, TaskID, ActionID, LineNumber, Text FROM ActDesc ORDER BY 1, 2, 3, 4"))
             text += (text.empty() ? "" : "\n") + row;
         return text;
+    }
+
+    void onActivities(std::function<void(TBoxActMgrForm&)> answer)
+    {
+        dialogs.expectDialog("Activities Manager (Actions)", [answer](QDialog& dialog) {
+            answer(dynamic_cast<TBoxActMgrForm&>(dialog));
+            return dialog.result();
+        });
     }
 
     void onAction(std::function<void(TBoxActionMgrForm&)> answer)

@@ -14,6 +14,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
+#include "zintu/managers/action_fields.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -32,9 +33,6 @@ constexpr const char* descriptionEdit = "ActionDescriptionEdit";
 constexpr const char* invoiceEdit = "ActionInvoiceEdit";
 constexpr const char* dateEdit = "ActionDateWorkedEdit";
 constexpr const char* actTypeList = "ActionActTypeIDCboBx";
-
-// A time of day as the mask edits show it; their value is the "HHMM" text.
-const QString timeMask = QStringLiteral("99:99;_");
 
 const FormSpec actionForm{
     "Action Manager",
@@ -104,13 +102,7 @@ QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
     : ManagerRecords(operations, actionForm, actionControls, {}),
       lookups_(lookups),
-      memoLines_(operations, 4, 240,
-                 [this](storage::TActDescNode& line) {
-                     line.Rec.ProjID = Working()->Rec.ProjID;
-                     line.Rec.TaskID = Working()->Rec.TaskID;
-                     line.Rec.ActionID = Working()->Rec.ActionID;
-                     line.Rec.PersonID = Working()->Rec.PersonID;
-                 })
+      memoLines_(operations, 4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); })
 {
     QWidget* panel = edit(startEdit)->parentWidget();
     label(panel, nullptr, "Task ID:", QRect(8, 30, 60, 18));
@@ -132,7 +124,7 @@ TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const o
     projectButton_->setGeometry(498, 148, 80, 25);
     connect(projectButton_, &QPushButton::clicked, this, &TBoxActionMgrForm::PickProjectButtonClick);
 
-    for (const char* time : {startEdit, stopEdit, billedEdit}) edit(time)->setInputMask(timeMask);
+    for (const char* time : {startEdit, stopEdit, billedEdit}) edit(time)->setInputMask(actionTimeMask);
     edit(totalEdit)->setToolTip("Total Hours");
     edit(billedEdit)->setToolTip("Hours Billed");
     connect(edit(billedEdit), &QLineEdit::textChanged, this, [this] {
@@ -171,7 +163,7 @@ void TBoxActionMgrForm::copyParentKey(storage::TActionNode* to, const storage::T
 
 bool TBoxActionMgrForm::billable() const { return pelk::StrMatch(Display()->TaskRec.IsBillable.view(), "Y"); }
 
-std::string TBoxActionMgrForm::timeOf(const char* name) const { return pelk::PurgeAnyChar(text(name), ':'); }
+std::string TBoxActionMgrForm::timeOf(const char* name) const { return hhmmOf(edit(name)); }
 
 void TBoxActionMgrForm::showTime(const char* name, std::string_view hhmm)
 {

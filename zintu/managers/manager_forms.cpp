@@ -5,6 +5,7 @@
 #include "zintu/managers/document_manager.h"
 #include "zintu/managers/project_manager.h"
 #include "zintu/managers/invoice_managers.h"
+#include "zintu/managers/activities_manager.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/managers/task_document_manager.h"
 #include "zintu/managers/task_manager.h"
@@ -40,7 +41,8 @@ ManagerForms::ManagerForms(operations::Operations& operations, operations::Looku
       proj_(std::make_unique<TBoxProjMgrForm>(operations, lookups)),
       cust_(std::make_unique<TBoxCustMgrForm>(operations)),
       dwgDoc_(std::make_unique<TBoxDwgDocMgrForm>(operations)),
-      task_(std::make_unique<TBoxTaskMgrForm>(operations, lookups))
+      task_(std::make_unique<TBoxTaskMgrForm>(operations, lookups)),
+      activities_(std::make_unique<TBoxActMgrForm>(operations, lookups))
 {
 }
 
@@ -99,6 +101,13 @@ void ManagerForms::ManageProjInv(storage::TProjInvNode* record, int mode, bool i
 {
     serve(*prjInv_, [this] { return std::make_unique<TBoxPrjInvMgrForm>(operations_); },
           &TBoxPrjInvMgrForm::ManageProjInv, record, mode, ignored, post, cancelled);
+}
+
+void ManagerForms::ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post,
+                                    bool& cancelled)
+{
+    serve(*activities_, [this] { return std::make_unique<TBoxActMgrForm>(operations_, lookups_); },
+          &TBoxActMgrForm::ManageActivities, record, mode, ignored, post, cancelled);
 }
 
 }  // namespace zintu::managers

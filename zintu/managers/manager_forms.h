@@ -21,6 +21,7 @@ class TBoxProjMgrForm;
 class TBoxCustMgrForm;
 class TBoxDwgDocMgrForm;
 class TBoxTaskMgrForm;
+class TBoxActMgrForm;
 
 class ManagerForms {
 public:
@@ -36,6 +37,8 @@ public:
 
     TBoxProjPersMgrForm& projPersForm() const { return *projPers_; }
     TBoxActionMgrForm& actionForm() const { return *action_; }
+    void ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    TBoxActMgrForm& activitiesForm() const { return *activities_; }
 
     void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
     TBoxTaskDocMgrForm& taskDocForm() const { return *taskDoc_; }
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<TBoxCustMgrForm> cust_;
     std::unique_ptr<TBoxDwgDocMgrForm> dwgDoc_;
     std::unique_ptr<TBoxTaskMgrForm> task_;
+    std::unique_ptr<TBoxActMgrForm> activities_;
 };
 
 }  // namespace zintu::managers

@@ -1,0 +1,338 @@
+#include "zintu/managers/activities_manager.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "common/qt_text.h"
+#include "pelk/strings.h"
+#include "zintu/managers/action_fields.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/shell/launcher.h"
+#include "zintu/shell/list_grid.h"
+
+namespace zintu::managers {
+
+namespace {
+
+constexpr const char* projEdit = "ActionProjIDEdit";
+constexpr const char* taskEdit = "ActionTaskIDEdit";
+constexpr const char* actionEdit = "ActionActionIDEdit";
+constexpr const char* personEdit = "ActionPersonIDEdit";
+constexpr const char* startEdit = "ActionStartTimeEdit";
+constexpr const char* stopEdit = "ActionStopTimeEdit";
+constexpr const char* descriptionEdit = "ActionDescriptionEdit";
+constexpr const char* totalEdit = "ActionTotalHoursEdit";
+constexpr const char* billedEdit = "ActionHoursBilledEdit";
+constexpr const char* invoiceEdit = "ActionInvoiceEdit";
+constexpr const char* actTypeList = "ActionActTypeIDCboBx";
+
+const FormSpec activitiesForm{
+    "Activities Manager (Actions)",
+    "BoxActMgrForm",
+    "Action",
+    "Window_BxAct",
+    "Action",
+    "Date:",
+    QSize(589, 340),
+    QRect(502, 32, 80, 25),
+    QRect(502, 64, 80, 25),
+    QRect(502, 96, 80, 25),
+    projEdit,
+    personEdit,
+    "DAPrevStartTimeSB",
+    "Previous Start Time",
+    "DANextStartTimeSB",
+    "Next Start Time",
+    QRect(140, 144, 22, 22),
+    QRect(184, 144, 22, 22),
+    "DAPickStartTimeSB",
+    "Pick Start Time",
+    QRect(162, 144, 22, 22),
+};
+
+// name, label, field, length, upper case, bounds in the panel
+const std::vector<ControlSpec> activitiesControls{
+    {projEdit, "Proj ID", "ProjID", 8, true, QRect(80, 32, 76, 22)},
+    {taskEdit, "Task ID", "TaskID", 8, true, QRect(80, 60, 76, 22)},
+    {actionEdit, "Action ID", "ActionID", 16, true, QRect(80, 88, 136, 22)},
+    {personEdit, "Person ID", "PersonID", 8, true, QRect(80, 116, 76, 22)},
+    {startEdit, "Start Time", "StartTime", 5, false, QRect(80, 144, 56, 22)},
+    {stopEdit, "Stop Time", "StopTime", 5, false, QRect(290, 144, 56, 22)},
+    {totalEdit, "Total", "TotalHours", 5, false, QRect(80, 172, 56, 22)},
+    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(290, 172, 56, 22)},
+    {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(80, 200, 56, 22)},
+    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(290, 200, 200, 22), ControlKind::Combo},
+    {descriptionEdit, "Description", "Description", 40, false, QRect(80, 228, 410, 22)},
+    {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
+};
+
+const std::vector<ForeignSpec> activitiesForeign{
+    {projEdit, "ActionProjIDPickerSB", "Pick Proj ID (from a table)", "ActionProjIDForeignLabel",
+     QRect(160, 32, 22, 22), QRect(232, 32, 258, 22)},
+    {taskEdit, "ActionTaskIDPickerSB", "Pick Task ID (from a table)", "ActionTaskIDForeignLabel",
+     QRect(160, 60, 22, 22), QRect(232, 60, 258, 22)},
+    {personEdit, "ActionPersonIDPickerSB", "Pick Person ID (from a table)", "ActionPersonIDForeignLabel",
+     QRect(160, 116, 22, 22), QRect(232, 116, 258, 22)},
+};
+
+// The moves the frame does not place: one row per key, at the depth of the
+// date-and-time order that keeps the fields before it.
+struct KeyMoves {
+    const char* key;  // "ProjID"
+    const char* label;
+    std::uint8_t depth;
+    int left;
+    int top;
+};
+const KeyMoves keyMoveRows[] = {
+    {"ProjID", "Proj ID", 2, 160, 32},
+    {"TaskID", "Task ID", 3, 160, 60},
+    {"ActionID", "Action ID", 4, 220, 88},
+};
+
+std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
+
+}  // namespace
+
+TBoxActMgrForm::TBoxActMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
+    : ManagerRecords(operations, activitiesForm, activitiesControls, activitiesForeign),
+      lookups_(lookups),
+      memoLines_(operations, 4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); })
+{
+    titleData()->setObjectName("DADateWorkedTitleData");
+    for (const char* time : {startEdit, stopEdit, totalEdit, billedEdit}) edit(time)->setInputMask(actionTimeMask);
+    edit(totalEdit)->setToolTip("Total Hours");
+    edit(billedEdit)->setToolTip("Hours Billed");
+
+    QWidget* panel = edit(projEdit)->parentWidget();
+    for (const KeyMoves& row : keyMoveRows) {
+        const struct {
+            const char* verb;
+            const char* hint;
+            int n;  // -1 back, 1 on, 0 the picker
+            Qt::ArrowType arrow;
+        } buttons[] = {{"Prev", "Previous ", -1, Qt::LeftArrow}, {"Pick", "Pick ", 0, Qt::NoArrow},
+                       {"Next", "Next ", 1, Qt::RightArrow}};
+        int left = row.left;
+        for (const auto& kind : buttons) {
+            auto* button = new QToolButton(panel);
+            button->setObjectName(QString("DA%1%2SB").arg(kind.verb, row.key));
+            button->setToolTip(QString(kind.hint) + row.label);
+            button->setArrowType(kind.arrow);
+            if (kind.n == 0) button->setText("?");
+            button->setGeometry(left, row.top, 22, 22);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->hide();
+            left += 22;
+            const std::uint8_t depth = row.depth;
+            const int n = kind.n;
+            connect(button, &QToolButton::clicked, this, [this, depth, n] {
+                shell::guarded([this, depth, n] {
+                    if (n == 0)
+                        movePick();
+                    else
+                        moveKey(depth, n);
+                });
+            });
+            keyMoves_.push_back(button);
+        }
+    }
+}
+
+QToolButton* TBoxActMgrForm::keyMove(const char* name) const
+{
+    for (QToolButton* button : keyMoves_)
+        if (button->objectName() == name) return button;
+    return nullptr;
+}
+
+void TBoxActMgrForm::ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post,
+                                      bool& cancelled)
+{
+    manage(record, mode, ignored, post, cancelled);
+}
+
+void TBoxActMgrForm::clearOwnKey(storage::TActionNode* node)
+{
+    node->Rec.ProjID = "";
+    node->Rec.TaskID = "";
+    node->Rec.ActionID = "";
+    node->Rec.StartTime = "";
+}
+
+// The date is the caller's: the only value a new action keeps of the record passed.
+void TBoxActMgrForm::copyParentKey(storage::TActionNode* to, const storage::TActionNode* from)
+{
+    to->Rec.DateWorked = from->Rec.DateWorked;
+}
+
+void TBoxActMgrForm::ShowRecord()
+{
+    setInShow(true);
+    const storage::TActionRec& rec = Working()->Rec;
+    operations::JoinActionViaDateTimeParents(operations_, Display(), "", 0);
+    titleData()->setText(
+        common::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " + trimmed(Display()->PeriodRec.Desc.view())));
+    setText(projEdit, trimmed(rec.ProjID.view()));
+    setText(taskEdit, trimmed(rec.TaskID.view()));
+    setText(actionEdit, trimmed(rec.ActionID.view()));
+    setText(personEdit, trimmed(rec.PersonID.view()));
+    setText(startEdit, rec.StartTime.view());
+    setText(stopEdit, rec.StopTime.view());
+    setText(descriptionEdit, trimmed(rec.Description.view()));
+    setText(totalEdit, rec.TotalHours.view());
+    setText(billedEdit, rec.HoursBilled.view());
+    setText(invoiceEdit, trimmed(rec.Invoice.view()));
+    std::vector<LookupItem> types;
+    if (lookups_.ActTypeLookup)
+        for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
+            types.push_back({type.Rec.ActTypeID.str(), trimmed(type.Rec.Description.view())});
+    showLookup(actTypeList, types, rec.ActTypeID.view());
+    memoLines_.LoadDescMemo(*memo());
+    setInShow(false);
+    ShowForeign(nullptr);
+}
+
+void TBoxActMgrForm::ShowForeign(const char* editName)
+{
+    const std::string_view name = editName == nullptr ? "" : editName;
+    const char* filter = name == projEdit ? "ProjID" : name == taskEdit ? "TaskID" : name == personEdit ? "PersonID" : "";
+    operations::JoinActionViaDateTimeParents(operations_, Working(), filter, 1);
+    foreignLabel(projEdit)->setText(common::toQt(trimmed(Working()->ProjRec.Description.view())));
+    foreignLabel(taskEdit)->setText(common::toQt(trimmed(Working()->TaskRec.Description.view())));
+    foreignLabel(personEdit)->setText(common::toQt(trimmed(Working()->PersonRec.Name.view())));
+}
+
+void TBoxActMgrForm::ReadControls()
+{
+    storage::TActionRec& rec = Working()->Rec;
+    rec.ProjID = text(projEdit);
+    rec.TaskID = text(taskEdit);
+    rec.ActionID = text(actionEdit);
+    rec.PersonID = text(personEdit);
+    rec.StartTime = hhmmOf(edit(startEdit));
+    rec.StopTime = hhmmOf(edit(stopEdit));
+    rec.Description = text(descriptionEdit);
+    rec.TotalHours = hhmmOf(edit(totalEdit));
+    rec.HoursBilled = hhmmOf(edit(billedEdit));
+    rec.Invoice = text(invoiceEdit);
+    rec.ActTypeID = lookupValue(actTypeList);
+}
+
+bool TBoxActMgrForm::ValidateKey()
+{
+    if (!Editable()) return true;
+    const storage::TActionRec& rec = Working()->Rec;
+    const bool newKey = Mode() < EditMode;
+    if (newKey && pelk::AllDotsOrSpaces(rec.ProjID.view())) return refuse(projEdit);
+    {
+        operations::ViewUse use(operations_, schema::ViewId::Proj);
+        auto project = storage::Ring<storage::TProjNode>::theBase();
+        project->Rec.ProjID = rec.ProjID;
+        if (!operations::HasProj(operations_, project.get())) return refuse(projEdit);
+    }
+    if (newKey && pelk::AllSpaces(rec.TaskID.view())) return refuse(taskEdit);
+    {
+        operations::ViewUse use(operations_, schema::ViewId::Task);
+        auto task = storage::Ring<storage::TTaskNode>::theBase();
+        task->Rec.ProjID = rec.ProjID;
+        task->Rec.TaskID = rec.TaskID;
+        if (!operations::HasTask(operations_, task.get())) return refuse(taskEdit);
+    }
+    if (newKey && pelk::AllSpaces(rec.ActionID.view())) return refuse(actionEdit);
+    // The default person of a new action is all dots: no person yet.
+    if (newKey && pelk::AllDotsOrSpaces(rec.PersonID.view())) return refuse(personEdit);
+    operations::ViewUse use(operations_, schema::ViewId::Person);
+    auto person = storage::Ring<storage::TPersonNode>::theBase();
+    person->Rec.PersonID = rec.PersonID;
+    if (!operations::HasPerson(operations_, person.get())) return refuse(personEdit);
+    return true;
+}
+
+bool TBoxActMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
+
+void TBoxActMgrForm::openPicker(const char* editName)
+{
+    ReadControls();
+    storage::TActionRec& rec = Working()->Rec;
+    bool added = false;
+    bool nothingPicked = true;
+    const std::string_view name = editName;
+    if (name == projEdit) {
+        auto context = storage::Ring<storage::TProjNode>::theBase();
+        auto picked = storage::Ring<storage::TProjNode>::theBase();
+        context->Rec.ProjID = rec.ProjID;
+        shell::AppLauncher().PickProj(context.get(), true, picked.get(), added, nothingPicked);
+        if (nothingPicked || picked->Next() == picked.get()) return;
+        rec.ProjID = picked->Next()->Rec.ProjID;
+    } else if (name == taskEdit) {
+        auto context = storage::Ring<storage::TTaskNode>::theBase();
+        auto picked = storage::Ring<storage::TTaskNode>::theBase();
+        context->Rec.ProjID = rec.ProjID;
+        context->Rec.TaskID = rec.TaskID;
+        shell::AppLauncher().PickTask(context.get(), true, picked.get(), added, nothingPicked);
+        if (nothingPicked || picked->Next() == picked.get()) return;
+        rec.ProjID = picked->Next()->Rec.ProjID;
+        rec.TaskID = picked->Next()->Rec.TaskID;
+    } else {
+        auto context = storage::Ring<storage::TPersonNode>::theBase();
+        auto picked = storage::Ring<storage::TPersonNode>::theBase();
+        context->Rec.PersonID = rec.PersonID;
+        shell::AppLauncher().PickPerson(context.get(), true, picked.get(), added, nothingPicked);
+        if (nothingPicked || picked->Next() == picked.get()) return;
+        rec.PersonID = picked->Next()->Rec.PersonID;
+    }
+    ShowRecord();
+}
+
+bool TBoxActMgrForm::pickWorking()
+{
+    auto context = storage::Ring<storage::TActionNode>::theBase();
+    auto picked = storage::Ring<storage::TActionNode>::theBase();
+    storage::Ring<storage::TActionNode>::copy(*context, *Working());
+    bool added = false;
+    bool nothingPicked = true;
+    shell::AppLauncher().PickActionViaDateTime(context.get(), false, picked.get(), added, nothingPicked);
+    if (nothingPicked || picked->Next() == picked.get()) return false;
+    storage::Ring<storage::TActionNode>::copy(*Working(), *picked->Next());
+    return true;
+}
+
+std::uint8_t TBoxActMgrForm::stepWorking(int n)
+{
+    lastStatus_ = ManagerRecords::stepWorking(n);
+    return lastStatus_;
+}
+
+void TBoxActMgrForm::moveKey(std::uint8_t depth, int n)
+{
+    for (QToolButton* button : keyMoves_) button->setEnabled(true);
+    moveDepth_ = depth;
+    lastStatus_ = operations::movedAsAsked;
+    if (n < 0)
+        movePrev();
+    else
+        moveNext();
+    moveDepth_ = 1;
+    // The frame marks the end on the start time's button; it belongs to this key's.
+    const bool atEnd = n < 0 ? lastStatus_ == operations::startReached : lastStatus_ == operations::endReached;
+    if (!atEnd) return;
+    (n < 0 ? prevButton() : nextButton())->setEnabled(true);
+    for (const KeyMoves& row : keyMoveRows)
+        if (row.depth == depth)
+            keyMove((QString(n < 0 ? "DAPrev" : "DANext") + row.key + "SB").toUtf8().constData())->setEnabled(false);
+}
+
+void TBoxActMgrForm::updateKeyControls(bool exists)
+{
+    for (const char* key : {taskEdit, actionEdit, startEdit}) setEditWritable(edit(key), !exists);
+    picker(taskEdit)->setVisible(!exists);
+    for (QToolButton* button : keyMoves_) {
+        button->setVisible(exists);
+        button->setEnabled(true);
+    }
+}
+
+}  // namespace zintu::managers
