@@ -39,6 +39,7 @@ public:
     std::function<void(storage::TProjInvNode* record, int mode, bool post, bool& cancelled)> manageInvoice;
     std::function<void(storage::TProjNode* result, bool& nothingPicked)> pickProj;
     int custPicks = 0;
+    bool* pickProjAllowAdd = nullptr;  // set: told whether the project picker offered Add
 
     void ManageProj(storage::TProjNode* record, int mode, bool post, bool& cancelled) override
     {
@@ -74,9 +75,10 @@ public:
         if (pickCust) pickCust(result, nothingPicked);
         else ADD_FAILURE() << "unexpected customer picker";
     }
-    void PickProjViaSort(storage::TProjNode*, bool, storage::TProjNode* result, bool& added,
+    void PickProjViaSort(storage::TProjNode*, bool allowAdd, storage::TProjNode* result, bool& added,
                          bool& nothingPicked) override
     {
+        if (pickProjAllowAdd != nullptr) *pickProjAllowAdd = allowAdd;
         added = false;
         nothingPicked = true;
         if (pickProj) pickProj(result, nothingPicked);

@@ -211,5 +211,38 @@ TEST_F(OfficeManagerTest, ProjectHelpTopics)
     forms->ManageProj(node.get(), EditMode, false, true, cancelled);
 }
 
+// F7 steps through the projects in sort order and stays on the last one;
+// Ctrl+F7 opens the project picker without Add and edits the project picked.
+TEST_F(OfficeManagerTest, ProjectMovesAndPick)
+{
+    direct.run("UPDATE Proj SET SortValue = 'A' WHERE ProjID = 'P2'");
+    bool pickAllowedAdd = true;
+    auto node = project("P2");
+    operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+    onProject([&](TBoxProjMgrForm& form) {
+        QTest::keyClick(&form, Qt::Key_F7);
+        EXPECT_EQ("P1", shown(form, "ProjProjIDEdit"));
+        EXPECT_TRUE(form.nextButton()->isEnabled());
+        QTest::keyClick(&form, Qt::Key_F7);
+        EXPECT_EQ("P1", shown(form, "ProjProjIDEdit"));
+        EXPECT_FALSE(form.nextButton()->isEnabled());
+        launcher.pickProj = [](storage::TProjNode* result, bool& nothingPicked) {
+            pickInto(result, nothingPicked, [](storage::TProjNode& n) {
+                n.Rec.ProjID = "P2";
+                n.Rec.Description = "Tunnel";
+                n.Rec.CustID = "BETA";
+            });
+        };
+        QTest::keyClick(&form, Qt::Key_F7, Qt::ControlModifier);
+        EXPECT_EQ("P2", shown(form, "ProjProjIDEdit"));
+        EXPECT_EQ("Beta Builders", form.foreignLabel("ProjCustIDEdit")->text().toStdString());
+        form.reject();
+    });
+    launcher.pickProjAllowAdd = &pickAllowedAdd;
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(pickAllowedAdd);
+}
+
 }  // namespace
 }  // namespace zintu::managers

@@ -153,15 +153,8 @@ bool TBoxCustMgrForm::ValidateKey()
 
 bool TBoxCustMgrForm::pickWorking()
 {
-    storage::RecordRing<storage::TCustNode> context = storage::Ring<storage::TCustNode>::theBase();
-    storage::RecordRing<storage::TCustNode> result = storage::Ring<storage::TCustNode>::theBase();
-    storage::Ring<storage::TCustNode>::copy(*context, *Working());
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickCust(context.get(), false, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return false;
-    storage::Ring<storage::TCustNode>::copy(*Working(), *result->Next());
-    return true;
+    const auto pickCustomer = [](auto&&... arguments) { shell::AppLauncher().PickCust(arguments...); };
+    return pickFirst(*Working(), false, pickCustomer, *Working());
 }
 
 }  // namespace zintu::managers

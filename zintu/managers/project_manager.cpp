@@ -277,28 +277,18 @@ bool TBoxProjMgrForm::ValidateKey()
 void TBoxProjMgrForm::openPicker(const char*)
 {
     ReadControls();
-    storage::RecordRing<storage::TCustNode> context = storage::Ring<storage::TCustNode>::theBase();
-    storage::RecordRing<storage::TCustNode> result = storage::Ring<storage::TCustNode>::theBase();
-    context->Rec.CustID = Working()->Rec.CustID;
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickCust(context.get(), true, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return;
-    Working()->Rec.CustID = result->Next()->Rec.CustID;
+    storage::RecordRing<storage::TCustNode> customer = storage::Ring<storage::TCustNode>::theBase();
+    customer->Rec.CustID = Working()->Rec.CustID;
+    const auto pickCust = [](auto&&... arguments) { shell::AppLauncher().PickCust(arguments...); };
+    if (!pickFirst(*customer, true, pickCust, *customer)) return;
+    Working()->Rec.CustID = customer->Rec.CustID;
     ShowRecord();
 }
 
 bool TBoxProjMgrForm::pickWorking()
 {
-    storage::RecordRing<storage::TProjNode> context = storage::Ring<storage::TProjNode>::theBase();
-    storage::RecordRing<storage::TProjNode> result = storage::Ring<storage::TProjNode>::theBase();
-    storage::Ring<storage::TProjNode>::copy(*context, *Working());
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickProjViaSort(context.get(), false, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return false;
-    storage::Ring<storage::TProjNode>::copy(*Working(), *result->Next());
-    return true;
+    const auto pickProject = [](auto&&... arguments) { shell::AppLauncher().PickProjViaSort(arguments...); };
+    return pickFirst(*Working(), false, pickProject, *Working());
 }
 
 void TBoxProjMgrForm::ProjProjIDEditExit()
