@@ -2,6 +2,7 @@
 
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
+#include "zintu/managers/pick_first.h"
 #include "zintu/shell/launcher.h"
 
 namespace zintu::managers {
@@ -153,8 +154,7 @@ bool TBoxCustMgrForm::ValidateKey()
 
 bool TBoxCustMgrForm::pickWorking()
 {
-    const auto pickCustomer = [](auto&&... arguments) { shell::AppLauncher().PickCust(arguments...); };
-    return pickFirst(*Working(), false, pickCustomer, *Working());
+    return pickFirst(*Working(), false, &shell::Launcher::PickCust, *Working());
 }
 
 }  // namespace zintu::managers

@@ -26,23 +26,6 @@ constexpr bool viewSteps(schema::ViewId view)
     return false;
 }
 
-// Runs a picker (called as picker(context, allowAdd, result, added,
-// nothingPicked)) on a copy of the context record; true with the first
-// picked record copied into `picked`.
-template <class Node, class Picker>
-bool pickFirst(const Node& context, bool allowAdd, Picker picker, Node& picked)
-{
-    storage::RecordRing<Node> asked = storage::Ring<Node>::theBase();
-    storage::RecordRing<Node> result = storage::Ring<Node>::theBase();
-    storage::Ring<Node>::copy(*asked, context);
-    bool added = false;
-    bool nothingPicked = true;
-    picker(asked.get(), allowAdd, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return false;
-    storage::Ring<Node>::copy(picked, *result->Next());
-    return true;
-}
-
 template <schema::TableId T, schema::ViewId PrimaryView>
 class ManagerRecords : public ManagerFrame {
 public:

@@ -11,6 +11,7 @@
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
+#include "zintu/managers/pick_first.h"
 #include "zintu/operations/billing.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -279,16 +280,14 @@ void TBoxProjMgrForm::openPicker(const char*)
     ReadControls();
     storage::RecordRing<storage::TCustNode> customer = storage::Ring<storage::TCustNode>::theBase();
     customer->Rec.CustID = Working()->Rec.CustID;
-    const auto pickCust = [](auto&&... arguments) { shell::AppLauncher().PickCust(arguments...); };
-    if (!pickFirst(*customer, true, pickCust, *customer)) return;
+    if (!pickFirst(*customer, true, &shell::Launcher::PickCust, *customer)) return;
     Working()->Rec.CustID = customer->Rec.CustID;
     ShowRecord();
 }
 
 bool TBoxProjMgrForm::pickWorking()
 {
-    const auto pickProject = [](auto&&... arguments) { shell::AppLauncher().PickProjViaSort(arguments...); };
-    return pickFirst(*Working(), false, pickProject, *Working());
+    return pickFirst(*Working(), false, &shell::Launcher::PickProjViaSort, *Working());
 }
 
 void TBoxProjMgrForm::ProjProjIDEditExit()
