@@ -9,6 +9,7 @@
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/managers/task_document_manager.h"
 #include "zintu/managers/task_manager.h"
+#include "zintu/managers/todo_manager.h"
 
 namespace zintu::managers {
 
@@ -42,7 +43,8 @@ ManagerForms::ManagerForms(operations::Operations& operations, operations::Looku
       cust_(std::make_unique<TBoxCustMgrForm>(operations)),
       dwgDoc_(std::make_unique<TBoxDwgDocMgrForm>(operations)),
       task_(std::make_unique<TBoxTaskMgrForm>(operations, lookups)),
-      activities_(std::make_unique<TBoxActMgrForm>(operations, lookups))
+      activities_(std::make_unique<TBoxActMgrForm>(operations, lookups)),
+      toDo_(std::make_unique<TBoxToDoMgrForm>(operations, lookups))
 {
 }
 

@@ -22,6 +22,7 @@ class TBoxCustMgrForm;
 class TBoxDwgDocMgrForm;
 class TBoxTaskMgrForm;
 class TBoxActMgrForm;
+class TBoxToDoMgrForm;
 
 class ManagerForms {
 public:
@@ -59,6 +60,10 @@ public:
     void ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled);
     TBoxPrjInvMgrForm& prjInvForm() const { return *prjInv_; }
 
+    // Nothing opens the to-do manager: it is made and freed with the others
+    // so that its window bounds are read and kept.
+    TBoxToDoMgrForm& toDoForm() const { return *toDo_; }
+
 private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<TBoxDwgDocMgrForm> dwgDoc_;
     std::unique_ptr<TBoxTaskMgrForm> task_;
     std::unique_ptr<TBoxActMgrForm> activities_;
+    std::unique_ptr<TBoxToDoMgrForm> toDo_;
 };
 
 }  // namespace zintu::managers

@@ -653,7 +653,8 @@ bool ManagerFrame::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             // Queued: a modal picker must not start inside the focus change.
-            if (event->type() == QEvent::FocusIn && watchedEdit->text().trimmed().isEmpty() && shown_ && !inShow_) {
+            if (event->type() == QEvent::FocusIn && spec.pickOnEnter && watchedEdit->text().trimmed().isEmpty() &&
+                shown_ && !inShow_) {
                 const char* editName = spec.edit;
                 QMetaObject::invokeMethod(
                     this,

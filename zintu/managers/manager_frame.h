@@ -84,6 +84,7 @@ struct ForeignSpec {
     const char* labelName;    // "ProjPersPersonIDForeignLabel"
     QRect pickerBounds;
     QRect labelBounds;
+    bool pickOnEnter = true;  // entering the empty edit opens the picker
 };
 
 // The form's own description: what the frame builds from.

@@ -2,9 +2,13 @@
 // The three records of a manager over table T (Working, Source, Display)
 // and the frame's table operations on them, once for every table: the
 // manager's own form derives from this and adds its controls and checks.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/message_boxes.h"
+#include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/managers/manager_frame.h"
 #include "zintu/operations/dependants.h"
@@ -124,6 +128,20 @@ protected:
 
     // The key fields that fix the parent: the moves stay within them.
     virtual std::uint8_t parentDepth() const = 0;
+
+    // One item per member of a lookup ring, its ID padded to the field's width.
+    template <class Member, class IdOf>
+    static std::vector<LookupItem> lookupItems(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id)
+    {
+        std::vector<LookupItem> items;
+        if (!ring) return items;
+        for (const Member& member : storage::membersOf(ring.get())) {
+            std::string key(id(member));
+            key.resize(std::max(key.size(), width), ' ');
+            items.push_back({key, std::string(pelk::withoutTrailingBlanks(member.Rec.Description.view()))});
+        }
+        return items;
+    }
 
     operations::Operations& operations_;
 

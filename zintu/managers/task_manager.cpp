@@ -177,20 +177,6 @@ TBoxTaskMgrForm::TBoxTaskMgrForm(operations::Operations& operations, operations:
     addChildGrid(taskDocGrid_);
 }
 
-// One item per member of a lookup ring, its ID padded to the field's width.
-template <class Member, class IdOf>
-std::vector<TBoxTaskMgrForm::LookupItem> TBoxTaskMgrForm::lookupItems(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id)
-{
-    std::vector<LookupItem> items;
-    if (!ring) return items;
-    for (const Member& member : storage::membersOf(ring.get())) {
-        std::string key(id(member));
-        key.resize(std::max(key.size(), width), ' ');
-        items.push_back({key, trimmed(member.Rec.Description.view())});
-    }
-    return items;
-}
-
 void TBoxTaskMgrForm::ManageTask(TTaskNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     manage(record, mode, fromPickerAdd, post, cancelled);

@@ -37,9 +37,6 @@ protected:
     std::uint8_t parentDepth() const override { return 1; }
 
 private:
-    // One item per member of a lookup ring, its ID padded to the field's width.
-    template <class Member, class IdOf>
-    static std::vector<LookupItem> lookupItems(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id);
     // The Actions grid's Add: a new action of the task, stored before the
     // Action manager opens on it and erased again when that is cancelled.
     void addAction();
