@@ -149,6 +149,8 @@ TEST_F(TaskManagerTest, NewTask)
         QLineEdit* key = form.edit(taskEdit);
         EXPECT_EQ("", key->text().toStdString());
         EXPECT_FALSE(key->isReadOnly());
+        // A new task starts at its description.
+        EXPECT_EQ(form.edit("TaskDescriptionEdit"), form.focusWidget());
         EXPECT_EQ("", form.edit("TaskDescriptionEdit")->text().toStdString());
         EXPECT_EQ("", form.memo()->toPlainText().toStdString());
         EXPECT_EQ("Rec 0 of 0", form.actionGrid().locationLabel()->text().toStdString());

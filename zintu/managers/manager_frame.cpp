@@ -417,6 +417,9 @@ void ManagerFrame::UpdateControls()
         } else if (ChildGrid* shownGrid = currentGrid()) {
             shownGrid->grid().View->setFocus();
         }
+    } else if (QWidget* focus = form_.newRecordFocus != nullptr ? panel_->findChild<QWidget*>(form_.newRecordFocus)
+                                                                 : nullptr) {
+        focus->setFocus();
     } else {
         key->setFocus();
     }

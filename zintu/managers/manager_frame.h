@@ -111,6 +111,8 @@ struct FormSpec {
     // The whole form's size when it has child grids below the panel; a form
     // without them takes the panel's size.
     QSize formSize{};
+    // The control that takes the focus on a new or copied record; null: the key edit.
+    const char* newRecordFocus = nullptr;
 };
 
 class ManagerFrame : public QDialog {

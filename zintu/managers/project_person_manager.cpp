@@ -5,6 +5,7 @@
 #include "common/qt_text.h"
 
 #include "pelk/numbers.h"
+#include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/launcher.h"
@@ -108,14 +109,10 @@ bool TBoxProjPersMgrForm::ValidateKey()
 void TBoxProjPersMgrForm::openPicker(const char*)
 {
     ReadControls();
-    storage::RecordRing<storage::TPersonNode> context = storage::Ring<storage::TPersonNode>::theBase();
-    storage::RecordRing<storage::TPersonNode> result = storage::Ring<storage::TPersonNode>::theBase();
-    context->Rec.PersonID = Working()->Rec.PersonID;
-    bool added = false;
-    bool nothingPicked = true;
-    shell::AppLauncher().PickPerson(context.get(), true, result.get(), added, nothingPicked);
-    if (nothingPicked || result->Next() == result.get()) return;
-    Working()->Rec.PersonID = result->Next()->Rec.PersonID;
+    storage::RecordRing<storage::TPersonNode> person = storage::Ring<storage::TPersonNode>::theBase();
+    person->Rec.PersonID = Working()->Rec.PersonID;
+    if (!pickFirst(*person, true, &shell::Launcher::PickPerson, *person)) return;
+    Working()->Rec.PersonID = person->Rec.PersonID;
     ShowRecord();
 }
 

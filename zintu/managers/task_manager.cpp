@@ -56,6 +56,7 @@ const FormSpec taskForm{
     "Pick Task ID",
     QRect(244, 30, 22, 22),
     QSize(660, 560),
+    descriptionEdit,
 };
 
 // name, label, field, length, upper case, bounds in the panel, kind
