@@ -242,6 +242,30 @@ TEST_F(DwgDocManagerTest, NotEditable)
     EXPECT_EQ("D2|Load table|X|loads.xls", rows("SELECT * FROM DwgDoc WHERE DocID = 'D2'"));
 }
 
+// F1 on the document type's radio group opens the field's topic.
+TEST_F(DwgDocManagerTest, HelpTopics)
+{
+    auto node = stored("D1");
+    onForm([&](TBoxDwgDocMgrForm& form) {
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        const std::pair<QWidget*, const char*> table[] = {
+            {form.edit(docEdit), "Table_DwgDoc_DocID"},
+            {form.docTypeGroup()->findChildren<QRadioButton*>().value(2), "Table_DwgDoc_DocType"},
+            {form.okButton(), "Window_BxDwg"},
+        };
+        for (const auto& [control, topic] : table) {
+            SCOPED_TRACE(topic);
+            ASSERT_NE(nullptr, control);
+            control->setFocus();
+            EXPECT_EQ(topic, form.helpTopic().toStdString());
+        }
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageDwgDoc(node.get(), EditMode, false, true, cancelled);
+}
+
 TEST_F(DwgDocManagerTest, Screenshot)
 {
     auto node = stored("D1");

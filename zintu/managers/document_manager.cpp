@@ -111,6 +111,7 @@ TBoxDwgDocMgrForm::TBoxDwgDocMgrForm(operations::Operations& operations)
         columns->addWidget(button, item % rows, item / rows);
     }
     enableWhenEditable(docTypeGroup_);
+    setFieldTopic(docTypeGroup_, "DocType");
 
     TaskDocGrid::Roads roads;
     roads.keyFromDisplay = [this](TTaskDocNode& key) { key.Rec.DocID = Display()->Rec.DocID; };

@@ -560,6 +560,9 @@ QString ManagerFrame::helpTopic() const
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     if (const ControlSpec* spec = specOf(focusWidget()); spec != nullptr && spec->field != nullptr && !ctrl)
         return QString("Table_%1_%2").arg(form_.table, spec->field);
+    if (QWidget* focus = focusWidget(); focus != nullptr && !ctrl)
+        for (const auto& [control, field] : fieldTopics_)
+            if (control == focus || control->isAncestorOf(focus)) return QString("Table_%1_%2").arg(form_.table, field);
     return form_.windowTopic;
 }
 

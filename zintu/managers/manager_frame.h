@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -212,6 +213,9 @@ protected:
     bool refuse(const char* edit);
     // The same with the field named apart from its label ("Project ID").
     bool refuse(const char* edit, const char* fieldName);
+    // A control the manager builds itself (a radio group): its focus, or a
+    // child's, gives the field's help topic as the table's controls do.
+    void setFieldTopic(QWidget* control, const char* field) { fieldTopics_.push_back({control, field}); }
     // The top panel: a manager places its own buttons there.
     QWidget* panel() const { return panel_; }
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
@@ -278,6 +282,7 @@ private:
     bool inShow_ = false;
     bool busy_ = false;
     QRect designBounds_;
+    std::vector<std::pair<QWidget*, const char*>> fieldTopics_;
 };
 
 }  // namespace zintu::managers
