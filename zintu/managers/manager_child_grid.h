@@ -34,7 +34,7 @@ class ManagerFrame;
 
 // A child grid as the manager's form lists it.
 struct ChildGridSpec {
-    const char* name;     // "TaskDG": object name and the registry key of its layout
+    const char* name;     // "TaskDG": object name and the settings key of its layout
     const char* subject;  // "Task": the hints "Add Task" ... "Delete Task", the question "Delete Task?"
     const char* caption;  // the label above the grid, and the tab's caption in a tabbed manager
     bool find = true;     // whether the grid has Find

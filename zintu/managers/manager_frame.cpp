@@ -30,7 +30,7 @@ namespace zintu::managers {
 
 namespace {
 
-const QString registryApp = QStringLiteral("Zintu");
+const QString settingsApp = QStringLiteral("Zintu");
 
 bool canWrite() { return shell::AppEnv == nullptr || shell::AppEnv->CanWrite; }
 
@@ -178,14 +178,14 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
     resize(form.formSize.isValid() ? form.formSize : form.panelSize);
     designBounds_ = geometry();
     int left = 0, top = 0, width = 0, height = 0;
-    if (shell::ReadWindowBounds(registryApp, registryApp, form.formKey, left, top, width, height))
+    if (shell::ReadWindowBounds(settingsApp, settingsApp, form.formKey, left, top, width, height))
         setGeometry(left, top, width, height);
 }
 
 ManagerFrame::~ManagerFrame()
 {
     const QRect bounds = geometry();
-    shell::WriteWindowBounds(registryApp, registryApp, form_.formKey, bounds.left(), bounds.top(), bounds.width(),
+    shell::WriteWindowBounds(settingsApp, settingsApp, form_.formKey, bounds.left(), bounds.top(), bounds.width(),
                              bounds.height());
 }
 
@@ -574,7 +574,7 @@ void ManagerFrame::showEvent(QShowEvent* event)
     if (grids_.size() == 1) grids_.front()->useView();
     if (grids_.size() > 1) {
         int page = 0;
-        if (!shell::ReadNotebookPage(registryApp, registryApp, form_.formKey, page) || page < 0 ||
+        if (!shell::ReadNotebookPage(settingsApp, settingsApp, form_.formKey, page) || page < 0 ||
             page >= static_cast<int>(grids_.size()))
             page = 0;
         currentTab_ = page;
@@ -594,7 +594,7 @@ void ManagerFrame::hideEvent(QHideEvent* event)
         shown_ = false;
         if (grids_.size() == 1) grids_.front()->releaseView();
         if (grids_.size() > 1 && currentTab_ >= 0) {
-            shell::WriteNotebookPage(registryApp, registryApp, form_.formKey, currentTab_);
+            shell::WriteNotebookPage(settingsApp, settingsApp, form_.formKey, currentTab_);
             grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
         }
         releaseViews();

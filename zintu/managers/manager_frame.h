@@ -91,7 +91,7 @@ struct ForeignSpec {
 // The form's own description: what the frame builds from.
 struct FormSpec {
     const char* caption;
-    const char* formKey;      // "BoxProjPersMgrForm": the registry key of its bounds
+    const char* formKey;      // "BoxProjPersMgrForm": the settings key of its bounds
     const char* table;        // "ProjPers": for the help topics of its controls
     const char* windowTopic;  // "Window_BxPrjPer"
     const char* thing;        // "Project Person Relationship": the Delete questions

@@ -108,7 +108,7 @@ enum class AddKind {
 
 template <TableId T>
 struct PageDefinition {
-    QString name;  // the view's name: page, control and registry key
+    QString name;  // the view's name: page, control and settings key
     std::vector<ContextKey<T>> contextKeys;
     QString searchName;  // the search field's name
     QString searchCaption;
