@@ -1,6 +1,6 @@
 #pragma once
-// The document manager: one document (its ID, description, type and file
-// specification) and, below it, the tasks that refer to it. Documents are
+// The document manager: one document (its ID, description, type and the
+// path of its file) and, below it, the tasks that refer to it. Documents are
 // only registered here: nothing opens the file a document names.
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/managers/manager_records.h"
