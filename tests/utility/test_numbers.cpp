@@ -6,6 +6,7 @@
 #include <locale>
 #include <random>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -469,7 +470,11 @@ TEST(LocaleIndependence, SameTextsUnderTheGermanSystemLocale)
             break;
         }
     }
-    if (found == nullptr) GTEST_SKIP() << "no German locale installed";
+    if (found == nullptr) GTEST_SKIP() << "no German locale installed (scripts/setup.sh generates de_DE.UTF-8)";
+    // Proof that the locale took hold: printf-style formatting now writes commas.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ("2,5", probe);
     const std::locale previous = std::locale::global(std::locale(found));
     expectLocaleFreeTexts();
     std::locale::global(previous);
