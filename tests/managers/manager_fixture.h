@@ -2,7 +2,6 @@
 // A data directory with two projects and three persons, the storage and data
 // operations over it, the user's settings in a temporary directory, a
 // scripted dialog seam and a scripted launcher, and the manager forms.
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "qt_application.h"
 #include "storage/storage_fixture.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/temporary_settings.h"
 #include "zintu/managers/manager_forms.h"
@@ -25,11 +25,7 @@
 
 namespace zintu::managers {
 
-// Saves what a person would see, when ZINTU_SCREENSHOTS names a directory.
-inline void screenshot(QWidget& widget, const QString& name)
-{
-    if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) widget.grab().save(QString(dir) + "/" + name + ".png");
-}
+using testing::screenshot;
 
 class ScriptedLauncher : public shell::Launcher {
 public:

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 
 #include "action_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
@@ -402,16 +403,26 @@ TEST_F(ActionManagerTest, ProjectCommandFailingAfterTheCopyKeepsTheOriginal)
     EXPECT_EQ("P1|T1|2026121408000000|0001|Drawings of the:;north pier", lines());
 }
 
+// The picture of an action billed apart from its total: its hours, its
+// yellow billed hours and its memo.
 TEST_F(ActionManagerTest, Screenshot)
 {
     direct.run("UPDATE Action SET HoursBilled = '0100' WHERE ActionID = '2026121408000000'");
     auto node = action("P1", "T1", "2026121408000000");
     onAction([&](TBoxActionMgrForm& form) {
-        form.grab().save("/tmp/manager_action.png");
+        EXPECT_EQ("08:00", form.edit("ActionStartTimeEdit")->text().toStdString());
+        EXPECT_EQ("09:30", form.edit("ActionStopTimeEdit")->text().toStdString());
+        EXPECT_EQ("01:30", form.edit("ActionTotalHoursEdit")->text().toStdString());
+        EXPECT_EQ("01:00", form.edit("ActionHoursBilledEdit")->text().toStdString());
+        EXPECT_STREQ("yellow", colourName(form.billedColour()));
+        EXPECT_EQ("Drawings of the\nnorth pier", form.memo()->toPlainText().toStdString());
+        const QPixmap picture = testing::screenshot(form, "action_manager");
+        EXPECT_EQ(form.size(), picture.size());
         form.reject();
     });
     bool cancelled = false;
     forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "action_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/pickers/picker_launcher.h"
 #include "zintu/pickers/pick_states.h"
 
@@ -270,11 +271,19 @@ TEST_F(ActionManagerTest, ActivitiesScreenshot)
 {
     auto node = action("P1", "T1", "2026121408000000");
     onActivities([&](TBoxActMgrForm& form) {
-        form.grab().save("/tmp/manager_activities.png");
+        EXPECT_EQ("P1", form.edit("ActionProjIDEdit")->text().toStdString());
+        EXPECT_EQ("Bridge", form.foreignLabel("ActionProjIDEdit")->text().toStdString());
+        EXPECT_EQ("T1", form.edit("ActionTaskIDEdit")->text().toStdString());
+        EXPECT_EQ("Design", form.foreignLabel("ActionTaskIDEdit")->text().toStdString());
+        EXPECT_EQ("Ann Archer", form.foreignLabel("ActionPersonIDEdit")->text().toStdString());
+        EXPECT_EQ("08:00", form.edit("ActionStartTimeEdit")->text().toStdString());
+        const QPixmap picture = testing::screenshot(form, "activities_manager");
+        EXPECT_EQ(form.size(), picture.size());
         form.reject();
     });
     bool cancelled = false;
     forms->ManageActivities(node.get(), EditMode, true, true, cancelled);
+    EXPECT_TRUE(cancelled);
 }
 
 }  // namespace

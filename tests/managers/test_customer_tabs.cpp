@@ -11,6 +11,7 @@
 
 #include "office_managers_fixture.h"
 #include "pelk/strings.h"
+#include "support/screenshot.h"
 
 namespace zintu::managers {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(CustomerTabsTest, ProjectsAndInvoicesTabs)
         launcher.pickCust = [](storage::TCustNode*, bool&) {};
         form.ProjDG().AddClick();
         EXPECT_EQ("P2A", form.ProjDG().grid().cellText(form.ProjDG().grid().Row(), 0).toStdString());
-        form.grab().save("/tmp/manager_customer_tab0.png");
+        testing::screenshot(form, "customer_manager_tab0");
 
         tabs->setCurrentIndex(1);
         EXPECT_EQ("P1", form.ProjInvDG().grid().cellText(1, 0).toStdString());
@@ -155,7 +156,7 @@ TEST_F(CustomerTabsTest, ProjectsAndInvoicesTabs)
         };
         form.ProjInvDG().AddClick();
         EXPECT_EQ("P1", addedTo);
-        form.grab().save("/tmp/manager_customer_tab1.png");
+        testing::screenshot(form, "customer_manager_tab1");
         form.reject();
     });
     bool cancelled = false;

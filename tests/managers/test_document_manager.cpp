@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "document_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/managers/document_manager.h"
 #include "zintu/managers/task_document_manager.h"
 #include "zintu/operations/generated/named_operations.h"
@@ -271,9 +272,11 @@ TEST_F(DwgDocManagerTest, Screenshot)
     auto node = stored("D1");
     onForm([&](TBoxDwgDocMgrForm& form) {
         QApplication::processEvents();
-        const QImage shot = form.grab().toImage();
+        EXPECT_EQ("D1", form.edit(docEdit)->text().toStdString());
+        EXPECT_EQ("Deck drawing", form.edit("DwgDocDescriptionEdit")->text().toStdString());
+        EXPECT_EQ("Rec 1 of 3", form.taskDocGrid().locationLabel()->text().toStdString());
+        const QPixmap shot = testing::screenshot(form, "document_manager");
         EXPECT_FALSE(shot.isNull());
-        shot.save("/tmp/zintu-document-manager.png");
         form.reject();
     });
     bool cancelled = false;

@@ -16,6 +16,7 @@
 #include "office_managers_fixture.h"
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
+#include "support/screenshot.h"
 #include "zintu/shell/calendar_form.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/storage/table_units.h"
@@ -249,7 +250,7 @@ TEST_F(ProjectTabsTest, TabKeysAndGrids)
         for (int tab = 0; tab < 3; ++tab) {
             tabs->setCurrentIndex(tab);
             form.resize(900, 600);
-            form.grab().save(QString("/tmp/manager_project_tab%1.png").arg(tab));
+            testing::screenshot(form, QString("project_manager_tab%1").arg(tab));
         }
         form.reject();
     });

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "manager_fixture.h"
+#include "support/screenshot.h"
 
 namespace zintu::managers {
 namespace {
@@ -353,8 +354,7 @@ TEST_F(ManagerTest, F4RestoresTheDesignedBoundsAndBoundsAreKept)
         QTest::keyClick(&form, Qt::Key_F4);
         EXPECT_EQ(form.designBounds().size(), form.geometry().size());
         form.setGeometry(150, 120, 500, 200);
-        const QImage shot = form.grab().toImage();
-        shot.save("/tmp/manager_projpers.png");
+        testing::screenshot(form, "project_person_manager");
         form.reject();
     });
     bool cancelled = false;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "document_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/managers/task_document_manager.h"
 
 namespace zintu::managers {
@@ -167,9 +168,11 @@ TEST_F(TaskDocManagerTest, Screenshot)
     auto node = taskDocRecord("P1", "T1", "D2");
     onForm([&](TBoxTaskDocMgrForm& form) {
         QApplication::processEvents();
-        const QImage shot = form.grab().toImage();
+        EXPECT_EQ("T1: Deck", form.taskTitleData()->text().toStdString());
+        EXPECT_EQ("D2", form.edit(docEdit)->text().toStdString());
+        EXPECT_EQ("Load table", form.foreignLabel(docEdit)->text().toStdString());
+        const QPixmap shot = testing::screenshot(form, "task_document_manager");
         EXPECT_FALSE(shot.isNull());
-        shot.save("/tmp/zintu-task-document-manager.png");
         form.reject();
     });
     bool cancelled = false;

@@ -16,6 +16,7 @@
 
 #include "document_fixture.h"
 #include "pelk/datetime.h"
+#include "support/screenshot.h"
 #include "zintu/managers/task_manager.h"
 #include "zintu/operations/generated/named_operations.h"
 
@@ -451,15 +452,23 @@ TEST_F(TaskManagerTest, PickAndMovesStayInTheProject)
     forms->ManageTask(node.get(), EditMode, false, true, cancelled);
 }
 
+// Each tab shows its own grid, filled: the task's actions, then its documents.
 TEST_F(TaskManagerTest, Screenshots)
 {
     auto node = stored("P1", "T1");
     onForm([&](TBoxTaskMgrForm& form) {
         QApplication::processEvents();
-        form.grab().toImage().save("/tmp/zintu-task-manager-actions.png");
+        EXPECT_TRUE(form.actionGrid().isVisible());
+        EXPECT_FALSE(form.taskDocGrid().isVisible());
+        EXPECT_EQ("12/01/2026|12/02/2026", gridRows(form.actionGrid(), 1));
+        EXPECT_EQ("Rec 1 of 2", form.actionGrid().locationLabel()->text().toStdString());
+        testing::screenshot(form, "task_manager_actions");
         form.tabSet()->setCurrentIndex(1);
         QApplication::processEvents();
-        form.grab().toImage().save("/tmp/zintu-task-manager-documentation.png");
+        EXPECT_FALSE(form.actionGrid().isVisible());
+        EXPECT_TRUE(form.taskDocGrid().isVisible());
+        EXPECT_EQ("D1 Deck drawing deck.doc|D2 Load table loads.xls", gridRows(form.taskDocGrid(), 3));
+        testing::screenshot(form, "task_manager_documentation");
         form.reject();
     });
     bool cancelled = false;

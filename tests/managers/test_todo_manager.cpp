@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "document_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/managers/todo_manager.h"
 #include "zintu/operations/generated/named_operations.h"
 
@@ -156,7 +157,7 @@ TEST_F(ToDoManagerTest, ShowsTheTaskUnderItsStatus)
         }
         EXPECT_EQ("Previous Due Date", form.findChild<QToolButton*>("DAPrevDueDateSB")->toolTip().toStdString());
         EXPECT_EQ("TaskDescriptionEdit", form.focusWidget()->objectName().toStdString());
-        form.grab().save("/tmp/zintu-todo-manager-edit.png");
+        testing::screenshot(form, "todo_manager_edit");
         form.reject();
     });
     bool cancelled = false;
@@ -294,7 +295,7 @@ TEST_F(ToDoManagerTest, ProjectAndDueDatePickers)
         form.edit(projEdit)->setText("P1");
         EXPECT_EQ("Bridge", form.foreignLabel(projEdit)->text().toStdString());
         form.edit(taskEdit)->setText("T7");
-        form.grab().save("/tmp/zintu-todo-manager-add.png");
+        testing::screenshot(form, "todo_manager_add");
         form.DAOKButtonClick();
     });
     bool cancelled = true;

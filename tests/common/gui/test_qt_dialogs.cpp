@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "common/qt_dialogs.h"
 #include "common/qt_text.h"
 #include "qt_application.h"
+#include "support/screenshot.h"
 
 namespace zintu::common {
 namespace {
@@ -306,7 +306,7 @@ TEST_F(QtDialogSeamTest, YesNoAllQuestionShowsThreeButtonsInOrderAndGivesTheAnsw
             at = box->pos();
             format = box->textFormat();
             if (QApplication::overrideCursor()) cursor = QApplication::overrideCursor()->shape();
-            if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) box->grab().save(QString(dir) + "/yes_no_all.png");
+            testing::screenshot(*box, "yes_no_all");
             // Left to right, as a person reads them.
             QList<QAbstractButton*> shown = box->buttons();
             std::sort(shown.begin(), shown.end(), [box](QAbstractButton* a, QAbstractButton* b) {

@@ -2,7 +2,6 @@
 // A maintenance window on a fresh temporary data directory, with the
 // scripted seam, a password of its own and helpers that make tables and rows
 // as another program would.
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +24,7 @@
 #include "platform/table.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
+#include "support/screenshot.h"
 
 namespace zintu::dravel {
 
@@ -50,11 +50,7 @@ inline testing::ScriptedDialogs::DialogAnswer cancelPassword()
     };
 }
 
-// Saves what a person would see, when ZINTU_SCREENSHOTS names a directory.
-inline void screenshot(QWidget& widget, const char* name)
-{
-    if (const char* dir = std::getenv("ZINTU_SCREENSHOTS")) widget.grab().save(QString(dir) + "/" + name + ".png");
-}
+using testing::screenshot;
 
 class WindowTest : public ::testing::Test {
 protected:
