@@ -1,8 +1,6 @@
 #pragma once
-// A data directory with projects, the storage and data operations over it,
-// the user's settings in a temporary directory, a scripted dialog seam, and
-// the main window's Projects grid on screen (offscreen).
-#include <cstdio>
+// The office fixture with projects, and the main window's Projects grid on
+// screen (offscreen).
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,46 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "qt_application.h"
-#include "storage/storage_fixture.h"
-#include "support/scripted_dialogs.h"
-#include "support/temporary_settings.h"
-#include "zintu/operations/operations.h"
+#include "support/office_fixture.h"
 #include "zintu/shell/grid_state.h"
-#include "zintu/shell/layouts.h"
 #include "zintu/shell/projects_grid.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::shell {
 
-class ProjectsGridTest : public ::testing::Test {
+class ProjectsGridTest : public testing::OfficeFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
-    operations::Operations operations{storage};
-    testing::DirectConnection direct{data.path()};
     std::unique_ptr<TList_Env> state = std::make_unique<TList_Env>();
 
     ProjectsGridTest()
     {
-        storage.InitDatabases();
-        storage.ShareDatabase->connection().setBusyTimeout(50);
         direct.run("INSERT INTO PrjCls (PrjClsID, Description) VALUES ('ENG', 'Engineering')");
         direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Active')");
-        SaveLayoutEnabled = true;
-    }
-    ~ProjectsGridTest() override
-    {
-        SaveLayoutEnabled = false;
-        storage.CloseAllTables();
-    }
-
-    static std::string projectId(int i)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "P%05d", i);
-        return text;
     }
 
     // Projects P00001 .. Pn, sorted by their IDs; P00003 bills 1234.5 an

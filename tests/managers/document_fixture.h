@@ -1,8 +1,8 @@
 #pragma once
-// A data directory with a project, its tasks, documents and task document
-// references (and the lookups and actions the task manager shows), the
-// scripted dialog seam, a launcher whose pickers return what the test
-// names and whose managers are the run's forms, and the manager forms.
+// The office fixture with a project, its tasks, documents and task document
+// references (and the lookups and actions the task manager shows), a
+// launcher whose pickers return what the test names and whose managers are
+// the run's forms, and the manager forms.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,15 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "qt_application.h"
-#include "storage/storage_fixture.h"
-#include "support/scripted_dialogs.h"
-#include "support/temporary_settings.h"
+#include "support/office_fixture.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
 #include "zintu/shell/launcher.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::managers {
 
@@ -117,22 +112,14 @@ public:
     }
 };
 
-class DocumentManagerTest : public ::testing::Test {
+class DocumentManagerTest : public testing::OfficeFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
-    operations::Operations operations{storage};
     operations::Lookups lookups;
-    testing::DirectConnection direct{data.path()};
     DocumentLauncher launcher;
     std::unique_ptr<ManagerForms> forms;
 
     DocumentManagerTest()
     {
-        storage.InitDatabases();
-        storage.ShareDatabase->connection().setBusyTimeout(50);
         direct.run("INSERT INTO Proj (ProjID, SortValue, Description) VALUES ('P1', 'P1', 'Bridge'), "
                    "('P2', 'P2', 'Tunnel')");
         direct.run("INSERT INTO Task (ProjID, TaskID, Description, IsBillable, IsWorkRelated, SortValue) VALUES "
@@ -159,7 +146,6 @@ protected:
                    "('D3', 'Site photo', 'J', 'site.jpg'), ('D4', 'Old note', 'Q', 'old.txt')");
         direct.run("INSERT INTO TaskDoc (ProjID, TaskID, DocID) VALUES ('P1', 'T1', 'D1'), ('P1', 'T1', 'D2'), "
                    "('P1', 'T2', 'D1'), ('P2', 'T1', 'D1')");
-        shell::SaveLayoutEnabled = true;
         forms = std::make_unique<ManagerForms>(operations, lookups);
         launcher.forms = forms.get();
         shell::setLauncher(&launcher);
@@ -168,17 +154,8 @@ protected:
     {
         shell::setLauncher(nullptr);
         forms.reset();
-        shell::SaveLayoutEnabled = false;
-        storage.CloseAllTables();
     }
 
-    // The rows of a query, one blank between rows, "|" between fields.
-    std::string rows(const std::string& sql)
-    {
-        std::string text;
-        for (const std::string& row : direct.rows(sql)) text += (text.empty() ? "" : " ") + row;
-        return text;
-    }
     std::string taskDocs() { return rows("SELECT ProjID, TaskID, DocID FROM TaskDoc ORDER BY 1, 2, 3"); }
 
     // Expects the dialog of that caption and runs `answer` on it while it shows.

@@ -1,7 +1,6 @@
 #pragma once
-// A data directory with two projects and three persons, the storage and data
-// operations over it, the user's settings in a temporary directory, a
-// scripted dialog seam and a scripted launcher, and the manager forms.
+// The office fixture with two projects and three persons, a scripted
+// launcher, and the manager forms.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,17 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "qt_application.h"
-#include "storage/storage_fixture.h"
+#include "support/office_fixture.h"
 #include "support/screenshot.h"
-#include "support/scripted_dialogs.h"
-#include "support/temporary_settings.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
 #include "zintu/shell/launcher.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::managers {
 
@@ -80,48 +74,32 @@ public:
     }
 };
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public testing::OfficeFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
-    operations::Operations operations{storage};
     operations::Lookups lookups;
-    testing::DirectConnection direct{data.path()};
     ScriptedLauncher launcher;
     std::unique_ptr<ManagerForms> forms;
 
     ManagerTest()
     {
-        storage.InitDatabases();
-        storage.ShareDatabase->connection().setBusyTimeout(50);
         direct.run("INSERT INTO Proj (ProjID, SortValue, Description) VALUES ('P1', 'P1', 'Bridge'), "
                    "('P2', 'P2', 'Tunnel')");
         direct.run("INSERT INTO Person (PersonID, Name) VALUES ('ANN', 'Ann Archer'), ('BOB', 'Bob Baker'), "
                    "('CAL', 'Cal Carter')");
         direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'ANN', 80), "
                    "('P1', 'BOB', 95.5), ('P2', 'CAL', 60)");
-        shell::SaveLayoutEnabled = true;
         shell::setLauncher(&launcher);
         forms = std::make_unique<ManagerForms>(operations, lookups);
     }
     ~ManagerTest() override
     {
         forms.reset();
-        shell::SaveLayoutEnabled = false;
         shell::setLauncher(nullptr);
-        storage.CloseAllTables();
     }
 
+    using OfficeFixture::rows;
     // "P1|ANN|80.0 P1|BOB|95.5 ...": the project persons in key order.
-    std::string rows()
-    {
-        std::string text;
-        for (const std::string& row : direct.rows("SELECT ProjID, PersonID, BillingRate FROM ProjPers ORDER BY 1, 2"))
-            text += (text.empty() ? "" : " ") + row;
-        return text;
-    }
+    std::string rows() { return rows("SELECT ProjID, PersonID, BillingRate FROM ProjPers ORDER BY 1, 2"); }
 
     // A record as a caller hands it in.
     static storage::RecordRing<storage::TProjPersNode> record(const std::string& proj, const std::string& person,

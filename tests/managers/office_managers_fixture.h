@@ -1,10 +1,9 @@
 #pragma once
-// The Project and Customer managers over a small office in a real data
-// directory: customers ACME and BETA, projects P1 (with two tasks, billed as
-// the invoice text fixture bills it) and P2, the lookups, the
-// user's settings in a temporary directory, a scripted dialog seam and a
-// launcher that serves the Project and Customer managers from the forms
-// and scripts every other dialog.
+// The Project and Customer managers over the office fixture filled as a
+// small office: customers ACME and BETA, projects P1 (with two tasks, billed
+// as the invoice text fixture bills it) and P2; the lookups, and a launcher
+// that serves the Project and Customer managers from the forms and scripts
+// every other dialog.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,17 +14,12 @@
 
 #include "operations/invoice_fixture.h"
 #include "qt_application.h"
-#include "storage/storage_fixture.h"
-#include "support/scripted_dialogs.h"
-#include "support/temporary_settings.h"
+#include "support/office_fixture.h"
 #include "zintu/managers/customer_manager.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/managers/project_manager.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
 #include "zintu/shell/launcher.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::managers {
 
@@ -96,14 +90,8 @@ void pickInto(Node* result, bool& nothingPicked, Fill fill)
     nothingPicked = false;
 }
 
-class OfficeManagerTest : public ::testing::Test {
+class OfficeManagerTest : public testing::OfficeFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
-    operations::Operations operations{storage};
-    testing::DirectConnection direct{data.path()};
     operations::Office office{direct};
     OfficeLauncher launcher;
     operations::Lookups lookups;
@@ -111,8 +99,6 @@ protected:
 
     OfficeManagerTest()
     {
-        storage.InitDatabases();
-        storage.ShareDatabase->connection().setBusyTimeout(50);
         // The invoice fixture's office: customer ACME, tasks T1 and T2 of P1.
         operations::seedInvoiceOffice(direct, office);
         direct.run("INSERT INTO Cust (CustID, Description) VALUES ('BETA', 'Beta Builders')");
@@ -124,30 +110,20 @@ protected:
         direct.run("INSERT INTO TaskType (TaskTypeID, Description) VALUES ('01', 'Survey'), ('03', 'Design')");
         direct.run("INSERT INTO ActType (ActTypeID, Description) VALUES ('DESIGN', 'Design work')");
         lookups.PreloadLookups(operations);
-        shell::SaveLayoutEnabled = true;
         shell::setLauncher(&launcher);
         makeForms();
     }
     ~OfficeManagerTest() override
     {
         forms.reset();
-        shell::SaveLayoutEnabled = false;
         shell::setLauncher(nullptr);
         lookups.UnloadLookups();
-        storage.CloseAllTables();
     }
 
     void makeForms()
     {
         forms = std::make_unique<ManagerForms>(operations, lookups);
         launcher.forms = forms.get();
-    }
-
-    std::string rows(const std::string& sql)
-    {
-        std::string text;
-        for (const std::string& row : direct.rows(sql)) text += (text.empty() ? "" : " ") + row;
-        return text;
     }
 
     static storage::RecordRing<storage::TProjNode> project(const std::string& id, const std::string& cust = "")

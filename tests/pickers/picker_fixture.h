@@ -1,9 +1,7 @@
 #pragma once
-// A data directory with customers, projects and tasks, the data operations
-// over it, the user's settings in a temporary directory, a scripted dialog
-// seam and the pickers' grid-state objects; helpers that act on a pick
-// dialog while the script shows it.
-#include <cstdio>
+// The office fixture with customers, projects and tasks, and the pickers'
+// grid-state objects; helpers that act on a pick dialog while the script
+// shows it.
 #include <string>
 #include <vector>
 
@@ -13,48 +11,22 @@
 #include <gtest/gtest.h>
 
 #include "qt_application.h"
-#include "storage/storage_fixture.h"
-#include "support/scripted_dialogs.h"
-#include "support/temporary_settings.h"
-#include "zintu/operations/operations.h"
+#include "support/office_fixture.h"
 #include "zintu/pickers/pick_frame.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::pickers {
 
-class PickerTest : public ::testing::Test {
+class PickerTest : public testing::OfficeFixture {
 protected:
-    testing::TemporarySettings settings;
-    testing::DataDirectory data;
-    testing::ScriptedDialogs dialogs;
-    storage::Storage storage{testing::configurationOf({"SHARE=" + data.path()})};
-    operations::Operations operations{storage};
-    testing::DirectConnection direct{data.path()};
     PickStates states;
     PickServices services{operations, states};
 
     PickerTest()
     {
-        storage.InitDatabases();
-        storage.ShareDatabase->connection().setBusyTimeout(50);
         direct.run("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme Corporation')");
         direct.run("INSERT INTO Cust (CustID, Description) VALUES ('EMPTY', 'Nobody Ltd')");
         direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('00', 'Active')");
         direct.run("INSERT INTO ProjStat (ProjStatID, Description) VALUES ('10', 'Closed')");
-        shell::SaveLayoutEnabled = true;
-    }
-    ~PickerTest() override
-    {
-        shell::SaveLayoutEnabled = false;
-        storage.CloseAllTables();
-    }
-
-    static std::string projectId(int i)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "P%05d", i);
-        return text;
     }
 
     // Projects P00001 .. Pn of ACME, status "00", sorted by `sort(i)`.
