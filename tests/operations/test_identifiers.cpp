@@ -267,6 +267,34 @@ TEST_F(IdentifiersTest, TheCurrentPersonIsTheConfiguredUserElseTheSystemsDefault
     lookups.UnloadLookups();
 }
 
+// Only a text of blanks alone or of dots alone is unset; a mix of both is a
+// value like any other, in the last stop time, the user and an invoice.
+TEST_F(IdentifiersTest, AMixOfDotsAndBlanksIsAValue)
+{
+    direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Invoice) "
+               "VALUES ('P1', 'T1', 'a', 'JONES', '20240301', '0800', '0915', '. .'), "
+               "('P1', 'T1', 'b', 'JONES', '20240302', '0800', '0915', '0007')");
+    Lookups lookups;
+    direct.run("INSERT INTO SysRec (SysRecID, DefaultPersonID) VALUES ('S', 'BOSS')");
+    lookups.PreloadLookups(operations);
+    EXPECT_EQ(CurrentPersonID(". .", lookups), ". .");
+    EXPECT_EQ(CurrentPersonID(" . ", lookups), " .");
+
+    now = {2024, 3, 1, 14, 20, 0, 0};
+    storage::TaskRing task = storage::TheBaseTaskRing();
+    task->Rec.ProjID = "P1";
+    task->Rec.TaskID = "T1";
+    std::string start, stop;
+    DefaultActionTimes(operations, task.get(), ". . ", start, stop);
+    EXPECT_EQ(start + "|" + stop, ". . |1420");
+
+    std::string invoice = "unset";
+    FirstInvoiceSince(operations, "P1", "20240101", invoice);
+    EXPECT_EQ(invoice, ". . ");
+    lookups.UnloadLookups();
+    EXPECT_EQ(counts(), "");
+}
+
 TEST_F(IdentifiersTest, ReloadKeepsExactlyTheOpenTablesOpen)
 {
     UseTaskViaSort(operations);

@@ -21,11 +21,6 @@ namespace {
 
 using storage::Ring;
 
-bool blankOrDots(std::string_view text)
-{
-    return text.find_first_not_of(" .") == std::string_view::npos;
-}
-
 std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
 
 template <class Node>
@@ -197,7 +192,7 @@ void DefaultActionTimes(Operations& operations, const storage::TTaskNode* task, 
                         std::string& startTime, std::string& stopTime)
 {
     const std::string now = pelk::DateTimeStamp().substr(8, 4);
-    if (!blankOrDots(lastStopTime)) {
+    if (!pelk::AllDotsOrSpaces(lastStopTime)) {
         startTime = std::string(pelk::cutTo(lastStopTime, 4));
         stopTime = now;
     } else {
@@ -224,7 +219,7 @@ void DefaultActionTimes(Operations& operations, const Lookups& lookups, const st
 
 std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookups)
 {
-    if (!blankOrDots(configUserID)) return trimmed(configUserID);
+    if (!pelk::AllDotsOrSpaces(configUserID)) return trimmed(configUserID);
     if (!lookups.SystemRecord) return {};
     return trimmed(lookups.SystemRecord->Rec.DefaultPersonID.view());
 }
@@ -277,7 +272,7 @@ void FirstInvoiceSince(Operations& operations, std::string_view projectID, std::
     bool found = false;
     storage::ActionViaSortFindNearest(operations.storage(), row.get(), 1, found);
     while (found && pelk::StrMatch(row->Rec.ProjID.view(), projectID)) {
-        if (!pelk::StrGreater(date, row->Rec.DateWorked.view()) && !blankOrDots(row->Rec.Invoice.view())) {
+        if (!pelk::StrGreater(date, row->Rec.DateWorked.view()) && !pelk::AllDotsOrSpaces(row->Rec.Invoice.view())) {
             invoice = std::string(row->Rec.Invoice.view());
             return;
         }
