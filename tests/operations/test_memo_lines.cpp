@@ -134,6 +134,10 @@ TEST(MemoLines, FixedPitchWordWrap)
         {"empty text", {}, 10, {}},
         {"blank lines only", {"    "}, 10, {}},
         {"lines joined before wrapping", {"abc de", "f ghi"}, 4, {"abc", "def", "ghi"}},
+        {"two blanks at a break, the rest fits", {"one two  three"}, 7, {"one two", " three"}},
+        {"two blanks at a break: the second is the next break", {"one two  threexyz"}, 7,
+         {"one two", "", "threexy", "z"}},
+        {"a text opening with a blank breaks there", {" abcdefg"}, 5, {"", "abcde", "fg"}},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.name);

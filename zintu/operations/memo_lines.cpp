@@ -90,8 +90,11 @@ void wrapParagraph(std::string_view rest, const std::function<bool(std::string_v
             else
                 high = middle - 1;
         }
+        // The last blank that fits is the break, also one that opens the
+        // rest (the second of two blanks at the previous break): the line
+        // before it is then empty, and the word after it is not cut.
         const std::size_t blank = rest.rfind(' ', low);
-        if (blank != std::string_view::npos && blank >= 1) {
+        if (blank != std::string_view::npos) {
             addCut(ring, rest.substr(0, blank));
             rest.remove_prefix(blank + 1);
         } else {
