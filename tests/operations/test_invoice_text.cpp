@@ -130,6 +130,14 @@ TEST_F(InvoiceTextTest, GoldenTexts)
              o.action("T1", "JB", "20250303", "DRAFT", "0100");
          },
          45},
+        {"blank_keys",
+         [](Office& o, RemitTo&) {
+             // Task, person and action type all blank: billed, printed and
+             // counted under those blank IDs, at the project's rate.
+             o.action("T1", "JB", "20250303", "DRAFT", "0100");
+             o.action("", "", "20250304", "", "0200");
+         },
+         45 + 90},
         {"nothing_to_bill",
          [](Office& o, RemitTo& remit) {
              remit = {};
@@ -200,6 +208,30 @@ TEST_F(InvoiceTextTest, StoresPiecesOf240AndErasesTheOldTail)
     }
     EXPECT_EQ(" :; :; :;", joined.substr(0, 9)) << "three lines of one blank, each with its break";
     EXPECT_EQ(std::string::npos, joined.find("old text"));
+}
+
+// The line numbers have four digits: a text of more than 9999 pieces is
+// refused whole, and nothing is billed or stored.
+TEST_F(InvoiceTextTest, ATextOfMoreThan9999PiecesIsRefused)
+{
+    office.action("T1", "JB", "20250303", "DRAFT", "0100");
+    office.lines("PIText", "ProjID, InvoiceID", {"P1", "0001"}, {"old text 1", "old text 2"});
+    // A project description of 9100 lines of 240 letters wraps into lines of
+    // 60: with their indent and breaks about 2.4 million characters.
+    direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9100) "
+               "SELECT 'P1', printf('%04d', i), replace(printf('%240s', ''), ' ', 'x') FROM n");
+    const auto oldPieces = pieces();
+    const auto oldInvoices = invoices();
+    dialogs.expectError(10, 10,
+                        testing::boxText("Invoice P1-0001 not generated; no action is billed.|The invoice text needs "
+                                         "10016 lines of 240 characters; an invoice text holds at most 9999."));
+    EXPECT_FALSE(generate());
+    dialogs.verifyDone();
+    EXPECT_EQ(oldPieces, pieces());
+    EXPECT_EQ(oldInvoices, invoices());
+    EXPECT_EQ(-1, invoice->Rec.Amount);
+    EXPECT_EQ("", counts());
 }
 
 TEST_F(InvoiceTextTest, AFailureWhileStoringLeavesEverythingAsItWas)

@@ -24,6 +24,9 @@ namespace {
 
 using storage::compareKeyText;
 
+// PIText's LineNumber holds four digits.
+constexpr std::size_t lastPieceNumber = 9999;
+
 // Stops the run; everything is rolled back and the text reported.
 class BillingFailure : public std::runtime_error {
 public:
@@ -58,10 +61,13 @@ std::string figuresLine(std::string_view label, double hours, double dollars)
 }
 std::string ruleLine(char c) { return blanks(8) + blanks(41) + " " + std::string(12, c) + " " + std::string(12, c); }
 
-// The sums' key: person and task, each as its field's width.
+// The sums' key: person and task, each as its field's width, and a closing
+// mark. The sums drop a pair whose key and subkey are both blank; with the
+// mark, an action whose person, task and action type are all blank is
+// billed and counted under those blank IDs like any other.
 std::string sumKey(std::string_view person, std::string_view task)
 {
-    return padded(pelk::Short(person), 8).substr(0, 8) + padded(pelk::Short(task), 8).substr(0, 8);
+    return padded(pelk::Short(person), 8).substr(0, 8) + padded(pelk::Short(task), 8).substr(0, 8) + "|";
 }
 
 // Key texts in key order (trailing blanks ignored), each once.
@@ -373,6 +379,13 @@ private:
         }
         pelk::TextRing pieces = pelk::TheBaseTextRing();
         memoToTextRingQuietly(text, pieces, 240);
+        // Line numbers have four digits: a piece past the last number would
+        // overwrite the text's own earlier pieces.
+        const auto count = static_cast<std::size_t>(pelk::CountInTextRing(pieces));
+        if (count > lastPieceNumber)
+            throw BillingFailure("The invoice text needs " + std::to_string(count) +
+                                 " lines of 240 characters; an invoice text holds at most " +
+                                 std::to_string(lastPieceNumber) + ".");
 
         auto row = newRing<storage::TPITextNode>();
         row->Rec.ProjID = invoice_.ProjID;
