@@ -2,6 +2,7 @@
 // What the report tests share: a small seeded office written straight into
 // a real data directory, the status, gauge and Cancel a run sees, golden page
 // logs (rewritten with ZINTU_UPDATE_GOLDEN=1) and the output of pdftotext.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,26 @@ inline std::size_t occurrences(const std::string& text, const std::string& part)
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+// The footer prints on each page's last line: no other text, box line or
+// shade of the page may reach into it.
+inline void expectNothingOverTheFooter(const platform::PageStore& store)
+{
+    for (std::size_t index = 0; index < store.pages.size(); ++index) {
+        const std::vector<platform::DrawOp>& ops = store.pages[index].ops;
+        double footerTop = -1;
+        for (const platform::DrawOp& op : ops)
+            if (op.kind == platform::DrawOp::Kind::Text && op.text.rfind("Printed ", 0) == 0) footerTop = op.y;
+        ASSERT_GE(footerTop, 0) << "page " << index + 1 << " has its footer";
+        for (const platform::DrawOp& op : ops) {
+            if (op.kind == platform::DrawOp::Kind::Text &&
+                (op.text.rfind("Printed ", 0) == 0 || op.text.rfind("Page ", 0) == 0) && op.y >= footerTop)
+                continue;
+            const double bottom = op.kind == platform::DrawOp::Kind::Line ? std::max(op.y, op.y2) : op.y + op.height;
+            EXPECT_LE(bottom, footerTop + 1e-9) << "page " << index + 1 << ": \"" << op.text << "\"";
+        }
+    }
 }
 
 // Status, gauge and Cancel as a run sees them; Cancel after `cancelAfter`

@@ -118,6 +118,37 @@ TEST_F(ProjectHoursTest, PageBreaksRepeatTheHeadingAndTheDate)
     EXPECT_EQ(progress.gaugeMax, 84);
 }
 
+// The totals with billing rates are three lines, or nine with an associate:
+// after 46 rows, respectively 40, the last of them would land on the
+// footer's line, so they go to the next page under the heading.
+TEST_F(ProjectHoursTest, TotalsNeverOverprintTheFooter)
+{
+    struct Case {
+        int rows;
+        bool associate;
+    };
+    choice.RG = 3;
+    choice.ShowBillingRates = true;
+    for (const Case& c : {Case{46, false}, Case{40, true}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + (c.associate ? " with an associate" : ""));
+        direct.run("DELETE FROM Action");
+        for (int n = 0; n < c.rows; ++n) {
+            char start[8];
+            std::snprintf(start, sizeof start, "%02d00", n % 24);
+            office.action("P1", "T1", c.associate && n == 0 ? "KM" : "JB", n < 24 ? "20250303" : "20250304", start,
+                          start, "Drawing checks.", "0100", "0100");
+        }
+        const platform::PageStore store = run();
+        expectNothingOverTheFooter(store);
+        ASSERT_EQ(store.pages.size(), 2u);
+        bool totalsOnTheSecondPage = false;
+        for (const platform::DrawOp& op : store.pages[1].ops)
+            if (op.text.find("TOTAL DOLLARS") != std::string::npos) totalsOnTheSecondPage = true;
+        EXPECT_TRUE(totalsOnTheSecondPage);
+        EXPECT_EQ(occurrences(platform::PageStoreLog(store), "\"Description\""), 2u);
+    }
+}
+
 TEST_F(ProjectHoursTest, CancelledRunIsMarkedIncomplete)
 {
     seedMonth();

@@ -88,6 +88,62 @@ TEST_F(TimeCardTest, ManyProjectsRepeatTheHeadingOnTheNextPage)
     EXPECT_NE(log.find("\"30:00\""), std::string::npos) << log;
 }
 
+// A project of 70 tasks runs past the first page: the task line that would
+// land on the page's last line goes to the next page, under the heading.
+TEST_F(TimeCardTest, ATaskLineNeverOverprintsTheFooter)
+{
+    for (int n = 0; n < 70; ++n) {
+        char task[8];
+        std::snprintf(task, sizeof task, "T%02d", n);
+        office.task("P2", task, std::string("Survey ") + task, true, 0, task);
+        office.action("P2", task, "JB", "20250304", "0800", "0900", "Work.", "0100", "0100");
+    }
+    choice.SelectReportRG = 1;
+    choice.EndDate = "20250308";
+    const platform::PageStore store = run();
+    ASSERT_EQ(store.pages.size(), 2u);
+    expectNothingOverTheFooter(store);
+    EXPECT_EQ(occurrences(platform::PageStoreLog(store), "\"Customer\""), 2u);
+    EXPECT_NE(platform::PageStoreLog(store).find("\"70:00\""), std::string::npos);
+}
+
+// Projects of two action types each, after none to four projects of one
+// type, so that a project total lands on each line of a page's foot in turn.
+TEST_F(TimeCardTest, AProjectTotalNeverOverprintsTheFooter)
+{
+    for (int single = 0; single <= 4; ++single) {
+        SCOPED_TRACE(single);
+        direct.run("DELETE FROM Action");
+        direct.run("DELETE FROM Task WHERE ProjID LIKE 'Q%'");
+        direct.run("DELETE FROM Proj WHERE ProjID LIKE 'Q%'");
+        seedProjects(16, "20250304");
+        for (int n = single; n < 16; ++n) {
+            char id[8];
+            std::snprintf(id, sizeof id, "Q%02d", n);
+            office.action(id, "T1", "JB", "20250305", "0800", "0900", "Talk.", "0100", "0100", "", "MEET");
+        }
+        choice.SelectReportRG = 2;
+        choice.EndDate = "20250308";
+        expectNothingOverTheFooter(run());
+    }
+}
+
+// Sixteen projects of one task fill the first page up to two lines above
+// its foot; a run cancelled then still has its mark, two lines, on the page.
+TEST_F(TimeCardTest, TheCancelledMarkNeverOverprintsTheFooter)
+{
+    seedProjects(16, "20250304");
+    office.action("P1", "T1", "KM", "20250306", "0900", "1000", "Kim's.", "0100", "0100");
+    choice.SelectReportRG = 1;
+    choice.EndDate = "20250308";
+    progress.cancelAfter = 16;
+    const platform::PageStore store = run();
+    expectNothingOverTheFooter(store);
+    const std::string log = platform::PageStoreLog(store);
+    EXPECT_NE(log.find("\"Report cancelled - incomplete\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"Project Q15\""), std::string::npos) << log;
+}
+
 TEST_F(TimeCardTest, CancelledRunIsMarkedIncomplete)
 {
     seedFortnight();

@@ -266,8 +266,11 @@ private:
             return;
         }
         run_.SetSection(8);
+        // Each block of totals stays off the footer's line.
+        const auto rateLines = [](double hours) { return hours > 0 ? 1 : 0; };
         if (choice_.ShowBillingRates && anyAssociate_) {
-            if (report_.LinesLeft() < 9) {
+            const int lines = 6 + rateLines(assocHours_) + rateLines(hours_ - assocHours_) + rateLines(hours_);
+            if (report_.LinesLeft() < std::max(9, lines + ReportRun::FooterLines)) {
                 run_.SetSection(4);
                 run_.NewPageWithHeads();
                 run_.SetSection(8);
@@ -287,6 +290,11 @@ private:
             totalLine(hours_, billed_, "  TOTAL DOLLARS:  $" + money(dollars_) + " (Combined)");
             rateLine(dollars_, hours_, "/Hour");
         } else if (choice_.ShowBillingRates) {
+            if (report_.LinesLeft() < 2 + rateLines(hours_) + ReportRun::FooterLines) {
+                run_.SetSection(4);
+                run_.NewPageWithHeads();
+                run_.SetSection(8);
+            }
             report_.PrintLn("\t");
             totalLine(hours_, billed_, "  TOTAL DOLLARS:  $" + money(dollars_));
             rateLine(dollars_, hours_, "/Hour");

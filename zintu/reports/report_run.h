@@ -73,10 +73,16 @@ public:
     // Ends the page when fewer than `lines` lines are left; the heading is
     // printed again on the new page when asked.
     void NeedLines(int lines, bool heads = true);
+    // The footer prints on the page's last line, so that line is never free:
+    // a group of n lines needs n + FooterLines left.
+    static constexpr int FooterLines = 1;
     // A stopped run must not pass for a whole one: this line takes the place
     // of its totals, its text in the cell after `tabs`.
     void PrintCancelledMark(std::string_view tabs);
 };
+
+// The page head of every report: nothing is printed there.
+void RSPrintHeader(platform::ReportCanvas& report);
 
 // The page foot of every report: "Printed <time> <date>" from 1.0 in and
 // "Page n of m" ending at 8.0 in, in Arial 9.

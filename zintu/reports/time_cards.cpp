@@ -118,7 +118,8 @@ private:
             else printByTask(project, projectTotal, weekTotal);
             report_.PrintLn("\t");
         }
-        run_.NeedLines(2, false);
+        // The cancelled mark is two lines: an empty one and the mark.
+        run_.NeedLines(run_.Cancelled ? 2 + ReportRun::FooterLines : 2, false);
         if (run_.Cancelled) {
             run_.SetSection(4);
             run_.PrintCancelledMark("\t \t");
@@ -141,18 +142,18 @@ private:
             lines.emplace_back(&task, hours);
         }
         if (lines.size() == 1) {
-            run_.NeedLines(1);
+            run_.NeedLines(1 + ReportRun::FooterLines);
             run_.SetSection(8);
             report_.PrintLn("\t \t" + pelk::Short(lines.front().first->Description) + "\t" +
                             hoursText(lines.front().second) + "\t");
             return;
         }
         for (const auto& [task, hours] : lines) {
-            run_.NeedLines(1);
+            run_.NeedLines(1 + ReportRun::FooterLines);
             run_.SetSection(4);
             report_.PrintLn("\t \t" + pelk::Short(task->Description) + "\t" + hoursText(hours) + "\t");
         }
-        run_.NeedLines(1);
+        run_.NeedLines(1 + ReportRun::FooterLines);
         run_.SetSection(8);
         report_.PrintLn("\t \t \t" + hoursText(projectTotal) + "\t");
     }
@@ -183,7 +184,7 @@ private:
             report_.PrintLn("\t \t" + pelk::Short(type->Description) + "\t" + hoursText(hours) + "\t");
         }
         if (lines.size() > 1) {
-            run_.NeedLines(1);
+            run_.NeedLines(1 + ReportRun::FooterLines);
             run_.SetSection(8);
             report_.PrintLn("\t \t \t" + hoursText(projectTotal) + "\t");
         }
