@@ -212,6 +212,19 @@ TEST_F(ProjectHoursTest, CommandLineWritesTheReportAsPdf)
     EXPECT_NE(text.find("Railing design review"), std::string::npos) << text;
     EXPECT_NE(text.find("TOTAL DOLLARS:"), std::string::npos) << text;
 
+    // A project that is not there reads as its defaults: no description,
+    // an ID of dots in the title, and no action.
+    EXPECT_EQ(RunReportToPdf({"SHARE=" + data.path(), "--report-pdf=" + path, "--project=NOSUCH", "--hours=3",
+                              "--billing-rates"},
+                             "/nonexistent/zintu", errors),
+              0)
+        << errors.str();
+    const std::string unknown = commandOutput("pdftotext -layout '" + path + "' -");
+    EXPECT_NE(unknown.find("Project Hours Report: Project ........"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("NOSUCH"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("Railing design review"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("$0.00"), std::string::npos) << unknown;
+
     std::ostringstream usage;
     EXPECT_EQ(RunReportToPdf({"--report-pdf=" + path, "--hours=9"}, "/nonexistent/zintu", usage), 2);
     EXPECT_NE(usage.str().find("Usage:"), std::string::npos);

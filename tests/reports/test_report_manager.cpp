@@ -152,7 +152,8 @@ TEST_F(ReportManagerTest, ProjectByEditAndPicker)
     EXPECT_EQ("Harbour footbridge", form.ProjDescLabel->text().toStdString());
     QTest::keyClicks(form.ProjIDEdit, "9");
     EXPECT_EQ("", form.ProjDescLabel->text().toStdString()) << "no such project";
-    EXPECT_EQ("P19", operations::trimmed(form.ReportProject->Rec.ProjID.view()));
+    EXPECT_EQ("........", operations::trimmed(form.ReportProject->Rec.ProjID.view()))
+        << "a project that is not there reads as its defaults";
 
     pickedProject = "P22     ";
     form.DAPickProjIDSB->click();

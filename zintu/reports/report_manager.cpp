@@ -356,15 +356,11 @@ void TBoxRepMgrForm::ProjIDEditChange()
 {
     ReportProject->Rec = storage::TProjRec{};
     ReportProject->Rec.ProjID = common::fromQt(ProjIDEdit->text());
+    // No such project: the project's defaults, a blank description and an
+    // ID of dots, which the report names in its title and no action has.
     {
         operations::ViewUse use(operations_, operations::ViewId::Proj);
         operations::FetchProj(operations_, ReportProject.get());
-    }
-    // No such project: a blank record of that ID, and a blank description.
-    const std::string typed = common::fromQt(ProjIDEdit->text());
-    if (!pelk::StrMatch(ReportProject->Rec.ProjID.view(), typed)) {
-        ReportProject->Rec = storage::TProjRec{};
-        ReportProject->Rec.ProjID = typed;
     }
     ProjDescLabel->setText(common::toQt(pelk::Short(ReportProject->Rec.Description.view())));
 }

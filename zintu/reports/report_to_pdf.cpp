@@ -98,13 +98,9 @@ int RunReportToPdf(const std::vector<std::string>& arguments, const std::string&
             operations::ViewUse use(operations, operations::ViewId::Proj);
             storage::ProjRing node = storage::TheBaseProjRing();
             node->Rec.ProjID = project;
+            // An unknown project is its defaults, as in the window.
             operations::FetchProj(operations, node.get());
             choice.ReportProject = node->Rec;
-            // An unknown project prints a blank description, as in the window.
-            if (!pelk::StrMatch(node->Rec.ProjID, project)) {
-                choice.ReportProject = storage::TProjRec{};
-                choice.ReportProject.ProjID = project;
-            }
         }
         {
             operations::ViewUse use(operations, operations::ViewId::Person);
