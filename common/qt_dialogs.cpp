@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/progress_forms.h"
 #include "common/qt_text.h"
 #include "common/qt_windows.h"
 
@@ -19,69 +20,13 @@ namespace zintu::common {
 
 using platform::BoxKind;
 
-namespace {
-
-// The designed look of each progress dialog: client size, place on screen,
-// and the Cancel button's place and size. The gauge is 417 by 13 at 8, 4.
-struct ProgressDesign {
-    QSize client;
-    QPoint topLeft;
-    QRect cancel;
-};
-
-ProgressDesign progressDesign(int dialog)
-{
-    if (dialog == 2) return {QSize(433, 63), QPoint(61, 302), QRect(167, 24, 89, 33)};
-    return {QSize(434, 73), QPoint(60, 193), QRect(172, 40, 89, 29)};
-}
-
-}  // namespace
-
-class QtDialogSeam::ProgressDialog final : public QDialog {
-public:
-    explicit ProgressDialog(int dialog)
-    {
-        setObjectName("ProgressDialog");
-        setModal(false);
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setWindowTitle("Processing...");
-        const ProgressDesign design = progressDesign(dialog);
-        setFixedSize(design.client);
-        move(design.topLeft);
-        gauge = new QProgressBar(this);
-        gauge->setObjectName("Gauge");
-        gauge->setTextVisible(false);
-        gauge->setGeometry(8, 4, 417, 13);
-        gauge->setStyleSheet("QProgressBar { border: 1px solid gray; background: white; }"
-                             "QProgressBar::chunk { background-color: maroon; }");
-        cancelButton = new QPushButton("Cancel", this);
-        cancelButton->setObjectName("CancelButton");
-        cancelButton->setGeometry(design.cancel);
-        connect(cancelButton, &QPushButton::clicked, this, [this] { cancelPressed = true; });
-    }
-
-    QProgressBar* gauge;
-    QPushButton* cancelButton;
-    bool cancelPressed = false;
-
-protected:
-    // Closing the window is a press of Cancel; the dialog stays until the
-    // operation hides it, so the operation always sees the press.
-    void closeEvent(QCloseEvent* event) override
-    {
-        cancelPressed = true;
-        event->ignore();
-    }
-    void reject() override { cancelPressed = true; }
-};
-
 // While a progress dialog shows, input reaches only the progress dialogs and
 // the box a Cancel asks: the operation pumps messages between rows, and a
 // command started meanwhile, or the main window closed, would run over the
 // operation's half-done work.
 class QtDialogSeam::InputGuard final : public QObject {
 public:
-    explicit InputGuard(const std::map<int, std::unique_ptr<ProgressDialog>>& dialogs)
+    explicit InputGuard(const std::map<int, std::unique_ptr<ProgressForm>>& dialogs)
         : dialogs_(dialogs), modalAtStart_(QApplication::activeModalWidget())
     {
     }
@@ -132,7 +77,7 @@ private:
         return modal != nullptr && window == modal && modal != modalAtStart_;
     }
 
-    const std::map<int, std::unique_ptr<ProgressDialog>>& dialogs_;
+    const std::map<int, std::unique_ptr<ProgressForm>>& dialogs_;
     // The dialog the operation was started from, if any: it waits too.
     QPointer<QWidget> modalAtStart_;
 };
@@ -264,10 +209,10 @@ platform::YesNoAll QtDialogSeam::askYesNoAll(int x, int y, std::string_view text
     return platform::YesNoAll::No;
 }
 
-QtDialogSeam::ProgressDialog& QtDialogSeam::progress(int dialog)
+ProgressForm& QtDialogSeam::progress(int dialog)
 {
     auto& slot = progress_[dialog];
-    if (!slot) slot = std::make_unique<ProgressDialog>(dialog);
+    if (!slot) slot = ProgressForm::make(dialog);
     return *slot;
 }
 
@@ -279,7 +224,7 @@ QDialog* QtDialogSeam::progressDialog(int dialog)
 
 void QtDialogSeam::progressShow(int dialog, std::string_view caption, int position, int maximum)
 {
-    ProgressDialog& window = progress(dialog);
+    ProgressForm& window = progress(dialog);
     window.setWindowTitle(toQt(caption));
     window.gauge->setRange(0, maximum > 0 ? maximum : 0);
     window.gauge->setValue(position);
@@ -298,7 +243,7 @@ void QtDialogSeam::progressShow(int dialog, std::string_view caption, int positi
 
 bool QtDialogSeam::progressPoll(int dialog, int position)
 {
-    ProgressDialog& window = progress(dialog);
+    ProgressForm& window = progress(dialog);
     window.gauge->setValue(position);
     QCoreApplication::processEvents();
     const bool pressed = window.cancelPressed;

@@ -12,6 +12,8 @@ class QDialog;
 
 namespace zintu::common {
 
+class ProgressForm;
+
 class QtDialogSeam final : public platform::DialogSeam {
 public:
     QtDialogSeam();
@@ -28,16 +30,15 @@ public:
     void setBusyCursor(bool busy) override;
     int runModal(QDialog& dialog) override;
 
-    // The dialog's window (its gauge "Gauge", its button "CancelButton"),
-    // made on first show; null before.
+    // The dialog's window, TBoxProgressForm or TBoxProgressForm2 (its gauge
+    // "Gauge", its button "CancelButton"), made on first show; null before.
     QDialog* progressDialog(int dialog);
 
 private:
-    class ProgressDialog;
     class InputGuard;
-    ProgressDialog& progress(int dialog);
+    ProgressForm& progress(int dialog);
 
-    std::map<int, std::unique_ptr<ProgressDialog>> progress_;
+    std::map<int, std::unique_ptr<ProgressForm>> progress_;
     // Installed while a progress dialog shows.
     std::unique_ptr<InputGuard> guard_;
     bool busy_ = false;

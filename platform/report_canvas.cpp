@@ -131,6 +131,18 @@ ReportPage& ReportCanvas::page()
         y_ = margins_.top;
         atBottom_ = false;
         nextTab_ = 0;
+        if (header_ && !inHeader_) {
+            const ReportFont kept = font_;
+            inHeader_ = true;
+            try {
+                header_(*this);
+            } catch (...) {
+                inHeader_ = false;
+                throw;
+            }
+            inHeader_ = false;
+            font_ = kept;
+        }
     }
     return store_.pages.back();
 }

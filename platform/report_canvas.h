@@ -93,6 +93,9 @@ public:
     void SelectPrinter(std::string_view name) { store_.printerName = name; }
     void SetCopies(int copies) { store_.copies = copies < 1 ? 1 : copies; }
 
+    // Called at the head of every page, as the page opens and before its
+    // first line, with the print position at the section top.
+    void SetHeader(std::function<void(ReportCanvas&)> header) { header_ = std::move(header); }
     // Called at the foot of every page, before the page is closed.
     void SetFooter(std::function<void(ReportCanvas&)> footer) { footer_ = std::move(footer); }
 
@@ -158,11 +161,13 @@ private:
     PageMargins unprintable_{0, 0, 0, 0};
     std::vector<TabStop> tabs_;
     ReportFont font_;
+    std::function<void(ReportCanvas&)> header_;
     std::function<void(ReportCanvas&)> footer_;
     double y_ = 0;
     int nextTab_ = 0;
     bool pageOpen_ = false;
     bool atBottom_ = false;
+    bool inHeader_ = false;
     bool inFooter_ = false;
     bool finished_ = false;
 };

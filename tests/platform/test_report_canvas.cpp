@@ -174,6 +174,37 @@ TEST(ReportCanvas, AnEmptyRunStillHasOnePage)
     EXPECT_EQ(footers, 1);
 }
 
+// The header runs as each page opens: what it prints stands at the top of
+// the page, above the page's own lines, and its font does not leak.
+TEST(ReportCanvas, HeaderAtTheTopOfEveryPage)
+{
+    ReportCanvas canvas;
+    canvas.SetMargins({1, 1, 1, 1});
+    int headers = 0;
+    canvas.SetHeader([&](ReportCanvas& report) {
+        ++headers;
+        report.SetFont("Arial", 8);
+        report.PrintLeft("head", 1.0);
+        report.NewLine();
+    });
+    canvas.SetFont("Arial", 10);
+    canvas.PrintLeft("first", 1.0);
+    canvas.NewPage();
+    canvas.PrintLeft("second", 1.0);
+    const PageStore store = canvas.Finish();
+    EXPECT_EQ(headers, 2);
+    ASSERT_EQ(store.pages.size(), 2u);
+    for (std::size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const auto texts = opsOf(store, DrawOp::Kind::Text, page);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, "head");
+        EXPECT_DOUBLE_EQ(texts[0].y, 1.0);
+        EXPECT_DOUBLE_EQ(texts[1].y, 1.0 + 8 * 1.15 / 72);
+        EXPECT_EQ(texts[1].font.size, 10);
+    }
+}
+
 TEST(ReportCanvas, MarginsRaisedToTheUnprintableOnes)
 {
     ReportCanvas canvas;

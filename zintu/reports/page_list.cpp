@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "pelk/strings.h"
-
 namespace zintu::reports {
 
 PageRing NewPageRing() { return PageRing(0); }
@@ -46,8 +44,8 @@ bool ParsePageList(TPageNode* list, std::string_view text)
 {
     bool result = true;
     EmptyPageRing(list);
-    const std::string cut = pelk::PurgeLeadingSpaces(pelk::PurgeTrailingSpaces(text));
-    if (cut.empty() || pelk::AllSpaces(cut) || pelk::AllDots(cut)) return false;
+    const std::string cut = TrimLeadingBlanks(TrimTrailingBlanks(text));
+    if (cut.empty() || AllBlanks(cut) || pelk::AllDots(cut) || AllDotsOrBlanks(cut)) return false;
 
     std::int32_t lo = 1;
     std::string number;

@@ -172,6 +172,8 @@ void ReportRun::PrintCancelledMark(std::string_view tabs)
     Report.PrintLn(std::string(tabs) + "Report cancelled - incomplete");
 }
 
+void RSPrintHeader(ReportCanvas&) {}
+
 void RSPrintFooter(ReportCanvas& report, const std::string& printedAt)
 {
     report.ClearTabs();
@@ -201,6 +203,7 @@ platform::PageStore RSPrint(operations::Operations& operations, const operations
     canvas.SetMargins({1.0, 1.0, 1.0, 1.0});
     canvas.SetUnprintableMargins(unprintable);
     canvas.RaiseMarginsToUnprintable();
+    canvas.SetHeader(RSPrintHeader);
     canvas.SetFooter([&choice](ReportCanvas& report) { RSPrintFooter(report, choice.PrintedAt); });
     ReportRun run(canvas, choice);
     run.FirstPage = true;

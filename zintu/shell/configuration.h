@@ -62,9 +62,14 @@ void WeekIdFor(std::string_view date, std::string& lastDate, std::string& weekID
 // The last date of the week a week ID (cut to 8 characters) names.
 void LastDayOfWeekFor(std::string_view weekID, std::string& lastDate);
 
+// The four numbers of the version the build put into a program file:
+// major, minor, release and build. All 0 for a file that holds none or
+// cannot be read.
+void ReadFileVersion(std::string_view fileName, int& major, int& minor, int& release, int& build);
+
 // "Version " and the program's major, minor and release numbers joined by
-// "." (and the build number when it is not 0), from the version it was
-// built with.
+// "." (and the build number when it is not 0), read from the running
+// program's file; empty when that file cannot be found.
 std::string ProgramVersionText();
 
 }  // namespace zintu::shell
