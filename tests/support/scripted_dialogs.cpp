@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace zintu::testing {
@@ -73,6 +75,14 @@ ScriptedDialogs& ScriptedDialogs::expectDialog(std::string title, DialogAnswer a
 {
     script_.push_back({StepKind::Dialog, {BoxKind::Info, std::nullopt, std::move(title), false}, YesNoAll::No,
                        std::move(answer)});
+    verified_ = false;
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectDialogRun(std::string title, DialogPerson person)
+{
+    script_.push_back({StepKind::Dialog, {BoxKind::Info, std::nullopt, std::move(title), false}, YesNoAll::No, {},
+                       std::move(person)});
     verified_ = false;
     return *this;
 }
@@ -163,6 +173,23 @@ int ScriptedDialogs::runModal(QDialog& dialog)
     const std::optional<Step> step = nextStep(StepKind::Dialog, "dialog \"" + title + "\"");
     if (!step) return QDialog::Rejected;
     EXPECT_EQ(step->box.text, title);
+    if (step->person) {
+        QTimer::singleShot(0, &dialog, [&dialog, person = step->person] {
+            // A person works in the window in front. The platform activates
+            // it; one that lost track of the windows' activation through a
+            // test's own setActiveWindow is told as a window manager would.
+            dialog.activateWindow();
+            QCoreApplication::processEvents();
+            if (!dialog.isActiveWindow()) QApplication::setActiveWindow(&dialog);
+            EXPECT_TRUE(dialog.isActiveWindow()) << dialog.windowTitle().toStdString();
+            person(dialog);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "dialog \"" << dialog.windowTitle().toStdString() << "\" left open";
+                dialog.reject();
+            }
+        });
+        return dialog.exec();
+    }
     // Shown and answered without an event loop, as a person would see it.
     dialog.setResult(QDialog::Rejected);
     dialog.show();

@@ -49,6 +49,14 @@ public:
     // A modal dialog, by its window title. It is shown while the answer runs
     // (boxes it opens meanwhile come next in the script) and hidden after.
     ScriptedDialogs& expectDialog(std::string title, DialogAnswer answer);
+    // A modal dialog run for real, by its window title: QDialog::exec runs
+    // its own loop, and once the dialog is the active window the person acts
+    // from inside that loop (real key and mouse events through QTest) and
+    // must close it. The result is the one exec gives, so a dialog that
+    // closes itself, or closes with another result than the button pressed,
+    // shows as it would to a person.
+    using DialogPerson = std::function<void(QDialog& dialog)>;
+    ScriptedDialogs& expectDialogRun(std::string title, DialogPerson person);
     // A file dialog ("Open" or "Save As"): the person chooses fileName, or
     // cancels when it is empty. When given, filters receives the dialog's
     // name filters and suffix its default extension.
@@ -93,6 +101,7 @@ private:
         ExpectedBox box;  // for a dialog, box.text is its title
         platform::YesNoAll threeWay = platform::YesNoAll::No;
         DialogAnswer answerDialog;
+        DialogPerson person{};  // set: the dialog runs its own loop
     };
     static std::string describe(const Step& step);
     // The next step when it is of the kind shown; a failure otherwise.
