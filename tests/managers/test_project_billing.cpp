@@ -103,6 +103,34 @@ TEST_F(ProjectTabsTest, InvoiceAddBillsTheProject)
               operations::storedInvoiceText(direct));
 }
 
+// The same road with the calendar running its own loop: the date typed
+// and Enter pressed come back, and the project is billed through it.
+TEST_F(ProjectTabsTest, InvoiceAddThroughTheRunningCalendar)
+{
+    launcher.manageProjInv = [&](storage::TProjInvNode*, int, bool, bool& cancelled) { cancelled = true; };
+    auto node = p1();
+    onProject([&](TBoxProjMgrForm& form) {
+        form.tabSet()->setCurrentIndex(1);
+        const QPoint origin = form.PrjInvDG().addButton()->mapToGlobal(QPoint(0, 0));
+        dialogs.expectInfo(origin.x() - 90, origin.y() - 10, "Select the Date through which to calculate this Invoice");
+        dialogs.expectDialogRun(shell::PelkCalForm().windowTitle().toStdString(), [](QDialog& dialog) {
+            auto& calendar = dynamic_cast<shell::TPelkCalForm&>(dialog);
+            // One part of the date at a time, as the edit takes them: year, month, day.
+            const std::string shown = calendar.dateEditDigits();
+            calendar.DateEdit->setText(QString::fromStdString(shown.substr(0, 4) + "2025"));
+            calendar.DateEdit->setText(QString::fromStdString("03" + calendar.dateEditDigits().substr(2)));
+            calendar.DateEdit->setText("03312025");
+            ASSERT_EQ("March 31, 2025", calendar.windowTitle().toStdString());
+            QTest::keyClick(calendar.DateEdit, Qt::Key_Return);
+        });
+        QTest::mouseClick(form.PrjInvDG().addButton(), Qt::LeftButton);
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    EXPECT_EQ("P1|0001|20250331|20250430|246.25|N", invoices());
+}
+
 // A refused write anywhere in the billing leaves nothing billed; a Cancel in
 // the calendar stores nothing.
 TEST_F(ProjectTabsTest, InvoiceAddLeavesNothingWhenItDoesNotFinish)

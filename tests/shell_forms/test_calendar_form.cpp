@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ protected:
             return dialog.result();
         });
         return PickCalendarDate(weekEndDay, date);
+    }
+
+    // The same through the dialog's own modal loop, the person pressing
+    // real keys and buttons in it.
+    bool run(std::string& date, const std::function<void(TPelkCalForm&)>& person)
+    {
+        boxes.expectDialogRun(PelkCalForm().windowTitle().toStdString(),
+                              [&](QDialog& dialog) { person(static_cast<TPelkCalForm&>(dialog)); });
+        return PickCalendarDate(7, date);
     }
 
     testing::ScriptedDialogs boxes;
@@ -240,6 +250,56 @@ TEST_F(CalendarTest, LosingActivationCancels)
         QApplication::setActiveWindow(&other);
         EXPECT_FALSE(form.isVisible()) << "the calendar is gone";
         EXPECT_EQ(QDialog::Rejected, form.result());
+    }));
+    EXPECT_EQ("19970203", date);
+}
+
+// Closing the dialog takes its activation away; that is no switch to
+// another window, and the date picked comes back.
+TEST_F(CalendarTest, OkEnterAndADoubleClickReturnTheDateFromTheRunningDialog)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TPelkCalForm&)> person;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"the OK button",
+         [](TPelkCalForm& form) {
+             form.NextMonthSBClick();
+             QTest::mouseClick(form.OKButton, Qt::LeftButton);
+         },
+         "20270103"},
+        {"Enter in the date edit",
+         [](TPelkCalForm& form) {
+             form.DateEdit->setCursorPosition(3);
+             QTest::keyClicks(form.DateEdit, "17");
+             QTest::keyClick(form.DateEdit, Qt::Key_Return);
+         },
+         "20261217"},
+        {"a double click on a day",
+         // December 2026 starts on a Tuesday: the 9th is row 3, Wednesday.
+         [](TPelkCalForm& form) { doubleClick(grid(form), cellCentre(3, 4)); }, "20261209"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string date = "20261203";
+        EXPECT_TRUE(run(date, c.person));
+        EXPECT_EQ(c.date, date);
+        EXPECT_FALSE(PelkCalForm().isVisible());
+    }
+}
+
+TEST_F(CalendarTest, SwitchingToAnotherWindowCancelsTheRunningDialog)
+{
+    QWidget other;
+    other.resize(100, 100);
+    std::string date = "19970203";
+    EXPECT_FALSE(run(date, [&](TPelkCalForm& form) {
+        form.NextMonthSBClick();
+        other.show();
+        QApplication::setActiveWindow(&other);
+        EXPECT_FALSE(form.isVisible());
     }));
     EXPECT_EQ("19970203", date);
 }

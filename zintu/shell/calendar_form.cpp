@@ -470,7 +470,19 @@ void TPelkCalForm::showEvent(QShowEvent* event)
 
 void TPelkCalForm::FormDeactivate()
 {
-    if (isVisible()) CancelButtonClick();
+    // Closing the dialog takes its activation too: only a switch to
+    // another window while it is open cancels it.
+    if (isVisible() && !closing_) CancelButtonClick();
+}
+
+void TPelkCalForm::done(int result)
+{
+    closing_ = true;
+    struct Open {
+        bool& closing;
+        ~Open() { closing = false; }
+    } open{closing_};
+    QDialog::done(result);
 }
 
 void TPelkCalForm::changeEvent(QEvent* event)

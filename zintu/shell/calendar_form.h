@@ -83,6 +83,9 @@ public:
 
     bool lastSelectAccepted() const { return LastSelectAccepted; }
 
+    // OK and Cancel close through here.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;    // FormShow
     void changeEvent(QEvent* event) override;       // FormDeactivate
@@ -106,6 +109,7 @@ private:
     bool Rebuilding = false;
     bool MouseHeld = false;
     bool LastSelectAccepted = false;
+    bool closing_ = false;  // the dialog is closing itself
 };
 
 // The one calendar of the program, made on first use and freed with the
