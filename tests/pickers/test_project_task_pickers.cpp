@@ -1,5 +1,8 @@
 // The project and task pickers' own pages: the sort page without search,
 // the customer page, the task pages and their Shift ranges in page order.
+#include <functional>
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +201,57 @@ TEST_F(ProjectTaskPickerTest, TaskPageReopensAtTheLastTaskAndReturnsPicksInKeyOr
     });
     PickTask(services, task.get(), true, tasks.get(), added, nothingPicked);
     EXPECT_TRUE(nothingPicked);
+}
+
+// In the dialog's own loop, on every page with a search edit of a picker of
+// several pages: Down moves into the grid, Enter picks the record found.
+TEST_F(ProjectTaskPickerTest, EnterAndDownInTheSearchEditOfEveryPage)
+{
+    addProjects(5);
+    addTask("P00002", "T1", "T1");
+    addTask("P00002", "T2", "T2");
+    project->Rec.CustID = "ACME";
+    task->Rec.ProjID = "P00002";
+    struct Case {
+        const char* page;
+        const char* typed;
+        std::function<void()> open;
+        std::function<std::vector<std::string>()> picked;
+    };
+    const auto projectsPicked = [this] { return ids(projects.get(), projId); };
+    const auto tasksPicked = [this] { return ids(tasks.get(), taskId); };
+    const Case cases[] = {
+        {"ProjViaCust", "P00003",
+         [&] { PickProjViaCust(services, project.get(), false, projects.get(), added, nothingPicked); },
+         projectsPicked},
+        {"Proj", "P00004", [&] { PickProj(services, project.get(), false, projects.get(), added, nothingPicked); },
+         projectsPicked},
+        // The sort page's search key is not its leading field: Enter alone
+        // takes the first project in sort order.
+        {"ProjViaSort", "", [&] { PickProjViaSort(services, project.get(), false, projects.get(), added, nothingPicked); },
+         projectsPicked},
+        {"Task", "T2", [&] { PickTask(services, task.get(), false, tasks.get(), added, nothingPicked); }, tasksPicked},
+    };
+    const std::vector<std::string> expected[] = {{"P00003"}, {"P00004"}, {"P00001"}, {"T2"}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        dialogs.expectDialogRun(std::string(c.page).rfind("Task", 0) == 0 ? "Select Task from List"
+                                                                          : "Select Project from List",
+                                [&](QDialog& dialog) {
+                                    auto* page = dialog.findChild<PickPanels*>(c.page);
+                                    ASSERT_NE(nullptr, page);
+                                    ASSERT_TRUE(page->isVisible());
+                                    QTest::keyClick(page->SearchEdit, Qt::Key_Down);
+                                    EXPECT_TRUE(page->Panel2->isAncestorOf(QApplication::focusWidget()))
+                                        << "the grid has the focus";
+                                    page->SearchEdit->setFocus();
+                                    QTest::keyClicks(page->SearchEdit, c.typed);
+                                    QTest::keyClick(page->SearchEdit, Qt::Key_Return);
+                                });
+        c.open();
+        EXPECT_EQ(expected[i++], c.picked());
+    }
 }
 
 }  // namespace

@@ -316,6 +316,7 @@ public:
         grid_->onResetWindow = [this] { form_.ResetWindow(); };
         grid_->View->installEventFilter(this);
         grid_->View->viewport()->installEventFilter(this);
+        this->SearchEdit->installEventFilter(this);
         this->placeGrid(grid_);
 
         QObject::connect(this->SearchEdit, &QLineEdit::textChanged, this, [this] { guarded([this] { IDEditChange(); }); });
@@ -353,6 +354,9 @@ public:
     void FormShow() override
     {
         form_.Added = false;
+        // A dialog has one default button and every page made its OK the
+        // default in turn: Enter must reach the OK of the page shown.
+        this->OKButton->setDefault(true);
         ShowTitle();
         this->AddButton->setVisible(definition_.add != AddKind::None && form_.services.canWrite() && form_.AllowAdd);
         RingOf<T>::empty(form_.Selection.get());
@@ -495,6 +499,11 @@ protected:
                 OKButtonClick();
                 return true;
             }
+        }
+        if (watched == this->SearchEdit && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+            grid_->View->setFocus(Qt::TabFocusReason);
+            return true;
         }
         if (watched == grid_->View->viewport() && event->type() == QEvent::MouseButtonPress) {
             // A modifier held while clicking counts, as one held at a key does.
