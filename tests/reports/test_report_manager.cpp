@@ -238,6 +238,25 @@ TEST_F(ReportManagerTest, OkRunsTheReportIntoThePreview)
     EXPECT_EQ("", counts());
 }
 
+// The gauges shown while a report runs leave the form as it was.
+TEST_F(ReportManagerTest, ARunLeavesTheFormItsSize)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    form.ProjIDEdit->setText("P1");
+    QApplication::processEvents();
+    const QSize before = form.size();
+    const int buttonsTop = form.OKButton->y();
+    dialogs.expectDialog("Report Preview", [&](QDialog&) {
+        EXPECT_TRUE(form.Gauge1->isVisible());
+        return QDialog::Accepted;
+    });
+    QTest::mouseClick(form.OKButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(before, form.size());
+    EXPECT_EQ(buttonsTop, form.OKButton->y());
+}
+
 TEST_F(ReportManagerTest, TheLogIsGeneratedOnLandscapePages)
 {
     TBoxRepMgrForm form(operations, lookups, "");

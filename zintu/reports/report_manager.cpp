@@ -274,9 +274,10 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
 
     // A report's hidden controls keep their room, so the form does not jump
-    // from one report to the next.
+    // from one report to the next; the gauges keep theirs, so a run does not
+    // grow the form for good.
     for (QWidget* control : std::initializer_list<QWidget*>{RG, ProjIDEdit, ProjProjIDLabel, ProjDescLabel,
-                                                            DAPickProjIDSB, StartDateEdit, Label1}) {
+                                                            DAPickProjIDSB, StartDateEdit, Label1, Gauge1, Gauge2}) {
         QSizePolicy policy = control->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         control->setSizePolicy(policy);
