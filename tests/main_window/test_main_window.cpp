@@ -2,7 +2,12 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStackedWidget>
@@ -24,6 +29,7 @@
 #include "zintu/shell/actions_page.h"
 #include "zintu/shell/configuration.h"
 #include "zintu/shell/grid_state.h"
+#include "zintu/shell/help_window.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/shell/main_form.h"
 #include "zintu/shell/program_start.h"
@@ -176,6 +182,58 @@ TEST_F(MainWindowTest, FirstStartOpensTheActionsPageOfTodayAndTheSecondWhereItWa
     form->NBTS->setCurrentIndex(1);
     form->ResetWindow();
     EXPECT_EQ(QSize(693, 460), form->size());
+}
+
+// The frame's corner and the client size are kept and come back as they
+// were, start after start; F4 gives the designed size with the whole frame
+// on the screen.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndF4KeepsItsFrameOnTheScreen)
+{
+    QRect frame;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        start({});
+        auto form = openWindow();
+        if (run == 1) {
+            form->move(100, 100);
+            form->resize(700, 480);
+            QApplication::processEvents();
+            frame = form->frameGeometry();
+            ASSERT_EQ(QPoint(100, 100), frame.topLeft());
+        }
+        EXPECT_EQ(frame, form->frameGeometry());
+        EXPECT_EQ(QSize(700, 480), form->size());
+    }
+    auto form = openWindow();
+    QTest::keyClick(form->NBTS, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(QSize(693, 460), form->size());
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft())) << "the title bar can be taken hold of";
+}
+
+// File > Exit with the help window open: the help window closes with the
+// main window and the message loop ends.
+TEST_F(MainWindowTest, ExitWithTheHelpWindowOpenEndsTheProgram)
+{
+    auto form = openWindow();
+    ShowHelpTopic("Window_Main");
+    ASSERT_TRUE(ProgramHelp().isVisible());
+    QAction* exit = nullptr;
+    for (QAction* item : form->menuBar()->findChildren<QAction*>())
+        if (item->text() == "E&xit") exit = item;
+    ASSERT_NE(nullptr, exit);
+    QTimer::singleShot(0, form.get(), [exit] { exit->trigger(); });
+    // A loop that does not end is stopped, as a failure.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QApplication::exit(1); });
+    stuck.start(20000);
+    EXPECT_EQ(0, QApplication::exec()) << "the program ends";
+    EXPECT_FALSE(form->isVisible());
+    const QWidgetList open = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(open.begin(), open.end(), [](QWidget* window) { return window->isVisible(); }));
+    CloseProgramHelp();
 }
 
 TEST_F(MainWindowTest, F6AndShiftF6WrapAroundTheTabs)

@@ -178,6 +178,46 @@ TEST_F(ActionManagerTest, ActivitiesPickersOpenOnF3AndOnAnEmptyEdit)
     EXPECT_TRUE(cancelled);
 }
 
+// The picker that opens on entering the empty project edit comes back only
+// when the person enters the edit again: not when the manager returns to the
+// front after the picker's Cancel, with the focus still in the edit.
+TEST_F(ActionManagerTest, ActivitiesPickerOnEntryDoesNotReturnWithTheWindow)
+{
+    auto node = fromPicker("20261214", "", "");
+    QWidget picker;
+    picker.resize(200, 100);
+    dialogs.expectDialogRun("Activities Manager (Actions)", [&](QDialog& dialog) {
+        auto& form = dynamic_cast<TBoxActMgrForm&>(dialog);
+        QLineEdit* project = form.edit("ActionProjIDEdit");
+        QApplication::processEvents();
+        ASSERT_EQ(project, form.focusWidget());
+        EXPECT_EQ(1, picking.projectTablePicks) << "the picker opens on entry";
+
+        // The picker's window takes the activation and gives it back as it
+        // closes on Cancel.
+        picker.show();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&picker);
+        QApplication::processEvents();
+        EXPECT_NE(project, QApplication::focusWidget());
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        ASSERT_EQ(project, QApplication::focusWidget()) << "the focus came back to the edit";
+        EXPECT_EQ(1, picking.projectTablePicks) << "the manager's return to the front is no entry";
+
+        // Leaving the edit and entering it again opens it again.
+        QTest::keyClick(project, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::mouseClick(project, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(2, picking.projectTablePicks);
+        QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+    });
+    bool cancelled = false;
+    forms->ManageActivities(node.get(), AddMode, true, true, cancelled);
+    EXPECT_TRUE(cancelled);
+}
+
 // An existing action: the key is read-only, the moves step through the
 // actions of the same date in time order, and Pick takes the picked one.
 TEST_F(ActionManagerTest, ActivitiesMovesThroughTheDate)

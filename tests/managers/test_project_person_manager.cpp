@@ -1,7 +1,9 @@
 // The manager frame and the project person manager on it: the modes, OK,
 // Delete and Cancel, the checks and their boxes, the moves and their keys,
 // the person picker, a nested request, a failed write.
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -362,6 +364,50 @@ TEST_F(ManagerTest, F4RestoresTheDesignedBoundsAndBoundsAreKept)
     forms.reset();
     forms = std::make_unique<ManagerForms>(operations, lookups);
     EXPECT_EQ(QSize(500, 200), forms->projPersForm().geometry().size());
+}
+
+// F4 in the running dialog: the designed size, with the whole frame (its
+// title bar too) on the screen.
+TEST_F(ManagerTest, F4KeepsTheWholeFrameOnTheScreen)
+{
+    auto node = record("P1", "ANN");
+    dialogs.expectDialogRun("Project to Person Relationship Manager", [](QDialog& dialog) {
+        auto& form = dynamic_cast<TBoxProjPersMgrForm&>(dialog);
+        form.QWidget::move(300, 200);
+        form.resize(600, 300);
+        QTest::keyClick(&form, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(form.designBounds().size(), form.size());
+        EXPECT_EQ(form.designBounds().topLeft(), form.frameGeometry().topLeft());
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(form.frameGeometry().topLeft()));
+        QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+    });
+    bool cancelled = false;
+    forms->ManageProjPers(node.get(), EditMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
+}
+
+// Managers not opened in a run have no bounds of their own to keep: the
+// stored ones stay, and none are made up.
+TEST_F(ManagerTest, AManagerNeverShownWritesNoBounds)
+{
+    forms.reset();
+    EXPECT_EQ(std::string::npos, settings.text().find("BoxToDoMgrForm")) << settings.text();
+    EXPECT_EQ(std::string::npos, settings.text().find("BoxProjPersMgrForm")) << settings.text();
+
+    auto node = record("P1", "ANN");
+    forms = std::make_unique<ManagerForms>(operations, lookups);
+    onDialog([](TBoxProjPersMgrForm& form) {
+        form.QWidget::move(150, 120);
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageProjPers(node.get(), EditMode, false, true, cancelled);
+    forms.reset();
+    EXPECT_NE(std::string::npos, settings.text().find("BoxProjPersMgrForm")) << settings.text();
+    EXPECT_EQ(std::string::npos, settings.text().find("BoxToDoMgrForm")) << settings.text();
+    forms = std::make_unique<ManagerForms>(operations, lookups);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The pick dialog frame, through the project picker's pages: selection
 // rules, location label, result order, last key, bounds, nested calls, Add.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,9 +172,48 @@ TEST_F(PickFrameTest, BoundsAreKeptAfterCancelAndF4RestoresTheDesignedOnes)
     });
     PickProj(services, context.get(), true, result.get(), added, nothingPicked);
     TPickProjForm form(services);
+    form.show();
+    QApplication::processEvents();
     EXPECT_EQ(QRect(100, 120, 640, 420), form.geometry());
     form.ResetWindow();
-    EXPECT_EQ(QRect(62, 69, 525, 385), form.geometry());
+    EXPECT_EQ(QRect(62, 69, 525, 385), QRect(form.frameGeometry().topLeft(), form.size()));
+}
+
+// In the running dialog: the frame comes back where it was; a maximised
+// picker comes back at its normal bounds; F4 gives the designed bounds,
+// the frame's corner at 62, 69.
+TEST_F(PickFrameTest, AMovedOrMaximisedPickerComesBackAtItsNormalBounds)
+{
+    QRect frame;
+    dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+        dialog.move(100, 120);
+        dialog.resize(640, 420);
+        QApplication::processEvents();
+        frame = dialog.frameGeometry();
+        ASSERT_EQ(QPoint(100, 120), frame.topLeft());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    PickProj(services, context.get(), true, result.get(), added, nothingPicked);
+    dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+        EXPECT_EQ(frame, dialog.frameGeometry());
+        dialog.showMaximized();
+        QApplication::processEvents();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    PickProj(services, context.get(), true, result.get(), added, nothingPicked);
+    dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+        EXPECT_FALSE(dialog.isMaximized());
+        EXPECT_EQ(frame, dialog.frameGeometry());
+        dialog.showMaximized();
+        QApplication::processEvents();
+        QTest::keyClick(&dialog, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isMaximized());
+        EXPECT_EQ(QPoint(62, 69), dialog.frameGeometry().topLeft());
+        EXPECT_EQ(QSize(525, 385), dialog.size());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    PickProj(services, context.get(), true, result.get(), added, nothingPicked);
 }
 
 TEST_F(PickFrameTest, ANestedCallOfTheSamePickerLeavesTheOpenOneAlone)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "zintu/shell/help_window.h"
 #include "zintu/shell/layouts.h"
 #include "zintu/shell/pelk_env.h"
+#include "zintu/shell/window_bounds.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::managers {
@@ -176,18 +178,11 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
 
     setMinimumSize(shell::minimumWindowWidth, shell::minimumWindowHeight);
     resize(form.formSize.isValid() ? form.formSize : form.panelSize);
-    designBounds_ = geometry();
-    int left = 0, top = 0, width = 0, height = 0;
-    if (shell::ReadWindowBounds(settingsApp, settingsApp, form.formKey, left, top, width, height))
-        setGeometry(left, top, width, height);
+    designBounds_ = shell::KeptBounds(*this);
+    shell::RestoreWindowBounds(*this, settingsApp, settingsApp, form.formKey);
 }
 
-ManagerFrame::~ManagerFrame()
-{
-    const QRect bounds = geometry();
-    shell::WriteWindowBounds(settingsApp, settingsApp, form_.formKey, bounds.left(), bounds.top(), bounds.width(),
-                             bounds.height());
-}
+ManagerFrame::~ManagerFrame() { shell::StoreWindowBounds(*this, settingsApp, settingsApp, form_.formKey); }
 
 QLineEdit* ManagerFrame::edit(const char* name) const { return panel_->findChild<QLineEdit*>(name); }
 QComboBox* ManagerFrame::combo(const char* name) const { return panel_->findChild<QComboBox*>(name); }
@@ -544,7 +539,7 @@ void ManagerFrame::move(int n)
 void ManagerFrame::ResetWindow()
 {
     showNormal();
-    setGeometry(designBounds_);
+    shell::ApplyKeptBounds(*this, designBounds_);
 }
 
 const ControlSpec* ManagerFrame::specOf(const QWidget* widget) const
@@ -585,6 +580,7 @@ void ManagerFrame::showEvent(QShowEvent* event)
     }
     placeGrids();
     shown_ = true;
+    focusAway_ = nullptr;
     UpdateControls();
 }
 
@@ -657,6 +653,21 @@ bool ManagerFrame::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
                 openPicker(spec.edit);
                 return true;
+            }
+            // The focus that comes back to the edit when the window returns to
+            // the front (after the picker it opened, or another window) or a
+            // popup closes is no entry into it.
+            if (event->type() == QEvent::FocusOut) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                focusAway_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ? watchedEdit
+                                                                                                     : nullptr;
+            }
+            if (event->type() == QEvent::FocusIn) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                const bool returning = focusAway_ == watchedEdit &&
+                                       (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+                focusAway_ = nullptr;
+                if (returning) continue;
             }
             // Queued: a modal picker must not start inside the focus change.
             if (event->type() == QEvent::FocusIn && spec.pickOnEnter && watchedEdit->text().trimmed().isEmpty() &&

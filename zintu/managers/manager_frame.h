@@ -283,6 +283,8 @@ private:
     bool busy_ = false;
     QRect designBounds_;
     std::vector<std::pair<QWidget*, const char*>> fieldTopics_;
+    // The foreign-key edit that lost the focus with its window or to a popup.
+    const QWidget* focusAway_ = nullptr;
 };
 
 }  // namespace zintu::managers

@@ -13,6 +13,7 @@
 
 #include "zintu/shell/help_window.h"
 #include "zintu/shell/layouts.h"
+#include "zintu/shell/window_bounds.h"
 
 namespace zintu::pickers {
 
@@ -35,17 +36,14 @@ TPickForm::TPickForm(const QString& caption, QString formKey, QString helpTopic)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(NB);
     DesignBounds = QRect(62, 69, 525, 385);
-    setGeometry(DesignBounds);
-    int left = 0, top = 0, width = 0, height = 0;
-    if (shell::ReadWindowBounds(kApp, kApp, FormKey, left, top, width, height))
-        setGeometry(left, top, std::max(width, 300), std::max(height, 200));
+    shell::ApplyKeptBounds(*this, DesignBounds);
+    shell::RestoreWindowBounds(*this, kApp, kApp, FormKey);
 }
 
 TPickForm::~TPickForm()
 {
     try {
-        const QRect bounds = geometry();
-        shell::WriteWindowBounds(kApp, kApp, FormKey, bounds.left(), bounds.top(), bounds.width(), bounds.height());
+        shell::StoreWindowBounds(*this, kApp, kApp, FormKey);
     } catch (...) {
         // Bounds that cannot be written are not worth losing the picks over.
     }
@@ -54,7 +52,7 @@ TPickForm::~TPickForm()
 void TPickForm::ResetWindow()
 {
     setWindowState(Qt::WindowNoState);
-    setGeometry(DesignBounds);
+    shell::ApplyKeptBounds(*this, DesignBounds);
 }
 
 void TPickForm::keyPressEvent(QKeyEvent* event)

@@ -40,6 +40,7 @@
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/projects_grid.h"
 #include "zintu/shell/record_pages.h"
+#include "zintu/shell/window_bounds.h"
 
 namespace zintu::shell {
 
@@ -158,12 +159,8 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
     buildMenus();
 
     Actions->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
-    DesignBounds = QRect(x(), y(), width(), height());
-    int left = 0;
-    int top = 0;
-    int w = 0;
-    int h = 0;
-    if (ReadWindowBounds(kApp, kApp, kForm, left, top, w, h)) setGeometry(left, top, w, h);
+    DesignBounds = KeptBounds(*this);
+    RestoreWindowBounds(*this, kApp, kApp, kForm);
     LoadCustomCursor();
     qApp->installEventFilter(this);
 }
@@ -173,7 +170,7 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     Closing = true;
     if (isVisible()) FormHide();
-    WriteWindowBounds(kApp, kApp, kForm, x(), y(), width(), height());
+    StoreWindowBounds(*this, kApp, kApp, kForm);
     parts_.lookups.UnloadLookups();
 }
 
@@ -325,6 +322,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // The help window is a window of its own: left open, it would keep the
+    // program running after its main window is gone.
+    CloseProgramHelp();
 }
 
 void TMainForm::RefreshProjects() { Projects->RefreshProjects(); }
@@ -342,7 +342,7 @@ void TMainForm::RefreshCurrentPage()
 void TMainForm::ResetWindow()
 {
     showNormal();
-    setGeometry(DesignBounds);
+    ApplyKeptBounds(*this, DesignBounds);
 }
 
 void TMainForm::selectTab(int index)
