@@ -69,8 +69,6 @@ const std::vector<ControlSpec> actionControls{
     {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 // "0930" as the total edit shows it, "09:30"; a negative total keeps its sign.
 QString hoursShown(std::string_view hours)
 {
@@ -193,15 +191,17 @@ void TBoxActionMgrForm::ShowRecord()
     storage::TActionNode* display = Display();
     operations::JoinActionParents(operations_, display, "", 0);
     titleData()->setText(
-        common::toQt(trimmed(display->Rec.ProjID.view()) + ": " + trimmed(display->ProjRec.Description.view())));
+        common::toQt(pelk::Short(display->Rec.ProjID.view()) + ": " +
+                     pelk::Short(display->ProjRec.Description.view())));
     taskTitle_->setText(
-        common::toQt(trimmed(display->Rec.TaskID.view()) + ": " + trimmed(display->TaskRec.Description.view())));
+        common::toQt(pelk::Short(display->Rec.TaskID.view()) + ": " +
+                     pelk::Short(display->TaskRec.Description.view())));
     actionIDLabel_->setText(common::toQt(working->Rec.ActionID.view()));
-    setText(invoiceEdit, trimmed(working->Rec.Invoice.view()));
+    setText(invoiceEdit, pelk::Short(working->Rec.Invoice.view()));
     setDate(dateEdit, working->Rec.DateWorked.view());
     showTime(startEdit, working->Rec.StartTime.view());
     showTime(stopEdit, working->Rec.StopTime.view());
-    setText(descriptionEdit, trimmed(working->Rec.Description.view()));
+    setText(descriptionEdit, pelk::Short(working->Rec.Description.view()));
 
     ActionHours hours{working->Rec.StartTime.str(), working->Rec.StopTime.str(), working->Rec.TotalHours.str(),
                       working->Rec.HoursBilled.str()};
@@ -223,7 +223,7 @@ void TBoxActionMgrForm::ShowRecord()
     std::vector<LookupItem> types;
     if (lookups_.ActTypeLookup)
         for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
-            types.push_back({type.Rec.ActTypeID.str(), trimmed(type.Rec.Description.view())});
+            types.push_back({type.Rec.ActTypeID.str(), pelk::Short(type.Rec.Description.view())});
     showLookup(actTypeList, types, working->Rec.ActTypeID.view());
     memoLines_.LoadDescMemo(*memo());
     // Without lines the memo shows the description, which is not an edit of it.
@@ -239,7 +239,8 @@ void TBoxActionMgrForm::ShowForeign(const char*)
 {
     operations::JoinActionParents(operations_, Working(), "", 2);
     personLabel_->setText(
-        common::toQt(trimmed(Working()->Rec.PersonID.view()) + " " + trimmed(Working()->PersonRec.Name.view())));
+        common::toQt(pelk::Short(Working()->Rec.PersonID.view()) + " " +
+                     pelk::Short(Working()->PersonRec.Name.view())));
 }
 
 void TBoxActionMgrForm::ActionStartTimeEditChange()

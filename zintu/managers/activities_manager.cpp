@@ -92,8 +92,6 @@ const KeyMoves keyMoveRows[] = {
     {"ActionID", "Action ID", 4, 220, 88},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 }  // namespace
 
 TBoxActMgrForm::TBoxActMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
@@ -174,21 +172,22 @@ void TBoxActMgrForm::ShowRecord()
     const storage::TActionRec& rec = Working()->Rec;
     operations::JoinActionViaDateTimeParents(operations_, Display(), "", 0);
     titleData()->setText(
-        common::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " + trimmed(Display()->PeriodRec.Desc.view())));
-    setText(projEdit, trimmed(rec.ProjID.view()));
-    setText(taskEdit, trimmed(rec.TaskID.view()));
-    setText(actionEdit, trimmed(rec.ActionID.view()));
-    setText(personEdit, trimmed(rec.PersonID.view()));
+        common::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " +
+                     pelk::Short(Display()->PeriodRec.Desc.view())));
+    setText(projEdit, pelk::Short(rec.ProjID.view()));
+    setText(taskEdit, pelk::Short(rec.TaskID.view()));
+    setText(actionEdit, pelk::Short(rec.ActionID.view()));
+    setText(personEdit, pelk::Short(rec.PersonID.view()));
     setText(startEdit, rec.StartTime.view());
     setText(stopEdit, rec.StopTime.view());
-    setText(descriptionEdit, trimmed(rec.Description.view()));
+    setText(descriptionEdit, pelk::Short(rec.Description.view()));
     setText(totalEdit, rec.TotalHours.view());
     setText(billedEdit, rec.HoursBilled.view());
-    setText(invoiceEdit, trimmed(rec.Invoice.view()));
+    setText(invoiceEdit, pelk::Short(rec.Invoice.view()));
     std::vector<LookupItem> types;
     if (lookups_.ActTypeLookup)
         for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
-            types.push_back({type.Rec.ActTypeID.str(), trimmed(type.Rec.Description.view())});
+            types.push_back({type.Rec.ActTypeID.str(), pelk::Short(type.Rec.Description.view())});
     showLookup(actTypeList, types, rec.ActTypeID.view());
     memoLines_.LoadDescMemo(*memo());
     setInShow(false);
@@ -200,9 +199,9 @@ void TBoxActMgrForm::ShowForeign(const char* editName)
     const std::string_view name = editName == nullptr ? "" : editName;
     const char* filter = name == projEdit ? "ProjID" : name == taskEdit ? "TaskID" : name == personEdit ? "PersonID" : "";
     operations::JoinActionViaDateTimeParents(operations_, Working(), filter, 1);
-    foreignLabel(projEdit)->setText(common::toQt(trimmed(Working()->ProjRec.Description.view())));
-    foreignLabel(taskEdit)->setText(common::toQt(trimmed(Working()->TaskRec.Description.view())));
-    foreignLabel(personEdit)->setText(common::toQt(trimmed(Working()->PersonRec.Name.view())));
+    foreignLabel(projEdit)->setText(common::toQt(pelk::Short(Working()->ProjRec.Description.view())));
+    foreignLabel(taskEdit)->setText(common::toQt(pelk::Short(Working()->TaskRec.Description.view())));
+    foreignLabel(personEdit)->setText(common::toQt(pelk::Short(Working()->PersonRec.Name.view())));
 }
 
 void TBoxActMgrForm::ReadControls()

@@ -49,8 +49,6 @@ const std::vector<ControlSpec> custControls{
     {"AddressMemo", "Address", nullptr, 0, false, QRect(8, 84, 584, 80), ControlKind::Memo, true},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 std::vector<TBoxCustMgrForm::ProjectGrid::Column> projectColumns()
 {
     return {
@@ -131,8 +129,8 @@ void TBoxCustMgrForm::clearOwnKey(storage::TCustNode* node) { node->Rec.CustID =
 void TBoxCustMgrForm::ShowRecord()
 {
     setInShow(true);
-    setText(custIDEdit, trimmed(Working()->Rec.CustID.view()));
-    setText(descriptionEdit, trimmed(Working()->Rec.Description.view()));
+    setText(custIDEdit, pelk::Short(Working()->Rec.CustID.view()));
+    setText(descriptionEdit, pelk::Short(Working()->Rec.Description.view()));
     addressLines_.LoadDescMemo(*memo());
     setInShow(false);
 }

@@ -72,15 +72,13 @@ constexpr DocType docTypes[] = {
 
 const ChildGridSpec taskDocGridSpec{"TaskDocDG", "Task Document Reference", "Tasks", false};
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 std::vector<TaskDocGrid::Column> taskDocColumns()
 {
     return {
-        {{"Proj ID", 10}, [](const TTaskDocNode& n) { return trimmed(n.Rec.ProjID.view()); }},
-        {{"Description", 41}, [](const TTaskDocNode& n) { return trimmed(n.ProjRec.Description.view()); }},
-        {{"Task ID", 10}, [](const TTaskDocNode& n) { return trimmed(n.Rec.TaskID.view()); }},
-        {{"Description", 41}, [](const TTaskDocNode& n) { return trimmed(n.TaskRec.Description.view()); }},
+        {{"Proj ID", 10}, [](const TTaskDocNode& n) { return pelk::Short(n.Rec.ProjID.view()); }},
+        {{"Description", 41}, [](const TTaskDocNode& n) { return pelk::Short(n.ProjRec.Description.view()); }},
+        {{"Task ID", 10}, [](const TTaskDocNode& n) { return pelk::Short(n.Rec.TaskID.view()); }},
+        {{"Description", 41}, [](const TTaskDocNode& n) { return pelk::Short(n.TaskRec.Description.view()); }},
     };
 }
 
@@ -143,9 +141,9 @@ void TBoxDwgDocMgrForm::ShowRecord()
     setInShow(true);
     operations::JoinDwgDocParents(operations_, Display(), "", 0);
     const storage::TDwgDocRec& rec = Working()->Rec;
-    setText(docEdit, trimmed(rec.DocID.view()));
-    setText(descriptionEdit, trimmed(rec.Description.view()));
-    setText(fileSpecEdit, trimmed(rec.FileSpec.view()));
+    setText(docEdit, pelk::Short(rec.DocID.view()));
+    setText(descriptionEdit, pelk::Short(rec.Description.view()));
+    setText(fileSpecEdit, pelk::Short(rec.FileSpec.view()));
     // A code outside the list shows the first item, and is stored as it.
     int item = 0;
     for (int k = 0; k < static_cast<int>(std::size(docTypes)); ++k)

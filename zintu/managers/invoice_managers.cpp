@@ -95,8 +95,6 @@ const CalendarButton calendarButtons[] = {
     {dueEdit, "ProjInvDateDuePelkCalSB", "Pick Date Due (from a calendar)"},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 }  // namespace
 
 ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const FormSpec& form,
@@ -137,10 +135,10 @@ void ProjInvManagerForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinProjInvParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
-                                      trimmed(Display()->ProjRec.Description.view())));
+    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+                                      pelk::Short(Display()->ProjRec.Description.view())));
     const storage::TProjInvNode& working = *Working();
-    setText(invoiceEdit, trimmed(working.Rec.InvoiceID.view()));
+    setText(invoiceEdit, pelk::Short(working.Rec.InvoiceID.view()));
     setDate(issuedEdit, working.Rec.DateIssued.view());
     setDate(dueEdit, working.Rec.DateDue.view());
     setText(amountEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(working.Rec.Amount, 10, 2)));

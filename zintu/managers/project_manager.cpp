@@ -91,8 +91,6 @@ const std::vector<ForeignSpec> projForeign{
      QRect(262, 64, 22, 22), QRect(290, 64, 340, 22)},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 // A sort value that sorts nothing: empty, or all dots, blanks or zeros.
 bool emptySortValue(std::string_view text) { return pelk::AllDotsOrSpaces(text) || pelk::AllZeros(text); }
 
@@ -218,21 +216,21 @@ void TBoxProjMgrForm::ShowRecord()
 {
     setInShow(true);
     const auto& rec = Working()->Rec;
-    setText(projIDEdit, trimmed(rec.ProjID.view()));
-    setText(descriptionEdit, trimmed(rec.Description.view()));
+    setText(projIDEdit, pelk::Short(rec.ProjID.view()));
+    setText(descriptionEdit, pelk::Short(rec.Description.view()));
     showLookup(prjClsList, lookupItems(lookups_.PrjClsLookup, &storage::TPrjClsRec::PrjClsID),
                rec.PrjClsID.view());
-    setText(custIDEdit, trimmed(rec.CustID.view()));
+    setText(custIDEdit, pelk::Short(rec.CustID.view()));
     setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.BillingRate, 8, 2)));
     setText(paymentDaysEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.PaymentDays, 6, 0)));
-    setText(poEdit, trimmed(rec.PO.view()));
+    setText(poEdit, pelk::Short(rec.PO.view()));
     showLookup(projStatList, lookupItems(lookups_.ProjStatLookup, &storage::TProjStatRec::ProjStatID),
                rec.ProjStatID.view());
     showLookup(taskTypeList, lookupItems(lookups_.TaskTypeLookup, &storage::TTaskTypeRec::TaskTypeID),
                rec.DefaultTaskTypeID.view());
     showLookup(actTypeList, lookupItems(lookups_.ActTypeLookup, &storage::TActTypeRec::ActTypeID),
                rec.DefaultActTypeID.view());
-    setText(sortValueEdit, trimmed(rec.SortValue.view()));
+    setText(sortValueEdit, pelk::Short(rec.SortValue.view()));
     descLines_.LoadDescMemo(*memo());
     setInShow(false);
     ShowForeign(nullptr);
@@ -260,7 +258,7 @@ bool TBoxProjMgrForm::SaveDescMemo() { return descLines_.SaveDescMemo(*memo(), E
 void TBoxProjMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinProjParents(operations_, Working(), edit == nullptr ? "" : "CustID", 0);
-    foreignLabel(custIDEdit)->setText(common::toQt(trimmed(Working()->CustRec.Description.view())));
+    foreignLabel(custIDEdit)->setText(common::toQt(pelk::Short(Working()->CustRec.Description.view())));
 }
 
 bool TBoxProjMgrForm::ValidateKey()

@@ -49,8 +49,6 @@ const std::vector<ForeignSpec> projPersForeign{
      QRect(176, 32, 22, 22), QRect(228, 32, 184, 22)},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 }  // namespace
 
 TBoxProjPersMgrForm::TBoxProjPersMgrForm(operations::Operations& operations)
@@ -75,9 +73,9 @@ void TBoxProjPersMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinProjPersParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
-                                      trimmed(Display()->ProjRec.Description.view())));
-    setText(personEdit, trimmed(Working()->Rec.PersonID.view()));
+    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+                                      pelk::Short(Display()->ProjRec.Description.view())));
+    setText(personEdit, pelk::Short(Working()->Rec.PersonID.view()));
     setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(Working()->Rec.BillingRate, 8, 2)));
     setInShow(false);
     ShowForeign(nullptr);
@@ -92,7 +90,7 @@ void TBoxProjPersMgrForm::ReadControls()
 void TBoxProjPersMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinProjPersParents(operations_, Working(), edit == nullptr ? "" : "PersonID", 1);
-    foreignLabel(personEdit)->setText(common::toQt(trimmed(Working()->PersonRec.Name.view())));
+    foreignLabel(personEdit)->setText(common::toQt(pelk::Short(Working()->PersonRec.Name.view())));
 }
 
 bool TBoxProjPersMgrForm::ValidateKey()

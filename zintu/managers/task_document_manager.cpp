@@ -48,8 +48,6 @@ const std::vector<ForeignSpec> taskDocForeign{
      QRect(284, 62, 148, 22)},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 }  // namespace
 
 TBoxTaskDocMgrForm::TBoxTaskDocMgrForm(operations::Operations& operations)
@@ -84,11 +82,11 @@ void TBoxTaskDocMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskDocParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
-                                      trimmed(Display()->ProjRec.Description.view())));
-    taskTitleData_->setText(common::toQt(trimmed(Display()->Rec.TaskID.view()) + ": " +
-                                         trimmed(Display()->TaskRec.Description.view())));
-    setText(docEdit, trimmed(Working()->Rec.DocID.view()));
+    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+                                      pelk::Short(Display()->ProjRec.Description.view())));
+    taskTitleData_->setText(common::toQt(pelk::Short(Display()->Rec.TaskID.view()) + ": " +
+                                         pelk::Short(Display()->TaskRec.Description.view())));
+    setText(docEdit, pelk::Short(Working()->Rec.DocID.view()));
     setInShow(false);
     ShowForeign(nullptr);
 }
@@ -98,7 +96,7 @@ void TBoxTaskDocMgrForm::ReadControls() { Working()->Rec.DocID = text(docEdit); 
 void TBoxTaskDocMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinTaskDocParents(operations_, Working(), edit == nullptr ? "" : "DocID", 2);
-    foreignLabel(docEdit)->setText(common::toQt(trimmed(Working()->DwgDocRec.Description.view())));
+    foreignLabel(docEdit)->setText(common::toQt(pelk::Short(Working()->DwgDocRec.Description.view())));
 }
 
 bool TBoxTaskDocMgrForm::ValidateKey()

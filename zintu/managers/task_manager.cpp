@@ -80,13 +80,11 @@ const ChildGridSpec taskDocGridSpec{"TaskDocDG", "Task Document Reference", "Doc
 // The depth of both grids: the task's project and task ID fix their rows.
 constexpr std::uint8_t taskDepth = 2;
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
-std::string timeText(std::string_view hhmm) { return operations::FormatWithMask(trimmed(hhmm), "!00:00;0;_"); }
+std::string timeText(std::string_view hhmm) { return operations::FormatWithMask(pelk::Short(hhmm), "!00:00;0;_"); }
 
 std::string dateText(std::string_view yyyymmdd)
 {
-    const std::string date = trimmed(yyyymmdd);
+    const std::string date = pelk::Short(yyyymmdd);
     if (date.size() != 8) return date;
     return date.substr(4, 2) + "/" + date.substr(6, 2) + "/" + date.substr(0, 4);
 }
@@ -94,20 +92,20 @@ std::string dateText(std::string_view yyyymmdd)
 std::vector<TBoxTaskMgrForm::ActionGrid::Column> actionColumns(const operations::Lookups& lookups)
 {
     const auto actType = [&lookups](const TActionNode& n) {
-        std::string text = trimmed(n.Rec.ActTypeID.view());
+        std::string text = pelk::Short(n.Rec.ActTypeID.view());
         if (lookups.ActTypeLookup)
             for (const storage::TActTypeNode& type : storage::membersOf(lookups.ActTypeLookup.get()))
                 if (pelk::StrMatch(type.Rec.ActTypeID.view(), n.Rec.ActTypeID.view()))
-                    return text + " " + trimmed(type.Rec.Description.view());
+                    return text + " " + pelk::Short(type.Rec.Description.view());
         return text + " ";
     };
     return {
         {{"Date", 11}, [](const TActionNode& n) { return dateText(n.Rec.DateWorked.view()); }},
         {{"Start", 7}, [](const TActionNode& n) { return timeText(n.Rec.StartTime.view()); }},
-        {{"Action ID", 18}, [](const TActionNode& n) { return trimmed(n.Rec.ActionID.view()); }},
-        {{"Person ID", 10}, [](const TActionNode& n) { return trimmed(n.Rec.PersonID.view()); }},
+        {{"Action ID", 18}, [](const TActionNode& n) { return pelk::Short(n.Rec.ActionID.view()); }},
+        {{"Person ID", 10}, [](const TActionNode& n) { return pelk::Short(n.Rec.PersonID.view()); }},
         {{"Stop", 7}, [](const TActionNode& n) { return timeText(n.Rec.StopTime.view()); }},
-        {{"Description", 41}, [](const TActionNode& n) { return trimmed(n.Rec.Description.view()); }},
+        {{"Description", 41}, [](const TActionNode& n) { return pelk::Short(n.Rec.Description.view()); }},
         {{"Total", 7}, [](const TActionNode& n) { return timeText(n.Rec.TotalHours.view()); }},
         // Billed hours that differ from the total stand out.
         {{"Billable", 7}, [](const TActionNode& n) { return timeText(n.Rec.HoursBilled.view()); },
@@ -116,7 +114,7 @@ std::vector<TBoxTaskMgrForm::ActionGrid::Column> actionColumns(const operations:
                                                                                      : shell::CellLook{QColor(Qt::yellow)};
          }},
         // No digits: the title and two blanks, at least 20 pixels.
-        {{"Invoice", 0}, [](const TActionNode& n) { return trimmed(n.Rec.Invoice.view()); }},
+        {{"Invoice", 0}, [](const TActionNode& n) { return pelk::Short(n.Rec.Invoice.view()); }},
         {{"Action Type", 14}, actType},
     };
 }
@@ -124,9 +122,9 @@ std::vector<TBoxTaskMgrForm::ActionGrid::Column> actionColumns(const operations:
 std::vector<TBoxTaskMgrForm::TaskDocGrid::Column> taskDocColumns()
 {
     return {
-        {{"Doc ID", 18}, [](const TTaskDocNode& n) { return trimmed(n.Rec.DocID.view()); }},
-        {{"Description", 41}, [](const TTaskDocNode& n) { return trimmed(n.DwgDocRec.Description.view()); }},
-        {{"File Spec", 41}, [](const TTaskDocNode& n) { return trimmed(n.DwgDocRec.FileSpec.view()); }},
+        {{"Doc ID", 18}, [](const TTaskDocNode& n) { return pelk::Short(n.Rec.DocID.view()); }},
+        {{"Description", 41}, [](const TTaskDocNode& n) { return pelk::Short(n.DwgDocRec.Description.view()); }},
+        {{"File Spec", 41}, [](const TTaskDocNode& n) { return pelk::Short(n.DwgDocRec.FileSpec.view()); }},
     };
 }
 
@@ -191,11 +189,11 @@ void TBoxTaskMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(trimmed(Display()->Rec.ProjID.view()) + ": " +
-                                      trimmed(Display()->ProjRec.Description.view())));
+    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+                                      pelk::Short(Display()->ProjRec.Description.view())));
     const storage::TTaskRec& rec = Working()->Rec;
-    setText(taskEdit, trimmed(rec.TaskID.view()));
-    setText(descriptionEdit, trimmed(rec.Description.view()));
+    setText(taskEdit, pelk::Short(rec.TaskID.view()));
+    setText(descriptionEdit, pelk::Short(rec.Description.view()));
     setDate(dueDateEdit, rec.DueDate.view());
     showLookup(taskTypeList,
                lookupItems(lookups_.TaskTypeLookup, 2,
@@ -210,7 +208,7 @@ void TBoxTaskMgrForm::ShowRecord()
                lookupItems(lookups_.ActTypeLookup, 12,
                            [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),
                rec.DefaultActTypeID.view());
-    setText(sortEdit, trimmed(rec.SortValue.view()));
+    setText(sortEdit, pelk::Short(rec.SortValue.view()));
     setChecked(billableCheck, pelk::StrMatch(rec.IsBillable.view(), "Y"));
     setChecked(workRelatedCheck, pelk::StrMatch(rec.IsWorkRelated.view(), "Y"));
     memoLines_.LoadDescMemo(*memo());

@@ -84,8 +84,6 @@ const std::vector<ForeignSpec> toDoForeign{
      QRect(movesLeft, dueDateTop, 22, 22), QRect(), false},
 };
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 }  // namespace
 
 TBoxToDoMgrForm::TBoxToDoMgrForm(operations::Operations& operations, operations::Lookups& lookups)
@@ -171,13 +169,13 @@ void TBoxToDoMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(trimmed(Display()->Rec.TaskStatID.view()) + ": " +
-                                      trimmed(Display()->TaskStatRec.Description.view())));
+    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.TaskStatID.view()) + ": " +
+                                      pelk::Short(Display()->TaskStatRec.Description.view())));
     const storage::TTaskRec& rec = Working()->Rec;
-    setText(projEdit, trimmed(rec.ProjID.view()));
-    setText(taskEdit, trimmed(rec.TaskID.view()));
-    setText(descriptionEdit, trimmed(rec.Description.view()));
-    setText(dueDateEdit, trimmed(rec.DueDate.view()));
+    setText(projEdit, pelk::Short(rec.ProjID.view()));
+    setText(taskEdit, pelk::Short(rec.TaskID.view()));
+    setText(descriptionEdit, pelk::Short(rec.Description.view()));
+    setText(dueDateEdit, pelk::Short(rec.DueDate.view()));
     showLookup(taskTypeList,
                lookupItems(lookups_.TaskTypeLookup, 2,
                            [](const storage::TTaskTypeNode& n) { return n.Rec.TaskTypeID.view(); }),
@@ -187,7 +185,7 @@ void TBoxToDoMgrForm::ShowRecord()
                lookupItems(lookups_.ActTypeLookup, 12,
                            [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),
                rec.DefaultActTypeID.view());
-    setText(sortEdit, trimmed(rec.SortValue.view()));
+    setText(sortEdit, pelk::Short(rec.SortValue.view()));
     setChecked(billableCheck, pelk::StrMatch(rec.IsBillable.view(), "Y"));
     setChecked(workRelatedCheck, pelk::StrMatch(rec.IsWorkRelated.view(), "Y"));
     memoLines_.LoadDescMemo(*memo());
@@ -214,7 +212,7 @@ void TBoxToDoMgrForm::ShowForeign(const char* edit)
 {
     // The project is no parent key here: join it whatever the depth.
     operations::JoinTaskParents(operations_, Working(), edit == nullptr ? "" : "ProjID", 0);
-    foreignLabel(projEdit)->setText(common::toQt(trimmed(Working()->ProjRec.Description.view())));
+    foreignLabel(projEdit)->setText(common::toQt(pelk::Short(Working()->ProjRec.Description.view())));
 }
 
 bool TBoxToDoMgrForm::ValidateKey()

@@ -21,8 +21,6 @@ namespace {
 
 using storage::Ring;
 
-std::string trimmed(std::string_view text) { return std::string(pelk::withoutTrailingBlanks(text)); }
-
 template <class Node>
 storage::RecordRing<Node> scratch()
 {
@@ -54,8 +52,8 @@ bool nextNumber(std::int32_t highest, std::int32_t limit, std::string_view what,
 {
     if (highest < limit) return true;
     common::ErrorBoxAt(100, 100,
-                       "No " + std::string(what) + " number is left for project " + trimmed(project->Rec.ProjID.view()) +
-                           ".");
+                       "No " + std::string(what) + " number is left for project " +
+                           pelk::Short(project->Rec.ProjID.view()) + ".");
     return false;
 }
 
@@ -118,7 +116,7 @@ bool insertInTransaction(Operations& operations, Node* node, Next next, std::str
         node->Rec.InvoiceID = id;
     if (!storage::TableUnitOf<T>::Insert(operations.storage(), node)) {
         operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
-                                           trimmed(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id);
+                                           pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id);
         return false;
     }
     transaction.commit();
@@ -219,9 +217,9 @@ void DefaultActionTimes(Operations& operations, const Lookups& lookups, const st
 
 std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookups)
 {
-    if (!pelk::AllDotsOrSpaces(configUserID)) return trimmed(configUserID);
+    if (!pelk::AllDotsOrSpaces(configUserID)) return std::string(pelk::withoutTrailingBlanks(configUserID));
     if (!lookups.SystemRecord) return {};
-    return trimmed(lookups.SystemRecord->Rec.DefaultPersonID.view());
+    return pelk::Short(lookups.SystemRecord->Rec.DefaultPersonID.view());
 }
 
 void WeekHourTotals(Operations& operations, std::string_view date, std::string_view currentPersonID,
