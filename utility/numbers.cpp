@@ -410,6 +410,13 @@ std::string StrngRealNormalCommas(double x, std::int32_t w, std::int32_t d)
     return normalised(withoutBlanks(StrngRealCommas(x, w, d)));
 }
 
+std::string commasText(double x, std::int32_t w, std::int32_t d)
+{
+    std::string text = StrngRealCommas(x, w, d);
+    std::erase(text, ' ');
+    return text;
+}
+
 std::string ApplyCommas(std::string_view s)
 {
     s = cutTo(s, 20);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "manager_fixture.h"
+#include "pelk/numbers.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
@@ -59,7 +60,7 @@ public:
             *this, {"ProjPersDG", "Project Person Relationship", "Persons on Project", false}, sampleForm.formKey,
             operations, 1,
             {{{"Person ID", 9}, [](const TProjPersNode& n) { return shell::shortText(n.Rec.PersonID.view()); }},
-             {{"Rate", 10, true}, [](const TProjPersNode& n) { return shell::commasText(n.Rec.BillingRate, 8, 2); }}},
+             {{"Rate", 10, true}, [](const TProjPersNode& n) { return pelk::commasText(n.Rec.BillingRate, 8, 2); }}},
             persons);
         addChildGrid(personsGrid);
 

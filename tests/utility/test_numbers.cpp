@@ -293,7 +293,12 @@ TEST(RealTexts, CommasParensAndDollars)
         EXPECT_EQ(pelk::StrngRealCommas(c.x, c.w, c.d), c.commas);
         EXPECT_EQ(pelk::StrngRealCommasParens(c.x, c.w, c.d), c.parens);
         EXPECT_EQ(pelk::StrngRealCommasDollars(c.x, c.w, c.d), c.dollars);
+        std::string bare = c.commas;
+        std::erase(bare, ' ');
+        EXPECT_EQ(pelk::commasText(c.x, c.w, c.d), bare);
     }
+    EXPECT_EQ(pelk::commasText(-1234.5, 12, 2), "-1,234.50");
+    EXPECT_EQ(pelk::commasText(1234567.891, 20, 0), "1,234,568");
     EXPECT_EQ(pelk::StrngRealNormalCommas(1234.5, 0, 2), "1,234.5");
     EXPECT_EQ(pelk::StrngRealNormalCommas(1000, 0, 2), "1,000");
     EXPECT_THROW(pelk::StrngRealCommas(1, 256, 2), pelk::Error);

@@ -52,6 +52,9 @@ std::string StrngRealCommasParens(double x, std::int32_t w, std::int32_t d);
 std::string StrngRealCommasDollars(double x, std::int32_t w, std::int32_t d);
 std::string StrngRealNormalCommas(double x, std::int32_t w, std::int32_t d);  // 30
 std::string ApplyCommas(std::string_view s);  // s: 20, result: 20
+// StrngRealCommas with every blank removed: "1,234.50" as grids, boxes and
+// reports show a number, whatever width the field has.
+std::string commasText(double x, std::int32_t w, std::int32_t d);
 std::string ImplyDecimal10(double x);         // 10
 std::string StrngMask(char ch, std::int32_t w, std::int32_t d);        // 20
 std::string StrngMaskCommas(char ch, std::int32_t w, std::int32_t d);  // 20

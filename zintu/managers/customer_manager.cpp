@@ -1,6 +1,7 @@
 #include "zintu/managers/customer_manager.h"
 
 #include "pelk/datetime.h"
+#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"
 #include "zintu/shell/launcher.h"
@@ -9,7 +10,6 @@ namespace zintu::managers {
 
 namespace {
 
-using shell::commasText;
 using shell::shortText;
 using storage::TProjInvNode;
 using storage::TProjNode;
@@ -56,9 +56,9 @@ std::vector<TBoxCustMgrForm::ProjectGrid::Column> projectColumns()
         {{"Description", 41}, [](const TProjNode& n) { return shortText(n.Rec.Description.view()); }},
         {{"Prj Cls ID", 6}, [](const TProjNode& n) { return shortText(n.Rec.PrjClsID.view()); }},
         {{"Description", 41}, [](const TProjNode& n) { return shortText(n.PrjClsRec.Description.view()); }},
-        {{"Billing Rate", 11, true}, [](const TProjNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
+        {{"Billing Rate", 11, true}, [](const TProjNode& n) { return pelk::commasText(n.Rec.BillingRate, 8, 2); }},
         {{"PO", 32}, [](const TProjNode& n) { return shortText(n.Rec.PO.view()); }},
-        {{"Payment Days", 9, true}, [](const TProjNode& n) { return commasText(n.Rec.PaymentDays, 6, 0); }},
+        {{"Payment Days", 9, true}, [](const TProjNode& n) { return pelk::commasText(n.Rec.PaymentDays, 6, 0); }},
         {{"Proj Stat ID", 4}, [](const TProjNode& n) { return shortText(n.Rec.ProjStatID.view()); }},
         {{"Description", 41}, [](const TProjNode& n) { return shortText(n.ProjStatRec.Description.view()); }},
         {{"Default Task Type ID", 4}, [](const TProjNode& n) { return shortText(n.Rec.DefaultTaskTypeID.view()); }},
@@ -74,7 +74,7 @@ std::vector<TBoxCustMgrForm::InvoiceGrid::Column> invoiceColumns()
         {{"Invoice ID", 6}, [](const TProjInvNode& n) { return shortText(n.Rec.InvoiceID.view()); }},
         {{"Date Issued", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateIssued.view()); }},
         {{"Date Due", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateDue.view()); }},
-        {{"Amount", 14, true}, [](const TProjInvNode& n) { return commasText(n.Rec.Amount, 10, 2); }},
+        {{"Amount", 14, true}, [](const TProjInvNode& n) { return pelk::commasText(n.Rec.Amount, 10, 2); }},
         {{"Paid", 2, false, true},
          [](const TProjInvNode& n) { return shortText(n.Rec.Paid.view()) == "Y" ? std::string("Y") : std::string(); }},
     };

@@ -141,7 +141,7 @@ void ProjInvManagerForm::ShowRecord()
     setText(invoiceEdit, pelk::Short(working.Rec.InvoiceID.view()));
     setDate(issuedEdit, working.Rec.DateIssued.view());
     setDate(dueEdit, working.Rec.DateDue.view());
-    setText(amountEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(working.Rec.Amount, 10, 2)));
+    setText(amountEdit, pelk::commasText(working.Rec.Amount, 10, 2));
     setChecked(paidCheck, working.Rec.Paid.view().substr(0, 1) == "Y");
     showText();
     setInShow(false);

@@ -25,7 +25,6 @@ namespace zintu::managers {
 
 namespace {
 
-using shell::commasText;
 using shell::shortText;
 using storage::TProjInvNode;
 using storage::TProjPersNode;
@@ -107,7 +106,7 @@ std::vector<TBoxProjMgrForm::TaskGrid::Column> taskColumns()
         {{"Sort (Date)", 18}, [](const TTaskNode& n) { return shortText(n.Rec.SortValue.view()); }},
         {{"Task ID", 10}, [](const TTaskNode& n) { return shortText(n.Rec.TaskID.view()); }},
         {{"Description", 41}, [](const TTaskNode& n) { return shortText(n.Rec.Description.view()); }},
-        {{"Billing Rate", 11, true}, [](const TTaskNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
+        {{"Billing Rate", 11, true}, [](const TTaskNode& n) { return pelk::commasText(n.Rec.BillingRate, 8, 2); }},
         {{"Billable", 2, false, true}, [](const TTaskNode& n) { return checkText(n.Rec.IsBillable.view()); }},
         {{"Work Related", 2, false, true}, [](const TTaskNode& n) { return checkText(n.Rec.IsWorkRelated.view()); }},
         {{"Default Act Type ID", 14}, [](const TTaskNode& n) { return shortText(n.Rec.DefaultActTypeID.view()); }},
@@ -120,7 +119,7 @@ std::vector<TBoxProjMgrForm::InvoiceGrid::Column> invoiceColumns()
         {{"Invoice ID", 6}, [](const TProjInvNode& n) { return shortText(n.Rec.InvoiceID.view()); }},
         {{"Date Issued", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateIssued.view()); }},
         {{"Date Due", 12}, [](const TProjInvNode& n) { return pelk::YMDToMDY(n.Rec.DateDue.view()); }},
-        {{"Amount", 14, true}, [](const TProjInvNode& n) { return commasText(n.Rec.Amount, 10, 2); }},
+        {{"Amount", 14, true}, [](const TProjInvNode& n) { return pelk::commasText(n.Rec.Amount, 10, 2); }},
         {{"Paid", 2, false, true}, [](const TProjInvNode& n) { return checkText(n.Rec.Paid.view()); }},
     };
 }
@@ -130,7 +129,7 @@ std::vector<TBoxProjMgrForm::PersonGrid::Column> personColumns()
     return {
         {{"Person ID", 10}, [](const TProjPersNode& n) { return shortText(n.Rec.PersonID.view()); }},
         {{"Name", 41}, [](const TProjPersNode& n) { return shortText(n.PersonRec.Name.view()); }},
-        {{"Billing Rate", 11, true}, [](const TProjPersNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
+        {{"Billing Rate", 11, true}, [](const TProjPersNode& n) { return pelk::commasText(n.Rec.BillingRate, 8, 2); }},
     };
 }
 
@@ -221,8 +220,8 @@ void TBoxProjMgrForm::ShowRecord()
     showLookup(prjClsList, lookupItems(lookups_.PrjClsLookup, &storage::TPrjClsRec::PrjClsID),
                rec.PrjClsID.view());
     setText(custIDEdit, pelk::Short(rec.CustID.view()));
-    setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.BillingRate, 8, 2)));
-    setText(paymentDaysEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.PaymentDays, 6, 0)));
+    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
+    setText(paymentDaysEdit, pelk::commasText(rec.PaymentDays, 6, 0));
     setText(poEdit, pelk::Short(rec.PO.view()));
     showLookup(projStatList, lookupItems(lookups_.ProjStatLookup, &storage::TProjStatRec::ProjStatID),
                rec.ProjStatID.view());

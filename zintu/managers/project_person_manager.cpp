@@ -76,7 +76,7 @@ void TBoxProjPersMgrForm::ShowRecord()
     titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
     setText(personEdit, pelk::Short(Working()->Rec.PersonID.view()));
-    setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(Working()->Rec.BillingRate, 8, 2)));
+    setText(rateEdit, pelk::commasText(Working()->Rec.BillingRate, 8, 2));
     setInShow(false);
     ShowForeign(nullptr);
 }

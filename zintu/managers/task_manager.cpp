@@ -203,7 +203,7 @@ void TBoxTaskMgrForm::ShowRecord()
                lookupItems(lookups_.TaskStatLookup, 2,
                            [](const storage::TTaskStatNode& n) { return n.Rec.TaskStatID.view(); }),
                rec.TaskStatID.view());
-    setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.BillingRate, 8, 2)));
+    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
     showLookup(actTypeList,
                lookupItems(lookups_.ActTypeLookup, 12,
                            [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),

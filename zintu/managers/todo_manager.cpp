@@ -180,7 +180,7 @@ void TBoxToDoMgrForm::ShowRecord()
                lookupItems(lookups_.TaskTypeLookup, 2,
                            [](const storage::TTaskTypeNode& n) { return n.Rec.TaskTypeID.view(); }),
                rec.TaskTypeID.view());
-    setText(rateEdit, pelk::PurgeSpaces(pelk::StrngRealCommas(rec.BillingRate, 8, 2)));
+    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
     showLookup(actTypeList,
                lookupItems(lookups_.ActTypeLookup, 12,
                            [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),

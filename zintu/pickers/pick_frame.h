@@ -30,6 +30,7 @@
 
 #include "common/message_boxes.h"
 #include "common/qt_text.h"
+#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/dialog_seam.h"
 #include "zintu/operations/catalogue.h"
@@ -532,8 +533,8 @@ private:
             const std::int32_t r = std::min<std::int32_t>(Row(), n);
             const std::int32_t k = std::max<std::int32_t>(1, RingOf<T>::count(page_.form_.Selection.get()));
             return QString("Rec %1 of %2 with %3 selected")
-                .arg(common::toQt(shell::commasText(r, 8, 0)), common::toQt(shell::commasText(n, 8, 0)),
-                     common::toQt(shell::commasText(k, 8, 0)));
+                .arg(common::toQt(pelk::commasText(r, 8, 0)), common::toQt(pelk::commasText(n, 8, 0)),
+                     common::toQt(pelk::commasText(k, 8, 0)));
         }
 
     private:

@@ -19,12 +19,6 @@ namespace zintu::reports {
 
 namespace {
 
-std::string withoutBlanks(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
-
 bool sameRow(const storage::TActionRec& a, const storage::TActionRec& b)
 {
     return a.DateWorked == b.DateWorked && a.StartTime == b.StartTime && a.ProjID == b.ProjID &&
@@ -39,9 +33,9 @@ std::string hoursText(double hours) { return pelk::TotalRealToHHMMWithColon(hour
 
 std::string hoursOrBlank(double hours) { return pelk::TotalRealToHHMMWithColonOrBlank(hours); }
 
-std::string money(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo2Decimal(x), 18, 2)); }
+std::string money(double x) { return pelk::commasText(pelk::RoundTo2Decimal(x), 18, 2); }
 
-std::string percent(double x) { return withoutBlanks(pelk::StrngRealCommas(pelk::RoundTo1Decimal(x), 18, 1)); }
+std::string percent(double x) { return pelk::commasText(pelk::RoundTo1Decimal(x), 18, 1); }
 
 bool keyLess(std::initializer_list<std::pair<std::string_view, std::string_view>> fields)
 {

@@ -158,8 +158,5 @@ constexpr int textDigits(int width) { return (width + 1 < 40 ? width + 1 : 40) +
 
 // A text field without trailing blanks, as grids draw it.
 std::string shortText(std::string_view text);
-// A number right-drawn with thousands commas in the given width and
-// decimals, blanks removed.
-std::string commasText(double value, int width, int decimals);
 
 }  // namespace zintu::shell

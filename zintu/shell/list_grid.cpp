@@ -32,11 +32,6 @@ GridRows::~GridRows() = default;
 
 std::string shortText(std::string_view text) { return pelk::Short(text); }
 
-std::string commasText(double value, int width, int decimals)
-{
-    return pelk::PurgeSpaces(pelk::StrngRealCommas(value, width, decimals));
-}
-
 void guarded(const std::function<void()>& work)
 {
     try {
@@ -399,7 +394,7 @@ QString ListGrid::locationText() const
     if (rows_.memberCount() == 0) return "Rec 0 of 0";
     const std::int32_t n = rowCount_ - visibleRows_;
     const std::int32_t r = std::min<std::int32_t>(row_, n);
-    return QString("Rec %1 of %2").arg(common::toQt(commasText(r, 8, 0)), common::toQt(commasText(n, 8, 0)));
+    return QString("Rec %1 of %2").arg(common::toQt(pelk::commasText(r, 8, 0)), common::toQt(pelk::commasText(n, 8, 0)));
 }
 
 void ListGrid::ShowLocation()

@@ -1,5 +1,7 @@
 #include "zintu/shell/projects_grid.h"
 
+#include "pelk/numbers.h"
+
 namespace zintu::shell {
 
 namespace {
@@ -16,8 +18,8 @@ std::vector<Rows::Column> projectColumns()
         {{"Prj Cls ID", 6}, [](const TProjNode& n) { return shortText(n.Rec.PrjClsID.view()); }},
         {{"Description", 41}, [](const TProjNode& n) { return shortText(n.PrjClsRec.Description.view()); }},
         {{"Cust ID", 22}, [](const TProjNode& n) { return shortText(n.Rec.CustID.view()); }},
-        {{"Billing Rate", 11, true}, [](const TProjNode& n) { return commasText(n.Rec.BillingRate, 8, 2); }},
-        {{"Payment Days", 9, true}, [](const TProjNode& n) { return commasText(n.Rec.PaymentDays, 6, 0); }},
+        {{"Billing Rate", 11, true}, [](const TProjNode& n) { return pelk::commasText(n.Rec.BillingRate, 8, 2); }},
+        {{"Payment Days", 9, true}, [](const TProjNode& n) { return pelk::commasText(n.Rec.PaymentDays, 6, 0); }},
         {{"Proj Stat ID", 4}, [](const TProjNode& n) { return shortText(n.Rec.ProjStatID.view()); }},
         {{"Description", 41}, [](const TProjNode& n) { return shortText(n.ProjStatRec.Description.view()); }},
         {{"Default Task Type ID", 4}, [](const TProjNode& n) { return shortText(n.Rec.DefaultTaskTypeID.view()); }},
