@@ -23,7 +23,7 @@
 #include "pelk/strings.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/shell/help_window.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/window_bounds.h"
 #include "zintu/operations/templates.h"
@@ -31,8 +31,6 @@
 namespace zintu::managers {
 
 namespace {
-
-const QString settingsApp = QStringLiteral("Zintu");
 
 bool canWrite() { return shell::AppEnv == nullptr || shell::AppEnv->CanWrite; }
 
@@ -179,10 +177,10 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
     setMinimumSize(shell::minimumWindowWidth, shell::minimumWindowHeight);
     resize(form.formSize.isValid() ? form.formSize : form.panelSize);
     designBounds_ = shell::KeptBounds(*this);
-    shell::RestoreWindowBounds(*this, settingsApp, settingsApp, form.formKey);
+    shell::RestoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, form.formKey);
 }
 
-ManagerFrame::~ManagerFrame() { shell::StoreWindowBounds(*this, settingsApp, settingsApp, form_.formKey); }
+ManagerFrame::~ManagerFrame() { shell::StoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, form_.formKey); }
 
 QLineEdit* ManagerFrame::edit(const char* name) const { return panel_->findChild<QLineEdit*>(name); }
 QComboBox* ManagerFrame::combo(const char* name) const { return panel_->findChild<QComboBox*>(name); }
@@ -569,7 +567,7 @@ void ManagerFrame::showEvent(QShowEvent* event)
     if (grids_.size() == 1) grids_.front()->useView();
     if (grids_.size() > 1) {
         int page = 0;
-        if (!shell::ReadNotebookPage(settingsApp, settingsApp, form_.formKey, page) || page < 0 ||
+        if (!shell::ReadNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, page) || page < 0 ||
             page >= static_cast<int>(grids_.size()))
             page = 0;
         currentTab_ = page;
@@ -590,7 +588,7 @@ void ManagerFrame::hideEvent(QHideEvent* event)
         shown_ = false;
         if (grids_.size() == 1) grids_.front()->releaseView();
         if (grids_.size() > 1 && currentTab_ >= 0) {
-            shell::WriteNotebookPage(settingsApp, settingsApp, form_.formKey, currentTab_);
+            shell::WriteNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, currentTab_);
             grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
         }
         releaseViews();

@@ -12,13 +12,12 @@
 #include <QVBoxLayout>
 
 #include "zintu/shell/help_window.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 #include "zintu/shell/window_bounds.h"
 
 namespace zintu::pickers {
 
 namespace {
-constexpr const char* kApp = "Zintu";
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 }  // namespace
@@ -37,13 +36,13 @@ TPickForm::TPickForm(const QString& caption, QString formKey, QString helpTopic)
     layout->addWidget(NB);
     DesignBounds = QRect(62, 69, 525, 385);
     shell::ApplyKeptBounds(*this, DesignBounds);
-    shell::RestoreWindowBounds(*this, kApp, kApp, FormKey);
+    shell::RestoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, FormKey);
 }
 
 TPickForm::~TPickForm()
 {
     try {
-        shell::StoreWindowBounds(*this, kApp, kApp, FormKey);
+        shell::StoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, FormKey);
     } catch (...) {
         // Bounds that cannot be written are not worth losing the picks over.
     }

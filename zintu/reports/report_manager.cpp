@@ -31,7 +31,7 @@
 #include "zintu/reports/report_printer.h"
 #include "zintu/reports/report_run.h"
 #include "zintu/shell/launcher.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 #include "zintu/shell/list_grid.h"
 #include "zintu/storage/view_operations.h"
 
@@ -410,8 +410,7 @@ void TBoxRepMgrForm::StartGauge(std::int32_t maximum)
 
 std::string TBoxRepMgrForm::RSBeforePrint() const
 {
-    QString name;
-    shell::ReadRegistryText("Zintu", "Zintu", "Printer", name);
+    const QString name = shell::StoredPrinterName();
     return common::fromQt(name);
 }
 

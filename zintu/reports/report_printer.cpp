@@ -8,7 +8,7 @@
 
 #include "common/qt_text.h"
 #include "platform/report_painter.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 
 namespace zintu::reports {
 
@@ -116,8 +116,7 @@ platform::PageStore TextPageStore(const std::vector<std::string>& lines, const p
 
 bool PrintTextLines(const std::vector<std::string>& lines, std::string& error)
 {
-    QString name;
-    shell::ReadRegistryText("Zintu", "Zintu", "Printer", name);
+    const QString name = shell::StoredPrinterName();
     ReportPrinter& printer = reportPrinter();
     const std::string printerName = common::fromQt(name);
     platform::PageStore store =

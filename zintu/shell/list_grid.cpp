@@ -25,6 +25,7 @@
 #include "pelk/strings.h"
 #include "platform/dialog_seam.h"
 #include "zintu/shell/grid_state.h"
+#include "zintu/shell/program_settings.h"
 
 namespace zintu::shell {
 
@@ -44,7 +45,6 @@ void guarded(const std::function<void()>& work)
 
 namespace {
 
-constexpr const char* kApp = "Zintu";
 constexpr int kCheckGlyph = 227;
 
 
@@ -286,7 +286,7 @@ void ListGrid::setUp()
             pelk::AddIntegerRing(state_.ColumnWidths, width);
             pelk::AddIntegerRing(state_.DefaultWidths, width);
         }
-        state_.LoadColumns(kApp, kApp, formKey_, gridKey_);
+        state_.LoadColumns(settingsApp, settingsApp, formKey_, gridKey_);
         state_.LayoutLoaded = true;
     }
     applyLayout();
@@ -440,7 +440,7 @@ void ListGrid::SaveLayout()
     std::vector<int> widths;
     for (int p : order) widths.push_back(header->sectionSize(header->logicalIndex(p)));
     setRing(state_.ColumnWidths, widths);
-    state_.SaveColumns(kApp, kApp, formKey_, gridKey_);
+    state_.SaveColumns(settingsApp, settingsApp, formKey_, gridKey_);
 }
 
 void ListGrid::RepositionAfterAdd()

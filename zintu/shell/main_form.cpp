@@ -36,7 +36,7 @@
 #include "zintu/shell/grid_state.h"
 #include "zintu/shell/help_window.h"
 #include "zintu/shell/launcher.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 #include "zintu/shell/pelk_env.h"
 #include "zintu/shell/projects_grid.h"
 #include "zintu/shell/record_pages.h"
@@ -46,7 +46,6 @@ namespace zintu::shell {
 
 namespace {
 
-const QString kApp = "Zintu";
 const QString kForm = "MainForm";
 constexpr int actionsTab = 0;
 constexpr int projectsTab = 1;
@@ -160,7 +159,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
 
     Actions->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
     DesignBounds = KeptBounds(*this);
-    RestoreWindowBounds(*this, kApp, kApp, kForm);
+    RestoreWindowBounds(*this, settingsApp, settingsApp, kForm);
     LoadCustomCursor();
     qApp->installEventFilter(this);
 }
@@ -170,7 +169,7 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     Closing = true;
     if (isVisible()) FormHide();
-    StoreWindowBounds(*this, kApp, kApp, kForm);
+    StoreWindowBounds(*this, settingsApp, settingsApp, kForm);
     parts_.lookups.UnloadLookups();
 }
 
@@ -270,7 +269,7 @@ void TMainForm::FormShow()
         Actions->TitleRecord()->Rec.DateWorked = pelk::DateStringYYYYMMDD();
 
     int page = 0;
-    if (!ReadNotebookPage(kApp, kApp, kForm, page) || page < 0 || page > 2) page = 0;
+    if (!ReadNotebookPage(settingsApp, settingsApp, kForm, page) || page < 0 || page > 2) page = 0;
     if (NBTS->currentIndex() == page)
         selectTab(page);
     else
@@ -302,7 +301,7 @@ void TMainForm::FormHide()
 {
     Shown = false;
     Actions->Shown = false;
-    WriteNotebookPage(kApp, kApp, kForm, currentTab_ < 0 ? 0 : currentTab_);
+    WriteNotebookPage(settingsApp, settingsApp, kForm, currentTab_ < 0 ? 0 : currentTab_);
     NBTSChange(currentTab_);
     currentTab_ = -1;
     const QSignalBlocker block(NBTS);
@@ -519,15 +518,15 @@ void TMainForm::PrintSetup1Click()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>();
-        QString stored;
-        if (ReadRegistryText(kApp, kApp, "Printer", stored) && !stored.isEmpty()) printer_->setPrinterName(stored);
+        const QString stored = StoredPrinterName();
+        if (!stored.isEmpty()) printer_->setPrinterName(stored);
     }
     QPrintDialog dialog(printer_.get());
     dialog.setObjectName("PrinterSetupDialog");
     // Whatever the answer, the printer now selected is the one kept.
     platform::dialogs().runModal(dialog);
     const QString name = printer_->printerName();
-    WriteRegistryText(kApp, kApp, "Printer", name);
+    StorePrinterName(name);
     common::InfoBoxAt(100, 100, "Now using printer " + common::fromQt(name) + " for reports.");
 }
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "common/qt_text.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/program_settings.h"
 
 namespace zintu::shell {
 
@@ -11,9 +11,7 @@ namespace {
 
 std::string setting(const char* name)
 {
-    QString text;
-    if (!ReadRegistryText(QStringLiteral("Zintu"), QStringLiteral("Zintu"), QString::fromLatin1(name), text)) return {};
-    return common::fromQt(text);
+    return common::fromQt(ProgramSettingText(QString::fromLatin1(name)));
 }
 
 }  // namespace
