@@ -51,10 +51,10 @@ public:
         managers_.ManageActivities(record, mode, true, post, cancelled);
     }
 
-    void ManageProjPers(zintu::storage::TProjPersNode* record, int mode, bool ignored, bool post,
+    void ManageProjPers(zintu::storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post,
                         bool& cancelled) override
     {
-        managers_.ManageProjPers(record, mode, ignored, post, cancelled);
+        managers_.ManageProjPers(record, mode, fromPickerAdd, post, cancelled);
     }
     // Only a picker's Add opens a reference in add mode.
     void ManageTaskDoc(zintu::storage::TTaskDocNode* record, int mode, bool post, bool& cancelled) override

@@ -52,12 +52,13 @@ public:
         storage::Ring<storage::TProjInvNode>::add(result, *picked);
     }
 
-    void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled) override
+    void ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post,
+                        bool& cancelled) override
     {
         if (manageProjPers)
             manageProjPers(record, mode, post, cancelled);
         else
-            Launcher::ManageProjPers(record, mode, ignored, post, cancelled);
+            Launcher::ManageProjPers(record, mode, fromPickerAdd, post, cancelled);
     }
 
     void PickPerson(storage::TPersonNode*, bool allowAdd, storage::TPersonNode* result, bool& added,

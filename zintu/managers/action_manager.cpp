@@ -141,10 +141,10 @@ TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const o
     setTabOrder(cancelButton(), edit(invoiceEdit));
 }
 
-void TBoxActionMgrForm::ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post,
+void TBoxActionMgrForm::ManageAction(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post,
                                      bool& cancelled)
 {
-    manage(record, mode, ignored, post, cancelled);
+    manage(record, mode, fromPickerAdd, post, cancelled);
 }
 
 void TBoxActionMgrForm::clearOwnKey(storage::TActionNode* node)

@@ -18,7 +18,7 @@ class TBoxActionMgrForm : public ManagerRecords<schema::TableId::Action, schema:
 public:
     TBoxActionMgrForm(operations::Operations& operations, const operations::Lookups& lookups);
 
-    void ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageAction(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     QLabel* taskTitle() const { return taskTitle_; }
     QLabel* actionIDLabel() const { return actionIDLabel_; }

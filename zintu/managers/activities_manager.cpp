@@ -146,10 +146,10 @@ QToolButton* TBoxActMgrForm::keyMove(const char* name) const
     return nullptr;
 }
 
-void TBoxActMgrForm::ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post,
+void TBoxActMgrForm::ManageActivities(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post,
                                       bool& cancelled)
 {
-    manage(record, mode, ignored, post, cancelled);
+    manage(record, mode, fromPickerAdd, post, cancelled);
 }
 
 void TBoxActMgrForm::clearOwnKey(storage::TActionNode* node)

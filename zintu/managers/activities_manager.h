@@ -16,7 +16,7 @@ class TBoxActMgrForm : public ManagerRecords<schema::TableId::Action, schema::Vi
 public:
     TBoxActMgrForm(operations::Operations& operations, const operations::Lookups& lookups);
 
-    void ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageActivities(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     // The moves of the project, task and action ID within the date-and-time
     // order (the start time's are the frame's, F7 among them).

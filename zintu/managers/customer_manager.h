@@ -15,7 +15,7 @@ public:
 
     explicit TBoxCustMgrForm(operations::Operations& operations);
 
-    void ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageCust(storage::TCustNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     ProjectGrid& ProjDG() const { return *projectGrid_; }
     InvoiceGrid& ProjInvDG() const { return *invoiceGrid_; }

@@ -15,7 +15,7 @@ class TBoxDwgDocMgrForm : public ManagerRecords<schema::TableId::DwgDoc, schema:
 public:
     explicit TBoxDwgDocMgrForm(operations::Operations& operations);
 
-    void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     QGroupBox* docTypeGroup() const { return docTypeGroup_; }
     // The item of the radio group selected now, -1 for none.

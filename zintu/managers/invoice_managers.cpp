@@ -219,10 +219,10 @@ TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
     connect(printButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { PrintButtonClick(); }); });
 }
 
-void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post,
+void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,
                                       bool& cancelled)
 {
-    manage(record, mode, ignored, post, cancelled);
+    manage(record, mode, fromPickerAdd, post, cancelled);
 }
 
 void TBoxPrjInvMgrForm::showText() { text_.LoadDescMemo(*memo()); }

@@ -57,7 +57,7 @@ class TBoxPrjInvMgrForm : public ProjInvManagerForm {
 public:
     explicit TBoxPrjInvMgrForm(operations::Operations& operations);
 
-    void ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProjInv(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     QPushButton* printButton() const { return printButton_; }
     // The memo's lines as it shows them, its word wrap included.

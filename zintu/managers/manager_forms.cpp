@@ -19,14 +19,14 @@ namespace {
 // up the chain of dialogs.
 template <class Form, class Node, class Make>
 void serve(Form& form, Make make, void (Form::*entry)(Node*, int, bool, bool, bool&), Node* record, int mode,
-           bool ignored, bool post, bool& cancelled)
+           bool fromPickerAdd, bool post, bool& cancelled)
 {
     if (!form.busy()) {
-        (form.*entry)(record, mode, ignored, post, cancelled);
+        (form.*entry)(record, mode, fromPickerAdd, post, cancelled);
         return;
     }
     std::unique_ptr<Form> further = make();
-    ((*further).*entry)(record, mode, ignored, post, cancelled);
+    ((*further).*entry)(record, mode, fromPickerAdd, post, cancelled);
 }
 
 }  // namespace
@@ -50,46 +50,48 @@ ManagerForms::ManagerForms(operations::Operations& operations, operations::Looku
 
 ManagerForms::~ManagerForms() = default;
 
-void ManagerForms::ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post,
+                                  bool& cancelled)
 {
     serve(*projPers_, [this] { return std::make_unique<TBoxProjPersMgrForm>(operations_); },
-          &TBoxProjPersMgrForm::ManageProjPers, record, mode, ignored, post, cancelled);
+          &TBoxProjPersMgrForm::ManageProjPers, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool fromPickerAdd, bool post,
+                                 bool& cancelled)
 {
     serve(*taskDoc_, [this] { return std::make_unique<TBoxTaskDocMgrForm>(operations_); },
-          &TBoxTaskDocMgrForm::ManageTaskDoc, record, mode, ignored, post, cancelled);
+          &TBoxTaskDocMgrForm::ManageTaskDoc, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageAction(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     serve(*action_, [this] { return std::make_unique<TBoxActionMgrForm>(operations_, lookups_); },
-          &TBoxActionMgrForm::ManageAction, record, mode, ignored, post, cancelled);
+          &TBoxActionMgrForm::ManageAction, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageProj(storage::TProjNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageProj(storage::TProjNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     serve(*proj_, [this] { return std::make_unique<TBoxProjMgrForm>(operations_, lookups_); },
-          &TBoxProjMgrForm::ManageProj, record, mode, ignored, post, cancelled);
+          &TBoxProjMgrForm::ManageProj, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageCust(storage::TCustNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     serve(*cust_, [this] { return std::make_unique<TBoxCustMgrForm>(operations_); }, &TBoxCustMgrForm::ManageCust,
-          record, mode, ignored, post, cancelled);
+          record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     serve(*dwgDoc_, [this] { return std::make_unique<TBoxDwgDocMgrForm>(operations_); },
-          &TBoxDwgDocMgrForm::ManageDwgDoc, record, mode, ignored, post, cancelled);
+          &TBoxDwgDocMgrForm::ManageDwgDoc, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageTask(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageTask(storage::TTaskNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled)
 {
     serve(*task_, [this] { return std::make_unique<TBoxTaskMgrForm>(operations_, lookups_); },
-          &TBoxTaskMgrForm::ManageTask, record, mode, ignored, post, cancelled);
+          &TBoxTaskMgrForm::ManageTask, record, mode, fromPickerAdd, post, cancelled);
 }
 
 void ManagerForms::ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,
@@ -99,17 +101,18 @@ void ManagerForms::ManageInvoice(storage::TProjInvNode* record, int mode, bool f
           &TBoxInvoiceMgrForm::ManageInvoice, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled)
+void ManagerForms::ManageProjInv(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,
+                                 bool& cancelled)
 {
     serve(*prjInv_, [this] { return std::make_unique<TBoxPrjInvMgrForm>(operations_); },
-          &TBoxPrjInvMgrForm::ManageProjInv, record, mode, ignored, post, cancelled);
+          &TBoxPrjInvMgrForm::ManageProjInv, record, mode, fromPickerAdd, post, cancelled);
 }
 
-void ManagerForms::ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post,
+void ManagerForms::ManageActivities(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post,
                                     bool& cancelled)
 {
     serve(*activities_, [this] { return std::make_unique<TBoxActMgrForm>(operations_, lookups_); },
-          &TBoxActMgrForm::ManageActivities, record, mode, ignored, post, cancelled);
+          &TBoxActMgrForm::ManageActivities, record, mode, fromPickerAdd, post, cancelled);
 }
 
 }  // namespace zintu::managers

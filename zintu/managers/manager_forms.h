@@ -32,32 +32,32 @@ public:
     ManagerForms(const ManagerForms&) = delete;
     ManagerForms& operator=(const ManagerForms&) = delete;
 
-    void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
-    void ManageAction(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageAction(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     TBoxProjPersMgrForm& projPersForm() const { return *projPers_; }
     TBoxActionMgrForm& actionForm() const { return *action_; }
-    void ManageActivities(storage::TActionNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageActivities(storage::TActionNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxActMgrForm& activitiesForm() const { return *activities_; }
 
-    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxTaskDocMgrForm& taskDocForm() const { return *taskDoc_; }
 
-    void ManageProj(storage::TProjNode* record, int mode, bool ignored, bool post, bool& cancelled);
-    void ManageCust(storage::TCustNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProj(storage::TProjNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
+    void ManageCust(storage::TCustNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxProjMgrForm& projForm() const { return *proj_; }
     TBoxCustMgrForm& custForm() const { return *cust_; }
 
-    void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
-    void ManageTask(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageDwgDoc(storage::TDwgDocNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
+    void ManageTask(storage::TTaskNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxDwgDocMgrForm& dwgDocForm() const { return *dwgDoc_; }
     TBoxTaskMgrForm& taskForm() const { return *task_; }
 
     // fromPickerAdd: the project invoice picker's Add asked for it.
     void ManageInvoice(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxInvoiceMgrForm& invoiceForm() const { return *invoice_; }
-    void ManageProjInv(storage::TProjInvNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProjInv(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
     TBoxPrjInvMgrForm& prjInvForm() const { return *prjInv_; }
 
     // Nothing opens the to-do manager: it is made and freed with the others

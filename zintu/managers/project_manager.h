@@ -20,7 +20,7 @@ public:
 
     TBoxProjMgrForm(operations::Operations& operations, const operations::Lookups& lookups);
 
-    void ManageProj(storage::TProjNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProj(storage::TProjNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     // Leaving the project ID edit: an empty, dotted, blank or zero sort value
     // becomes the project ID, so a new project sorts by its ID.

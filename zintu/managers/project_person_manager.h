@@ -11,7 +11,7 @@ class TBoxProjPersMgrForm : public ManagerRecords<schema::TableId::ProjPers, sch
 public:
     explicit TBoxProjPersMgrForm(operations::Operations& operations);
 
-    void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
 protected:
     void ShowRecord() override;

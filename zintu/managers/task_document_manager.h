@@ -13,7 +13,7 @@ class TBoxTaskDocMgrForm : public ManagerRecords<schema::TableId::TaskDoc, schem
 public:
     explicit TBoxTaskDocMgrForm(operations::Operations& operations);
 
-    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageTaskDoc(storage::TTaskDocNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     QLabel* taskTitleData() const { return taskTitleData_; }
 

@@ -19,7 +19,7 @@ public:
 
     TBoxTaskMgrForm(operations::Operations& operations, operations::Lookups& lookups);
 
-    void ManageTask(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    void ManageTask(storage::TTaskNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     ActionGrid& actionGrid() const { return *actionGrid_; }
     TaskDocGrid& taskDocGrid() const { return *taskDocGrid_; }

@@ -16,8 +16,8 @@ class TBoxToDoMgrForm : public ManagerRecords<schema::TableId::Task, schema::Vie
 public:
     TBoxToDoMgrForm(operations::Operations& operations, operations::Lookups& lookups);
 
-    // The frame's entry for this form (record, mode, ignored flag, post, cancelled).
-    void manageToDo(storage::TTaskNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    // The frame's entry for this form (record, mode, fromPickerAdd, post, cancelled).
+    void manageToDo(storage::TTaskNode* record, int mode, bool fromPickerAdd, bool post, bool& cancelled);
 
     // The moves by due date, project and task; the sort-value moves are the frame's own.
     void DAPrevDueDateSBClick() { moveAt(dueDateDepth, -1); }

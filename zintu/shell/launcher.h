@@ -35,8 +35,10 @@ public:
     virtual void ManageProjInv(storage::TProjInvNode* record, int mode, bool post, bool& cancelled);
 
     // The project person manager: record is read on entry and overwritten on
-    // OK; the ignored flag is read by no manager.
-    virtual void ManageProjPers(storage::TProjPersNode* record, int mode, bool ignored, bool post, bool& cancelled);
+    // OK. fromPickerAdd: a picker's Add opened it; a record it deleted then
+    // comes back as a cancel, never as the picked record.
+    virtual void ManageProjPers(storage::TProjPersNode* record, int mode, bool fromPickerAdd, bool post,
+                                bool& cancelled);
 
     // Pickers: the context record narrows the list; on OK `result` holds
     // copies of the picked records, in primary-key order.
