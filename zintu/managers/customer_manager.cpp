@@ -22,7 +22,7 @@ const FormSpec custForm{
     .formKey = "BoxCustMgrForm",
     .table = "Cust",
     .windowTopic = "Window_BxCust",
-    .thing = "Customer",
+    .deleteNoun = "Customer",
     .titleCaption = nullptr,
     .panelSize = QSize(600, 204),
     .okBounds = QRect(352, 172, 75, 25),

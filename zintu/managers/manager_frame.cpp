@@ -478,7 +478,7 @@ void ManagerFrame::DADeleteButtonClick()
 {
     if (!deleteButton_->isEnabled() || !editable_ || !canDelete()) return;
     ReadControls();
-    const std::string question = std::string("Delete this ") + form_.thing + "?";
+    const std::string question = std::string("Delete this ") + form_.deleteNoun + "?";
     if (!common::AskYesNoAt(deleteButton_->x() + x() - 80, deleteButton_->y() + y() - 18, question)) return;
     if (!eraseWorking()) return;
     mode_ = DeletedMode;

@@ -94,7 +94,7 @@ struct FormSpec {
     const char* formKey;      // "BoxProjPersMgrForm": the settings key of its bounds
     const char* table;        // "ProjPers": for the help topics of its controls
     const char* windowTopic;  // "Window_BxPrjPer"
-    const char* thing;        // "Project Person Relationship": the Delete questions
+    const char* deleteNoun;   // "Project Person Relationship": the noun of the Delete questions
     const char* titleCaption; // "Proj ID:": the caption before the parent's title
     QSize panelSize;
     QRect okBounds, deleteBounds, cancelBounds;

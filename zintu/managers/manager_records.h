@@ -56,7 +56,7 @@ protected:
         if (mode == DeletedMode) {
             // Deleting without the dialog takes the same rights as its Delete button.
             if (post && canWriteAndDelete() &&
-                common::AskYesNoAt(120, 120, std::string("Delete ") + form().thing + "?"))
+                common::AskYesNoAt(120, 120, std::string("Delete ") + form().deleteNoun + "?"))
                 operations::eraseRecord<T>(operations_, record);
             return;
         }

@@ -47,7 +47,7 @@ const FormSpec projForm{
     .formKey = "BoxProjMgrForm",
     .table = "Proj",
     .windowTopic = "Window_BxProj",
-    .thing = "Project",
+    .deleteNoun = "Project",
     .titleCaption = nullptr,
     .panelSize = QSize(640, 324),
     .okBounds = QRect(392, 292, 75, 25),
