@@ -89,8 +89,9 @@ void Table::Close()
 
 namespace {
 
-// Leaves key entry as the platform did before a move; a pending insert or
-// edit must be posted or cancelled first.
+// Leaves key entry before a move, so that a half-set key never narrows the
+// move; a pending insert or edit must be posted or cancelled first, so that
+// a move never drops typed values.
 void toBrowse(Table::State& s, const schema::IndexDef& index)
 {
     switch (s.mode) {

@@ -53,7 +53,9 @@ enum class DbErrorKind {
     Other,
 };
 
-// The one error of the table object, as the platform's database errors were.
+// The one error of the table object: every failure of the database below it
+// comes out as this type, with a kind callers can test, so one catch at the
+// boundary handles them all.
 class DbError : public std::runtime_error {
 public:
     DbError(DbErrorKind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}

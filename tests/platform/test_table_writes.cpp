@@ -37,7 +37,7 @@ TEST_F(WriteTest, PostStandsOnTheStoredRowAndADuplicateChangesNothing)
     t.setFieldText("TaskID", "T1   ");
     t.setFieldText("DocID", "D2");
     EXPECT_EQ(errorOf([&] { t.Post(); }), DbErrorKind::DuplicateKey);
-    EXPECT_EQ(t.mode(), TableMode::Insert);  // still being filled, as the platform left it
+    EXPECT_EQ(t.mode(), TableMode::Insert);  // still being filled: the typed values stay for a correction
     t.Cancel();
     EXPECT_EQ(t.mode(), TableMode::Browse);
     EXPECT_EQ(walkForward(t), (Keys{"P1/T1/D1", "P1/T1/D2", "P1/T1/D3", "P1/T2/D2", "P2/T1/D1"}));

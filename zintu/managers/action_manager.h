@@ -55,7 +55,7 @@ private:
     void colourBilled();
     void DescMemoChange();
     // Moves the stored action under a new key in one write: the copy first,
-    // then the original's erase; false with nothing changed when either fails.
+    // then the erase under the old key; false with nothing changed when either fails.
     bool moveAction(const storage::TActionNode* moved);
 
     const operations::Lookups& lookups_;

@@ -195,9 +195,10 @@ protected:
     virtual void updateKeyControls(bool exists) {}
 
     // ---- For the managers.
-    // The moves' steps 1 to 3 (the checks, then the record stored; a new or
-    // copied one as before a child-grid road): false when it could not be
-    // stored. Also the first step of a manager's own command that stores.
+    // What every move does before it moves: the checks, then the record
+    // stored (a new or copied one as before a child-grid road), so that no
+    // move leaves typed values behind; false when it could not be stored.
+    // Also the first step of a manager's own command that stores.
     bool storeBeforeMove();
     // The entry's run: shows the dialog modally; false when it ended other than by OK.
     bool runDialog(int mode, bool post);

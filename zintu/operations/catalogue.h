@@ -76,7 +76,7 @@
 
 // The rows that depend on a row of another table: deleting the parent row
 // deletes them first, and copying it copies them too unless Copied is no
-// (time entries, and a customer's projects, stay with the original). The
+// (time entries, and a customer's projects, stay with the copied row). The
 // views walked are derived: every view of the dependant table whose index
 // leads with the fields that name the parent (ZINTU_CATALOGUE_PARENTS_<Table>).
 //                                     Copied

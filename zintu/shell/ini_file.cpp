@@ -37,7 +37,8 @@ IniFile::IniFile(const std::string& path)
         }
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) continue;
-        // The first line of a key counts, as the platform's ini routines read.
+        // A key given twice keeps its first line: a stray copy further down
+        // cannot quietly change a setting above it.
         values_.emplace(entryName(section, text.substr(0, equals)), std::string(trimmed(text.substr(equals + 1))));
     }
 }

@@ -52,7 +52,7 @@ void WriteRegistryText(const QString& app, const QString& app2, const QString& v
 
 // The settings of application `app` (organisation "Pelk"), and the group of
 // a form or grid below it: app2, form key and grid key joined by "/", each
-// cut as the layout keys have always been (20, 20 and 40 characters).
+// cut (20, 20 and 40 characters) so that layouts already kept are found.
 std::unique_ptr<QSettings> layoutSettings(const QString& app);
 QString layoutGroup(const QString& app2, const QString& formKey = {}, const QString& gridKey = {});
 // Value names of a column's order and width: "Column Order0000" and so on.

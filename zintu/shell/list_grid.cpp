@@ -308,7 +308,7 @@ void ListGrid::applyLayout()
     for (int p = 0; p < n; ++p) header->moveSection(header->visualIndex(order[p]), p);
     movingSections_ = false;
     // Widths belong to positions: ColumnWidths[p] is the width of position
-    // ColumnOrder[p], as the layout has always been stored.
+    // ColumnOrder[p], so that layouts already kept read back unchanged.
     for (int p = 0; p < n; ++p) header->resizeSection(header->logicalIndex(order[p]), widths[p]);
 }
 
