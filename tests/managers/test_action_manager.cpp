@@ -389,7 +389,8 @@ TEST_F(ActionManagerTest, ProjectCommandFailingAfterTheCopyKeepsTheOriginal)
         storage::ForcedWriteFailures refused(schema::TableId::Action, 2);
         dialogs.expectError(10, 10,
                             "Cannot Delete this Record\r\nProjID P1\r\nTaskID T1\r\nActionID 2026121408000000\r\n"
-                            "PersonID ANN\r\nDateWorked 20261214\r\nStartTime 0800\r\nActTypeID DESIGN");
+                            "PersonID ANN\r\nDateWorked 20261214\r\nStartTime 0800\r\nActTypeID DESIGN\r\n"
+                            "write refused for a test");
         form.PickProjectButtonClick();
         EXPECT_EQ("P1: Bridge", form.titleData()->text().toStdString());
         EXPECT_EQ("2026121408000000", form.actionIDLabel()->text().toStdString());

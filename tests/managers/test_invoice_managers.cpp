@@ -369,7 +369,8 @@ TEST_F(InvoiceTest, FailedSaveShowsTheBoxAndKeepsTheDialogOpen)
     auto node = stored("P1", "0001");
     onInvoiceForm([&](TBoxInvoiceMgrForm& form) {
         form.edit(invoiceEdit)->setText("0003");
-        dialogs.expectError(10, 10, "Error in Post ProjInv\r\nProjID P1\r\nInvoiceID 0003");
+        dialogs.expectError(10, 10, "Error in Post ProjInv\r\nProjID P1\r\nInvoiceID 0003\r\n"
+                                    "Cannot insert the row in table ProjInv: database is locked");
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

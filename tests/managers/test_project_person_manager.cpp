@@ -316,7 +316,8 @@ TEST_F(ManagerTest, FailedSaveKeepsTheDialogOpen)
     onDialog([&](TBoxProjPersMgrForm& form) {
         form.edit("ProjPersPersonIDEdit")->setText("CAL");
         // The table layer's own box says what was refused.
-        dialogs.expectError(10, 10, "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL");
+        dialogs.expectError(10, 10, "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL\r\n"
+                                    "Cannot insert the row in table ProjPers: database is locked");
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

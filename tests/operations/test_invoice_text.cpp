@@ -250,7 +250,8 @@ TEST_F(InvoiceTextTest, AFailureWhileStoringLeavesEverythingAsItWas)
         {"the old tail",
          "CREATE TRIGGER fail BEFORE DELETE ON PIText WHEN OLD.LineNumber = '0040' "
          "BEGIN SELECT RAISE(ABORT, 'injected'); END",
-         {"Cannot Delete this Record|ProjID P1|InvoiceID 0001|LineNumber 0040",
+         {"Cannot Delete this Record|ProjID P1|InvoiceID 0001|LineNumber 0040|"
+          "Cannot delete the row in table PIText: injected",
           summary + "Cannot Delete this Record|ProjID P1|InvoiceID 0001|LineNumber 0040"}},
         {"an action",
          "CREATE TRIGGER fail BEFORE UPDATE ON Action WHEN OLD.TaskID = 'T2' "

@@ -213,7 +213,8 @@ TEST_F(TableUnitsTest, AWriteBlockedByAnotherUserFails)
     EXPECT_FALSE(UpdateTaskDoc(storage, existing.get()));
     EXPECT_EQ(storage.TaskDocTable->mode(), platform::TableMode::Browse);
 
-    dialogs.expectError(10, 10, boxText("Cannot Delete this Record|ProjID P1|TaskID T1|DocID D1"));
+    dialogs.expectError(10, 10, boxText("Cannot Delete this Record|ProjID P1|TaskID T1|DocID D1|"
+                                        "Cannot delete the row in table TaskDoc: database is locked"));
     EXPECT_FALSE(DeleteTaskDoc(storage, existing.get()));
     dialogs.verifyDone();
     EXPECT_EQ(storage.TaskDocTable->mode(), platform::TableMode::Browse);
@@ -261,7 +262,8 @@ TEST_F(TableUnitsTest, APostThatCanNeitherInsertNorUpdateIsReported)
     direct.holdWriteLock();
     dialogs.expectError(10, 10,
                         boxText("Error in Post Proj|ProjID P1|PrjClsID 0000|CustID |ProjStatID 00|"
-                                "DefaultTaskTypeID 00|DefaultActTypeID |SortValue 00000042"));
+                                "DefaultTaskTypeID 00|DefaultActTypeID |SortValue 00000042|"
+                                "Cannot update the row in table Proj: database is locked"));
     PostProj(storage, node.get());
     dialogs.verifyDone();
     direct.endHold();
@@ -285,7 +287,7 @@ TEST_F(TableUnitsTest, MessagesListTheKeyPart)
              PostTask(s, node.get());
          },
          "Error in Post Task|ProjID P1|TaskID 00000001|DueDate 00000000|TaskTypeID 00|TaskStatID 00|"
-         "DefaultActTypeID DESIGN|SortValue 0000000000000000"},
+         "DefaultActTypeID DESIGN|SortValue 0000000000000000|Cannot insert the row in table Task: database is locked"},
         {"action", [](Storage& s) {
              ActionRing node = TheBaseActionRing();
              node->Rec.ProjID = "P1";
@@ -295,20 +297,21 @@ TEST_F(TableUnitsTest, MessagesListTheKeyPart)
              PostAction(s, node.get());
          },
          "Error in Post Action|ProjID P1|TaskID T1|ActionID 2026121409000000|PersonID ANN|DateWorked 00000000|"
-         "StartTime 0000|ActTypeID "},
+         "StartTime 0000|ActTypeID |Cannot insert the row in table Action: database is locked"},
         {"customer, a blank key", [](Storage& s) {
              CustRing node = TheBaseCustRing();
              node->Rec.CustID = std::string(20, ' ');
              PostCust(s, node.get());
          },
-         "Error in Post Cust|CustID "},
+         "Error in Post Cust|CustID |Cannot insert the row in table Cust: database is locked"},
         {"customer address", [](Storage& s) {
              CustAddRing node = TheBaseCustAddRing();
              node->Rec.CustID = "ACME";
              node->Rec.LineNumber = "0001";
              PostCustAdd(s, node.get());
          },
-         "Error in Post CustAdd|CustID ACME|LineNumber 0001"},
+         "Error in Post CustAdd|CustID ACME|LineNumber 0001|"
+         "Cannot insert the row in table CustAdd: database is locked"},
     };
     direct.holdWriteLock();
     for (const Case& c : cases) {
@@ -328,7 +331,9 @@ TEST_F(TableUnitsTest, WithoutAnEnvironmentTheReportStillShows)
     CustRing node = TheBaseCustRing();
     node->Rec.CustID = "ACME";
     direct.holdWriteLock();
-    dialogs.expectError(10, 10, boxText("Cannot Delete this Record|CustID ACME"));
+    dialogs.expectError(10, 10,
+                        boxText("Cannot Delete this Record|CustID ACME|"
+                                "Cannot delete the row in table Cust: database is locked"));
     EXPECT_FALSE(DeleteCust(storage, node.get()));
     dialogs.verifyDone();
     direct.endHold();

@@ -90,10 +90,21 @@ struct Unit {
 
     enum class Write { Insert, Update };
 
-    static bool write(Storage& storage, const Node& node, Write kind)
+    // Why a database the user may only read refuses a write: the words the
+    // database gives when it is the directory that is read-only, so that
+    // both cases read alike.
+    static constexpr std::string_view readOnlyDatabase = "attempt to write a readonly database";
+
+    // reason: what the database said when it refused the write (none kept
+    // when null).
+    static bool write(Storage& storage, const Node& node, Write kind, std::string* reason = nullptr)
     {
         TableHandle& target = handle(storage);
-        if (!target.CanModify()) return false;
+        if (!target.Active()) return false;
+        if (!target.CanModify()) {
+            if (reason != nullptr) *reason = readOnlyDatabase;
+            return false;
+        }
         const bool found = lookUp(storage, node.Rec);
         if (found != (kind == Write::Update)) return false;
         platform::Table& cursor = target.table();
@@ -107,7 +118,8 @@ struct Unit {
             failWhenForced(table);
             cursor.Post();
             written = true;
-        } catch (const platform::DbError&) {
+        } catch (const platform::DbError& error) {
+            if (reason != nullptr) *reason = error.what();
             cursor.Cancel();
         }
         cursor.Refresh();
@@ -117,16 +129,19 @@ struct Unit {
     static bool remove(Storage& storage, const Node& node)
     {
         TableHandle& target = handle(storage);
-        if (!target.CanModify()) return false;
-        if (!lookUp(storage, node.Rec)) return false;
+        if (!target.Active() || !lookUp(storage, node.Rec)) return false;
+        if (!target.CanModify()) {
+            storage.reportDbError(withReason(message("Cannot Delete this Record", node.Rec), readOnlyDatabase));
+            return false;
+        }
         platform::Table& cursor = target.table();
         bool deleted = false;
         try {
             failWhenForced(table);
             cursor.Delete();
             deleted = true;
-        } catch (const platform::DbError&) {
-            storage.reportDbError(message("Cannot Delete this Record", node.Rec));
+        } catch (const platform::DbError& error) {
+            storage.reportDbError(withReason(message("Cannot Delete this Record", node.Rec), error.what()));
             cursor.Cancel();
         }
         cursor.Refresh();
@@ -136,8 +151,10 @@ struct Unit {
     static bool post(Storage& storage, const Node& node)
     {
         PrimaryForTheWhile inUse(storage, primary);
-        if (write(storage, node, Write::Insert) || write(storage, node, Write::Update)) return true;
-        storage.reportDbError(message("Error in Post " + std::string(schema::table(table).name), node.Rec));
+        std::string reason;
+        if (write(storage, node, Write::Insert, &reason) || write(storage, node, Write::Update, &reason)) return true;
+        storage.reportDbError(
+            withReason(message("Error in Post " + std::string(schema::table(table).name), node.Rec), reason));
         return false;
     }
 
@@ -166,6 +183,17 @@ struct Unit {
             }
         });
         return std::string(pelk::cutTo(text, 255));
+    }
+
+    // The reason the database gave (a read-only file, a full disk) as a
+    // further line: without it the person cannot tell what to mend.
+    static std::string withReason(std::string text, std::string_view reason)
+    {
+        if (!reason.empty()) {
+            text += '|';
+            text += reason;
+        }
+        return text;
     }
 };
 
