@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include "pelk/strings.h"
 #include "qt_application.h"
 #include "support/office_fixture.h"
 #include "zintu/managers/manager_forms.h"
@@ -31,6 +32,8 @@ public:
     bool lastDocumentAllowAdd = false;
     std::vector<std::string> taskDocsToPick;   // DocIDs of the context's task
     int taskDocPicks = 0;
+    bool lastTaskDocAllowAdd = true;
+    std::string lastTaskDocContext;            // "ProjID|TaskID" of the last task document pick
     std::vector<std::string> tasksToPick;      // TaskIDs of the context's project
     int taskPicks = 0;
     std::vector<std::string> actionsToPick;    // ActionIDs of the context's task
@@ -53,10 +56,13 @@ public:
             storage::Ring<storage::TDwgDocNode>::add(result, *picked);
         }
     }
-    void PickTaskDoc(storage::TTaskDocNode* context, bool, storage::TTaskDocNode* result, bool& added,
+    void PickTaskDoc(storage::TTaskDocNode* context, bool allowAdd, storage::TTaskDocNode* result, bool& added,
                      bool& nothingPicked) override
     {
         ++taskDocPicks;
+        lastTaskDocAllowAdd = allowAdd;
+        lastTaskDocContext = std::string(pelk::withoutTrailingBlanks(context->Rec.ProjID.view())) + "|" +
+                             std::string(pelk::withoutTrailingBlanks(context->Rec.TaskID.view()));
         added = false;
         nothingPicked = taskDocsToPick.empty();
         for (const std::string& id : taskDocsToPick) {

@@ -142,6 +142,47 @@ TEST_F(TaskDocManagerTest, NextStaysWithinTheTask)
     EXPECT_TRUE(cancelled);
 }
 
+// Ctrl+F7 and the Pick button open the task's own references without Add;
+// the dialog moves to the one picked. A new reference shows no Pick.
+TEST_F(TaskDocManagerTest, PickMovesToThePickedReference)
+{
+    auto node = taskDocRecord("P1", "T1", "D1");
+    launcher.taskDocsToPick = {"D2"};
+    onForm([&](TBoxTaskDocMgrForm& form) {
+        QToolButton* pick = form.pickButton();
+        ASSERT_NE(nullptr, pick);
+        EXPECT_EQ("DAPickDocIDSB", pick->objectName().toStdString());
+        EXPECT_EQ("Pick Doc ID", pick->toolTip().toStdString());
+        EXPECT_TRUE(pick->isVisible());
+        EXPECT_FALSE(pick->geometry().intersects(form.prevButton()->geometry()));
+        EXPECT_FALSE(pick->geometry().intersects(form.nextButton()->geometry()));
+        EXPECT_FALSE(form.nextButton()->geometry().intersects(form.foreignLabel(docEdit)->geometry()));
+        QTest::keyClick(&form, Qt::Key_F7, Qt::ControlModifier);
+        EXPECT_EQ(1, launcher.taskDocPicks);
+        EXPECT_FALSE(launcher.lastTaskDocAllowAdd);
+        EXPECT_EQ("P1|T1", launcher.lastTaskDocContext);
+        EXPECT_EQ("D2", form.edit(docEdit)->text().toStdString());
+        EXPECT_EQ("Load table", form.foreignLabel(docEdit)->text().toStdString());
+        launcher.taskDocsToPick = {"D1"};
+        pick->click();
+        EXPECT_EQ(2, launcher.taskDocPicks);
+        EXPECT_EQ("D1", form.edit(docEdit)->text().toStdString());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageTaskDoc(node.get(), EditMode, false, true, cancelled);
+    EXPECT_EQ("P1|T1|D1 P1|T1|D2 P1|T2|D1 P2|T1|D1", taskDocs());
+
+    auto added = taskDocRecord("P1", "T2", "");
+    launcher.documentsToPick.clear();
+    onForm([&](TBoxTaskDocMgrForm& form) {
+        EXPECT_FALSE(form.pickButton()->isVisible());
+        form.reject();
+    });
+    forms->ManageTaskDoc(added.get(), AddMode, false, true, cancelled);
+    EXPECT_EQ(2, launcher.taskDocPicks);
+}
+
 TEST_F(TaskDocManagerTest, DeleteErasesTheReferenceAlone)
 {
     auto node = taskDocRecord("P1", "T1", "D2");

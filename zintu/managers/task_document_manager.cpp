@@ -34,6 +34,9 @@ const FormSpec taskDocForm{
     "DANextDocIDSB",
     "Next Doc ID",
     QRect(232, 62, 22, 22),
+    QRect(280, 62, 22, 22),
+    "DAPickDocIDSB",
+    "Pick Doc ID",
     QRect(256, 62, 22, 22),
 };
 
@@ -45,7 +48,7 @@ const std::vector<ControlSpec> taskDocControls{
 // The key's picker sits where Prev is shown for an existing reference.
 const std::vector<ForeignSpec> taskDocForeign{
     {docEdit, "TaskDocDocIDPickerSB", "Pick Doc ID (from a table)", "TaskDocDocIDForeignLabel", QRect(232, 62, 22, 22),
-     QRect(284, 62, 148, 22)},
+     QRect(308, 62, 124, 22)},
 };
 
 }  // namespace
@@ -118,6 +121,17 @@ void TBoxTaskDocMgrForm::openPicker(const char*)
     if (!pickFirst(*document, true, &shell::Launcher::PickDwgDoc, *document)) return;
     Working()->Rec.DocID = document->Rec.DocID;
     ShowRecord();
+}
+
+// The task's own references only: the picker gets the whole record as its
+// context, and adds nothing here.
+bool TBoxTaskDocMgrForm::pickWorking()
+{
+    storage::RecordRing<storage::TTaskDocNode> picked = storage::Ring<storage::TTaskDocNode>::theBase();
+    if (!pickFirst(*Working(), false, &shell::Launcher::PickTaskDoc, *picked)) return false;
+    Working()->Rec.DocID = picked->Rec.DocID;
+    operations::FetchTaskDoc(operations_, Working());
+    return true;
 }
 
 }  // namespace zintu::managers

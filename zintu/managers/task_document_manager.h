@@ -1,7 +1,7 @@
 #pragma once
 // The task document manager: one reference of a task to a document. The
 // task is fixed by the caller; the dialog edits the document's ID only, and
-// Prev and Next move through the documents of the same task.
+// Prev, Pick and Next move through the documents of the same task.
 #include "zintu/managers/manager_records.h"
 
 class QLabel;
@@ -26,6 +26,7 @@ protected:
     void clearOwnKey(storage::TTaskDocNode* node) override;
     void copyParentKey(storage::TTaskDocNode* to, const storage::TTaskDocNode* from) override;
     std::uint8_t parentDepth() const override { return 2; }
+    bool pickWorking() override;
 
 private:
     QLabel* taskTitleData_ = nullptr;
