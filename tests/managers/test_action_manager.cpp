@@ -266,6 +266,30 @@ TEST_F(ActionManagerTest, DescriptionFollowsTheMemo)
               lines());
 }
 
+// The read-only description is wider than its edit: shown, and again when
+// it follows the memo, it shows its start (the cursor stands before it).
+TEST_F(ActionManagerTest, LongDescriptionShowsItsStart)
+{
+    direct.run("UPDATE Action SET Description = 'Survey of the north pier footings, west' "
+               "WHERE ActionID = '2026121410000000'");
+    auto node = action("P1", "T2", "2026121410000000");
+    onAction([&](TBoxActionMgrForm& form) {
+        QLineEdit* description = form.edit("ActionDescriptionEdit");
+        ASSERT_GT(description->fontMetrics().horizontalAdvance(description->text()), description->width());
+        EXPECT_EQ(0, description->cursorPosition());
+        form.memo()->selectAll();
+        QTest::keyClicks(form.memo(), "Footings of the west pier, measured again");
+        EXPECT_EQ("Footings of the west pier, measured agai", description->text().toStdString());
+        EXPECT_EQ(0, description->cursorPosition());
+        const QImage shot = description->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save("/tmp/zintu-action-description.png");
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+}
+
 TEST_F(ActionManagerTest, LeavingTheTypeListFillsAnEmptyMemo)
 {
     auto node = action("P1", "T2", "2026121410000000");

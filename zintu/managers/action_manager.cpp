@@ -60,11 +60,13 @@ const std::vector<ControlSpec> actionControls{
     {dateEdit, "Date", "DateWorked", 8, false, QRect(84, 84, 100, 22), ControlKind::DateEdit},
     {startEdit, "Start Time", "StartTime", 5, false, QRect(84, 112, 56, 22)},
     {stopEdit, "Stop Time", "StopTime", 5, false, QRect(84, 140, 56, 22)},
-    {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22)},
-    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22)},
+    {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22), ControlKind::Edit, false, "Total Hours"},
+    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22), ControlKind::Edit, false,
+     "Hours Billed"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(262, 112, 226, 22)},
     {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(84, 224, 56, 22)},
-    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(262, 84, 226, 22), ControlKind::Combo},
+    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(262, 84, 226, 22), ControlKind::Combo, false,
+     "Act Type ID"},
     // Below the description it makes: no label of its own, and F1 there gives the window's topic.
     {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
@@ -123,8 +125,6 @@ TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const o
     connect(projectButton_, &QPushButton::clicked, this, &TBoxActionMgrForm::PickProjectButtonClick);
 
     for (const char* time : {startEdit, stopEdit, billedEdit}) edit(time)->setInputMask(actionTimeMask);
-    edit(totalEdit)->setToolTip("Total Hours");
-    edit(billedEdit)->setToolTip("Hours Billed");
     connect(edit(billedEdit), &QLineEdit::textChanged, this, [this] {
         if (!inShow()) colourBilled();
     });
@@ -201,7 +201,7 @@ void TBoxActionMgrForm::ShowRecord()
     setDate(dateEdit, working->Rec.DateWorked.view());
     showTime(startEdit, working->Rec.StartTime.view());
     showTime(stopEdit, working->Rec.StopTime.view());
-    setText(descriptionEdit, pelk::Short(working->Rec.Description.view()));
+    showDescription(pelk::Short(working->Rec.Description.view()));
 
     ActionHours hours{working->Rec.StartTime.str(), working->Rec.StopTime.str(), working->Rec.TotalHours.str(),
                       working->Rec.HoursBilled.str()};
@@ -284,7 +284,15 @@ void TBoxActionMgrForm::ActionInvoiceEditDblClick()
 void TBoxActionMgrForm::DescMemoChange()
 {
     if (inShow()) return;
-    setText(descriptionEdit, DescriptionFromMemo(common::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
+    showDescription(DescriptionFromMemo(common::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
+}
+
+// Never typed, so nothing wants the cursor at its end: the start of the text
+// is what says what the action was.
+void TBoxActionMgrForm::showDescription(std::string_view text)
+{
+    setText(descriptionEdit, text);
+    edit(descriptionEdit)->setCursorPosition(0);
 }
 
 void TBoxActionMgrForm::ActionActTypeIDCboBxExit()

@@ -54,6 +54,7 @@ private:
     void showTime(const char* edit, std::string_view hhmm);
     void colourBilled();
     void DescMemoChange();
+    void showDescription(std::string_view text);
     // Moves the stored action under a new key in one write: the copy first,
     // then the erase under the old key; false with nothing changed when either fails.
     bool moveAction(const storage::TActionNode* moved);

@@ -60,10 +60,12 @@ const std::vector<ControlSpec> activitiesControls{
     {personEdit, "Person ID", "PersonID", 8, true, QRect(80, 116, 76, 22)},
     {startEdit, "Start Time", "StartTime", 5, false, QRect(80, 144, 56, 22)},
     {stopEdit, "Stop Time", "StopTime", 5, false, QRect(290, 144, 56, 22)},
-    {totalEdit, "Total", "TotalHours", 5, false, QRect(80, 172, 56, 22)},
-    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(290, 172, 56, 22)},
+    {totalEdit, "Total", "TotalHours", 5, false, QRect(80, 172, 56, 22), ControlKind::Edit, false, "Total Hours"},
+    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(290, 172, 56, 22), ControlKind::Edit, false,
+     "Hours Billed"},
     {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(80, 200, 56, 22)},
-    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(290, 200, 200, 22), ControlKind::Combo},
+    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(290, 200, 200, 22), ControlKind::Combo, false,
+     "Act Type ID"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(80, 228, 410, 22)},
     {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
 };
@@ -101,8 +103,6 @@ TBoxActMgrForm::TBoxActMgrForm(operations::Operations& operations, const operati
 {
     titleData()->setObjectName("DADateWorkedTitleData");
     for (const char* time : {startEdit, stopEdit, totalEdit, billedEdit}) edit(time)->setInputMask(actionTimeMask);
-    edit(totalEdit)->setToolTip("Total Hours");
-    edit(billedEdit)->setToolTip("Hours Billed");
 
     QWidget* panel = edit(projEdit)->parentWidget();
     for (const KeyMoves& row : keyMoveRows) {

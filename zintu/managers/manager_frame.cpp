@@ -126,7 +126,7 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
         }
         }
         control->setObjectName(spec.name);
-        control->setToolTip(spec.label);
+        control->setToolTip(spec.hint != nullptr ? spec.hint : spec.label);
         control->setGeometry(spec.bounds);
         control->installEventFilter(this);
     }

@@ -75,6 +75,7 @@ struct ControlSpec {
     QRect bounds;        // within the top panel
     ControlKind kind = ControlKind::Edit;
     bool labelAbove = false;  // the label stands above the control, not left of it
+    const char* hint = nullptr;  // its hint where it says more than the label; null: the label
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.

@@ -69,14 +69,15 @@ const FormSpec projForm{
 
 // name, label, field, length (a list's: its ID's width), upper case, bounds in the panel, kind
 const std::vector<ControlSpec> projControls{
-    {projIDEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 82, 22)},
+    {projIDEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 82, 22), ControlKind::Edit, false, "Project ID"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(340, 8, 290, 22)},
     {sortValueEdit, "Sort Value", "SortValue", 8, true, QRect(100, 36, 82, 22)},
     {prjClsList, "Prj Cls ID", "PrjClsID", 4, false, QRect(340, 36, 290, 22), ControlKind::Combo},
     {custIDEdit, "Cust ID", "CustID", 20, true, QRect(100, 64, 160, 22)},
-    {rateEdit, "Rate", "BillingRate", 12, true, QRect(100, 92, 90, 22)},
-    {paymentDaysEdit, "Terms", "PaymentDays", 10, true, QRect(240, 92, 60, 22)},
-    {poEdit, "PO", "PO", 30, false, QRect(340, 92, 290, 22)},
+    {rateEdit, "Rate", "BillingRate", 12, true, QRect(100, 92, 90, 22), ControlKind::Edit, false, "Billing Rate"},
+    {paymentDaysEdit, "Terms", "PaymentDays", 10, true, QRect(240, 92, 60, 22), ControlKind::Edit, false,
+     "Payment Days when Invoices are Due"},
+    {poEdit, "PO", "PO", 30, false, QRect(340, 92, 290, 22), ControlKind::Edit, false, "Customer PO"},
     {projStatList, "Proj Stat ID", "ProjStatID", 2, false, QRect(100, 120, 200, 22), ControlKind::Combo},
     {taskTypeList, "Default Task Type ID", "DefaultTaskTypeID", 2, false, QRect(440, 120, 190, 22),
      ControlKind::Combo},

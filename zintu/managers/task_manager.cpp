@@ -68,7 +68,7 @@ const std::vector<ControlSpec> taskControls{
     {taskStatList, "Status", "TaskStatID", 2, false, QRect(136, 134, 300, 22), ControlKind::Combo},
     {actTypeList, "Default Act Type ID", "DefaultActTypeID", 12, false, QRect(136, 160, 340, 22), ControlKind::Combo},
     {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(566, 56, 88, 22)},
-    {sortEdit, "Sort (Date)", "SortValue", 16, true, QRect(566, 82, 88, 22)},
+    {sortEdit, "Sort (Date)", "SortValue", 16, true, QRect(566, 82, 88, 22), ControlKind::Edit, false, "Sort Value"},
     {billableCheck, "Is Billable", "IsBillable", 1, false, QRect(486, 108, 168, 22), ControlKind::Check},
     {workRelatedCheck, "Is Work Related", "IsWorkRelated", 1, false, QRect(486, 134, 168, 22), ControlKind::Check},
     {"DescMemo", "Description", nullptr, 0, false, QRect(136, 188, 330, 58), ControlKind::Memo},
