@@ -103,6 +103,13 @@ std::string dateText(std::int64_t days)
 
 bool isWorkingDay(std::int64_t days) { return ((days % 7) + 7 + 3) % 7 < 5; }  // 1970-01-01 was a Thursday
 
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 // A prefix before a number text. ("T" + text trips a false -Wrestrict
 // warning of GCC 12 in optimised builds.)
 std::string prefixed(std::string_view prefix, const std::string& rest)
@@ -249,7 +256,8 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
     std::vector<std::string> customerIds;
     for (int c = 0; c < customers; ++c) {
         const std::string word(random.pick(companyWords));
-        const std::string id = word.substr(0, 6) + digits(c + 1, 4);
+        // Upper case, as the program's ID edit stores what is typed.
+        const std::string id = upperCase(word.substr(0, 6)) + digits(c + 1, 4);
         customerIds.push_back(id);
         cust.begin().text("CustID", id).text("Description", word + " " + std::string(random.pick(companyKinds))).post();
         const std::string lines[] = {std::to_string(1 + random.below(200)) + " " + std::string(random.pick(familyNames)) + " Street",

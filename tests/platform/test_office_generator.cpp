@@ -54,4 +54,45 @@ TEST(OfficeGenerator, TheSameSeedGivesTheSameOffice)
     EXPECT_NE(text, contents(c));
 }
 
+// An ID whose edit takes upper case only is stored in upper case: a
+// newcomer who types an ID from a list finds it.
+TEST(OfficeGenerator, IdsAreWhatTheirEditsStore)
+{
+    struct Row {
+        zintu::schema::TableId table;
+        const char* field;
+    };
+    using zintu::schema::TableId;
+    const Row table[] = {{TableId::Cust, "CustID"},     {TableId::Proj, "ProjID"},     {TableId::Proj, "CustID"},
+                         {TableId::Task, "TaskID"},     {TableId::Person, "PersonID"}, {TableId::DwgDoc, "DocID"},
+                         {TableId::Period, "PeriodID"}, {TableId::ProjInv, "InvoiceID"},
+                         {TableId::Action, "Invoice"}};
+    zintu::tools::OfficeSize size;
+    size.persons = 6;
+    size.years = 2;
+    size.actions = 700;
+    TempDirectory directory;
+    Database db(directory.path(), Database::OpenMode::Create);
+    zintu::tools::generateOffice(db, size);
+    for (const Row& row : table) {
+        const zintu::schema::TableDef& def = zintu::schema::table(row.table);
+        SCOPED_TRACE(std::string(def.name) + "." + row.field);
+        int field = -1;
+        for (std::size_t f = 0; f < def.fields.size(); ++f)
+            if (def.fields[f].name == std::string_view(row.field)) field = static_cast<int>(f);
+        ASSERT_GE(field, 0);
+        Table t(db, def.primary().view);
+        t.Open();
+        int seen = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++seen) {
+            const std::string value = t.fieldText(field);
+            std::string upper = value;
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            ASSERT_EQ(upper, value);
+        }
+        EXPECT_GT(seen, 0);
+    }
+}
+
 }  // namespace
