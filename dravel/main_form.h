@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include "common/configuration.h"
+#include "common/other_user.h"
 #include "dravel/operations.h"
 #include "dravel/password.h"
 #include "dravel/table_list.h"
@@ -125,7 +126,7 @@ public:
     // Shown in the position label while another user of the data directory
     // keeps a run waiting (the label is narrow: its hint says it whole).
     static constexpr const char* WaitingText = "Waiting for another user";
-    static constexpr const char* WaitingHint = "Waiting for another user of the data directory to finish";
+    static constexpr const char* WaitingHint = common::WaitingForOtherUser;
 
 protected:
     void showEvent(QShowEvent* event) override;

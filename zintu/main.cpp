@@ -1,7 +1,10 @@
 // zintu: the main program. Started with the configuration's arguments
 // ("SHARE=/data/dir/", "USER=id", "CONFIG=file"), it opens its main window
-// on that data directory.
+// on that data directory; "--help" prints its usage. A start that cannot go
+// on (no display, a damaged or missing database) says why and ends with 1.
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "common/qt_dialogs.h"
 #include "common/qt_text.h"
 #include "platform/dialog_seam.h"
+#include "platform/statement_watch.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
@@ -104,20 +108,28 @@ private:
     zintu::reports::TBoxRepMgrForm* reportManager_ = nullptr;
 };
 
-}  // namespace
+// Every event handler of the program catches what it throws; one that does
+// not is shown as they show it, instead of unwinding through Qt's loop.
+class ZintuApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            zintu::platform::dialogs().setBusyCursor(false);
+            zintu::common::ErrorBoxAt(10, 10, error.what());
+            return false;
+        }
+    }
+};
 
-int main(int argc, char** argv)
+// The run on a data directory: its check, the main window, the message loop.
+int RunProgram(QApplication& app, const std::vector<std::string>& arguments, const std::string& programFile)
 {
     using namespace zintu;
 
-    QApplication app(argc, argv);
-    common::QtDialogSeam seam;
-    platform::ScopedDialogs dialogs(seam);
-
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::string programFile = common::pathFromQt(QCoreApplication::applicationFilePath());
-    // A report written to a PDF file, without a window.
-    if (reports::HasReportPdfSwitch(arguments)) return reports::RunReportToPdf(arguments, programFile, std::cerr);
     shell::ZintuConfiguration configuration;
     configuration.LoadConfiguration(arguments, programFile);
     shell::SaveLayoutEnabled = true;
@@ -128,14 +140,21 @@ int main(int argc, char** argv)
     shell::TList_Env projectsState;
     shell::TList_Env actionsState;
     QApplication::setApplicationName("Pelk Work Management Program");
+    // An end-to-end test drives the program through its standard input,
+    // the boxes of a failing start included.
+    std::unique_ptr<shell::RemoteControl> remote;
+    if (shell::RemoteControl::Requested()) remote = std::make_unique<shell::RemoteControl>();
 
     shell::TPelk_Env environment(configuration, storage, arguments, programFile);
     operations.setEnvironment(&environment);
-    const std::string problem = shell::DataDirectoryProblem(storage);
-    if (!problem.empty()) {
-        common::ErrorBoxAt(10, 10, problem);
+    shell::StartWait wait(shell::MainDatabasePath(storage));
+    if (const std::string problem = shell::DataDirectoryProblem(storage, &wait); !problem.empty()) {
+        shell::ShowStartError(problem);
         return 1;
     }
+    // Reading is all a read-only data directory allows: said once, here.
+    if (const std::string readOnly = shell::ReadOnlyDataDirectory(storage); !readOnly.empty())
+        shell::ShowStartInformation(readOnly);
 
     // The pick pages' grid-state objects, and the launcher that opens the
     // pickers and managers.
@@ -159,14 +178,66 @@ int main(int argc, char** argv)
         launcher.setReportManager(&reportManager);
         struct Forget {
             ProgramLauncher& launcher;
-            ~Forget() { launcher.setReportManager(nullptr); }
-        } forget{launcher};
-        // An end-to-end test drives the program through its standard input.
-        if (shell::RemoteControl::Requested()) new shell::RemoteControl(window);
-        window.show();
-        result = app.exec();
+            shell::RemoteControl* remote;
+            ~Forget()
+            {
+                launcher.setReportManager(nullptr);
+                if (remote) remote->setWindow(nullptr);
+            }
+        } forget{launcher, remote.get()};
+        if (remote) remote->setWindow(&window);
+        {
+            // The first showing reads the lookups: another user holding the
+            // database is waited for as during the check.
+            platform::StatementWatch watch(storage.ShareDatabase->connection(), nullptr,
+                                           [&wait] { return wait.keepWaiting(); });
+            window.show();
+        }
+        if (!window.StartFailure().empty()) {
+            window.hide();
+            shell::ShowStartError(shell::StartFailureText(storage, window.StartFailure()));
+            result = 1;
+        } else {
+            result = app.exec();
+        }
         window.hide();
     }
     storage.CloseAllTables();
     return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zintu;
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (shell::HasHelpSwitch(arguments)) {
+        std::cout << shell::ProgramUsage();
+        return 0;
+    }
+    const bool reportPdf = reports::HasReportPdfSwitch(arguments);
+    // A report written to a file needs no screen.
+    if (reportPdf && !shell::NoDisplayProblem().empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const std::string problem = shell::NoDisplayProblem(); !problem.empty()) {
+        std::cerr << problem << std::endl;
+        return 1;
+    }
+    std::optional<shell::DisplayStart> displayStart(std::in_place);
+    ZintuApplication app(argc, argv);
+    displayStart.reset();
+    common::QtDialogSeam seam;
+    platform::ScopedDialogs dialogs(seam);
+
+    const std::string programFile = common::pathFromQt(QCoreApplication::applicationFilePath());
+    // A report written to a PDF file, without a window.
+    if (reportPdf) return reports::RunReportToPdf(arguments, programFile, std::cerr);
+    try {
+        return RunProgram(app, arguments, programFile);
+    } catch (const std::exception& error) {
+        // Whatever the start let out ends it, said as every start failure is.
+        shell::ShowStartError(std::string("Zintu cannot go on.|") + error.what());
+        return 1;
+    }
 }

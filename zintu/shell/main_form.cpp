@@ -229,7 +229,18 @@ void TMainForm::command(const std::function<void()>& work)
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!Shown) command([this] { FormShow(); });
+    if (Shown) return;
+    if (ShownOnce) {
+        command([this] { FormShow(); });
+        return;
+    }
+    // The first showing ends the start: what fails here is the start's
+    // failure, which the program reports before it ends.
+    try {
+        FormShow();
+    } catch (const std::exception& error) {
+        startFailure_ = error.what();
+    }
 }
 
 void TMainForm::FormShow()

@@ -71,6 +71,10 @@ public:
 
     bool Shown = false;
     bool ShownOnce = false;
+    // Why the first showing failed (the lookups could not be read); empty
+    // when it did not. The start then ends instead of running on with a
+    // window that lacks its lookups.
+    const std::string& StartFailure() const { return startFailure_; }
     bool Closing = false;
     bool ShiftDown = false;
     bool AltDown = false;
@@ -143,6 +147,7 @@ private:
     int longOperations_ = 0;
     // The printer the reports use, as Print Setup left it; made on first use.
     std::unique_ptr<QPrinter> printer_;
+    std::string startFailure_;
 };
 
 // Registers the program's own cursor "MAKEREL" as the screen's cursor 1.
@@ -154,3 +159,4 @@ QCursor ScreenCursor(int number);
 std::string MainCaption(std::string_view configUserID, std::string_view defaultPersonID);
 
 }  // namespace zintu::shell
+

@@ -1,8 +1,13 @@
 #pragma once
-// What the start of the main program checks before any window opens: the
-// data directory holds zintu.db with every table. The main program never
-// makes either; the maintenance program does.
+// What the start of the main program checks before any window opens: a
+// display to open it on, the data directory holding a zintu.db with every
+// table as the program reads it. The main program never makes or mends
+// either; the maintenance program does. A start that fails says why in a
+// box (and on standard error) and ends; the database is only read.
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zintu::storage {
 class Storage;
@@ -10,8 +15,70 @@ class Storage;
 
 namespace zintu::shell {
 
+// While the start reads the database, another user may hold it (a long
+// import or restructure): each time it has been held for as long as a
+// statement waits by itself, the person is asked whether to wait again.
+class StartWait {
+public:
+    explicit StartWait(std::string databasePath) : path_(std::move(databasePath)) {}
+
+    // The question; true: wait again.
+    bool WaitAgain();
+    // For a statement watch: called every few milliseconds while the
+    // database is held; asks once each busy timeout, false gives up.
+    bool keepWaiting();
+    // The person chose to give up.
+    bool GaveUp() const { return gaveUp_; }
+
+private:
+    std::string path_;
+    std::chrono::steady_clock::time_point since_{};
+    std::chrono::steady_clock::time_point last_{};
+    bool gaveUp_ = false;
+};
+
+// The main database's file, as the boxes name it.
+std::string MainDatabasePath(const storage::Storage& storage);
+
 // Empty when the main data directory is ready; else the text of the box
-// that names the directory and says how to make its tables.
-std::string DataDirectoryProblem(storage::Storage& storage);
+// that names the directory or database and what is wrong with it. Every
+// table and index the program opens is looked at, so that a damaged file
+// or schema is found before a window is built on it. wait: asked while
+// another user holds the database; null gives up after the busy timeout.
+std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait = nullptr);
+
+// Empty when the program may write the data directory; else the text of a
+// box that says it cannot, and why (the file or the directory read-only).
+std::string ReadOnlyDataDirectory(storage::Storage& storage);
+
+// The box's text of a failure that ended the start: the database and the
+// reason given.
+std::string StartFailureText(const storage::Storage& storage, std::string_view reason);
+
+// Shows a box about the start (an error at 10, 10 as database errors are,
+// information at 100, 100) and writes its text on standard error too, where
+// a start that no one watches (a script, a test) reads it.
+void ShowStartError(const std::string& text);
+void ShowStartInformation(const std::string& text);
+
+// "--help" or "-h" among the arguments, and what it prints.
+bool HasHelpSwitch(const std::vector<std::string>& arguments);
+std::string ProgramUsage();
+
+// Empty when there is a display to open windows on (or QT_QPA_PLATFORM
+// names a platform); else the one sentence that says there is none.
+std::string NoDisplayProblem();
+
+// Held while the application object is made. Qt ends the process with
+// abort() when its platform cannot start (DISPLAY names no server); this
+// says so in one sentence instead and ends with exit code 1. Qt's own
+// messages meanwhile are kept back, and passed on when the start succeeds.
+class DisplayStart {
+public:
+    DisplayStart();
+    ~DisplayStart();
+    DisplayStart(const DisplayStart&) = delete;
+    DisplayStart& operator=(const DisplayStart&) = delete;
+};
 
 }  // namespace zintu::shell

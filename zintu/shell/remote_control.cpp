@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -16,10 +17,10 @@ namespace zintu::shell {
 
 namespace {
 
-QWidget* activeWindow(TMainForm& main)
+QWidget* activeWindow(TMainForm* main)
 {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return &main;
+    return main;
 }
 
 int keyOf(const QString& name)
@@ -35,7 +36,7 @@ int keyOf(const QString& name)
 
 bool RemoteControl::Requested() { return !qEnvironmentVariableIsEmpty("ZINTU_REMOTE_CONTROL"); }
 
-RemoteControl::RemoteControl(TMainForm& window) : QObject(&window), window_(window)
+RemoteControl::RemoteControl()
 {
     notifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { readCommand(); });
@@ -66,11 +67,16 @@ void RemoteControl::readCommand()
         QWidget* active = activeWindow(window_);
         if (verb == "state") {
             QWidget* modal = QApplication::activeModalWidget();
-            answer(QString("shown %1 modal %2").arg(window_.Shown ? 1 : 0)
+            answer(QString("shown %1 modal %2").arg(window_ != nullptr && window_->Shown ? 1 : 0)
                        .arg(modal ? modal->objectName() + "|" + modal->windowTitle() : QString("-")));
+        } else if (verb == "text") {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            answer(box != nullptr ? box->text().replace("\r\n", "|").replace('\n', '|') : QString("-"));
         } else if (verb == "press") {
             QAbstractButton* found = nullptr;
-            for (QAbstractButton* button : active->findChildren<QAbstractButton*>())
+            const QList<QAbstractButton*> buttons =
+                active != nullptr ? active->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+            for (QAbstractButton* button : buttons)
                 if (button->isVisible() && button->isEnabled() && button->objectName().endsWith(argument)) {
                     found = button;
                     break;
@@ -82,16 +88,16 @@ void RemoteControl::readCommand()
         } else if (verb == "key") {
             const int key = keyOf(argument);
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : active;
-            if (key != 0) {
+            if (key != 0 && target != nullptr) {
                 const QString text = key == Qt::Key_Return ? QString("\r") : argument.size() == 1 ? argument : QString();
                 QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
                 QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
             }
             answer(key != 0 ? "ok" : "unknown key");
-        } else if (verb == "close") {
-            QTimer::singleShot(0, &window_, [this] {
-                window_.Closing = true;
-                window_.close();
+        } else if (verb == "close" && window_ != nullptr) {
+            QTimer::singleShot(0, window_, [window = window_] {
+                window->Closing = true;
+                window->close();
             });
             answer("ok");
         } else {

@@ -5,6 +5,8 @@
 // environment; each command is answered with one line on standard output.
 //
 //   state            "shown 0|1 modal <objectName>|<title>" ("modal -" when none)
+//   text             the text of the message box showing, its lines joined
+//                    by "|"; "-" when none shows
 //   press <suffix>   clicks the visible button of the active window whose
 //                    object name ends with <suffix>: "ok" or "missing"
 //   key <name>       Return, Escape, F7 or a letter, to the focused widget: "ok"
@@ -20,7 +22,10 @@ class TMainForm;
 
 class RemoteControl : public QObject {
 public:
-    explicit RemoteControl(TMainForm& window);
+    // Made before the main window, so that the boxes of a failing start
+    // can be seen and answered too; setWindow once the window is made.
+    RemoteControl();
+    void setWindow(TMainForm* window) { window_ = window; }
 
     // True when the environment asks for it.
     static bool Requested();
@@ -29,7 +34,7 @@ private:
     void readCommand();
     void answer(const QString& line);
 
-    TMainForm& window_;
+    TMainForm* window_ = nullptr;
     QSocketNotifier* notifier_;
     QByteArray pending_;
 };

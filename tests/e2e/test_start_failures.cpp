@@ -1,0 +1,428 @@
+// The real program started where it cannot run as usual: a data directory
+// without a database, a text file or a truncated copy named zintu.db, a
+// damaged schema, a database another user holds, a read-only directory, no
+// display at all. Each says why in a box (read through the remote control)
+// and on standard error, ends with an exit code (never a signal), and leaves
+// the database's bytes as they were. "--help" prints the usage.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pelk/datetime.h"
+#include "platform/table.h"
+#include "support/unprivileged.h"
+#include "tools/office_generator.h"
+
+namespace zintu {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// How the program ended.
+struct Ending {
+    bool exited = false;  // false: killed by a signal, or still running
+    int code = -1;
+    std::string errors;   // its standard error
+    std::string output;   // its standard output after the remote control's answers
+};
+
+// The program as a child process: standard input piped for the remote
+// control, standard output piped, standard error into a file. environment:
+// variables to set (a value) or to unset (nullopt), over the test's own.
+class StartedProgram {
+public:
+    StartedProgram(const std::vector<std::string>& arguments,
+                   const std::map<std::string, std::optional<std::string>>& environment, const fs::path& errorsFile)
+        : errorsFile_(errorsFile)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toChild[0], STDIN_FILENO);
+            ::dup2(fromChild[1], STDOUT_FILENO);
+            const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (errors >= 0) ::dup2(errors, STDERR_FILENO);
+            for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errors}) ::close(fd);
+            for (const auto& [name, value] : environment) {
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+            }
+            std::vector<char*> argv;
+            std::string program = ZINTU_EXECUTABLE;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = arguments;
+            for (std::string& argument : copies) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+    ~StartedProgram()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(in_);
+        ::close(out_);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // One remote-control command and its answer; "" when none came in time.
+    std::string ask(const std::string& command, std::chrono::milliseconds within = 20s)
+    {
+        const std::string line = command + "\n";
+        if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        return readLine(within);
+    }
+
+    // Asks "state" until the answer starts with `prefix`; the last answer.
+    std::string waitForState(const std::string& prefix, std::chrono::seconds within = 60s)
+    {
+        const auto until = std::chrono::steady_clock::now() + within;
+        std::string state;
+        while (std::chrono::steady_clock::now() < until) {
+            state = ask("state");
+            if (state.rfind(prefix, 0) == 0 || state.empty()) return state;
+            std::this_thread::sleep_for(50ms);
+        }
+        return state;
+    }
+
+    // Waits for the end; exited false when it did not end in time or a
+    // signal ended it.
+    Ending end(std::chrono::seconds within = 30s)
+    {
+        Ending ending;
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                ending.exited = WIFEXITED(status);
+                ending.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        std::ifstream errors(errorsFile_, std::ios::binary);
+        ending.errors.assign(std::istreambuf_iterator<char>(errors), {});
+        for (std::string line; !(line = readLine(100ms)).empty();) ending.output += line + "\n";
+        ending.output += buffer_;
+        return ending;
+    }
+
+private:
+    std::string readLine(std::chrono::milliseconds within)
+    {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (true) {
+            const auto end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string answer = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return answer;
+            }
+            if (std::chrono::steady_clock::now() >= until) return {};
+            pollfd fd{out_, POLLIN, 0};
+            if (::poll(&fd, 1, 50) > 0) {
+                char chunk[512];
+                const ssize_t got = ::read(out_, chunk, sizeof chunk);
+                if (got <= 0) return {};
+                buffer_.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+    }
+
+    fs::path errorsFile_;
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StartFailures : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("zintu-start-" + std::to_string(::getpid()));
+    fs::path data = root / "data";
+    fs::path settings = root / "settings";
+    fs::path database = data / "zintu.db";
+    fs::path errors = root / "errors.txt";
+
+    StartFailures()
+    {
+        fs::remove_all(root);
+        fs::create_directories(data);
+        fs::create_directories(settings);
+        // Open to everyone: a part of a test may run as another user.
+        for (const fs::path& directory : {root, settings})
+            fs::permissions(directory, fs::perms::all, fs::perm_options::replace);
+    }
+    ~StartFailures() override
+    {
+        std::error_code ignored;
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root, ignored);
+    }
+
+    void generate()
+    {
+        platform::Database made(data.string(), platform::Database::OpenMode::Create);
+        tools::OfficeSize size;
+        size.persons = 3;
+        size.years = 1;
+        const std::string today = pelk::DateStringYYYYMMDD();
+        size.lastYear = std::stoi(today.substr(0, 4));
+        size.lastDate = today;
+        size.actions = 300;
+        tools::generateOffice(made, size);
+    }
+
+    std::map<std::string, std::optional<std::string>> offscreen() const
+    {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"ZINTU_REMOTE_CONTROL", "1"},
+                {"XDG_CONFIG_HOME", settings.string()}};
+    }
+    std::vector<std::string> arguments() const { return {"SHARE=" + data.string() + "/"}; }
+};
+
+// The box's text, as the remote control reads it, once a box shows.
+std::string boxText(StartedProgram& zintu, const std::string& title)
+{
+    const std::string state = zintu.waitForState("shown 0 modal |" + title);
+    EXPECT_EQ("shown 0 modal |" + title, state);
+    return zintu.ask("text");
+}
+
+TEST_F(StartFailures, ADamagedDatabaseIsNamedWithTheReasonAndLeftAsItWas)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> damage;
+        const char* reason;  // a part of the box's text
+    };
+    const Row table[] = {
+        {"a text file", [&] { std::ofstream(database, std::ios::binary) << "Pelk work notes\nnot a database\n"; },
+         "file is not a database"},
+        {"a truncated copy",
+         [&] {
+             generate();
+             fs::resize_file(database, 3 * 4096);
+         },
+         "malformed"},
+        {"a table whose columns differ",
+         [&] {
+             generate();
+             platform::Database made(data.string(), platform::Database::OpenMode::Existing);
+             made.execute("ALTER TABLE ActType ADD COLUMN Extra TEXT");
+         },
+         "The columns of table ActType differ from its definition"},
+        // Found only when the first showing reads the lookups: the window
+        // is not left half built.
+        {"a lookup table's page damaged",
+         [&] {
+             generate();
+             sqlite3* db = nullptr;
+             sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+             sqlite3_stmt* statement = nullptr;
+             sqlite3_prepare_v2(db,
+                                "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                                "WHERE type = 'table' AND name = 'ActType'",
+                                -1, &statement, nullptr);
+             ASSERT_EQ(SQLITE_ROW, sqlite3_step(statement));
+             const long offset = (sqlite3_column_int64(statement, 0) - 1) * sqlite3_column_int64(statement, 1);
+             sqlite3_finalize(statement);
+             sqlite3_close_v2(db);
+             std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(offset);
+             file.put('\x7f');
+         },
+         "malformed"},
+        {"an index missing",
+         [&] {
+             generate();
+             platform::Database made(data.string(), platform::Database::OpenMode::Existing);
+             made.execute("DROP INDEX \"Action.IdxViaSort\"");
+         },
+         "does not exist"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        row.damage();
+        const std::string before = bytesOf(database);
+        const auto filesBefore = std::distance(fs::directory_iterator(data), fs::directory_iterator());
+
+        StartedProgram zintu(arguments(), offscreen(), errors);
+        const std::string text = boxText(zintu, "Error");
+        EXPECT_NE(std::string::npos, text.find(database.string())) << text;
+        EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
+        EXPECT_EQ("ok", zintu.ask("key Return"));
+        const Ending ending = zintu.end();
+        EXPECT_TRUE(ending.exited) << ending.errors;
+        EXPECT_EQ(1, ending.code) << ending.errors;
+        EXPECT_NE(std::string::npos, ending.errors.find(database.string())) << ending.errors;
+        EXPECT_NE(std::string::npos, ending.errors.find(row.reason)) << ending.errors;
+        EXPECT_EQ(before, bytesOf(database));
+        EXPECT_EQ(filesBefore, std::distance(fs::directory_iterator(data), fs::directory_iterator()));
+    }
+}
+
+TEST_F(StartFailures, AnEmptyDirectoryIsNamedAndStaysEmpty)
+{
+    StartedProgram zintu(arguments(), offscreen(), errors);
+    const std::string text = boxText(zintu, "Error");
+    EXPECT_NE(std::string::npos, text.find(data.string() + "/ has no database (zintu.db)")) << text;
+    EXPECT_EQ("ok", zintu.ask("key Return"));
+    const Ending ending = zintu.end();
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(1, ending.code) << ending.errors;
+    EXPECT_NE(std::string::npos, ending.errors.find("has no database")) << ending.errors;
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
+// Another user holds the database: after the busy timeout the person is
+// asked whether to wait again. Giving up ends the start with its box; waiting
+// on, once the other user is done, opens the main window.
+TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
+{
+    generate();
+    const std::string before = bytesOf(database);
+    for (const bool waitOn : {false, true}) {
+        SCOPED_TRACE(waitOn ? "waits on" : "gives up");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+
+        StartedProgram zintu(arguments(), offscreen(), errors);
+        const std::string question = boxText(zintu, "Confirm");
+        EXPECT_NE(std::string::npos, question.find("Waiting for another user")) << question;
+        EXPECT_NE(std::string::npos, question.find(database.string())) << question;
+        if (!waitOn) {
+            EXPECT_EQ("ok", zintu.ask("key n"));
+            const std::string text = boxText(zintu, "Error");
+            EXPECT_NE(std::string::npos, text.find("in use by another user")) << text;
+            EXPECT_EQ("ok", zintu.ask("key Return"));
+            const Ending ending = zintu.end();
+            EXPECT_TRUE(ending.exited);
+            EXPECT_EQ(1, ending.code) << ending.errors;
+            EXPECT_NE(std::string::npos, ending.errors.find("in use by another user")) << ending.errors;
+        } else {
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr));
+            EXPECT_EQ("ok", zintu.ask("key y"));
+            EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
+            EXPECT_EQ("ok", zintu.ask("close"));
+            const Ending ending = zintu.end();
+            EXPECT_TRUE(ending.exited);
+            EXPECT_EQ(0, ending.code) << ending.errors;
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(other);
+    }
+    EXPECT_EQ(before, bytesOf(database));
+}
+
+// A read-only data directory opens for reading, and says once that changes
+// will not be saved.
+TEST_F(StartFailures, AReadOnlyDirectoryIsSaidAtTheStart)
+{
+    generate();
+    fs::permissions(database, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    const std::string before = bytesOf(database);
+    testing::runUnprivileged([&] {
+        StartedProgram zintu(arguments(), offscreen(), errors);
+        const std::string text = boxText(zintu, "Information");
+        EXPECT_NE(std::string::npos, text.find("cannot be written")) << text;
+        EXPECT_NE(std::string::npos, text.find("read-only")) << text;
+        EXPECT_EQ("ok", zintu.ask("key Return"));
+        EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
+        EXPECT_EQ("ok", zintu.ask("close"));
+        const Ending ending = zintu.end();
+        EXPECT_TRUE(ending.exited);
+        EXPECT_EQ(0, ending.code) << ending.errors;
+    });
+    EXPECT_EQ(before, bytesOf(database));
+}
+
+// Without a display the program says so in one sentence and ends with 1:
+// nothing set at all, or a DISPLAY that names no server.
+TEST_F(StartFailures, WithoutADisplayTheProgramSaysSoAndEnds)
+{
+    struct Row {
+        const char* name;
+        std::optional<std::string> display;
+    };
+    const Row table[] = {{"no DISPLAY", std::nullopt}, {"a DISPLAY with no server", ":97"}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        StartedProgram zintu(arguments(),
+                             {{"QT_QPA_PLATFORM", std::nullopt},
+                              {"DISPLAY", row.display},
+                              {"WAYLAND_DISPLAY", std::nullopt},
+                              {"XDG_CONFIG_HOME", settings.string()}},
+                             errors);
+        const Ending ending = zintu.end();
+        EXPECT_TRUE(ending.exited) << ending.errors;
+        EXPECT_EQ(1, ending.code) << ending.errors;
+        EXPECT_NE(std::string::npos, ending.errors.find("no display is available")) << ending.errors;
+        EXPECT_EQ(std::string::npos, ending.errors.find("Reinstalling")) << ending.errors;
+        // One sentence, on one line.
+        EXPECT_EQ(1, std::count(ending.errors.begin(), ending.errors.end(), '\n')) << ending.errors;
+    }
+}
+
+TEST_F(StartFailures, HelpPrintsTheUsage)
+{
+    StartedProgram zintu({"--help"}, {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}}, errors);
+    const Ending ending = zintu.end();
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(0, ending.code) << ending.errors;
+    for (const char* part : {"Usage: zintu", "SHARE=", "USER=", "CONFIG=", "--report-pdf=", "--report=", "--project=",
+                             "--hours=", "--start=", "--end=", "--billing-rates", "--all-tasks"})
+        EXPECT_NE(std::string::npos, ending.output.find(part)) << part << "\n" << ending.output;
+}
+
+}  // namespace
+}  // namespace zintu
