@@ -81,11 +81,13 @@ TEST_F(BillingTest, AFailureAtAnyStepLeavesNothingBilled)
         std::string box;
     };
     const std::vector<Case> cases = {
-        {"the first store", schema::TableId::ProjInv, 0, "Error in Post ProjInv|ProjID P1|InvoiceID 0001"},
+        {"the first store", schema::TableId::ProjInv, 0,
+         "Error in Post ProjInv|ProjID P1|InvoiceID 0001|write refused for a test"},
         {"a text line", schema::TableId::PIText, 2,
          "Invoice P1-0001 not generated; no action is billed.|Error in Post PIText|ProjID P1|InvoiceID 0001|"
          "LineNumber 0003"},
-        {"the amount", schema::TableId::ProjInv, 1, "Error in Post ProjInv|ProjID P1|InvoiceID 0001"},
+        {"the amount", schema::TableId::ProjInv, 1,
+         "Error in Post ProjInv|ProjID P1|InvoiceID 0001|write refused for a test"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,7 +93,8 @@ TEST_F(TableOperationsTest, ASaveTheDatabaseRefusesIsReportedAndLeavesNothingInU
 {
     dialogs.expectError(10, 10,
                         testing::boxText("Error in Post Task|ProjID P1|TaskID T3|DueDate 00000000|TaskTypeID 00|"
-                                         "TaskStatID 00|DefaultActTypeID |SortValue 0000000000000000"));
+                                         "TaskStatID 00|DefaultActTypeID |SortValue 0000000000000000|"
+                                         "Cannot insert the row in table Task: database is locked"));
     direct.holdWriteLock();
     SaveTask(operations, task("P1", "T3").get());
     direct.endHold();

@@ -114,9 +114,11 @@ bool insertInTransaction(Operations& operations, Node* node, Next next, std::str
         node->Rec.TaskID = id;
     else
         node->Rec.InvoiceID = id;
-    if (!storage::TableUnitOf<T>::Insert(operations.storage(), node)) {
+    std::string reason;
+    if (!storage::TableUnitOf<T>::Insert(operations.storage(), node, &reason)) {
         operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
-                                           pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id);
+                                           pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id +
+                                           (reason.empty() ? "" : "|" + reason));
         return false;
     }
     transaction.commit();

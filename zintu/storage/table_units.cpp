@@ -227,9 +227,9 @@ void TableUnitOf<T>::Get(Storage& storage, Node* node)
     Unit<Node>::get(storage, *node);
 }
 template <TableId T>
-bool TableUnitOf<T>::Insert(Storage& storage, const Node* node)
+bool TableUnitOf<T>::Insert(Storage& storage, const Node* node, std::string* reason)
 {
-    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Insert);
+    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Insert, reason);
 }
 template <TableId T>
 bool TableUnitOf<T>::Update(Storage& storage, const Node* node)

@@ -8,6 +8,8 @@
 // Writes catch database errors: insert and update give false; a delete that
 // the database refuses, and a post that can neither insert nor update, are
 // reported through the storage object's database-error report.
+#include <string>
+
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"
 #include "zintu/storage/unit_lists.h"
@@ -39,7 +41,8 @@ struct TableUnitOf {
     static void Get(Storage& storage, Node* node);
     // Writes on an open primary view only; false when it is closed, the key
     // is taken (insert) or missing (update, delete), or the database refuses.
-    static bool Insert(Storage& storage, const Node* node);
+    // reason: where given, what the database said when it refused.
+    static bool Insert(Storage& storage, const Node* node, std::string* reason = nullptr);
     static bool Update(Storage& storage, const Node* node);
     static bool Delete(Storage& storage, const Node* node);
     // Inserts the row when its key is new, else updates it; opens a closed
