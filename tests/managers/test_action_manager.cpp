@@ -281,9 +281,7 @@ TEST_F(ActionManagerTest, LongDescriptionShowsItsStart)
         QTest::keyClicks(form.memo(), "Footings of the west pier, measured again");
         EXPECT_EQ("Footings of the west pier, measured agai", description->text().toStdString());
         EXPECT_EQ(0, description->cursorPosition());
-        const QImage shot = description->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        shot.save("/tmp/zintu-action-description.png");
+        EXPECT_FALSE(testing::screenshot(*description, "action_description").isNull());
         form.reject();
     });
     bool cancelled = false;
