@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
@@ -252,6 +255,88 @@ void ActionPickerTask_Direct(benchmark::State& state)
                 {f.task.searchedRow.begin() + 2, f.task.searchedRow.end()});
 }
 
+// ---- the floor: the same dialog shown with the rows of the direct side set
+// straight into a model of its grid's view, without the picker's paging,
+// search and selection.
+
+// The window read from the searched row, as its grid shows it: the page's
+// columns of every row, as texts.
+void readShownRows(Fixture& f, const char* index, const std::string& group, const std::string& order,
+                   const std::string& key, const std::vector<std::string>& binds, const std::vector<std::string>& row,
+                   const std::vector<std::string>& columns, QStandardItemModel& model)
+{
+    sqlite3* db = f.connection();
+    const int rows = f.visibleRows > 0 ? f.visibleRows + 1 : 26;
+    std::string shown;
+    for (const std::string& column : columns) shown += (shown.empty() ? "" : ", ") + column;
+    std::string sql = withIndex(index) + "WHERE " + group + " AND " + key + " >= (?11, ?12, ?13, ?14) ORDER BY " +
+                      order + " LIMIT " + std::to_string(rows);
+    sql.replace(sql.find("a.*, p.*, t.*, pe.*, pr.*, at.*"), std::string_view("a.*, p.*, t.*, pe.*, pr.*, at.*").size(),
+                shown);
+    Statement count(db, "SELECT count(*) FROM Action AS a INDEXED BY \"Action." + std::string(index) + "\" WHERE " + group);
+    Statement from(db, sql);
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+        count.bind(static_cast<int>(i) + 1, binds[i]);
+        from.bind(static_cast<int>(i) + 1, binds[i]);
+    }
+    for (int i = 0; i < 4; ++i) from.bind(11 + i, row[static_cast<std::size_t>(row.size() - 4 + i)]);
+    benchmark::DoNotOptimize(count.count());
+    model.clear();
+    model.setColumnCount(static_cast<int>(columns.size()));
+    sqlite3_stmt* s = from.get();
+    int r = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            model.setItem(r, c, new QStandardItem(QString::fromLatin1(text ? text : "").trimmed()));
+        }
+        ++r;
+    }
+}
+
+void showFloor(benchmark::State& state, Fixture& f, int pageIndex, const std::function<void(QStandardItemModel&)>& read)
+{
+    for (auto _ : state) {
+        pickers::TPickActionForm form(*f.services);
+        form.NB->setCurrentIndex(pageIndex);
+        QStandardItemModel model;
+        read(model);
+        QTableView* view = form.currentPage().grid().View;
+        view->setModel(&model);
+        form.show();
+        QApplication::processEvents();
+        form.hide();
+        view->setModel(nullptr);
+    }
+}
+
+void ActionPickerDay_Floor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    showFloor(state, f, 0, [&](QStandardItemModel& model) {
+        readShownRows(f, "IdxViaDateTime", "a.DateWorked = ?1",
+                      "a.DateWorked, a.StartTime, a.ProjID, a.TaskID, a.ActionID, a.PersonID",
+                      "(a.StartTime, a.ProjID, a.TaskID, a.ActionID)", {f.day.searchedRow[0]},
+                      {f.day.searchedRow.begin() + 1, f.day.searchedRow.begin() + 5},
+                      {"a.ProjID", "p.Description", "a.TaskID", "t.Description", "a.ActionID", "a.StartTime",
+                       "a.Description"},
+                      model);
+    });
+}
+
+void ActionPickerTask_Floor(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    showFloor(state, f, 2, [&](QStandardItemModel& model) {
+        readShownRows(f, "IdxViaSort", "a.ProjID = ?1 AND a.TaskID = ?2",
+                      "a.ProjID, a.TaskID, a.DateWorked, a.StartTime, a.ActionID, a.PersonID",
+                      "(a.DateWorked, a.StartTime, a.ActionID, a.PersonID)",
+                      {f.task.searchedRow[0], f.task.searchedRow[1]},
+                      {f.task.searchedRow.begin() + 2, f.task.searchedRow.end()},
+                      {"a.ActionID", "a.DateWorked", "pr.Desc", "a.StartTime", "a.Description"}, model);
+    });
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -262,6 +347,8 @@ BENCHMARK(ActionPickerDay_Ours)->Apply(sizes);
 BENCHMARK(ActionPickerDay_Direct)->Apply(sizes);
 BENCHMARK(ActionPickerTask_Ours)->Apply(sizes);
 BENCHMARK(ActionPickerTask_Direct)->Apply(sizes);
+BENCHMARK(ActionPickerDay_Floor)->Apply(sizes);
+BENCHMARK(ActionPickerTask_Floor)->Apply(sizes);
 
 }  // namespace
 
@@ -273,8 +360,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("action picker / direct statements (ms per open and search)", "_Ours/",
-                                  {"_Direct/"});
+    bench::RatioReporter reporter("action picker / direct statements, and / the dialog's floor (ms per open and search)",
+                                  "_Ours/", {"_Direct/", "_Floor/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixtures.clear();

@@ -12,10 +12,16 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
@@ -222,6 +228,128 @@ void BM_ProjectHoursPdf_Ours(benchmark::State& state)
 
 void BM_ProjectHoursPdf_Direct(benchmark::State& state) { BM_ProjectHours_Direct(state); }
 
+// The floors: the part of a report's work that no report logic can avoid,
+// done as plainly as it can be. The rows and their description lines are
+// read by two statements; every operation of the report's pages (made once,
+// before the timing) is recorded into a page store, and every line printed
+// in the description column, which the report wraps to its width, is
+// measured once with one font-metrics object from one reused string. For
+// the PDF, the same page store is drawn by QPdfWriter with the font set
+// only where it changes.
+constexpr double descriptionColumn = 4.0;
+
+const platform::PageStore& storeOf(Office& office, const benchmark::State& state)
+{
+    static std::map<std::pair<std::int64_t, std::int64_t>, platform::PageStore> stores;
+    auto [at, made] = stores.try_emplace({state.range(0), state.range(1)});
+    if (made) at->second = generate(office);
+    return at->second;
+}
+
+void readRowsAndLines(Office& office, const Statement& walk, const Statement& lines)
+{
+    const std::string project = office.choice.ReportProject.ProjID.str();
+    sqlite3_reset(walk.get());
+    walk.bind(1, project);
+    Row row;
+    std::int64_t kept = 0;
+    while (walk.fetch(row, 10)) kept += row[0] == project;
+    sqlite3_reset(lines.get());
+    lines.bind(1, project);
+    while (lines.fetch(row, 2)) kept += static_cast<std::int64_t>(row[1].size());
+    benchmark::DoNotOptimize(kept);
+}
+
+void BM_ProjectHours_Floor(benchmark::State& state)
+{
+    Office& office = officeOf(state);
+    const platform::PageStore& store = storeOf(office, state);
+    Statement walk(office.connection(),
+                   "SELECT ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, "
+                   "TotalHours, HoursBilled FROM Action WHERE ProjID = ?1 "
+                   "ORDER BY DateWorked, StartTime, ProjID, TaskID, ActionID");
+    Statement lines(office.connection(), "SELECT ActionID, Text FROM ActDesc WHERE ProjID = ?1 "
+                                         "ORDER BY ProjID, TaskID, ActionID, PersonID, LineNumber");
+    const QFontMetricsF metrics(platform::ReportQFont(platform::ReportFont{}));
+    QString text;
+    for (auto _ : state) {
+        readRowsAndLines(office, walk, lines);
+        platform::PageStore drawn;
+        drawn.pages.reserve(store.pages.size());
+        qreal widths = 0;
+        for (const platform::ReportPage& page : store.pages) {
+            auto& ops = drawn.pages.emplace_back().ops;
+            ops.reserve(page.ops.size());
+            for (const platform::DrawOp& op : page.ops) {
+                if (op.kind == platform::DrawOp::Kind::Text && op.x == descriptionColumn) {
+                    text.resize(static_cast<qsizetype>(op.text.size()));
+                    for (std::size_t i = 0; i < op.text.size(); ++i)
+                        text[static_cast<qsizetype>(i)] = QChar(static_cast<unsigned char>(op.text[i]));
+                    widths += metrics.horizontalAdvance(text);
+                }
+                ops.push_back(op);
+            }
+        }
+        benchmark::DoNotOptimize(widths);
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["pages"] = static_cast<double>(store.pages.size());
+}
+
+void BM_ProjectHoursPdf_Floor(benchmark::State& state)
+{
+    Office& office = officeOf(state);
+    const platform::PageStore& store = storeOf(office, state);
+    const QString path = QString::fromStdString(zintu::bench::dataRoot() + "/project-hours-floor.pdf");
+    QString text;
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Inch));
+        QPainter painter(&writer);
+        const double dpi = writer.logicalDpiX();
+        std::optional<platform::ReportFont> font;
+        bool first = true;
+        for (const platform::ReportPage& page : store.pages) {
+            if (!first) writer.newPage();
+            first = false;
+            for (const platform::DrawOp& op : page.ops) {
+                switch (op.kind) {
+                case platform::DrawOp::Kind::Text: {
+                    if (!font || !(*font == op.font)) {
+                        font = op.font;
+                        painter.setFont(platform::ReportQFont(op.font));
+                        painter.setPen(QColor(static_cast<QRgb>(op.font.colour)));
+                    }
+                    text.resize(static_cast<qsizetype>(op.text.size()));
+                    for (std::size_t i = 0; i < op.text.size(); ++i)
+                        text[static_cast<qsizetype>(i)] = QChar(static_cast<unsigned char>(op.text[i]));
+                    const double width = op.width > 0 ? op.width : 20;
+                    const double left = op.width > 0 || op.justify == platform::TabJustify::Left ? op.x
+                                        : op.justify == platform::TabJustify::Right           ? op.x - width
+                                                                                              : op.x - width / 2;
+                    const int align = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine |
+                                      (op.justify == platform::TabJustify::Left    ? Qt::AlignLeft
+                                       : op.justify == platform::TabJustify::Right ? Qt::AlignRight
+                                                                                   : Qt::AlignHCenter);
+                    painter.drawText(QRectF(left * dpi, op.y * dpi, width * dpi, op.height * dpi), align, text);
+                    break;
+                }
+                case platform::DrawOp::Kind::Line:
+                    painter.drawLine(QPointF(op.x * dpi, op.y * dpi), QPointF(op.x2 * dpi, op.y2 * dpi));
+                    break;
+                case platform::DrawOp::Kind::Shade:
+                    painter.fillRect(QRectF(op.x * dpi, op.y * dpi, op.width * dpi, op.height * dpi), Qt::lightGray);
+                    break;
+                }
+            }
+        }
+        painter.end();
+    }
+    state.counters["pages"] = static_cast<double>(store.pages.size());
+}
+
 // The other reports: ours, and the same rows of their dates read directly
 // with the parent rows they print (and, for the log, the description lines).
 struct OtherReport {
@@ -295,6 +423,8 @@ BENCHMARK(BM_ProjectHours_Ours) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHours_Direct) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHoursPdf_Ours) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHoursPdf_Direct) ZINTU_REPORT_SIZES;
+BENCHMARK(BM_ProjectHours_Floor) ZINTU_REPORT_SIZES;
+BENCHMARK(BM_ProjectHoursPdf_Floor) ZINTU_REPORT_SIZES;
 
 }  // namespace
 
@@ -311,7 +441,8 @@ int main(int argc, char** argv)
                 ->Iterations(3);
     }
     benchmark::Initialize(&argc, argv);
-    zintu::bench::RatioReporter reporter("Reports / direct SQLite walk (ms)", "_Ours/", {"_Direct/"});
+    zintu::bench::RatioReporter reporter("Reports / direct SQLite walk, and / drawing floor (ms)", "_Ours/",
+                                         {"_Direct/", "_Floor/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

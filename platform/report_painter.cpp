@@ -66,6 +66,10 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
     painter.save();
     QPen pen(Qt::black);
     pen.setWidthF(dpiX / 96.0);
+    // A page's texts share a few fonts: each is made and set only where the
+    // font changes, not for every text.
+    const ReportFont* font = nullptr;
+    QString text;
     for (const DrawOp& op : page.ops) {
         switch (op.kind) {
         case DrawOp::Kind::Shade: {
@@ -76,12 +80,16 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
         }
         case DrawOp::Kind::Line:
             painter.setPen(pen);
+            font = nullptr;
             painter.drawLine(QPointF(op.x * dpiX, op.y * dpiY), QPointF(op.x2 * dpiX, op.y2 * dpiY));
             break;
         case DrawOp::Kind::Text: {
-            painter.setFont(ReportQFont(op.font));
-            painter.setPen(colourOf(op.font.colour));
-            const QString text = common::toQt(op.text);
+            if (!font || !(*font == op.font)) {
+                painter.setFont(ReportQFont(op.font));
+                painter.setPen(colourOf(op.font.colour));
+                font = &op.font;
+            }
+            text = common::toQt(op.text);
             const double top = op.y * dpiY;
             const double height = op.height * dpiY;
             int align = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;

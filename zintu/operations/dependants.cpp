@@ -1,12 +1,17 @@
 #include "zintu/operations/dependants.h"
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pelk/strings.h"
 #include "platform/dialog_seam.h"
+#include "platform/group_writes.h"
+#include "platform/sqlite_errors.h"
 #include "platform/table.h"
 #include "zintu/operations/catalogue.h"
 
@@ -138,6 +143,112 @@ storage::RecordRing<NodeOf<T>> scratchRecord()
     return scratch;
 }
 
+// The condition on a dependant's columns that names one of its parent rows:
+// below the erased row, one of the parent rows that `parentRows` (a
+// condition on the parent's columns) selects; at the top, the erased row's
+// key itself, bound as ?1, ?2, ..., so that its dependants go even when the
+// row is gone already.
+std::string namingCondition(TableId parent, const DependantWalk& walk, const std::string* parentRows)
+{
+    const schema::catalogue::Record& child = schema::catalogue::record(walk.child);
+    const schema::catalogue::Parent& named = child.parents[static_cast<std::size_t>(walk.parentEntry)];
+    std::string columns;
+    std::string parentColumns;
+    std::string equal;
+    for (int k = 0; k < walk.depth; ++k) {
+        const std::string column =
+            platform::sqlName(child.row[static_cast<std::size_t>(named.fields[static_cast<std::size_t>(k)])].name);
+        const std::string separator = k == 0 ? "" : ", ";
+        columns += separator + column;
+        parentColumns += separator + platform::sqlName(schema::table(parent).fields[static_cast<std::size_t>(k)].name);
+        equal += (k == 0 ? "" : " AND ") + column + " = ?" + std::to_string(k + 1);
+    }
+    if (!parentRows) return equal;
+    return "(" + columns + ") IN (SELECT " + parentColumns + " FROM " + platform::sqlName(schema::table(parent).name) +
+           " WHERE " + *parentRows + ")";
+}
+
+// Deletes every dependant of the rows of `table` that `rows` selects (the
+// erased row itself when null), each dependant table by one statement after
+// its own dependants: the same rows as a walk that deletes them one by one,
+// each after its own dependants, which only reaches the rows of parents that
+// exist. A table walked through two views is deleted once.
+void deleteDependants(platform::Database& database, TableId table, const std::string* rows,
+                      std::span<const std::string_view> key)
+{
+    const DependantWalks all = dependantWalks(table);
+    for (std::size_t i = 0; i < all.count; ++i) {
+        const DependantWalk& walk = all.walks[i];
+        bool done = false;
+        for (std::size_t j = 0; j < i; ++j)
+            done = done || (all.walks[j].child == walk.child && all.walks[j].parentEntry == walk.parentEntry);
+        if (done) continue;
+        const std::string condition = namingCondition(table, walk, rows);
+        deleteDependants(database, walk.child, &condition, key);
+        platform::runGroupWrite(
+            database, "DELETE FROM " + platform::sqlName(schema::table(walk.child).name) + " WHERE " + condition, key);
+    }
+}
+
+// Where a copied row's new value comes from, per field: the number of the
+// bound value that replaces it, or 0 where the row keeps its own value.
+using NewValues = std::array<int, schema::catalogue::maxRowFields>;
+
+// Copies the rows of `table` that `rows` selects, each under its new values,
+// by one statement: inserted when the key is new, else the row of that key
+// updated with the copied values, as a post of each row would.
+void copyRows(platform::Database& database, TableId table, const std::string& rows, const NewValues& values,
+              std::span<const std::string_view> binds)
+{
+    const schema::TableDef& def = schema::table(table);
+    const schema::IndexDef& primary = def.primary();
+    std::string columns;
+    std::string selected;
+    std::string keyColumns;
+    std::string updates;
+    for (std::size_t f = 0; f < def.fields.size(); ++f) {
+        const std::string column = platform::sqlName(def.fields[f].name);
+        const std::string separator = f == 0 ? "" : ", ";
+        columns += separator + column;
+        selected += separator + (values[f] > 0 ? "?" + std::to_string(values[f]) : column);
+        bool key = false;
+        for (int k = 0; k < primary.fieldCount; ++k) key = key || primary.fields[static_cast<std::size_t>(k)] == static_cast<int>(f);
+        if (key)
+            keyColumns += (keyColumns.empty() ? "" : ", ") + column;
+        else
+            updates += (updates.empty() ? "" : ", ") + column + " = excluded." + column;
+    }
+    platform::runGroupWrite(database,
+                            "INSERT INTO " + platform::sqlName(def.name) + " (" + columns + ") SELECT " + selected +
+                                " FROM " + platform::sqlName(def.name) + " WHERE " + rows + " ON CONFLICT (" +
+                                keyColumns + ") DO " + (updates.empty() ? "NOTHING" : "UPDATE SET " + updates),
+                            binds);
+}
+
+// Copies, under their new parents' keys, the dependants of the rows of
+// `table` that `rows` selects (the copied row itself when null; `values`
+// then names the new key's binds), each dependant table by one statement
+// before its own dependants: the rows that a copy row by row reaches, all
+// read before any is written since they are chosen by the old keys.
+void copyDependants(platform::Database& database, TableId table, const std::string* rows, const NewValues& values,
+                    std::span<const std::string_view> binds, bool withSecondary)
+{
+    const DependantWalks all = dependantWalks(table);
+    for (std::size_t i = 0; i < all.count; ++i) {
+        const DependantWalk& walk = all.walks[i];
+        if (!copiedThrough(all, i) || (!schema::view(walk.view).primary && !withSecondary)) continue;
+        const schema::catalogue::Parent& named =
+            schema::catalogue::record(walk.child).parents[static_cast<std::size_t>(walk.parentEntry)];
+        NewValues childValues{};
+        for (int k = 0; k < walk.depth; ++k)
+            childValues[static_cast<std::size_t>(named.fields[static_cast<std::size_t>(k)])] =
+                values[static_cast<std::size_t>(k)];
+        const std::string condition = namingCondition(table, walk, rows);
+        copyRows(database, walk.child, condition, childValues, binds);
+        copyDependants(database, walk.child, &condition, childValues, binds, withSecondary);
+    }
+}
+
 // Deletes, one pass at a time, the first remaining dependant of the node
 // that the walk's view shows, until none is left.
 template <TableId T, std::size_t W>
@@ -191,16 +302,52 @@ platform::Database& databaseOf(Operations& operations, TableId table)
     return operations.storage().handle(schema::primaryView(table)).table().database();
 }
 
+
+// The key fields of a row without the blanks that pad them, for binding.
+template <TableId T, std::size_t N>
+void keyOf(const storage::RecOf<T>& row, std::span<std::string_view> key)
+{
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+        ((key[K] = pelk::withoutTrailingBlanks(member<T, K>(row).view())), ...);
+    }(std::make_index_sequence<N>{});
+}
+
+// Runs the writes of a group operation under a savepoint: true when they
+// were all done. A test's forced write failure, or an error of the
+// database, leaves nothing of them, so that the caller can do the same work
+// row by row, where each refusal is told with the row that met it.
+template <class Writes>
+bool inOneGo(platform::Database& database, Writes writes)
+{
+    if (storage::detail::forcedWriteFailuresArmed()) return false;
+    try {
+        platform::Transaction savepoint(database);
+        writes();
+        savepoint.commit();
+        return true;
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
 }  // namespace
 
 template <TableId T>
 bool cascadeDelete(Operations& operations, const NodeOf<T>* node)
 {
     ViewUse own(operations, schema::primaryView(T));
-    if (operations.storage().DriverMode != 1)
-        [&]<std::size_t... W>(std::index_sequence<W...>) {
-            (deleteThrough<T, W>(operations, node), ...);
-        }(std::make_index_sequence<walksOf<T>.count>{});
+    if constexpr (walksOf<T>.count > 0) {
+        if (operations.storage().DriverMode != 1) {
+            constexpr std::size_t keyFields = static_cast<std::size_t>(schema::table(T).primary().fieldCount);
+            std::array<std::string_view, keyFields> key;
+            keyOf<T, keyFields>(node->Rec, key);
+            // One statement per dependant table; row by row only when that
+            // could not be done.
+            if (!inOneGo(databaseOf(operations, T), [&] { deleteDependants(databaseOf(operations, T), T, nullptr, key); }))
+                [&]<std::size_t... W>(std::index_sequence<W...>) {
+                    (deleteThrough<T, W>(operations, node), ...);
+                }(std::make_index_sequence<walksOf<T>.count>{});
+        }
+    }
     return Unit<T>::Delete(operations.storage(), node);
 }
 
@@ -240,9 +387,22 @@ void replicateRecord(Operations& operations, const NodeOf<T>* newNode, const Nod
         if (!Unit<T>::Post(operations.storage(), scratch.get()))
             throw DependantsKept(std::string("a row of ") + std::string(schema::table(T).name) + " was not written");
     }
-    [&]<std::size_t... W>(std::index_sequence<W...>) {
-        (copyThrough<T, W>(operations, newNode, oldNode, withSecondary), ...);
-    }(std::make_index_sequence<walksOf<T>.count>{});
+    if constexpr (walksOf<T>.count > 0) {
+        // The old key bound as ?1, ?2, ..., the new one after it.
+        constexpr std::size_t keyFields = static_cast<std::size_t>(schema::table(T).primary().fieldCount);
+        std::array<std::string_view, 2 * keyFields> binds;
+        keyOf<T, keyFields>(oldNode->Rec, std::span(binds).first(keyFields));
+        keyOf<T, keyFields>(newNode->Rec, std::span(binds).last(keyFields));
+        NewValues values{};
+        for (std::size_t k = 0; k < keyFields; ++k) values[k] = static_cast<int>(keyFields + k + 1);
+        // One statement per dependant table; row by row only when that could
+        // not be done.
+        if (!inOneGo(databaseOf(operations, T),
+                     [&] { copyDependants(databaseOf(operations, T), T, nullptr, values, binds, withSecondary); }))
+            [&]<std::size_t... W>(std::index_sequence<W...>) {
+                (copyThrough<T, W>(operations, newNode, oldNode, withSecondary), ...);
+            }(std::make_index_sequence<walksOf<T>.count>{});
+    }
 }
 
 template <TableId T>

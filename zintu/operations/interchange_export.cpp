@@ -106,19 +106,27 @@ void endLine(LineWriter& out)
 
 // The walk of one table in primary-key order, a block's rows written as the
 // filter passes them, with the second progress dialog over the rows walked
-// when the table is large.
+// when the table is large. The rows are read a batch at a time, each batch
+// from the full key of the last row read, as a scroll reads them: one query
+// per batch, where a move per row would query each row.
 template <BlockTag B, class Node>
 struct TableWalk {
     std::string_view title;
     ViewId view;
     std::int32_t (*count)(Storage&);
-    void (*first)(Storage&, Node*, bool&);
-    void (*next)(Storage&, Node*, bool&);
+    using Fill = void (*)(Storage&, Node*, const Node*, std::uint8_t, std::int32_t);
+    Fill fillFirst;  // from the table's first row
+    Fill fillFrom;   // from a row's key
 
     template <class Filter>
     void write(Operations& operations, LineWriter& out, Filter listed, bool& cancelled) const
     {
         using Codec = BlockCodec<B>;
+        using Rows = storage::Ring<Node>;
+        constexpr std::int32_t batchRows = 256;
+        constexpr int keyFields = schema::table(Node::table).primary().fieldCount;
+        static_assert(schema::catalogue::record(Node::table).orderings[0].index == schema::table(Node::table).primary().name,
+                      "the first ring ordering is the primary key's");
         if (cancelled) return;
         ViewUse inUse(operations, view);
         Storage& storage = operations.storage();
@@ -128,22 +136,36 @@ struct TableWalk {
         appendHeaderLine(Codec::block, out.line());
         endLine(out);
 
-        auto record = storage::Ring<Node>::theBase();
-        if (!record) throw std::bad_alloc();
+        auto last = Rows::theBase();
+        auto batch = Rows::theBase();
+        if (!last || !batch) throw std::bad_alloc();
         platform::ReadTransaction walk(storage.handle(view).table().database());
-        bool found = false;
+        bool started = false;
         std::int32_t i = 0;
-        for (first(storage, record.get(), found); found && !cancelled; next(storage, record.get(), found)) {
-            ++i;
-            if (listed(record.get())) {
-                Codec::appendRow(record->Rec, out.line());
-                endLine(out);
+        while (!cancelled) {
+            Rows::empty(batch.get());
+            (started ? fillFrom : fillFirst)(storage, batch.get(), last.get(), 0, batchRows);
+            std::int32_t read = 0;
+            for (Node& row : storage::membersOf(batch.get())) {
+                ++read;
+                // The last row of the batch before starts this one, unless
+                // another user removed it while a progress step ran.
+                if (read == 1 && started && Rows::template match<0>(row, *last, keyFields)) continue;
+                if (cancelled) break;
+                ++i;
+                if (listed(&row)) {
+                    Codec::appendRow(row.Rec, out.line());
+                    endLine(out);
+                }
+                last->Rec = row.Rec;
+                if (second && (i % rowsPerProgressStep == 0 || i == n)) {
+                    walk.pause();
+                    common::Progress2Step(i, cancelled);
+                    walk.resume();
+                }
             }
-            if (second && (i % rowsPerProgressStep == 0 || i == n)) {
-                walk.pause();
-                common::Progress2Step(i, cancelled);
-                walk.resume();
-            }
+            started = true;
+            if (read < batchRows) break;
         }
     }
 };
@@ -151,19 +173,20 @@ struct TableWalk {
 // clang-format off
 constexpr TableWalk<BlockTag::ProjDesc, storage::TProjDescNode> projDescWalk{
     "Project Description Record Records", ViewId::ProjDesc,
-    storage::ProjDescCursorCount, storage::ProjDescFirst, storage::ProjDescNext};
+    storage::ProjDescCursorCount, storage::ProjDescFillList, storage::ProjDescFillListFrom};
 constexpr TableWalk<BlockTag::Task, storage::TTaskNode> taskWalk{
-    "Task Records", ViewId::Task, storage::TaskCursorCount, storage::TaskFirst, storage::TaskNext};
+    "Task Records", ViewId::Task, storage::TaskCursorCount, storage::TaskFillList, storage::TaskFillListFrom};
 constexpr TableWalk<BlockTag::TaskDesc, storage::TTaskDescNode> taskDescWalk{
     "Task Description Record Records", ViewId::TaskDesc,
-    storage::TaskDescCursorCount, storage::TaskDescFirst, storage::TaskDescNext};
+    storage::TaskDescCursorCount, storage::TaskDescFillList, storage::TaskDescFillListFrom};
 constexpr TableWalk<BlockTag::Action, storage::TActionNode> actionWalk{
-    "Action Records", ViewId::Action, storage::ActionCursorCount, storage::ActionFirst, storage::ActionNext};
+    "Action Records", ViewId::Action, storage::ActionCursorCount, storage::ActionFillList, storage::ActionFillListFrom};
 constexpr TableWalk<BlockTag::ActType, storage::TActTypeNode> actTypeWalk{
-    "Action Type Records", ViewId::ActType, storage::ActTypeCursorCount, storage::ActTypeFirst, storage::ActTypeNext};
+    "Action Type Records", ViewId::ActType, storage::ActTypeCursorCount, storage::AccActTypeFillList,
+    storage::ActTypeFillListFrom};
 constexpr TableWalk<BlockTag::ActDesc, storage::TActDescNode> actDescWalk{
     "Action Description Record Records", ViewId::ActDesc,
-    storage::ActDescCursorCount, storage::ActDescFirst, storage::ActDescNext};
+    storage::ActDescCursorCount, storage::ActDescFillList, storage::ActDescFillListFrom};
 // clang-format on
 
 // The Proj block: the list's own records, as held, in list order.

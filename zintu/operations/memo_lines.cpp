@@ -63,32 +63,86 @@ void addCut(pelk::TTextRingNode* ring, std::string_view line)
     pelk::AddTextRing(ring, line.substr(0, std::min(line.size(), lineCapacity)));
 }
 
+// Printable ASCII alone: each letter added makes the text wider, with any
+// pair spacing of the font, so a beginning that does not fit tells that no
+// longer one does.
+bool growsWithEveryLetter(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// The longest beginning of `rest` that fits, 0 to its whole length, found
+// from a guess by measuring the beginnings beside it: one that fits and the
+// next that does not settle it, so the whole rest of a long paragraph is
+// measured only when the guess takes it whole.
+std::size_t longestFitting(std::string_view rest, const std::function<bool(std::string_view)>& fits, std::size_t guess)
+{
+    const auto fitsFirst = [&](std::size_t k) { return k == 0 || fits(rest.substr(0, k)); };
+    const std::size_t g = std::min(guess, rest.size());
+    std::size_t low = 0;   // the beginning of low letters fits
+    std::size_t high = 0;  // none longer than high does
+    if (fitsFirst(g)) {
+        if (g == rest.size() || !fitsFirst(g + 1)) return g;
+        low = g + 1;
+        high = rest.size();
+    } else {
+        if (fitsFirst(g - 1)) return g - 1;
+        high = g - 2;
+    }
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fitsFirst(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// The longest beginning of a text that does not fit whole, one character at
+// least, by a binary search that starts from the guess when there is one.
+std::size_t searchFitting(std::string_view rest, const std::function<bool(std::string_view)>& fits,
+                          const std::function<std::size_t(std::string_view)>& guess)
+{
+    std::size_t low = 1;
+    std::size_t high = rest.size() - 1;
+    if (guess) {
+        const std::size_t g = std::clamp<std::size_t>(guess(rest), low, high);
+        if (fits(rest.substr(0, g))) {
+            low = g;
+            if (g < high && !fits(rest.substr(0, g + 1))) high = g;
+        } else {
+            high = g > low ? g - 1 : low;
+            if (high > low && fits(rest.substr(0, high))) low = high;
+        }
+    }
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fits(rest.substr(0, middle)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 // One line of the memo (no line break inside) wrapped.
 void wrapParagraph(std::string_view rest, const std::function<bool(std::string_view)>& fits,
                    pelk::TTextRingNode* ring, const std::function<std::size_t(std::string_view)>& guess)
 {
-    while (!rest.empty() && !fits(rest)) {
-        // The longest beginning that fits, one character at least; widths
-        // grow with length, so a binary search finds it. A good guess and
-        // its neighbour settle it at once.
+    while (!rest.empty()) {
         std::size_t low = 1;
-        std::size_t high = rest.size() - 1;
-        if (guess) {
-            const std::size_t g = std::clamp<std::size_t>(guess(rest), low, high);
-            if (fits(rest.substr(0, g))) {
-                low = g;
-                if (g < high && !fits(rest.substr(0, g + 1))) high = g;
-            } else {
-                high = g > low ? g - 1 : low;
-                if (high > low && fits(rest.substr(0, high))) low = high;
-            }
-        }
-        while (low < high) {
-            const std::size_t middle = (low + high + 1) / 2;
-            if (fits(rest.substr(0, middle)))
-                low = middle;
-            else
-                high = middle - 1;
+        if (guess && growsWithEveryLetter(rest)) {
+            const std::size_t longest = longestFitting(rest, fits, guess(rest));
+            if (longest == rest.size()) break;
+            low = std::max<std::size_t>(longest, 1);
+        } else if (fits(rest)) {
+            break;
+        } else {
+            // The longest beginning that fits, one character at least; widths
+            // grow with length, so a binary search finds it. A good guess and
+            // its neighbour settle it at once.
+            low = searchFitting(rest, fits, guess);
         }
         // The last blank that fits is the break, also one that opens the
         // rest (the second of two blanks at the previous break): the line

@@ -116,13 +116,25 @@ private:
     void readProject(const std::string& firstInvoice)
     {
         platform::ReadTransaction reading(storage_.ShareDatabase->connection());
-        auto action = newRing<storage::TActionNode>();
-        action->Rec.ProjID = choice_.ReportProject.ProjID;
-        bool found = false;
-        storage::ActionViaSortFindNearest(storage_, action.get(), 1, found);
-        while (found && pelk::StrMatch(action->Rec.ProjID, choice_.ReportProject.ProjID)) {
-            if (admitted(action->Rec, firstInvoice)) rows_.push_back(action->Rec);
-            storage::ActionViaSortNext(storage_, action.get(), found);
+        // A batch at a time, each from the full key of the last row read:
+        // one query per batch, where a move per row would query each row.
+        constexpr std::int32_t batchRows = 256;
+        auto from = newRing<storage::TActionNode>();
+        from->Rec.ProjID = choice_.ReportProject.ProjID;
+        auto batch = newRing<storage::TActionNode>();
+        bool started = false;
+        while (true) {
+            storage::Ring<storage::TActionNode>::empty(batch.get());
+            storage::ActionViaSortFillListFrom(storage_, batch.get(), from.get(), 1, batchRows);
+            std::int32_t read = 0;
+            for (const storage::TActionNode& node : storage::membersOf(batch.get())) {
+                // The last row of the batch before starts this one.
+                if (++read == 1 && started) continue;
+                if (admitted(node.Rec, firstInvoice)) rows_.push_back(node.Rec);
+                from->Rec = node.Rec;
+            }
+            started = true;
+            if (read < batchRows) break;
         }
         const auto order = [](const storage::TActionRec& a, const storage::TActionRec& b) {
             return keyLess({{a.DateWorked, b.DateWorked},

@@ -15,9 +15,16 @@ TextWrap::TextWrap(const QFont& font, int n)
 
 bool TextWrap::fits(std::string_view line) const
 {
+    // Bounded, so that a long run keeps no more than a few thousand lines.
+    constexpr std::size_t keptLines = 4096;
+    const std::string key(line);
+    if (const auto known = measured_.find(key); known != measured_.end()) return known->second;
     // Advances are sums of fractions: a line as wide as the limit must fit.
     const qreal tolerance = 0.001;
-    return metrics_.horizontalAdvance(common::toQt(line)) <= width_ + tolerance;
+    const bool result = metrics_.horizontalAdvance(common::toQt(line)) <= width_ + tolerance;
+    if (measured_.size() >= keptLines) measured_.clear();
+    measured_.emplace(key, result);
+    return result;
 }
 
 std::size_t TextWrap::guess(std::string_view line) const

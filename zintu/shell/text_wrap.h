@@ -3,7 +3,9 @@
 // is no wider than n letters "M" in that font.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,6 +33,9 @@ private:
     qreal width_;
     // Each single-byte letter's width, measured at its first use; below 0 until then.
     mutable std::array<qreal, 256> advances_;
+    // Whether a line fits, for the lines measured before: a report's rows
+    // repeat their short descriptions, and measuring a line shapes it anew.
+    mutable std::unordered_map<std::string, bool> measured_;
 };
 
 // Re-wraps the ring's lines (joined as a memo shows them) to the width of n

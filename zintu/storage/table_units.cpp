@@ -260,6 +260,8 @@ bool detail::takeForcedWriteFailure(TableId table) noexcept
     return true;
 }
 
+bool detail::forcedWriteFailuresArmed() noexcept { return forcedWrites.active; }
+
 #define ZINTU_STORAGE_TABLE_UNIT_INSTANCE(t, ...) template struct TableUnitOf<TableId::t>;
 ZINTU_STORAGE_TABLE_UNITS(ZINTU_STORAGE_TABLE_UNIT_INSTANCE)
 #undef ZINTU_STORAGE_TABLE_UNIT_INSTANCE

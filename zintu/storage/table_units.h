@@ -65,6 +65,9 @@ public:
 namespace detail {
 // True when a forced failure of a write to the table is due.
 bool takeForcedWriteFailure(TableId table) noexcept;
+// True while a ForcedWriteFailures lives: writes that bypass the table
+// units go row by row then, so that the failure meets them.
+bool forcedWriteFailuresArmed() noexcept;
 }  // namespace detail
 
 // The named operations of table T's unit, as pointers under their operation
