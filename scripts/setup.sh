@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libqt6printsupport6 libsqlite3-dev sqlite3 fonts-liberation2
-          poppler-utils locales)
+          poppler-utils locales xvfb openbox xdotool x11-utils)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 missing=()

@@ -25,6 +25,9 @@ constexpr int kButtonHeight = 25;
 TPickForm::TPickForm(const QString& caption, QString formKey, QString helpTopic)
     : FormKey(std::move(formKey)), HelpTopic(std::move(helpTopic))
 {
+    // Named as its form, so that a test and a reader of the window tree
+    // tell the pickers apart.
+    setObjectName(FormKey + "Form");
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(300, 200);

@@ -490,7 +490,9 @@ bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
     if (c == 'E' || c == '\r') handler = [page] { page->ActivityDGEditSBClick(); };
     if (c == 'F') handler = [page] { page->ActivityDGFindSBClick(); };
     if (c == 'D') handler = [page] { page->ActivityDGDeleteSBClick(); };
-    command(handler);
+    // Any other character is taken and does nothing, as on the other
+    // two grids.
+    if (handler) command(handler);
     return true;
 }
 

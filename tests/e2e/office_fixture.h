@@ -1,0 +1,113 @@
+#pragma once
+// The end-to-end tests' fixture: a data directory with a small synthetic
+// office whose last day is today, empty settings, and the real program
+// started on them with its remote control.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pelk/datetime.h"
+#include "platform/table.h"
+#include "remote_program.h"
+#include "tools/office_generator.h"
+
+namespace zintu::testing {
+
+// The rows of a query, each row's columns joined with "|".
+inline std::vector<std::string> rows(const std::string& database, const std::string& query)
+{
+    std::vector<std::string> result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return result;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                if (c) row += '|';
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                row += text ? text : "";
+            }
+            result.push_back(row);
+        }
+    } else {
+        ADD_FAILURE() << "bad query: " << query << ": " << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    return result;
+}
+
+inline std::string one(const std::string& database, const std::string& query)
+{
+    const std::vector<std::string> found = rows(database, query);
+    return found.empty() ? std::string() : found.front();
+}
+
+class OfficeTest : public ::testing::Test {
+protected:
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("zintu-e2e-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string data = (root / "data").string() + "/";
+    std::string settings = (root / "settings").string();
+    std::string database = data + "zintu.db";
+    std::string today = pelk::DateStringYYYYMMDD();
+    std::string user;
+
+    explicit OfficeTest(std::int64_t actions = 2000)
+    {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(settings);
+        {
+            platform::Database created(data, platform::Database::OpenMode::Create);
+            tools::OfficeSize size;
+            size.persons = 3;
+            size.years = 1;
+            size.lastYear = std::stoi(today.substr(0, 4));
+            size.lastDate = today;
+            size.actions = actions;
+            tools::generateOffice(created, size);
+        }
+        user = one(database, "SELECT PersonID FROM Person ORDER BY PersonID LIMIT 1");
+    }
+    ~OfficeTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // The program on the office as `user`, waited for until its main
+    // window is up and idle.
+    std::unique_ptr<RemoteProgram> start(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments{"SHARE=" + data, "USER=" + user};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        auto program = std::make_unique<RemoteProgram>(ZINTU_EXECUTABLE, arguments, settings);
+        EXPECT_TRUE(program->waitForMainWindow()) << program->ask("state") << " / " << program->window();
+        return program;
+    }
+
+    // Ends the program by File > Exit, from the keyboard, and expects a
+    // clean end.
+    static void exitByMenu(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key("Alt+F"));
+        program.waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
+        ASSERT_TRUE(program.key("x"));
+        EXPECT_EQ(0, program.exitCode()) << "File > Exit ends the program";
+    }
+};
+
+}  // namespace zintu::testing

@@ -1,0 +1,226 @@
+// The Actions page driven as a person drives it: the day moved with F7 and
+// the calendar, and an action added, edited, copied, found and deleted with
+// the grid's letter keys through the real pickers and the Action manager.
+#include <string>
+#include <vector>
+
+#include "office_fixture.h"
+#include "pelk/calendar.h"
+#include "pelk/datetime.h"
+
+namespace zintu::testing {
+namespace {
+
+class ActionsRoad : public OfficeTest {
+protected:
+    // "MM/DD/YYYY" of a "YYYYMMDD" day, as the page's title shows it.
+    static std::string shown(const std::string& day) { return pelk::YMDToMDY(day); }
+
+    // Waits until the page's title shows the day.
+    bool showsDay(RemoteProgram& zintu, const std::string& day)
+    {
+        const std::string title = zintu.waitForText(
+            "TitleDateWorkedLabel", [&](const std::string& t) { return t.find(shown(day)) != std::string::npos; });
+        return title.find(shown(day)) != std::string::npos;
+    }
+
+    // Puts the focus on a row of the Actions grid by a click.
+    static void focusRow(RemoteProgram& zintu, int row)
+    {
+        ASSERT_TRUE(zintu.clickCell("ActivityDG", row));
+        zintu.waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+        const std::string wanted = "row " + std::to_string(row) + " ";
+        const std::string grid =
+            zintu.waitFor("grid ActivityDG", [&](const std::string& a) { return a.rfind(wanted, 0) == 0; });
+        ASSERT_EQ(0u, grid.rfind(wanted, 0)) << grid;
+    }
+
+    // Opens the window `name` (waited for); false when it does not come.
+    static bool waitForWindowNamed(RemoteProgram& zintu, const std::string& name)
+    {
+        return RemoteProgram::nameOf(zintu.waitForWindow(name)) == name;
+    }
+
+    // In the Action manager: the description memo replaced by `text`, then OK.
+    static void describeAndConfirm(RemoteProgram& zintu, const std::string& text)
+    {
+        ASSERT_TRUE(zintu.click("DescMemo"));
+        zintu.waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo", 0) == 0; });
+        ASSERT_TRUE(zintu.key("Ctrl+a"));
+        ASSERT_TRUE(zintu.type(text));
+        zintu.waitForText("DescMemo", [&](const std::string& t) { return t == text; });
+        ASSERT_TRUE(zintu.press("OKButton"));
+        ASSERT_TRUE(zintu.waitForMainWindow()) << zintu.window() << " " << zintu.boxes();
+    }
+
+    std::vector<std::string> actionsOf(const std::string& day)
+    {
+        return rows(database, "SELECT ActionID, Description FROM Action WHERE PersonID = '" + user +
+                                  "' AND DateWorked = '" + day + "' ORDER BY ActionID");
+    }
+};
+
+TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
+{
+    auto zintu = start();
+    // Tomorrow holds no action yet: the grid is that day's alone.
+    const std::string tomorrow = pelk::DateXDaysFromDate(today, 1);
+    ASSERT_TRUE(zintu->key("F7"));
+    ASSERT_TRUE(showsDay(*zintu, tomorrow)) << zintu->text("TitleDateWorkedLabel");
+    ASSERT_TRUE(actionsOf(tomorrow).empty());
+
+    // Add: "a", the project picked by Enter, the task picked by Enter.
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("a"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "PickProjForm")) << zintu->window();
+    ASSERT_TRUE(zintu->key("Return"));
+    std::string window = zintu->waitFor("window", [](const std::string& a) {
+        return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
+    });
+    if (window.rfind("PickTaskForm|", 0) == 0) ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    describeAndConfirm(*zintu, "FIRST ROAD");
+    std::vector<std::string> actions = actionsOf(tomorrow);
+    ASSERT_EQ(1u, actions.size());
+    EXPECT_NE(std::string::npos, actions[0].find("|FIRST ROAD")) << actions[0];
+    const std::string first = actions[0].substr(0, actions[0].find('|'));
+
+    // Edit: Enter on its row.
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    describeAndConfirm(*zintu, "EDITED ROAD");
+    actions = actionsOf(tomorrow);
+    ASSERT_EQ(1u, actions.size());
+    EXPECT_EQ(first + "|EDITED ROAD", actions[0]);
+
+    // Copy: "c" on its row; the copy is confirmed with its own text.
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("c"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    describeAndConfirm(*zintu, "COPIED ROAD");
+    actions = actionsOf(tomorrow);
+    ASSERT_EQ(2u, actions.size());
+    EXPECT_EQ(first + "|EDITED ROAD", actions[0]);
+    EXPECT_NE(std::string::npos, actions[1].find("|COPIED ROAD")) << actions[1];
+
+    // Find: "f", then the second row of the day picked with Down and Enter.
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("f"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "PickActionForm")) << zintu->window();
+    ASSERT_TRUE(zintu->key("Down"));
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+    EXPECT_EQ("0", zintu->boxes());
+
+    // Delete: "d" on the first row, the question answered Yes by Enter.
+    focusRow(*zintu, 1);
+    const std::string firstRowAction = zintu->cell("ActivityDG", 1, 5);
+    ASSERT_TRUE(zintu->key("d"));
+    const std::string question = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, question.find("Delete Action?")) << question;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow());
+    actions = actionsOf(tomorrow);
+    ASSERT_EQ(1u, actions.size());
+    EXPECT_EQ(std::string::npos, actions[0].find(firstRowAction)) << "the row's action is gone";
+
+    // A "d" answered No by Escape keeps it.
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("d"));
+    zintu->waitForBox();
+    ASSERT_TRUE(zintu->key("Escape"));
+    ASSERT_TRUE(zintu->waitForMainWindow());
+    EXPECT_EQ(1u, actionsOf(tomorrow).size());
+
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+TEST_F(ActionsRoad, F7MovesTheDayForwardAndBack)
+{
+    auto zintu = start();
+    ASSERT_TRUE(showsDay(*zintu, today));
+    ASSERT_TRUE(zintu->key("F7"));
+    EXPECT_TRUE(showsDay(*zintu, pelk::DateXDaysFromDate(today, 1)));
+    ASSERT_TRUE(zintu->key("Shift+F7"));
+    ASSERT_TRUE(zintu->key("Shift+F7"));
+    EXPECT_TRUE(showsDay(*zintu, pelk::DateXDaysFromDate(today, -1)));
+    // The day's actions are the grid's rows: its first row is one of them.
+    const std::vector<std::string> yesterday =
+        rows(database, "SELECT ActionID FROM Action WHERE PersonID = '" + user + "' AND DateWorked = '" +
+                           pelk::DateXDaysFromDate(today, -1) + "' ORDER BY StartTime, ProjID, TaskID, ActionID");
+    if (!yesterday.empty()) EXPECT_EQ(yesterday.front(), zintu->cell("ActivityDG", 1, 5));
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The calendar's date, "Month D, YYYY" in its caption, as "YYYYMMDD".
+std::string captionDay(const std::string& window)
+{
+    static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+    const std::string title = window.substr(window.find('|') + 1);
+    for (int m = 0; m < 12; ++m) {
+        const std::string name = std::string(months[m]) + " ";
+        if (title.rfind(name, 0) != 0) continue;
+        const int day = std::stoi(title.substr(name.size()));
+        const int year = std::stoi(title.substr(title.find(", ") + 2));
+        char text[9];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", year, m + 1, day);
+        return text;
+    }
+    return {};
+}
+
+// The ways out of the calendar: OK, Enter, a double click on a day, Cancel
+// and Escape. Each opens it with Ctrl+F7 and moves to the next month first.
+TEST_F(ActionsRoad, TheCalendarPicksTheDayByOkEnterAndDoubleClickAndCancelKeepsIt)
+{
+    auto zintu = start();
+    std::string day = today;
+    struct Way {
+        const char* name;
+        bool accepts;
+    };
+    for (const Way way : {Way{"OK", true}, Way{"Enter", true}, Way{"double click", true}, Way{"Cancel", false},
+                          Way{"Escape", false}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(zintu->key("Ctrl+F7"));
+        ASSERT_TRUE(waitForWindowNamed(*zintu, "PelkCalForm")) << zintu->window();
+        EXPECT_EQ(day, captionDay(zintu->window())) << "it opens on the day shown";
+        ASSERT_TRUE(zintu->click("NextMonthSB"));
+        std::string chosen = captionDay(zintu->waitFor(
+            "window", [&](const std::string& a) { return a.rfind("PelkCalForm|", 0) == 0 && captionDay(a) != day; }));
+        ASSERT_NE(day, chosen);
+        const std::string way_ = way.name;
+        if (way_ == "OK") {
+            ASSERT_TRUE(zintu->click("OKButton"));
+        } else if (way_ == "Enter") {
+            // The date edit has the focus when the calendar opens.
+            ASSERT_TRUE(zintu->click("DateEdit"));
+            zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DateEdit", 0) == 0; });
+            ASSERT_TRUE(zintu->key("Return"));
+        } else if (way_ == "double click") {
+            // A day of the month's third row: always a day of the month.
+            const std::string cell = "CalDG 172 74";
+            ASSERT_EQ("ok", zintu->ask("click " + cell));
+            chosen = captionDay(zintu->waitFor("window", [&](const std::string& a) {
+                return a.rfind("PelkCalForm|", 0) == 0 && captionDay(a) != chosen;
+            }));
+            ASSERT_EQ("ok", zintu->ask("dblclick " + cell));
+        } else if (way_ == "Cancel") {
+            ASSERT_TRUE(zintu->click("CancelButton"));
+        } else {
+            ASSERT_TRUE(zintu->key("Escape"));
+        }
+        ASSERT_TRUE(zintu->waitForMainWindow()) << "the calendar closes: " << zintu->window();
+        if (way.accepts) day = chosen;
+        EXPECT_TRUE(showsDay(*zintu, day)) << zintu->text("TitleDateWorkedLabel") << " wanted " << shown(day);
+    }
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+}  // namespace
+}  // namespace zintu::testing

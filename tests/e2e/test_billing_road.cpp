@@ -1,0 +1,91 @@
+// A project billed end to end as a person bills it: the Projects page, the
+// Project manager, its Invoices tab, Add, the calendar's OK, and the project
+// invoice manager showing the invoice text; then the database holds the
+// invoice with its text and Amount, and each of the project's open actions
+// is billed to it once.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "office_fixture.h"
+
+namespace zintu::testing {
+namespace {
+
+using BillingRoad = OfficeTest;
+
+TEST_F(BillingRoad, AProjectIsBilledThroughTheProjectManagerAndTheCalendar)
+{
+    // The first project in the Projects grid's order, and its open actions.
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
+    ASSERT_FALSE(project.empty());
+    const std::string openActions = "SELECT ActionID FROM Action WHERE ProjID = '" + project +
+                                    "' AND trim(coalesce(Invoice, ''), ' .') = '' AND DateWorked <= '" + today +
+                                    "' ORDER BY ActionID";
+    const std::vector<std::string> open = rows(database, openActions);
+    ASSERT_FALSE(open.empty()) << "the generated office has open actions for " << project;
+    const std::vector<std::string> invoicesBefore =
+        rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'");
+
+    auto zintu = start();
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    EXPECT_NE(std::string::npos, zintu->text("DAProjIDTitleData").find(project)) << zintu->text("DAProjIDTitleData");
+
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+    const std::string note = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, note.find("Select the Date through which to calculate this Invoice")) << note;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+    ASSERT_TRUE(zintu->click("OKButton"));
+
+    const std::string manager = zintu->waitForWindow("BoxPrjInvMgrForm");
+    ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(manager))
+        << "the calendar's OK goes on to the project invoice manager: " << manager;
+    const std::string text = zintu->waitForText("DescMemo", [](const std::string& t) { return !t.empty(); });
+    EXPECT_NE(std::string::npos, text.find(project)) << text;
+    const std::string invoice = zintu->text("ProjInvInvoiceIDEdit");
+    const std::string amountShown = zintu->text("ProjInvAmountEdit");
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    ASSERT_EQ(0, zintu->exitCode());
+
+    // One new invoice, issued today, whose Amount is the one shown.
+    const std::vector<std::string> invoicesAfter =
+        rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'");
+    ASSERT_EQ(invoicesBefore.size() + 1, invoicesAfter.size());
+    const std::string stored = one(database, "SELECT DateIssued, Amount FROM ProjInv WHERE ProjID = '" + project +
+                                                 "' AND InvoiceID = '" + invoice + "'");
+    ASSERT_EQ(0u, stored.rfind(today + "|", 0)) << stored << " invoice " << invoice;
+    std::string digits;
+    for (char c : amountShown)
+        if (c != ',' && c != '$' && c != ' ') digits += c;
+    EXPECT_NEAR(std::atof(digits.c_str()), std::atof(stored.substr(today.size() + 1).c_str()), 0.005)
+        << amountShown << " / " << stored;
+
+    // Its text: the lines the manager showed.
+    const std::vector<std::string> lines = rows(database, "SELECT Text FROM PIText WHERE ProjID = '" + project +
+                                                             "' AND InvoiceID = '" + invoice +
+                                                             "' ORDER BY LineNumber");
+    ASSERT_FALSE(lines.empty());
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    EXPECT_NE(std::string::npos, joined.find(project));
+
+    // Each open action is now billed to it, and no other action is.
+    EXPECT_EQ(open, rows(database, "SELECT ActionID FROM Action WHERE ProjID = '" + project + "' AND Invoice = '" +
+                                       invoice + "' ORDER BY ActionID"));
+    EXPECT_TRUE(rows(database, openActions).empty()) << "nothing of the project is left open up to today";
+}
+
+}  // namespace
+}  // namespace zintu::testing

@@ -1,0 +1,193 @@
+// The program on a real X server under a window manager (each run of this
+// test gets an Xvfb and openbox of its own, see with_x_server.sh): the
+// window's place over several starts, F4, the end by File > Exit with the
+// help window open, and pickers that open on entering an empty field.
+// Where the window manager is part of the road, the input is real X input
+// (xdotool).
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_output.h"
+#include "office_fixture.h"
+
+namespace zintu::testing {
+namespace {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+Rect parseRect(const std::string& text)
+{
+    Rect r;
+    std::istringstream in(text);
+    in >> r.x >> r.y >> r.w >> r.h;
+    return r;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
+class OnXServer : public OfficeTest {
+protected:
+    void SetUp() override
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
+            << "runs on its own X server, through with_x_server.sh";
+    }
+
+    // The X window of the program's main window ("Zintu: " and the user).
+    static std::string mainWindowId(RemoteProgram& zintu)
+    {
+        std::string id = commandOutput("xdotool search --onlyvisible --pid " + std::to_string(zintu.pid()) +
+                                       " --name '^Zintu: ' 2>/dev/null | head -n1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return id;
+    }
+
+    // The main window's frame once the window manager has placed it and it
+    // stays put: asked until two answers agree.
+    static Rect settledFrame(RemoteProgram& zintu)
+    {
+        std::string last;
+        const std::string frame = zintu.waitFor("frame", [&](const std::string& a) {
+            const bool same = a == last;
+            last = a;
+            return same;
+        });
+        return parseRect(frame);
+    }
+
+    std::string settingsText()
+    {
+        std::ifstream in(settings + "/Pelk/Zintu.ini");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(OnXServer, FileExitWithTheHelpWindowOpenEndsTheProgramAndWritesTheLayouts)
+{
+    auto zintu = start();
+    ASSERT_TRUE(zintu->key("F1"));
+    ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
+
+    // Back to the main window and File > Exit, by real X input.
+    const std::string id = mainWindowId(*zintu);
+    ASSERT_FALSE(id.empty());
+    commandOutput("xdotool windowactivate --sync " + id + " 2>&1");
+    ASSERT_EQ("MainForm", RemoteProgram::nameOf(zintu->waitForWindow("MainForm")));
+    commandOutput("xdotool key --clearmodifiers alt+f");
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
+    commandOutput("xdotool key --clearmodifiers x");
+    EXPECT_EQ(0, zintu->exitCode()) << "the program ends: " << zintu->ask("windows");
+
+    const std::string written = settingsText();
+    EXPECT_NE(std::string::npos, written.find("MainForm")) << written;
+    EXPECT_NE(std::string::npos, written.find("ActivityDG")) << written;
+}
+
+TEST_F(OnXServer, ThreeStartsInARowKeepTheMainWindowWhereItWas)
+{
+    Rect where;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        auto zintu = start();
+        const Rect frame = settledFrame(*zintu);
+        if (run == 1) {
+            // Somewhere of the person's own choosing, moved by the window
+            // manager as a drag would.
+            const std::string id = mainWindowId(*zintu);
+            ASSERT_FALSE(id.empty());
+            commandOutput("xdotool windowmove --sync " + id + " 180 140 2>&1");
+            where = parseRect(
+                zintu->waitFor("frame", [&](const std::string& a) { return parseRect(a).x != frame.x; }));
+            where = settledFrame(*zintu);
+        } else {
+            EXPECT_EQ(where, frame) << "the frame is where the last run left it";
+        }
+        exitByMenu(*zintu);
+    }
+}
+
+TEST_F(OnXServer, F4KeepsTheTitleBarOnTheScreen)
+{
+    auto zintu = start();
+    const Rect screen = parseRect(zintu->ask("screen"));
+    const std::string id = mainWindowId(*zintu);
+    ASSERT_FALSE(id.empty());
+    commandOutput("xdotool windowmove --sync " + id + " 400 300 2>&1");
+    const Rect moved = parseRect(zintu->waitFor("frame", [](const std::string& a) { return parseRect(a).x >= 390; }));
+    ASSERT_GE(moved.x, 390);
+    ASSERT_TRUE(zintu->key("F4"));
+    const Rect reset = parseRect(zintu->waitFor("frame", [&](const std::string& a) { return !(parseRect(a) == moved); }));
+    EXPECT_FALSE(reset == moved) << "F4 puts the window back at its designed place";
+    EXPECT_GE(reset.x, screen.x) << reset;
+    EXPECT_GE(reset.y, screen.y) << "the title bar stays on the screen: " << reset;
+    EXPECT_LE(reset.y + 20, screen.y + screen.h) << reset;
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// After the Cancel of a picker that opened on entering an empty field, the
+// field's window comes back and the picker does not: the window manager's
+// return of the focus is no new entering.
+void expectPickerStaysClosed(RemoteProgram& zintu, const std::string& manager, const std::string& picker)
+{
+    ASSERT_EQ(picker, RemoteProgram::nameOf(zintu.waitForWindow(picker))) << "the picker opens on entering";
+    ASSERT_TRUE(zintu.key("Escape"));
+    ASSERT_EQ(manager, RemoteProgram::nameOf(zintu.waitForWindow(manager)));
+    // Long enough for the window manager to have activated the manager again.
+    const std::string back = zintu.waitFor(
+        "window", [&](const std::string& a) { return a.rfind(picker + "|", 0) == 0; }, std::chrono::milliseconds(1500));
+    EXPECT_EQ(manager, RemoteProgram::nameOf(back)) << "the picker came back after its Cancel";
+    if (RemoteProgram::nameOf(back) == picker) zintu.key("Escape");
+}
+
+TEST_F(OnXServer, APickerOpenedOnEnteringAnEmptyFieldDoesNotComeBackAfterCancel)
+{
+    auto zintu = start();
+    {
+        SCOPED_TRACE("a new action in the Activities manager");
+        ASSERT_TRUE(zintu->clickCell("ActivityDG", 1));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+        ASSERT_TRUE(zintu->key("f"));
+        ASSERT_EQ("PickActionForm", RemoteProgram::nameOf(zintu->waitForWindow("PickActionForm")));
+        ASSERT_TRUE(zintu->press("AddButton"));
+        expectPickerStaysClosed(*zintu, "BoxActMgrForm", "PickProjForm");
+        ASSERT_TRUE(zintu->press("CancelButton"));
+        ASSERT_EQ("PickActionForm", RemoteProgram::nameOf(zintu->waitForWindow("PickActionForm")));
+        ASSERT_TRUE(zintu->key("Escape"));
+        ASSERT_TRUE(zintu->waitForMainWindow());
+    }
+    {
+        SCOPED_TRACE("the project person manager's person");
+        ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+        zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+        ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+        ASSERT_TRUE(zintu->clickTab("NBTS", "Persons on Project"));
+        zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Persons on Project"; });
+        ASSERT_TRUE(zintu->press("ProjPersDGAddSB"));
+        expectPickerStaysClosed(*zintu, "BoxProjPersMgrForm", "PickPersonForm");
+        ASSERT_TRUE(zintu->press("CancelButton"));
+        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+        ASSERT_TRUE(zintu->press("CancelButton"));
+        ASSERT_TRUE(zintu->waitForMainWindow());
+    }
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+}  // namespace
+}  // namespace zintu::testing

@@ -1,0 +1,237 @@
+#pragma once
+// A program started as a child process with its remote control on
+// (ZINTU_REMOTE_CONTROL): the test writes commands to its standard input and
+// reads one answer line each. Every wait polls with a bound; none sleeps a
+// fixed time in place of a state.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zintu::testing {
+
+using namespace std::chrono_literals;
+
+class RemoteProgram {
+public:
+    // Starts `executable` with `arguments`; its settings live under
+    // `settingsHome`. The platform is the test's own QT_QPA_PLATFORM
+    // (offscreen when none is set); an X test runs on its own server.
+    RemoteProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                  const std::string& settingsHome)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0) throw std::runtime_error("pipe");
+        if (::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            ::dup2(toChild[0], STDIN_FILENO);
+            ::dup2(fromChild[1], STDOUT_FILENO);
+            for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            ::setenv("ZINTU_REMOTE_CONTROL", "1", 1);
+            ::setenv("XDG_CONFIG_HOME", settingsHome.c_str(), 1);
+            std::vector<std::string> copies = arguments;
+            std::string program = executable;
+            std::vector<char*> argv{program.data()};
+            for (std::string& argument : copies) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+        // A write to a program that has ended must fail, not end the test.
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+    RemoteProgram(const RemoteProgram&) = delete;
+    RemoteProgram& operator=(const RemoteProgram&) = delete;
+    ~RemoteProgram()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(in_);
+        ::close(out_);
+    }
+
+    // One command and its answer; "" when none came within the time.
+    std::string ask(const std::string& command, std::chrono::milliseconds within = 20s)
+    {
+        const std::string line = command + "\n";
+        if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < until) {
+            const auto end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string answer = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return answer;
+            }
+            pollfd fd{out_, POLLIN, 0};
+            if (::poll(&fd, 1, 100) > 0) {
+                char chunk[4096];
+                const ssize_t got = ::read(out_, chunk, sizeof chunk);
+                if (got <= 0) return {};
+                buffer_.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+        return {};
+    }
+
+    // Asks `command` until its answer satisfies `wanted`; the last answer.
+    std::string waitFor(const std::string& command, const std::function<bool(const std::string&)>& wanted,
+                        std::chrono::milliseconds within = 30s)
+    {
+        const auto until = std::chrono::steady_clock::now() + within;
+        std::string answer;
+        do {
+            answer = ask(command);
+            if (wanted(answer)) return answer;
+            if (answer.empty() && !running()) return answer;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < until);
+        return answer;
+    }
+
+    // Asks "state" until the answer starts with `prefix`.
+    std::string waitForState(const std::string& prefix, std::chrono::milliseconds within = 60s)
+    {
+        return waitFor("state", [&](const std::string& a) { return a.rfind(prefix, 0) == 0; }, within);
+    }
+
+    // The window with the keyboard: "<objectName>|<title>|<class>" or "-".
+    std::string window() { return ask("window"); }
+    // Waits until the keyboard's window is the one named; its answer.
+    std::string waitForWindow(const std::string& objectName, std::chrono::milliseconds within = 30s)
+    {
+        return waitFor("window", [&](const std::string& a) { return a.rfind(objectName + "|", 0) == 0; }, within);
+    }
+    static std::string nameOf(const std::string& windowAnswer) { return windowAnswer.substr(0, windowAnswer.find('|')); }
+
+    // The main window, shown and idle: nothing modal over it, the keyboard
+    // on it.
+    bool waitForMainWindow(std::chrono::milliseconds within = 60s)
+    {
+        return waitForState("shown 1 modal -", within) == "shown 1 modal -" &&
+               waitForWindow("MainForm", within).rfind("MainForm|", 0) == 0;
+    }
+
+    // A widget's text, "" when missing ("missing" is told apart by `has`).
+    std::string text(const std::string& name)
+    {
+        const std::string answer = ask("text " + name);
+        return answer.rfind("text ", 0) == 0 ? answer.substr(5) : std::string();
+    }
+    bool has(const std::string& name) { return ask("text " + name).rfind("text ", 0) == 0; }
+    std::string waitForText(const std::string& name, const std::function<bool(const std::string&)>& wanted,
+                            std::chrono::milliseconds within = 30s)
+    {
+        const std::string answer = waitFor(
+            "text " + name, [&](const std::string& a) { return a.rfind("text ", 0) == 0 && wanted(a.substr(5)); },
+            within);
+        return answer.rfind("text ", 0) == 0 ? answer.substr(5) : answer;
+    }
+    std::string cell(const std::string& grid, int row, int position)
+    {
+        const std::string answer = ask("cell " + grid + " " + std::to_string(row) + " " + std::to_string(position));
+        return answer.rfind("text ", 0) == 0 ? answer.substr(5) : std::string();
+    }
+    // The grid's current row (-1 when the grid is missing).
+    int gridRow(const std::string& grid)
+    {
+        const std::string answer = ask("grid " + grid);
+        return answer.rfind("row ", 0) == 0 ? std::atoi(answer.c_str() + 4) : -1;
+    }
+    // The grid's top row (-1 when the grid is missing).
+    int gridTop(const std::string& grid)
+    {
+        const std::string answer = ask("grid " + grid);
+        const auto at = answer.find(" top ");
+        return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + 5);
+    }
+    bool clickCell(const std::string& grid, int row, int position = 0)
+    {
+        return ask("clickcell " + grid + " " + std::to_string(row) + " " + std::to_string(position)) == "ok";
+    }
+    bool doubleClickCell(const std::string& grid, int row, int position = 0)
+    {
+        return ask("dblclickcell " + grid + " " + std::to_string(row) + " " + std::to_string(position)) == "ok";
+    }
+    // "0" or "<n> ;; <title>|<text>|<x> <y> ;; ...".
+    std::string boxes() { return ask("boxes"); }
+    std::string waitForBox(std::chrono::milliseconds within = 30s)
+    {
+        return waitFor("boxes", [](const std::string& a) { return !a.empty() && a != "0"; }, within);
+    }
+
+    bool key(const std::string& spec) { return ask("key " + spec) == "ok"; }
+    bool type(const std::string& text) { return ask("type " + text) == "ok"; }
+    bool click(const std::string& name) { return ask("click " + name) == "ok"; }
+    bool doubleClick(const std::string& name) { return ask("dblclick " + name) == "ok"; }
+    bool clickButton(const std::string& caption) { return ask("clickbutton " + caption) == "ok"; }
+    bool clickMenu(const std::string& caption) { return ask("clickmenu " + caption) == "ok"; }
+    bool clickTab(const std::string& tabBar, const std::string& caption)
+    {
+        return ask("clicktab " + tabBar + " " + caption) == "ok";
+    }
+    bool press(const std::string& suffix) { return ask("press " + suffix) == "ok"; }
+
+    // Waits for every key and click sent so far to have been delivered:
+    // an answer comes only once the event loop has run them (unless a dialog
+    // they opened runs its own loop, which answers as well).
+    void settle()
+    {
+        ask("state");
+        ask("state");
+    }
+
+    bool running()
+    {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        return true;
+    }
+
+    // The exit code once the program ends; -1 when it does not within the
+    // time (128 + the signal when a signal ended it).
+    int exitCode(std::chrono::milliseconds within = 30s)
+    {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (running()) {
+            if (std::chrono::steady_clock::now() >= until) return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        return exitStatus_;
+    }
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+}  // namespace zintu::testing
