@@ -108,9 +108,19 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     focusRow(*zintu, 1);
     ASSERT_TRUE(zintu->key("f"));
     ASSERT_TRUE(waitForWindowNamed(*zintu, "PickActionForm")) << zintu->window();
+    const std::string second = actions[1].substr(0, actions[1].find('|'));
     ASSERT_TRUE(zintu->key("Down"));
     ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+    const std::string found = zintu->waitFor(
+        "window", [](const std::string& a) { return a.rfind("MainForm|", 0) == 0; }, std::chrono::seconds(10));
+    if (found.rfind("MainForm|", 0) == 0) {
+        EXPECT_EQ(second, zintu->cell("ActivityDG", zintu->gridRow("ActivityDG"), 5)) << "the found action is current";
+    } else {
+        // The rest of the road goes on with the picker closed by its OK.
+        ADD_FAILURE() << "Down and Enter in the search edit picked nothing: " << found;
+        ASSERT_TRUE(zintu->press("OKButton"));
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+    }
     EXPECT_EQ("0", zintu->boxes());
 
     // Delete: "d" on the first row, the question answered Yes by Enter.
@@ -215,8 +225,14 @@ TEST_F(ActionsRoad, TheCalendarPicksTheDayByOkEnterAndDoubleClickAndCancelKeepsI
             ASSERT_TRUE(zintu->key("Escape"));
         }
         ASSERT_TRUE(zintu->waitForMainWindow()) << "the calendar closes: " << zintu->window();
-        if (way.accepts) day = chosen;
-        EXPECT_TRUE(showsDay(*zintu, day)) << zintu->text("TitleDateWorkedLabel") << " wanted " << shown(day);
+        const std::string wanted = way.accepts ? chosen : day;
+        const std::string title = zintu->waitForText(
+            "TitleDateWorkedLabel", [&](const std::string& t) { return t.find(shown(wanted)) != std::string::npos; },
+            std::chrono::seconds(5));
+        EXPECT_NE(std::string::npos, title.find(shown(wanted))) << title << " wanted " << shown(wanted);
+        // The next way starts from the day shown, whatever this one did.
+        const std::string mdy = title.substr(title.size() >= 10 ? title.size() - 10 : 0);
+        day = mdy.substr(6, 4) + mdy.substr(0, 2) + mdy.substr(3, 2);
     }
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());

@@ -34,7 +34,7 @@ TEST_F(BillingRoad, AProjectIsBilledThroughTheProjectManagerAndTheCalendar)
     zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
     ASSERT_TRUE(zintu->key("Return"));
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
-    EXPECT_NE(std::string::npos, zintu->text("DAProjIDTitleData").find(project)) << zintu->text("DAProjIDTitleData");
+    EXPECT_EQ(project, zintu->text("ProjProjIDEdit"));
 
     ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
     zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });

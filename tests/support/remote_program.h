@@ -174,9 +174,14 @@ public:
     }
     // "0" or "<n> ;; <title>|<text>|<x> <y> ;; ...".
     std::string boxes() { return ask("boxes"); }
+    // Waits for a message box, and for it to have the keyboard (a window
+    // manager gives it the focus a moment after it shows); the boxes.
     std::string waitForBox(std::chrono::milliseconds within = 30s)
     {
-        return waitFor("boxes", [](const std::string& a) { return !a.empty() && a != "0"; }, within);
+        const std::string boxes = waitFor("boxes", [](const std::string& a) { return !a.empty() && a != "0"; }, within);
+        if (boxes != "0" && !boxes.empty())
+            waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; }, 5s);
+        return boxes;
     }
 
     bool key(const std::string& spec) { return ask("key " + spec) == "ok"; }

@@ -1,5 +1,7 @@
 // Each of the five reports run from File > Print into the preview and saved
-// there as a PDF through Qt's real save dialog.
+// there as a PDF through Qt's real save dialog. On an X server: the
+// offscreen platform leaves no window active once a file dialog has
+// accepted, so no key or click would reach the preview afterwards.
 #include <chrono>
 #include <filesystem>
 #include <string>

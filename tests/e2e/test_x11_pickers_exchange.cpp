@@ -2,7 +2,8 @@
 // into the grid, Ctrl and Shift selections), seen through what the picks
 // do: the Customers grid moved to the found customer, and the projects
 // written by Export Project through Qt's real save dialog; Import Projects
-// through the real open dialog brings a deleted project back.
+// through the real open dialog brings a deleted project back. On an X
+// server, for the file dialogs (see test_x11_reports.cpp).
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -41,6 +42,7 @@ protected:
     {
         const std::string box = zintu.waitForBox(std::chrono::seconds(60));
         EXPECT_NE(std::string::npos, box.find(text)) << box;
+        zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
         ASSERT_TRUE(zintu.key("Return"));
         ASSERT_TRUE(zintu.waitForMainWindow()) << zintu.window() << " " << zintu.boxes();
     }
@@ -68,13 +70,14 @@ protected:
     // The Proj ID shown in a row of the picker's sort page.
     static std::string pickedRow(RemoteProgram& zintu, int row) { return zintu.cell("ProjViaSortDG", row, 0); }
 
-    // Waits for the picker's grid to have the focus and its current row.
+    // Waits for the picker's grid to have the focus; its current row, or -1
+    // when the focus stays elsewhere.
     static int gridFocused(RemoteProgram& zintu)
     {
-        const std::string focus =
-            zintu.waitFor("focus", [](const std::string& a) { return a.rfind("ProjViaSortDG", 0) == 0; });
-        EXPECT_EQ(0u, focus.rfind("ProjViaSortDG", 0)) << "Down moves from the search edit into the grid: " << focus;
-        return zintu.gridRow("ProjViaSortDG");
+        const auto inGrid = [](const std::string& a) { return a.rfind("ProjViaSortView|", 0) == 0; };
+        const std::string focus = zintu.waitFor("focus", inGrid, std::chrono::seconds(5));
+        EXPECT_TRUE(inGrid(focus)) << "Down moves from the search edit into the grid: " << focus;
+        return inGrid(focus) ? zintu.gridRow("ProjViaSortDG") : -1;
     }
 };
 
@@ -115,7 +118,7 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
         std::size_t picks;
     };
     for (const auto& [way, picks] : {Way{"search and Enter", 1}, Way{"Down, Shift+Down twice, Enter", 3},
-                                     Way{"Down, click, Ctrl+click, OK", 2}}) {
+                                     Way{"click, Ctrl+click, OK", 2}}) {
         SCOPED_TRACE(way);
         const std::string file = (root / ("picked-" + std::to_string(picks) + ".prj")).string();
         openTool(*zintu, "Export Project...");
@@ -132,7 +135,12 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
             ASSERT_TRUE(zintu->key("Return"));
         } else if (w == "Down, Shift+Down twice, Enter") {
             ASSERT_TRUE(zintu->key("Down"));
-            const int row = gridFocused(*zintu);
+            int row = gridFocused(*zintu);
+            if (row < 1) {
+                // Into the grid by the mouse, to try the Shift range anyway.
+                ASSERT_TRUE(zintu->clickCell("ProjViaSortDG", zintu->gridTop("ProjViaSortDG")));
+                row = zintu->gridRow("ProjViaSortDG");
+            }
             ASSERT_TRUE(zintu->key("Shift+Down"));
             ASSERT_TRUE(zintu->key("Shift+Down"));
             zintu->waitFor("grid ProjViaSortDG",
@@ -140,8 +148,6 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
             for (int r = row; r <= row + 2; ++r) picked.insert(pickedRow(*zintu, r));
             ASSERT_TRUE(zintu->key("Return"));
         } else {
-            ASSERT_TRUE(zintu->key("Down"));
-            gridFocused(*zintu);
             const int top = zintu->gridTop("ProjViaSortDG");
             ASSERT_TRUE(zintu->clickCell("ProjViaSortDG", top));
             // Ctrl held on the grid, then the click.
@@ -152,6 +158,16 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
                            [&](const std::string& a) { return a.rfind("row " + std::to_string(top + 2) + " ", 0) == 0; });
             picked = {pickedRow(*zintu, top), pickedRow(*zintu, top + 2)};
             ASSERT_TRUE(zintu->press("OKButton"));
+        }
+        // A pick that did not close the picker is no pick: the picker is
+        // cancelled and the next way tried.
+        const std::string next = zintu->waitFor(
+            "window", [](const std::string& a) { return a.rfind("PickProjForm|", 0) != 0; }, std::chrono::seconds(10));
+        if (next.rfind("PickProjForm|", 0) == 0) {
+            ADD_FAILURE() << "the picker did not pick";
+            zintu->press("CancelButton");
+            ASSERT_TRUE(zintu->waitForMainWindow());
+            continue;
         }
         chooseFile(*zintu, file);
         expectClosingBox(*zintu, "Project Export Completed.");
@@ -174,10 +190,10 @@ TEST_F(PickersAndExchange, ADeletedProjectComesBackByImportProjects)
     openTool(*zintu, "Export Project...");
     ASSERT_EQ("PickProjForm", RemoteProgram::nameOf(zintu->waitForWindow("PickProjForm")));
     zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjViaSortProjIDEdit", 0) == 0; });
-    ASSERT_TRUE(zintu->key("Down"));
-    gridFocused(*zintu);
-    ASSERT_EQ(first, pickedRow(*zintu, zintu->gridRow("ProjViaSortDG")));
-    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->clickCell("ProjViaSortDG", 1));
+    zintu->waitFor("grid ProjViaSortDG", [](const std::string& a) { return a.rfind("row 1 ", 0) == 0; });
+    ASSERT_EQ(first, pickedRow(*zintu, 1));
+    ASSERT_TRUE(zintu->press("OKButton"));
     chooseFile(*zintu, file);
     expectClosingBox(*zintu, "Project Export Completed.");
     ASSERT_EQ(std::set<std::string>{first}, projectsIn(file));
