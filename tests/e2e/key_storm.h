@@ -4,6 +4,7 @@
 // again as a person closes it (Escape, else Cancel, else the frame's close
 // button; a question answered No by Escape). An error box, a window that
 // does not close and a program that ends are what the storm finds.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,17 @@ struct StormFindings {
 // Brings the program back to the window named `home` after a key: boxes are
 // answered by Escape (recorded when they are error boxes), other windows are
 // closed. False when `home` does not come back.
+inline bool returnTo(RemoteProgram& program, const std::vector<std::string>& homes, const std::string& key,
+                     StormFindings& findings);
+
 inline bool returnTo(RemoteProgram& program, const std::string& home, const std::string& key,
+                     StormFindings& findings)
+{
+    return returnTo(program, std::vector<std::string>{home}, key, findings);
+}
+
+// The same, stopping at whichever of `homes` comes first.
+inline bool returnTo(RemoteProgram& program, const std::vector<std::string>& homes, const std::string& key,
                      StormFindings& findings)
 {
     for (int round = 0; round < 12; ++round) {
@@ -52,20 +63,24 @@ inline bool returnTo(RemoteProgram& program, const std::string& home, const std:
         }
         const std::string window = program.window();
         const std::string name = RemoteProgram::nameOf(window);
-        if (name == home) return true;
+        for (const std::string& home : homes)
+            if (name == home) return true;
         if (window == "-") {
             // Between two windows: the next one may be on its way.
             program.waitFor("window", [](const std::string& a) { return a != "-"; }, std::chrono::seconds(2));
             continue;
         }
-        // Escape first, then the Cancel button, then the frame's close button.
-        if (round < 3)
+        // A window beside the main window (help) is closed by its frame's
+        // close button; a dialog by Escape first, then its Cancel button,
+        // then the frame's close button.
+        const bool modal = program.ask("state").find(" modal " + name + "|") != std::string::npos;
+        if (modal && round < 2)
             program.key("Escape");
-        else if (round < 6 && program.press("CancelButton"))
+        else if (modal && round < 4 && program.press("CancelButton"))
             ;
         else
             program.ask("closewindow " + (name.empty() ? std::string("-") : name));
-        program.waitFor("window", [&](const std::string& a) { return a != window; }, std::chrono::seconds(5));
+        program.waitFor("window", [&](const std::string& a) { return a != window; }, std::chrono::seconds(3));
     }
     findings.stuck.push_back(key + ": " + program.window());
     return false;

@@ -17,6 +17,7 @@ using KeyStorm = OfficeTest;
 // Shows the page and puts the focus into its grid by a click.
 void focusGrid(RemoteProgram& zintu, const std::string& page, const std::string& grid)
 {
+    if (zintu.ask("focus").rfind(grid + "View|", 0) == 0 && zintu.text("NBTS") == page) return;
     for (int tries = 0; tries < 4 && zintu.text("NBTS") != page; ++tries) {
         zintu.key("F6");
         zintu.settle();

@@ -103,7 +103,7 @@ public:
             answer = ask(command);
             if (wanted(answer)) return answer;
             if (answer.empty() && !running()) return answer;
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(10ms);
         } while (std::chrono::steady_clock::now() < until);
         return answer;
     }
