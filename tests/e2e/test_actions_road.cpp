@@ -1,6 +1,7 @@
 // The Actions page driven as a person drives it: the day moved with F7 and
 // the calendar, and an action added, edited, copied, found and deleted with
 // the grid's letter keys through the real pickers and the Action manager.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,17 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     ASSERT_TRUE(zintu->key("f"));
     ASSERT_TRUE(waitForWindowNamed(*zintu, "PickActionForm")) << zintu->window();
     const std::string second = actions[1].substr(0, actions[1].find('|'));
+    // Down leaves the search edit for the grid, a second Down moves to the
+    // day's second action.
     ASSERT_TRUE(zintu->key("Down"));
+    const std::string grid = zintu->waitFor(
+        "focus", [](const std::string& a) { return a.find("View|") != std::string::npos; }, std::chrono::seconds(5));
+    if (grid.find("View|") != std::string::npos) {
+        const std::string gridName = grid.substr(0, grid.find("View|")) + "DG";
+        if (zintu->gridRow(gridName) == 1) ASSERT_TRUE(zintu->key("Down"));
+        zintu->waitFor("grid " + gridName, [](const std::string& a) { return a.rfind("row 2 ", 0) == 0; },
+                       std::chrono::seconds(5));
+    }
     ASSERT_TRUE(zintu->key("Return"));
     const std::string found = zintu->waitFor(
         "window", [](const std::string& a) { return a.rfind("MainForm|", 0) == 0; }, std::chrono::seconds(10));
@@ -123,9 +134,11 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     }
     EXPECT_EQ("0", zintu->boxes());
 
-    // Delete: "d" on the first row, the question answered Yes by Enter.
-    focusRow(*zintu, 1);
-    const std::string firstRowAction = zintu->cell("ActivityDG", 1, 5);
+    // Delete: "d" on the top row (a find scrolls the found action to the
+    // top), the question answered Yes by Enter.
+    const int top = zintu->gridTop("ActivityDG");
+    focusRow(*zintu, top);
+    const std::string firstRowAction = zintu->cell("ActivityDG", top, 5);
     ASSERT_TRUE(zintu->key("d"));
     const std::string question = zintu->waitForBox();
     EXPECT_NE(std::string::npos, question.find("Delete Action?")) << question;
@@ -136,7 +149,7 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     EXPECT_EQ(std::string::npos, actions[0].find(firstRowAction)) << "the row's action is gone";
 
     // A "d" answered No by Escape keeps it.
-    focusRow(*zintu, 1);
+    focusRow(*zintu, std::max(1, zintu->gridTop("ActivityDG")));
     ASSERT_TRUE(zintu->key("d"));
     zintu->waitForBox();
     ASSERT_TRUE(zintu->key("Escape"));
