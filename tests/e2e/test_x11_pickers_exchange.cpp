@@ -31,9 +31,16 @@ protected:
         const std::string dialog =
             zintu.waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
         ASSERT_NE(std::string::npos, dialog.find("|QFileDialog")) << dialog;
-        ASSERT_TRUE(zintu.key("Ctrl+a"));
-        ASSERT_TRUE(zintu.type(path));
-        zintu.waitFor("focus", [](const std::string&) { return true; });
+        // The name's completer may take a key typed while its list opens:
+        // the name is typed again until the edit holds it whole.
+        std::string typed;
+        for (int tries = 0; tries < 3 && typed != path; ++tries) {
+            ASSERT_TRUE(zintu.key("Ctrl+a"));
+            ASSERT_TRUE(zintu.type(path));
+            typed = zintu.waitForText("fileNameEdit", [&](const std::string& t) { return t == path; },
+                                      std::chrono::seconds(5));
+        }
+        ASSERT_EQ(path, typed);
         ASSERT_TRUE(zintu.key("Return"));
     }
 
