@@ -163,10 +163,9 @@ TEST_F(OnXServer, APickerOpenedOnEnteringAnEmptyFieldDoesNotComeBackAfterCancel)
         ASSERT_EQ("PickActionForm", RemoteProgram::nameOf(zintu->waitForWindow("PickActionForm")));
         ASSERT_TRUE(zintu->press("AddButton"));
         expectPickerStaysClosed(*zintu, "BoxActMgrForm", "PickProjForm");
+        // The manager's Cancel closes the picker whose Add opened it too.
         ASSERT_TRUE(zintu->press("CancelButton"));
-        ASSERT_EQ("PickActionForm", RemoteProgram::nameOf(zintu->waitForWindow("PickActionForm")));
-        ASSERT_TRUE(zintu->key("Escape"));
-        ASSERT_TRUE(zintu->waitForMainWindow());
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
     }
     {
         SCOPED_TRACE("the project person manager's person");
