@@ -88,6 +88,12 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
                 same += " OR (typeof(" + n + ") = 'real' AND typeof(" + o + ") = 'integer')";
             same += ")";
         }
+        // A text wider than its field (blanks after it aside) would be read
+        // cut, a key then standing where another row's stands: it counts as
+        // a change like the others, rather than being carried.
+        if (field.kind == schema::FieldKind::Text)
+            same += " AND (typeof(" + n + ") <> 'text' OR length(CAST(rtrim(" + n + ", ' ') AS BLOB)) <= " +
+                    std::to_string(field.width) + ")";
         same += ")";
     }
 

@@ -34,7 +34,8 @@ struct RestructureOutcome {
 // in a column the stored table lacks, the value of `added` (one per field of
 // the description). Then every row is compared with its copy: a value that
 // the new column would change (a text turned into a number, a number into a
-// text) or a row missing counts its row as changed. Only when none changed does the new
+// text), a text wider than its field, or a row missing counts its row as
+// changed. Only when none changed does the new
 // table take the old one's place, with its indexes; otherwise nothing is
 // replaced and the caller rolls back.
 RestructureOutcome restructureTable(Database& database, schema::TableId table, std::span<const StoredValue> added);

@@ -38,17 +38,27 @@ void StatementCache::readRow(sqlite3_stmt* stmt, Row& row) const
             if (!cell.text.empty()) cell.text.clear();
             cell.null = true;
             cell.number = 0;
+            cell.held = Held::Text;
             continue;
         }
         const int column = static_cast<int>(i);
         if (table_.fields[i].kind == FieldKind::Text) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            if (text) {
-                const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
-                cell.text.assign(storedForm(std::string_view(text, bytes), table_.fields[i].width));
+            // Kept as stored, uncut: the row's place in the order (see Cell).
+            const int type = sqlite3_column_type(stmt, column);
+            const char* bytes = nullptr;
+            if (type == SQLITE_BLOB) {
+                bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+                cell.held = Held::Blob;
+            } else if (type != SQLITE_NULL) {
+                bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                cell.held = Held::Text;
             } else {
-                cell.text.clear();
+                cell.held = Held::Null;
             }
+            if (bytes)
+                cell.text.assign(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+            else
+                cell.text.clear();
         } else {
             cell.null = sqlite3_column_type(stmt, column) == SQLITE_NULL;
             cell.number = cell.null ? 0.0 : sqlite3_column_double(stmt, column);
@@ -70,24 +80,41 @@ void StatementCache::bindRow(sqlite3_stmt* stmt, const Row& row) const
     }
 }
 
+namespace {
+
+// A value as the database held it, so that it finds that row and no other.
+void bindHeld(sqlite3_stmt* stmt, int parameter, std::string_view value, Held held, void (*lifetime)(void*))
+{
+    switch (held) {
+    case Held::Null: sqlite3_bind_null(stmt, parameter); break;
+    case Held::Text: sqlite3_bind_text(stmt, parameter, value.data(), static_cast<int>(value.size()), lifetime); break;
+    case Held::Blob: sqlite3_bind_blob(stmt, parameter, value.data(), static_cast<int>(value.size()), lifetime); break;
+    }
+}
+
+}  // namespace
+
 void StatementCache::bindPrimaryKey(sqlite3_stmt* stmt, const Row& row) const
 {
     const schema::IndexDef& primary = table_.primary();
     const int first = sql_.primaryKeyParameter();
     for (int i = 0; i < primary.fieldCount; ++i) {
-        const std::string& v = row[static_cast<std::size_t>(primary.fields[i])].text;
-        sqlite3_bind_text(stmt, first + i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        const Cell& cell = row[static_cast<std::size_t>(primary.fields[i])];
+        bindHeld(stmt, first + i, cell.text, cell.held, SQLITE_STATIC);
     }
 }
 
 sqlite3_stmt* StatementCache::boundSeek(Op op, const Bind& bind, bool ascend, int limit)
 {
     const int bound = op == Op::None ? 0 : bind.count;
-    sqlite3_stmt* stmt = seekStatement(op, bound, ascend, limit > 0 ? limit : maxSeekRows);
-    // Copied: a walk may reuse the row whose texts are bound.
+    const std::uint32_t nulls = op == Op::None ? 0 : bind.nulls();
+    sqlite3_stmt* stmt = nulls ? db_.prepare(sql_.seek(op, bound, ascend, limit == 1 || limit == 2 ? limit : 0, keysOnly_, nulls))
+                               : seekStatement(op, bound, ascend, limit > 0 ? limit : maxSeekRows);
+    // Copied: a walk may reuse the row whose texts are bound. A NULL is not
+    // a parameter of the seek.
     for (int i = 0; i < bound; ++i) {
-        const std::string_view v = bind.values[static_cast<std::size_t>(i)];
-        sqlite3_bind_text(stmt, i + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        const Held held = bind.held[static_cast<std::size_t>(i)];
+        if (held != Held::Null) bindHeld(stmt, i + 1, bind.values[static_cast<std::size_t>(i)], held, SQLITE_TRANSIENT);
     }
     if (limit <= 0 || limit > 2) sqlite3_bind_int(stmt, TableSql::limitParameter, limit > 0 ? limit : -1);
     return stmt;

@@ -299,6 +299,7 @@ void Table::Insert()
         cell.text.clear();
         cell.number = 0;
         cell.null = true;
+        cell.held = detail::Held::Text;
     }
     s.mode = TableMode::Insert;
 }
@@ -312,7 +313,7 @@ void Table::Edit()
     if (!s.hasRow) raiseState(s.index, "There is no current row to edit");
     if (s.statements.keysOnly()) raiseState(s.index, "The row was read for its keys only");
     // No lock and no re-read: the row was read by the move that found it.
-    // Post writes the fields changed since, by the primary key, and fails
+    // Post writes the fields written since, by the primary key, and fails
     // when that row is gone.
     s.edit = s.current;
     s.written.assign(s.written.size(), false);
@@ -337,7 +338,7 @@ void Table::Post()
     } else {
         // The row as stored afterwards, with other users' changes to the
         // fields this edit left alone.
-        if (!s.statements.update(s.changedByEdit(), s.edit, s.current, s.scratch))
+        if (!s.statements.update(s.written, s.edit, s.current, s.scratch))
             throw DbError(DbErrorKind::RowGone, "The row was deleted or changed by another user (" +
                                                     std::string(s.table.name) + ")");
         std::swap(s.current, s.scratch);
@@ -435,7 +436,7 @@ std::string_view Table::fieldTextUnpadded(int field) const
         s.numberText = formatNumber(cell->number);
         return s.numberText;
     }
-    return cell->text;
+    return storedForm(cell->text, def.width);
 }
 
 std::string Table::fieldText(int field) const
@@ -490,6 +491,7 @@ void Table::setFieldText(int field, std::string_view value)
     s.written[static_cast<std::size_t>(field)] = true;
     if (def.kind == FieldKind::Text) {
         cell.text.assign(storedForm(value, def.width));
+        cell.held = detail::Held::Text;
     } else {
         double number = 0;
         if (trimTrailingBlanks(value).find_first_not_of(' ') == std::string_view::npos) {

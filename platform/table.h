@@ -265,9 +265,9 @@ public:
     // (no lock is taken); Post stores the row and stands on it as stored:
     // DuplicateKey when the primary key is taken, RowGone when the edited row
     // is no longer stored under its key, the row then still being edited. An
-    // edit's Post writes only the fields written since Edit whose value
-    // differs from what Edit found, so another user's change to any other
-    // field stays (and an unchanged key never moves the row). Cancel drops the
+    // edit's Post writes every field written since Edit, even with the value
+    // Edit found there (another user may have changed it since), and only
+    // those, so another user's change to any other field stays. Cancel drops the
     // pending row or key entry; Delete removes the current row (RowGone when
     // another user removed it) and stands on the next one, else the previous.
     void Insert();

@@ -1,7 +1,6 @@
 // Where a table object stands and how it moves: seeks in the view's order
 // within the applied range, and the one step of Next and Prior.
 #include <array>
-#include <cstring>
 #include <span>
 
 #include "platform/table_state.h"
@@ -29,7 +28,7 @@ Table::State::Bind Table::State::bindKey(const KeyBuffer& key) const
 {
     Bind b;
     b.count = key.leading();
-    for (int i = 0; i < b.count; ++i) b.values[static_cast<std::size_t>(i)] = key.values[static_cast<std::size_t>(i)];
+    for (int i = 0; i < b.count; ++i) b.set(i, key.values[static_cast<std::size_t>(i)]);
     return b;
 }
 
@@ -37,7 +36,13 @@ Table::State::Bind Table::State::bindOrder(const Row& row) const
 {
     Bind b;
     b.count = index.orderCount;
-    for (int i = 0; i < b.count; ++i) b.values[static_cast<std::size_t>(i)] = row[static_cast<std::size_t>(index.order[i])].text;
+    for (int i = 0; i < b.count; ++i) {
+        // The value as stored, not as read: a value cut to its field's width
+        // (or a NULL read as blank) would seek back onto the row itself, or
+        // past the rows between.
+        const detail::Cell& cell = row[static_cast<std::size_t>(index.order[i])];
+        b.set(i, cell.text, cell.held);
+    }
     return b;
 }
 
@@ -45,7 +50,8 @@ int Table::State::compareToKey(const Row& row, const KeyBuffer& key) const
 {
     const int d = key.leading();
     for (int i = 0; i < d; ++i) {
-        const int c = compareTexts(row[static_cast<std::size_t>(index.fields[i])].text, key.values[static_cast<std::size_t>(i)]);
+        const int c = detail::compareCellToText(row[static_cast<std::size_t>(index.fields[i])],
+                                                key.values[static_cast<std::size_t>(i)]);
         if (c != 0) return c;
     }
     return 0;
@@ -168,8 +174,11 @@ std::int64_t Table::State::walk(bool forward, std::int64_t count, const Table::W
 {
     std::array<std::string_view, schema::maxIndexFields> keys;
     const auto give = [&](const Row& row, bool found) {
-        for (int k = 0; k < index.fieldCount; ++k)
-            keys[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(index.fields[k])].text;
+        for (int k = 0; k < index.fieldCount; ++k) {
+            const int field = index.fields[k];
+            keys[static_cast<std::size_t>(k)] =
+                detail::storedForm(row[static_cast<std::size_t>(field)].text, table.fields[static_cast<std::size_t>(field)].width);
+        }
         return reached(std::span<const std::string_view>(keys.data(), static_cast<std::size_t>(index.fieldCount)),
                        found);
     };
@@ -207,22 +216,6 @@ std::int64_t Table::State::walk(bool forward, std::int64_t count, const Table::W
         if (!give(current, found) || !found) return moves;
     }
     return moves;
-}
-
-std::vector<bool> Table::State::changedByEdit() const
-{
-    std::vector<bool> changed(table.fields.size(), false);
-    for (std::size_t field = 0; field < changed.size(); ++field) {
-        if (!written[field]) continue;
-        const detail::Cell& now = edit[field];
-        const detail::Cell& before = current[field];
-        if (table.fields[field].kind == schema::FieldKind::Text)
-            changed[field] = now.text != before.text;
-        else
-            changed[field] = now.null != before.null ||
-                             (!now.null && std::memcmp(&now.number, &before.number, sizeof now.number) != 0);
-    }
-    return changed;
 }
 
 }  // namespace zintu::platform

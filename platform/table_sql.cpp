@@ -23,20 +23,98 @@ TableSql::TableSql(const schema::IndexDef& index, const schema::TableDef& table)
     const schema::IndexDef& primary = table.primary();
     for (int i = 0; i < primary.fieldCount; ++i) {
         if (i) pkWhere_ += " AND ";
-        pkWhere_ += sqlName(table.fields[static_cast<std::size_t>(primary.fields[i])].name) + " = ?" +
+        // IS: a key field may be NULL where another program wrote the row.
+        pkWhere_ += sqlName(table.fields[static_cast<std::size_t>(primary.fields[i])].name) + " IS ?" +
                     std::to_string(n + 1 + static_cast<std::size_t>(i));
     }
 }
 
-std::string TableSql::tuple(int count) const
+std::string TableSql::tuple(int from, int to) const
 {
     std::string s = "(";
-    for (int i = 0; i < count; ++i) {
-        if (i) s += ", ";
+    for (int i = from; i < to; ++i) {
+        if (i > from) s += ", ";
         s += orderNames_[static_cast<std::size_t>(i)];
     }
     s += ')';
     return s;
+}
+
+std::string TableSql::equalities(int from, int to) const
+{
+    std::string s;
+    for (int i = from; i < to; ++i) {
+        if (i > from) s += " AND ";
+        s += orderNames_[static_cast<std::size_t>(i)] + " = ?" + std::to_string(i + 1);
+    }
+    return s;
+}
+
+namespace {
+
+constexpr std::array<const char*, 5> comparisons = {"", " > ", " >= ", " < ", " <= "};
+
+// Conditions joined by AND, the empty ones left out.
+std::string both(std::string a, const std::string& b)
+{
+    if (a.empty()) return b;
+    if (!b.empty()) a += " AND " + b;
+    return a;
+}
+
+int firstNull(std::uint32_t nulls, int from, int to)
+{
+    while (from < to && !(nulls & (1u << from))) ++from;
+    return from;
+}
+
+}  // namespace
+
+// Rows after the bound (op Greater or GreaterEqual). Without a NULL bound the
+// plain comparison is exact: a row whose first differing field is NULL sorts
+// before the bound, and SQL leaves it out too. A NULL bound at k splits it:
+// first the rows NULL there too, compared on the fields after k; then those
+// with a value at k; then those greater before k.
+void TableSql::ascendingParts(const std::string& prefix, int from, int to, Op op, std::uint32_t nulls,
+                              std::vector<std::string>& parts) const
+{
+    const int k = firstNull(nulls, from, to);
+    if (k == to) {
+        if (from == to) {
+            if (op == Op::GreaterEqual) parts.push_back(prefix);
+            return;
+        }
+        parts.push_back(both(prefix, tuple(from, to) + comparisons[static_cast<std::size_t>(op)] + params(from + 1, to - from)));
+        return;
+    }
+    const std::string name = orderNames_[static_cast<std::size_t>(k)];
+    ascendingParts(both(both(prefix, equalities(from, k)), name + " IS NULL"), k + 1, to, op, nulls, parts);
+    parts.push_back(both(both(prefix, equalities(from, k)), name + " IS NOT NULL"));
+    if (k > from) parts.push_back(both(prefix, tuple(from, k) + " > " + params(from + 1, k - from)));
+}
+
+// Rows before the bound (op Less or LessEqual). The plain comparison misses
+// the rows whose first differing field is NULL, which sort before the bound:
+// one part more for each field, the fields before it equal and it NULL. A
+// NULL bound at k: the rows NULL there too, compared on the fields after k,
+// then those less before k.
+void TableSql::descendingParts(const std::string& prefix, int from, int to, Op op, std::uint32_t nulls,
+                               std::vector<std::string>& parts) const
+{
+    const int k = firstNull(nulls, from, to);
+    if (k == to) {
+        if (from == to) {
+            if (op == Op::LessEqual) parts.push_back(prefix);
+            return;
+        }
+        parts.push_back(both(prefix, tuple(from, to) + comparisons[static_cast<std::size_t>(op)] + params(from + 1, to - from)));
+        for (int i = from; i < to; ++i)
+            parts.push_back(both(both(prefix, equalities(from, i)), orderNames_[static_cast<std::size_t>(i)] + " IS NULL"));
+        return;
+    }
+    const std::string name = orderNames_[static_cast<std::size_t>(k)];
+    descendingParts(both(both(prefix, equalities(from, k)), name + " IS NULL"), k + 1, to, op, nulls, parts);
+    if (k > from) descendingParts(prefix, from, k, Op::Less, nulls, parts);
 }
 
 std::string TableSql::params(int first, int count)
@@ -51,13 +129,23 @@ std::string TableSql::params(int first, int count)
     return s;
 }
 
-std::string TableSql::seek(Op op, int count, bool ascend, int limit, bool keysOnly) const
+std::string TableSql::seek(Op op, int count, bool ascend, int limit, bool keysOnly, std::uint32_t nulls) const
 {
-    std::string sql = "SELECT " + (keysOnly ? keyColumns_ : columns_) + from_;
-    if (op != Op::None) {
-        static constexpr std::array<const char*, 5> ops = {"", " > ", " >= ", " < ", " <= "};
-        sql += " WHERE " + tuple(count) + ops[static_cast<std::size_t>(op)] + params(1, count);
+    const std::string select = "SELECT " + (keysOnly ? keyColumns_ : columns_) + from_;
+    std::vector<std::string> parts;
+    if (op == Op::None)
+        parts.push_back({});
+    else if (op == Op::Greater || op == Op::GreaterEqual)
+        ascendingParts({}, 0, count, op, nulls, parts);
+    else
+        descendingParts({}, 0, count, op, nulls, parts);
+    std::string sql;
+    for (const std::string& part : parts) {
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql += select;
+        if (!part.empty()) sql += " WHERE " + part;
     }
+    if (parts.empty()) sql = select + " WHERE 0";
     sql += " ORDER BY ";
     for (int i = 0; i < index_.orderCount; ++i) {
         if (i) sql += ", ";
@@ -70,11 +158,27 @@ std::string TableSql::seek(Op op, int count, bool ascend, int limit, bool keysOn
 
 std::string TableSql::count(int startCount, int endCount) const
 {
-    std::string sql = "SELECT count(*) FROM " + sqlName(table_.name);
-    if (startCount || endCount) sql += " INDEXED BY " + sqlName(index_.sqlName) + " WHERE ";
-    if (startCount) sql += tuple(startCount) + " >= " + params(1, startCount);
-    if (startCount && endCount) sql += " AND ";
-    if (endCount) sql += tuple(endCount) + " <= " + params(startCount + 1, endCount);
+    const std::string countFrom = "SELECT count(*) FROM " + sqlName(table_.name);
+    if (!startCount && !endCount) return countFrom;
+    const std::string from = countFrom + " INDEXED BY " + sqlName(index_.sqlName) + " WHERE ";
+    const std::string start = startCount ? tuple(startCount) + " >= " + params(1, startCount) : std::string();
+    if (!endCount) return from + start;
+    // The end bound's parameters follow the start's; each part counts apart
+    // (see descendingParts: the rows before the end whose first differing
+    // field is NULL).
+    std::vector<std::string> parts;
+    parts.push_back(tuple(endCount) + " <= " + params(startCount + 1, endCount));
+    for (int i = 0; i < endCount; ++i) {
+        std::string part;
+        for (int j = 0; j < i; ++j)
+            part += orderNames_[static_cast<std::size_t>(j)] + " = ?" + std::to_string(startCount + j + 1) + " AND ";
+        parts.push_back(part + orderNames_[static_cast<std::size_t>(i)] + " IS NULL");
+    }
+    std::string sql = "SELECT ";
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (p) sql += " + ";
+        sql += "(" + from + both(start, parts[p]) + ")";
+    }
     return sql;
 }
 

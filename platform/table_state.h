@@ -74,11 +74,6 @@ public:
     void cancelRangePending();
     bool stepAfterResync(bool forward);
 
-    // Whether Post must write a field of the row being edited: written since
-    // Edit and no longer what Edit found there. A field left alone keeps what
-    // another user may have committed to it meanwhile.
-    std::vector<bool> changedByEdit() const;
-
     Database::Impl& db;
     const schema::IndexDef& index;
     const schema::TableDef& table;
@@ -94,7 +89,11 @@ public:
     Row current;
     std::uint64_t currentVersion = 0;  // counts every change of current
     Row edit;                   // the row being inserted or edited
-    std::vector<bool> written;  // the fields of edit written since Edit
+    // The fields of edit written since Edit: Post writes exactly these, each
+    // whatever it held before, since the row read at Edit may be older than
+    // what is stored; a field left alone keeps what another user may have
+    // committed to it meanwhile.
+    std::vector<bool> written;
     Row scratch;                // the row a seek reads into
     Row scratch2;
     KeyBuffer key;

@@ -19,16 +19,20 @@ std::string_view storedForm(std::string_view value, int width)
     return trimTrailingBlanks(value);
 }
 
-int compareTexts(std::string_view a, std::string_view b)
+namespace {
+
+int compareBytes(std::string_view a, std::string_view b)
 {
-    a = trimTrailingBlanks(a);
-    b = trimTrailingBlanks(b);
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0) return c < 0 ? -1 : 1;
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
+
+}  // namespace
+
+int compareTexts(std::string_view a, std::string_view b) { return compareBytes(trimTrailingBlanks(a), trimTrailingBlanks(b)); }
 
 std::string formatNumber(double value)
 {
@@ -57,11 +61,28 @@ std::int32_t roundHalfEven(double value)
     return static_cast<std::int32_t>(r);
 }
 
+int compareCells(const Cell& a, const Cell& b)
+{
+    if (a.held != b.held) return a.held < b.held ? -1 : 1;
+    switch (a.held) {
+    case Held::Null: return 0;
+    case Held::Text: return compareTexts(a.text, b.text);
+    case Held::Blob: return compareBytes(a.text, b.text);
+    }
+    return 0;
+}
+
+int compareCellToText(const Cell& a, std::string_view text)
+{
+    if (a.held != Held::Text) return a.held == Held::Null ? -1 : 1;
+    return compareTexts(a.text, text);
+}
+
 bool sameOrderKey(const schema::IndexDef& index, const Row& a, const Row& b)
 {
     for (int i = 0; i < index.orderCount; ++i) {
         const std::size_t f = static_cast<std::size_t>(index.order[i]);
-        if (compareTexts(a[f].text, b[f].text) != 0) return false;
+        if (compareCells(a[f], b[f]) != 0) return false;
     }
     return true;
 }

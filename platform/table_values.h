@@ -23,10 +23,18 @@ bool parseNumber(std::string_view text, double& value);
 // Halves to the even neighbour; clamped to 32 bits, 0 for a non-finite value.
 std::int32_t roundHalfEven(double value);
 
+// How the database holds a text field's value, in the order it sorts them:
+// NULL before every text, every text before every blob.
+enum class Held : std::uint8_t { Null, Text, Blob };
+
 struct Cell {
-    std::string text;   // text fields: the stored form
+    // Text fields: the bytes exactly as stored, even past the field's width
+    // or with trailing blanks, since they are the row's place in the order;
+    // readers get storedForm(text, width).
+    std::string text;
     double number = 0;  // float fields
     bool null = true;   // float fields: empty
+    Held held = Held::Text;  // text fields
 };
 
 using Row = std::vector<Cell>;
@@ -49,11 +57,33 @@ struct KeyBuffer {
 // How a seek compares the view's order fields with the bound values.
 enum class Op { None, Greater, GreaterEqual, Less, LessEqual };
 
-// The values a seek binds, in the view's order.
+// The values a seek binds, in the view's order, each held as a stored value
+// is (a key buffer's are always texts).
 struct Bind {
     std::array<std::string_view, schema::maxOrderFields> values;
+    std::array<Held, schema::maxOrderFields> held{};
     int count = 0;
+
+    void set(int i, std::string_view value, Held how = Held::Text)
+    {
+        values[static_cast<std::size_t>(i)] = value;
+        held[static_cast<std::size_t>(i)] = how;
+    }
+    // Bit i set: value i is NULL.
+    std::uint32_t nulls() const
+    {
+        std::uint32_t mask = 0;
+        for (int i = 0; i < count; ++i)
+            if (held[static_cast<std::size_t>(i)] == Held::Null) mask |= 1u << i;
+        return mask;
+    }
 };
+
+// A stored text field against another, or against a key buffer's text, in
+// the order of the view's index: NULL first, then texts as compareTexts
+// orders them, then blobs by their bytes.
+int compareCells(const Cell& a, const Cell& b);
+int compareCellToText(const Cell& a, std::string_view text);
 
 // Whether two rows hold the same key in the view's order (trailing blanks ignored).
 bool sameOrderKey(const schema::IndexDef& index, const Row& a, const Row& b);

@@ -53,11 +53,11 @@ TEST_F(RestructureTest, EveryRowArrivesUnchanged)
     TableOperations ops(dir_);
     create(ops, TableId::Person);
     // Rows a text file would not carry: a line break, an empty key beside a
-    // missing one, keys and texts beyond their field's width.
+    // missing one, keys and texts as wide as their field with blanks after.
     exec("INSERT INTO \"Person\" VALUES ('P1', 'Line one' || char(13, 10) || 'Line two', 1.5), "
          "('', 'empty key', NULL), (NULL, 'no key', NULL), (NULL, 'no key either', 7), "
-         "('ABCDEFGH1', 'beyond the width', 2), ('ABCDEFGH2', 'beyond it too', 3), "
-         "('P2', 'Comma, \"quote\" ~tilde~', 0), ('P3', '" + std::string(60, 'x') + "', -2.5e-7), "
+         "('ABCDEFGH   ', 'up to the width', 2), ('ABCDEFG  ', 'blanks beyond it', 3), "
+         "('P2', 'Comma, \"quote\" ~tilde~', 0), ('P3', '" + std::string(40, 'x') + "    ', -2.5e-7), "
          "('P4', 'caf' || char(233) || ' trailing  ', 1e20)");
     const auto before = rows("Person");
     ASSERT_EQ(9u, before.size());
@@ -69,6 +69,38 @@ TEST_F(RestructureTest, EveryRowArrivesUnchanged)
     EXPECT_TRUE(fs::exists(dir_ + "Person.exp")) << "the export file stays as the copy kept beside";
     ops.CheckTableStatus(entry);
     EXPECT_EQ(9, entry.recordCount);
+}
+
+// A text wider than its field would be read cut, so a key would stand where
+// another row's does: such a row counts as changed, and the table is left
+// as it was, however the wider value got there.
+TEST_F(RestructureTest, ATextWiderThanItsFieldIsAChangeAndTheTableIsLeft)
+{
+    struct Case {
+        const char* name;
+        std::string values;  // one more row, beside ('P1', 'One', 1)
+    };
+    const Case cases[] = {
+        {"key one wider", "('ABCDEFGH9', 'key beyond the width', 2)"},
+        {"key one wider, blanks after", "('ABCDEFGH9  ', 'key beyond the width', 2)"},
+        {"text wider", "('P2', '" + std::string(41, 'x') + "', 2)"},
+        {"key and text wider", "('ABCDEFGH9', '" + std::string(50, 'y') + "', 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs script;
+        TableOperations ops(dir_);
+        create(ops, TableId::Person);
+        exec("INSERT INTO \"Person\" VALUES ('P1', 'One', 1), " + c.values);
+        const auto before = rows("Person");
+        TTableNode entry = checked(ops, TableId::Person);
+        script.expectError(100, 100,
+                           "Table Person was not restructured: 1 of its 2 rows would change.\r\n"
+                           "The table was left as it was.");
+        ops.RestructureTable(entry);
+        script.verifyDone();
+        EXPECT_EQ(before, rows("Person"));
+    }
 }
 
 TEST_F(RestructureTest, AStopInTheMiddleLeavesTheTableAsItWas)

@@ -368,23 +368,66 @@ TEST_F(SharedEditTest, PostWritesOnlyTheFieldsThisEditChanged)
     }
 }
 
-// A caller that writes the whole row back, as read at Edit, with one field
-// changed: the fields written with the value they had do not undo the other
-// user's commit, and the row keeps its place in the order the other gave it.
-TEST_F(SharedEditTest, FieldsWrittenWithTheirOldValueKeepTheOtherUsersChange)
+// A field written since Edit is written by Post even when the caller writes
+// the value the handle read: the user saw that value and posted it, so it
+// replaces what another user committed meanwhile. The fields not written keep
+// the other user's change.
+TEST_F(SharedEditTest, FieldsWrittenWithTheValueReadAreWrittenOverTheOtherUsersChange)
+{
+    struct Case {
+        const char* name;
+        const char* field;       // what the other user changes after this handle read the row
+        const char* theirValue;
+        bool wholeRow;           // this edit writes every field back as read, BillingRate changed
+        const char* expected;    // Description|SortValue|BillingRate afterwards
+    };
+    const Case cases[] = {
+        {"text field written back", "Description", "Theirs", false, "Project P1|SP1|10.0"},
+        {"key field of the view written back", "SortValue", "SZ", false, "Project P1|SP1|10.0"},
+        {"number field written back", "BillingRate", "20", false, "Project P1|SP1|10.0"},
+        {"whole row written back", "SortValue", "SZ", true, "Project P1|SP1|15.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        goTo(mine, "P1");
+        mine.Edit();
+        std::vector<std::string> row;
+        for (int f = 0; f < static_cast<int>(mine.table().fields.size()); ++f) row.push_back(mine.fieldText(f));
+        const std::string read = mine.fieldText(c.field);
+
+        goTo(theirs, "P1");
+        theirs.Edit();
+        theirs.setFieldText(c.field, c.theirValue);
+        theirs.Post();
+
+        if (c.wholeRow) {
+            for (int f = 0; f < static_cast<int>(row.size()); ++f) mine.setFieldText(f, row[static_cast<std::size_t>(f)]);
+            mine.setFieldFloat("BillingRate", 15);
+        } else {
+            mine.setFieldText(c.field, read);
+        }
+        mine.Post();
+        EXPECT_EQ(stored("P1"), c.expected);
+        EXPECT_EQ(trimmed(mine.fieldText("SortValue")), "SP1");
+        mine.Next();
+        EXPECT_FALSE(mine.Eof());  // P1 keeps its place in the order
+        EXPECT_EQ(trimmed(mine.fieldText("ProjID")), "P2");
+        mine.Close();
+        theirs.Close();
+    }
+}
+
+// The other user's change to a field this edit does not write stays.
+TEST_F(SharedEditTest, FieldsNotWrittenKeepTheOtherUsersChange)
 {
     goTo(mine, "P1");
     mine.Edit();
-    std::vector<std::string> row;
-    for (int f = 0; f < static_cast<int>(mine.table().fields.size()); ++f) row.push_back(mine.fieldText(f));
-
     goTo(theirs, "P1");
     theirs.Edit();
     theirs.setFieldText("SortValue", "SZ");
     theirs.setFieldText("Description", "Theirs");
     theirs.Post();
-
-    for (int f = 0; f < static_cast<int>(row.size()); ++f) mine.setFieldText(f, row[static_cast<std::size_t>(f)]);
     mine.setFieldFloat("BillingRate", 15);
     mine.Post();
     EXPECT_EQ(stored("P1"), "Theirs|SZ|15.0");
