@@ -86,11 +86,12 @@ TEST_F(RestructureTest, ATextWiderThanItsFieldIsAChangeAndTheTableIsLeft)
         {"text wider", "('P2', '" + std::string(41, 'x') + "', 2)"},
         {"key and text wider", "('ABCDEFGH9', '" + std::string(50, 'y') + "', 2)"},
     };
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedDialogs script;
-        TableOperations ops(dir_);
-        create(ops, TableId::Person);
+        exec("DELETE FROM \"Person\"");
         exec("INSERT INTO \"Person\" VALUES ('P1', 'One', 1), " + c.values);
         const auto before = rows("Person");
         TTableNode entry = checked(ops, TableId::Person);

@@ -149,6 +149,33 @@ TEST_F(CursorTest, ScrollRecords)
     EXPECT_FALSE(progress.visible);
 }
 
+// Another program's task rows whose sort fields are NULL, beside rows whose
+// sort fields are blank: the project's list and a walk by Next hold them all,
+// the NULL ones first, as the index orders them.
+TEST_F(CursorTest, RowsWithNullSortFieldsHideNoRowOfTheirProject)
+{
+    direct.run("INSERT INTO Task (ProjID, TaskID, SortValue, DueDate, TaskStatID, TaskTypeID) VALUES "
+               "('P3', 'T1', NULL, NULL, NULL, NULL), ('P3', 'T0', '', '', '', ''), ('P3', 'T2', '', '', '', ''), "
+               "('P3', 'T3', NULL, NULL, NULL, NULL), ('P4', 'T1', '', '', '', '')");
+    storage.OpenTaskViaSort();
+    const Keys project = {"P3/T1", "P3/T3", "P3/T0", "P3/T2"};
+    TaskRing key = task("P3/T2");
+    TaskRing ring = TheBaseTaskRing();
+    AccTaskViaSortFillList(storage, ring.get(), key.get(), 1, -1);
+    EXPECT_EQ(keysOf(ring.get()), project);
+
+    TaskRing node = task("P3");
+    bool found = false;
+    AccTaskViaSortFindNearest(storage, node.get(), 1, found);
+    Keys walked;
+    for (int i = 0; found && i < 20; ++i) {
+        walked.push_back(taskKey(node->Rec));
+        AccTaskViaSortNext(storage, node.get(), found);
+    }
+    EXPECT_EQ(walked, (Keys{"P3/T1", "P3/T3", "P3/T0", "P3/T2", "P4/T1"}));
+    storage.CloseTaskViaSort();
+}
+
 TEST_F(CursorTest, ScrollRecordsOnAnEmptyView)
 {
     direct.run("DELETE FROM Task");
