@@ -20,7 +20,11 @@
 //
 // Texts are single-byte strings. A text field is stored cut to its width and
 // without trailing blanks, and read back padded with blanks to its width;
-// comparisons ignore trailing blanks and order by unsigned byte value.
+// comparisons ignore trailing blanks and order by unsigned byte value. A row
+// another program wrote may hold a text wider than its field, or NULL: it
+// reads cut (NULL as blank) but keeps its own place in the index's order, in
+// which NULL comes before every text; moves, finds, ranges and counts follow
+// that order, and writes reach the row by its key as stored.
 #include <chrono>
 #include <cstdint>
 #include <functional>
