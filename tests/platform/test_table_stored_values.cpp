@@ -1,5 +1,5 @@
 // Rows another program wrote, with key values the table object never writes
-// itself: wider than their field, NULL, or with trailing blanks. Every move
+// itself: wider than their field, NULL, with trailing blanks, or blobs. Every move
 // makes progress over them and shows them in the index's order, the one that
 // SQLite gives the same rows; no move returns the row it stands on.
 #include <algorithm>
@@ -54,6 +54,9 @@ const Shape shapes[] = {
      "('P1', 'T1   ', 'a', 'S  ', '', '', ''), ('P1', 'T2', 'b', 'S', '', '', ''), "
      "('P1 ', 'T3 ', 'c', '', ' ', '', ''), ('P2', 'T1          ', 'd', '', '', '', ''), "
      "('P1', 'T0', 'e', 'S ', '', '', '')"},
+    {"blobs beside texts", ViewId::Task, "ProjID, TaskID",
+     "('P1', X'5431', 'a', '', '', '', ''), ('P1', 'T1', 'b', '', '', '', ''), ('P1', X'5430', 'c', '', '', '', ''), "
+     "('P1', 'T2', 'd', '', '', '', ''), (X'5031', 'T0', 'e', '', '', '', ''), ('P2', 'T0', 'f', '', '', '', '')"},
 };
 
 class StoredValuesTest : public TableTest {
