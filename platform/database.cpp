@@ -2,8 +2,10 @@
 
 #include "platform/data_directory.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace zintu::platform {
 
@@ -189,7 +191,7 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
         raiseSqlite(impl_->db, rc, message);
     }
     sqlite3_extended_result_codes(impl_->db, 1);
-    sqlite3_busy_timeout(impl_->db, defaultBusyTimeoutMs);
+    setBusyTimeout(defaultBusyTimeoutMs);
     // The write-time triggers give every write a statement journal; kept in
     // memory it costs no file writes.
     impl_->exec("PRAGMA temp_store = MEMORY");
@@ -209,7 +211,22 @@ Database::~Database() = default;
 
 const std::string& Database::directory() const { return impl_->directory; }
 const std::string& Database::path() const { return impl_->path; }
-void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(impl_->db, milliseconds); }
+namespace {
+
+int retryWhileBusy(void* timeoutMs, int tries)
+{
+    if (static_cast<std::int64_t>(tries) * Database::busyRetryMs >= *static_cast<const int*>(timeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Database::busyRetryMs));
+    return 1;
+}
+
+}  // namespace
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    impl_->busyTimeoutMs = milliseconds;
+    sqlite3_busy_handler(impl_->db, &retryWhileBusy, &impl_->busyTimeoutMs);
+}
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
 sqlite3* Database::connection() { return impl_->db; }
 Database::Impl& Database::impl() { return *impl_; }

@@ -53,6 +53,8 @@ public:
     std::string directory;
     std::string path;
     int transactionDepth = 0;
+    // How long a statement waits for another user's lock (setBusyTimeout).
+    int busyTimeoutMs = 0;
     // Raised by every write and every statement run through exec, so that a
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;

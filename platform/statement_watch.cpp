@@ -28,7 +28,7 @@ StatementWatch::~StatementWatch()
 {
     sqlite3* db = database_.impl().db;
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    if (keepWaiting_) sqlite3_busy_timeout(db, Database::defaultBusyTimeoutMs);
+    if (keepWaiting_) database_.setBusyTimeout(Database::defaultBusyTimeoutMs);
 }
 
 int StatementWatch::onProgress(void* self)

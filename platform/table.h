@@ -97,6 +97,10 @@ public:
     };
     static constexpr std::string_view fileName = "zintu.db";
     static constexpr int defaultBusyTimeoutMs = 3000;
+    // While another user holds a lock this connection needs, it tries again
+    // this often (SQLite's own wait backs off to 100 ms between tries): a
+    // gap of a few of these between another user's transactions lets it in.
+    static constexpr int busyRetryMs = 5;
 
     // dataDirectory: the directory holding zintu.db ("/" as separator, with or
     // without a trailing "/"); it is made absolute, and never read as a URI.

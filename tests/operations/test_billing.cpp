@@ -9,7 +9,9 @@
 
 #include "invoice_fixture.h"
 #include "operations_fixture.h"
+#include "other_user_seam.h"
 #include "zintu/operations/billing.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/storage/table_units.h"
 
@@ -110,11 +112,89 @@ TEST_F(BillingTest, AFailureAtAnyStepLeavesNothingBilled)
 TEST_F(BillingTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
 {
     direct.holdWriteLock();
+    // The person does not wait for them.
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
     dialogs.expectError(10, 10, testing::boxText("Error in Post ProjInv|ProjID P1|Cannot run the statement: database is locked"));
     EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
     direct.endHold();
     EXPECT_TRUE(invoices().empty());
     EXPECT_TRUE(textLines().empty());
+    EXPECT_EQ("", counts());
+}
+
+const char* const projectGone =
+    "Error in Post ProjInv|Project P1 does not exist; another user may have deleted it.|Nothing was stored.";
+
+// Another user erased the project after this one's window read it: no
+// invoice, no text and no billed action are stored for it.
+TEST_F(BillingTest, AProjectAnotherUserErasedGetsNoInvoice)
+{
+    direct.run("DELETE FROM Proj WHERE ProjID = 'P1'");
+    dialogs.expectError(10, 10, testing::boxText(projectGone));
+    EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
+    dialogs.verifyDone();
+    EXPECT_TRUE(invoices().empty());
+    EXPECT_TRUE(textLines().empty());
+    EXPECT_EQ((std::vector<std::string>{"", "", "", ""}), billed());
+    EXPECT_EQ("", trimmed(invoice->Rec.InvoiceID.view()));
+    EXPECT_EQ("", counts());
+}
+
+// Billing meets another user's write and waits while the person allows;
+// what that user did meanwhile counts.
+TEST_F(BillingTest, BillingWaitsForAnotherUsersWriteAsLongAsThePersonAllows)
+{
+    struct Case {
+        const char* name;
+        const char* otherWrite;  // done by the other user while the person is asked
+        bool billed;
+    };
+    const Case cases[] = {
+        {"another invoice of the project", "INSERT INTO ProjInv (ProjID, InvoiceID, Amount) VALUES ('P1', '0001', 5)",
+         true},
+        {"the project erased", "DELETE FROM Proj WHERE ProjID = 'P1'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newInvoice(*invoice);
+        testing::OtherUserSeam other;
+        direct.holdWriteLock();
+        other.whileAsked = [&] {
+            direct.run(c.otherWrite);
+            direct.run("COMMIT");
+        };
+        other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+        if (!c.billed) other.expectError(10, 10, testing::boxText(projectGone));
+        EXPECT_EQ(c.billed, BillProject(operations, lookups, remitTo, *project, *invoice));
+        other.verifyDone();
+        if (c.billed) {
+            EXPECT_EQ("0002", trimmed(invoice->Rec.InvoiceID.view()));
+            EXPECT_EQ((std::vector<std::string>{"P1|0001|5.0|<null>", "P1|0002|246.25|N"}), invoices());
+            direct.run("DELETE FROM ProjInv");
+            direct.run("DELETE FROM PIText");
+            direct.run("UPDATE Action SET Invoice = ''");
+        } else {
+            EXPECT_TRUE(invoices().empty());
+            EXPECT_TRUE(textLines().empty());
+            EXPECT_EQ((std::vector<std::string>{"", "", "", ""}), billed());
+        }
+        EXPECT_EQ("", counts());
+    }
+}
+
+// A table that cannot be opened ends the billing through its failure path.
+TEST_F(BillingTest, AChangedColumnTypeEndsTheBillingWithItsMessage)
+{
+    direct.run("DROP TABLE ProjInv");
+    direct.run("CREATE TABLE ProjInv (ProjID TEXT, InvoiceID TEXT, DateIssued TEXT, DateDue TEXT, Amount TEXT, "
+               "Paid TEXT)");
+    dialogs.expectError(10, 10,
+                        testing::boxText("Error in Post ProjInv|ProjID P1|The columns of table ProjInv differ from its "
+                                         "definition"));
+    EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
+    dialogs.verifyDone();
+    EXPECT_TRUE(textLines().empty());
+    EXPECT_EQ((std::vector<std::string>{"", "", "", ""}), billed());
     EXPECT_EQ("", counts());
 }
 

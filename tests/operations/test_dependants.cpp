@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/dependants_fixture.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::operations {
@@ -138,6 +139,8 @@ TEST_F(DependantsTest, AnotherUsersWriteLockLeavesEveryRow)
     const Rows before = keyRows();
     UseProj(operations);  // a window keeps the view open meanwhile
     direct.holdWriteLock();
+    // The person does not wait for the other user.
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
     EXPECT_FALSE(EraseProj(operations, keyed(storage::TheBaseProjRing(), {"P1"}).get()));
     direct.endHold();
     EXPECT_EQ(keyRows(), before);

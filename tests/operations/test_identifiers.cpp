@@ -7,7 +7,9 @@
 
 #include "operations/dependants_fixture.h"
 #include "pelk/datetime.h"
+#include "operations/other_user_seam.h"
 #include "platform/table.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
 
@@ -38,6 +40,11 @@ protected:
         return node;
     }
 
+    void addProjects(std::initializer_list<const char*> ids)
+    {
+        for (const char* id : ids) direct.run("INSERT INTO Proj (ProjID) VALUES (?)", {id});
+    }
+
     void addTasks(const char* project, std::initializer_list<const char*> ids)
     {
         for (const char* id : ids)
@@ -64,6 +71,7 @@ TEST_F(IdentifiersTest, NextNumbersFollowTheHighestNumericOne)
 
 TEST_F(IdentifiersTest, PastTheLastNumberNoneIsGiven)
 {
+    addProjects({"P1", "P2"});
     addTasks("P1", {"99999998"});
     addTasks("P2", {"99999999", "00000001"});
     direct.run("INSERT INTO ProjInv (ProjID, InvoiceID) VALUES ('P1', '9998'), ('P2', '9999')");
@@ -95,6 +103,7 @@ TEST_F(IdentifiersTest, TwoUsersAddingAtOnceNeverShareANumber)
     storage::Storage otherStorage{testing::configurationOf({"SHARE=" + data.path()})};
     otherStorage.InitDatabases();
     Operations other{otherStorage};
+    addProjects({"P1"});
     addTasks("P1", {"00000004"});
     storage::TaskRing theirs = storage::TheBaseTaskRing();
     theirs->Rec.ProjID = "P1";
@@ -109,7 +118,9 @@ TEST_F(IdentifiersTest, TwoUsersAddingAtOnceNeverShareANumber)
         ASSERT_TRUE(NextTaskID(other, project("P1").get(), id));
         EXPECT_EQ(id, "00000005");
 
-        // Ours waits for theirs and gives up without writing.
+        // Ours waits for theirs and gives up without writing when the person
+        // does not wait longer.
+        dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
         RecordedDbErrors errors;
         storage.setDbErrorReport(&errors);
         EXPECT_FALSE(InsertTaskWithNextID(operations, ours.get()));
@@ -127,6 +138,58 @@ TEST_F(IdentifiersTest, TwoUsersAddingAtOnceNeverShareANumber)
     EXPECT_EQ(direct.rows("SELECT TaskID, Description FROM Task ORDER BY 1"),
               (Rows{"00000004|<null>", "00000005|theirs", "00000006|ours"}));
     otherStorage.CloseAllTables();
+}
+
+// A new task of a project that another user erased is not stored, whether
+// it was erased before the insert began or while it waited for that user.
+TEST_F(IdentifiersTest, ANewTaskOfAnErasedProjectIsNotStored)
+{
+    const std::string gone = "Error in Post Task|Project P1 does not exist; another user may have deleted it.|"
+                             "Nothing was stored.";
+    storage::TaskRing task = storage::TheBaseTaskRing();
+    task->Rec.ProjID = "P1";
+    dialogs.expectError(10, 10, testing::boxText(gone));
+    EXPECT_FALSE(InsertTaskWithNextID(operations, task.get()));
+    dialogs.verifyDone();
+
+    addProjects({"P1"});
+    testing::OtherUserSeam other;
+    direct.holdWriteLock();
+    other.whileAsked = [&] {
+        direct.run("DELETE FROM Proj WHERE ProjID = 'P1'");
+        direct.run("COMMIT");
+    };
+    other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+    other.expectError(10, 10, testing::boxText(gone));
+    EXPECT_FALSE(InsertTaskWithNextID(operations, task.get()));
+    other.verifyDone();
+    EXPECT_TRUE(direct.rows("SELECT TaskID FROM Task").empty());
+
+    // With the project there, the task is stored once the other user is done.
+    addProjects({"P1"});
+    direct.holdWriteLock();
+    other.whileAsked = [&] { direct.run("COMMIT"); };
+    other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+    EXPECT_TRUE(InsertTaskWithNextID(operations, task.get()));
+    other.verifyDone();
+    EXPECT_EQ(direct.rows("SELECT ProjID, TaskID FROM Task"), Rows{"P1|00000001"});
+    EXPECT_EQ(counts(), "");
+}
+
+// A table that cannot be opened ends the insert through its failure path.
+TEST_F(IdentifiersTest, AChangedColumnTypeEndsANewTaskWithItsMessage)
+{
+    addProjects({"P1"});
+    direct.run("DROP TABLE Task");
+    direct.run("CREATE TABLE Task (ProjID TEXT, TaskID TEXT, Description TEXT, DueDate TEXT, TaskTypeID TEXT, "
+               "TaskStatID TEXT, BillingRate TEXT, DefaultActTypeID TEXT, IsBillable TEXT, IsWorkRelated TEXT, "
+               "SortValue TEXT)");
+    storage::TaskRing task = storage::TheBaseTaskRing();
+    task->Rec.ProjID = "P1";
+    dialogs.expectError(10, 10, testing::boxText("Error in Post Task|The columns of table Task differ from its definition"));
+    EXPECT_FALSE(InsertTaskWithNextID(operations, task.get()));
+    dialogs.verifyDone();
+    EXPECT_EQ(counts(), "");
 }
 
 TEST_F(IdentifiersTest, ActionStampsNeverRepeat)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ TEST(InterchangeLine, SplitsValuesAndRefusesWhatIsNotTheFormat)
         {R"("A",)", LineShape::Malformed, {}},
         {R"("A",x)", LineShape::Malformed, {}},
         {R"("A","in"side")", LineShape::Malformed, {}},
-        {R"("A",12"3)", LineShape::Malformed, {}},
+        // A bare value runs to the next comma, whatever it holds.
+        {R"("A",12"3)", LineShape::Values, {"q:A", "b:12\"3"}},
+        {R"("A",1"2,"b")", LineShape::Values, {"q:A", "b:1\"2", "q:b"}},
         {R"("A","never closed)", LineShape::CutShort, {}},
         {R"("A",")", LineShape::CutShort, {}},
         {R"(")", LineShape::CutShort, {}},
@@ -161,13 +164,20 @@ TEST(InterchangeCodec, ReadsEachKindBackAndRefusesTheWrongKind)
         {"DueDate", {"2026123", true}, true, "2026123 "},            // padded to 8
         {"Description", {"Say ~hi~", true}, true, "Say \"hi\""},     // not padded
         {"Description", {std::string_view("x", 1), true}, true, "x"},
-        {"ProjID", {"P1234567890", true}, true, "P1234567"},         // cut to the width
+        // A key cut to its width would name another row; any other text is cut.
+        {"ProjID", {"P1234567890", true}, false, ""},
+        {"ProjID", {"P1234567  ", true}, true, "P1234567"},
+        {"Description", {"Forty-one characters, one past the width!", true}, true,
+         "Forty-one characters, one past the width"},
         {"Description", {"55", false}, false, ""},
         {"BillingRate", {"55.00", false}, true, "55"},
         {"BillingRate", {"-7.5", false}, true, "-7.5"},
         {"BillingRate", {"55.00", true}, false, ""},
         {"BillingRate", {"5-5", false}, false, ""},
         {"BillingRate", {".", false}, false, ""},
+        // A number is taken only when it is read as written.
+        {"BillingRate", {"12345678901234567.00", false}, true, "12345678901234567"},
+        {"BillingRate", {"123456789012345678901234567890", false}, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + std::string(c.value.text));
@@ -191,6 +201,29 @@ TEST(InterchangeCodec, ReadsEachKindBackAndRefusesTheWrongKind)
     EXPECT_TRUE(ProjCodec::decode(static_cast<std::size_t>(days), {"30", false}, project));
     EXPECT_EQ(project.PaymentDays, 30);
     EXPECT_FALSE(ProjCodec::decode(static_cast<std::size_t>(days), {"30.5", false}, project));
+    EXPECT_TRUE(ProjCodec::decode(static_cast<std::size_t>(days), {"-2147483648", false}, project));
+    EXPECT_EQ(project.PaymentDays, INT32_MIN);
+    EXPECT_FALSE(ProjCodec::decode(static_cast<std::size_t>(days), {"2147483648", false}, project));
+    EXPECT_FALSE(ProjCodec::decode(static_cast<std::size_t>(days), {"-2147483649", false}, project));
+
+    // Times and hours are "HHMM".
+    storage::TActionRec action{};
+    struct Time {
+        const char* field;
+        const char* value;
+        bool taken;
+    };
+    const Time times[] = {
+        {"StartTime", "0800", true}, {"StopTime", "2404", true}, {"TotalHours", "0230", true},
+        {"HoursBilled", "0000", true}, {"StopTime", "-1", false}, {"StopTime", "0960", false},
+        {"StartTime", "800", false}, {"TotalHours", "", false},  {"HoursBilled", "1:30", false},
+    };
+    for (const Time& t : times) {
+        SCOPED_TRACE(std::string(t.field) + " <- " + t.value);
+        const int field = blockFieldIndex(ActionCodec::block, t.field);
+        ASSERT_GE(field, 0);
+        EXPECT_EQ(ActionCodec::decode(static_cast<std::size_t>(field), {t.value, true}, action), t.taken);
+    }
 }
 
 TEST(InterchangeCodec, BlockFieldsAreMatchedExactly)

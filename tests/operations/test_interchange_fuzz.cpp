@@ -50,7 +50,9 @@ TEST(InterchangeFuzz, ReaderTakesAnyBytes)
             counted += reader.counted();
             ASSERT_LE(line.size(), lineWindow);
             splitLine(line, values);
-            for (const LineValue& value : values) ASSERT_EQ(value.text.find('"'), std::string_view::npos);
+            // A quoted value ends at its closing quote; a bare one runs to the comma.
+            for (const LineValue& value : values)
+                if (value.quoted) ASSERT_EQ(value.text.find('"'), std::string_view::npos);
         }
         ::close(fd);
         EXPECT_LE(counted, content.size());

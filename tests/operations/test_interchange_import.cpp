@@ -1,13 +1,25 @@
 // The imports: a round trip from one data directory to another, a second
 // import that changes nothing, the edge cases of the format as a table,
 // Cancel at a given step, and rows the table refuses.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "interchange_fixture.h"
+#include "other_user_seam.h"
+#include "support/unprivileged.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/interchange.h"
 
 namespace zintu::operations {
@@ -171,6 +183,12 @@ TEST_F(ImportTest, TheFormatsEdgeCases)
          "\"Proj\",\"ProjID\",\"PaymentDays\",\"Description\"\r\n\"Proj\",\"P7\",\"30\",\"A\"\r\n\"Proj\",\"P8\",30,7\r\n"
          "\"Proj\",\"P9\",30,\"B\"\r\n",
          {"P9|B|30.0"}, TableId::Proj, "ProjID, Description, PaymentDays", 2},
+        {"a surplus bare value holding a double quote", false,
+         "\"Proj\",\"ProjID\",\"Description\"\r\n\"Proj\",\"P7\",\"A\",12\"3\r\n", {"P7|A"}, TableId::Proj,
+         "ProjID, Description", 0},
+        {"a bare value holding a double quote for a field", false,
+         "\"Proj\",\"ProjID\",\"PaymentDays\"\r\n\"Proj\",\"P7\",3\"0\r\n\"Proj\",\"P8\",30\r\n", {"P8|30.0"},
+         TableId::Proj, "ProjID, PaymentDays", 1},
         {"lines outside the format", false,
          "\"Proj\",\"ProjID\",\"Description\"\r\n\r\nProj,P6\r\n\"Proj\",,\"x\"\r\n\"Proj\",\"P7\",\"A\"\r\n", {"P7|A"},
          TableId::Proj, "ProjID, Description", 3},
@@ -227,6 +245,8 @@ TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
     const int rows = 2 * linesPerProgressStep + linesPerProgressStep / 2;
     for (int n = 1; n <= rows; ++n) content += actionLine(n);
     const std::string path = file("many.znt", content);
+    // Batches end by their lines alone here, however long they take.
+    target.env.batchTime = std::chrono::hours(1);
     // At the second step: the lines of two steps are read, the header among them.
     dialogs.pressCancelAt(1, 2);
     dialogs.expectConfirm(201 + 18, 301 - 54, "Cancel this Process?", true);
@@ -273,6 +293,202 @@ TEST_F(ImportTest, ExistingRowsStayAsTheyAre)
     const ImportReport report = importHours(file("one.znt", std::string(actionHeader) + actionLine(1)));
     EXPECT_EQ(report.present, 1);
     EXPECT_EQ(target.direct.rows("SELECT Description FROM Action"), std::vector<std::string>{"Mine, edited"});
+}
+
+TEST_F(ImportTest, ValuesBeyondWhatTheirFieldHoldsAreNoRows)
+{
+    target.direct.run("INSERT INTO Proj (ProjID, Description) VALUES ('P1234567', 'Existing')");
+    const std::string projects = file(
+        "beyond.prj",
+        "\"Proj\",\"ProjID\",\"Description\",\"BillingRate\",\"PaymentDays\"\r\n"
+        "\"Proj\",\"P12345678\",\"Merged\",1.00,30\r\n"
+        "\"Proj\",\"P2\",\"Rate\",123456789012345678901234567890.00,30\r\n"
+        "\"Proj\",\"P3\",\"Days\",1.00,2147483648\r\n"
+        "\"Proj\",\"P4\",\"Fine\",12.50,-30\r\n");
+    dialogs.expectError(100, 100, boxText("3 lines could not be imported.|" + projects));
+    const ImportReport p = importProjects(projects);
+    EXPECT_EQ(p.inserted, 1);
+    EXPECT_EQ(p.notImported, 3);
+    EXPECT_EQ(target.direct.rows("SELECT ProjID, Description, BillingRate, PaymentDays FROM Proj ORDER BY 1"),
+              (std::vector<std::string>{"P1234567|Existing|<null>|<null>", "P4|Fine|12.5|-30.0"}));
+
+    std::string hours = actionHeader;
+    for (const char* stop : {"-1", "0960", "900", "0930"}) {
+        std::string line = actionLine(hours.size() % 1000);
+        line.replace(line.find("\"0900\""), 6, "\"" + std::string(stop) + "\"");
+        hours += line;
+    }
+    const std::string hoursFile = file("beyond.znt", hours);
+    dialogs.expectError(100, 100, boxText("3 lines could not be imported.|" + hoursFile));
+    const ImportReport h = importHours(hoursFile);
+    EXPECT_EQ(h.inserted, 1);
+    EXPECT_EQ(target.direct.rows("SELECT StartTime, StopTime FROM Action"), std::vector<std::string>{"0800|0930"});
+    dialogs.verifyDone();
+}
+
+TEST_F(ImportTest, AFileNameIsTakenAsGivenTrailingBlanksAndAll)
+{
+    file("h.prj", std::string(projHeader) + "\"Proj\",\"P1\",\"D\",\"\",\"\",1.00,\"\",30,\"\",\"\",\"\",\"\",\"\",\"\",0.0000,0.0000\r\n");
+    const std::string withBlank = scratch.file("h.prj ");
+    dialogs.expectError(100, 100, boxText("Unable to open file.|" + withBlank));
+    const ImportReport report = importProjects(withBlank);
+    EXPECT_EQ(report.outcome, RunOutcome::Failed);
+    EXPECT_TRUE(target.rows(TableId::Proj).empty());
+    dialogs.verifyDone();
+}
+
+TEST_F(ImportTest, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = scratch.file("pipe.prj");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        dialogs.expectError(100, 100, boxText("Invalid File Format|" + path));
+        std::future<ImportReport> done = std::async(std::launch::async, [&] { return importProjects(path); });
+        // A watchdog, not a timing: an import that waits for a writer of the
+        // FIFO is let go by one and fails the test.
+        if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the import waited for a writer";
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_EQ(done.get().outcome, RunOutcome::Failed);
+        dialogs.verifyDone();
+    }
+}
+
+// A batch ends when its time is up, whatever its lines: with no time at all,
+// every line is a batch of its own and a step of the progress dialog.
+TEST_F(ImportTest, ABatchEndsWhenItsTimeIsUp)
+{
+    std::string content = actionHeader;
+    for (int n = 1; n <= 5; ++n) content += actionLine(n);
+    target.env.batchTime = std::chrono::milliseconds(0);
+    const ImportReport report = importHours(file("five.znt", content));
+    EXPECT_EQ(report.inserted, 5);
+    EXPECT_EQ(dialogs.progress(1).polls, 6);
+}
+
+TEST_F(ImportTest, AnotherUsersWriteBetweenBatchesIsWaitedForAsLongAsThePersonAllows)
+{
+    std::string content = actionHeader;
+    const int rows = linesPerProgressStep + 5;
+    for (int n = 1; n <= rows; ++n) content += actionLine(n);
+    const std::string path = file("many.znt", content);
+    target.storage.ShareDatabase->connection().setBusyTimeout(50);
+    testing::OtherUserSeam other;
+    // Between two batches another user starts a write of their own and is
+    // still at it when the import wants the lock back.
+    other.betweenBatches = [&] {
+        target.direct.holdWriteLock();
+        target.direct.run("INSERT INTO Person (PersonID, Name) VALUES ('ZED', 'Other user')");
+    };
+    other.whileAsked = [&] { target.direct.run("COMMIT"); };
+    other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), true);
+    const ImportReport report = importHours(path);
+    EXPECT_EQ(report.outcome, RunOutcome::Done);
+    EXPECT_EQ(report.inserted, rows);
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{std::to_string(rows)});
+    EXPECT_EQ(target.direct.rows("SELECT Name FROM Person"), std::vector<std::string>{"Other user"});
+    other.verifyDone();
+}
+
+// A database that cannot be read or written as the import needs ends the run
+// as failed, with its own message and the reason, and keeps the rows of the
+// batches before.
+TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
+{
+    const std::string path = file("two.znt", std::string(actionHeader) + actionLine(1) + actionLine(2));
+    const std::string failed = "Importing Hours Info from x.znt: Process Failed.|";
+    target.storage.ShareDatabase->connection().setBusyTimeout(50);
+
+    // Another user holds the database and the person does not wait.
+    target.direct.holdWriteLock();
+    dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked"));
+    EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
+    target.direct.endHold();
+    dialogs.verifyDone();
+
+    // A column whose type another program changed.
+    target.direct.run("DROP TABLE ActType");
+    target.direct.run("CREATE TABLE ActType (ActTypeID TEXT, Description TEXT, ColorCode TEXT, SortOrder TEXT)");
+    dialogs.expectError(100, 100, boxText(failed + "The columns of table ActType differ from its definition"));
+    EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
+    dialogs.verifyDone();
+    EXPECT_TRUE(target.rows(TableId::Action).empty());
+    EXPECT_FALSE(dialogs.busy());
+    EXPECT_FALSE(dialogs.progress(1).visible);
+    target.expectNoUses();
+}
+
+TEST_F(ImportTest, AFullDiskEndsTheRunAsFailed)
+{
+    std::string content = actionHeader;
+    for (int n = 1; n <= 2000; ++n) content += actionLine(n);
+    const std::string path = file("full.znt", content);
+    // The disk fills up: no file may grow past its size now.
+    const auto databaseSize = std::filesystem::file_size(target.data.path() + "zintu.db");
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{static_cast<rlim_t>(std::max<std::uintmax_t>(databaseSize, content.size()) + 1), limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    dialogs.expectError(100, 100,
+                        boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error"));
+    bool cancelled = true;
+    const ImportReport report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(report.outcome, RunOutcome::Failed);
+    EXPECT_FALSE(cancelled);
+    dialogs.verifyDone();
+    EXPECT_TRUE(target.rows(TableId::Action).empty());
+    target.expectNoUses();
+}
+
+// A database file that may not be written, and one in a directory that may
+// not be written (where its journal cannot be made).
+TEST_F(ImportTest, AReadOnlyDatabaseEndsTheRunAsFailed)
+{
+    const std::string path = file("one.znt", std::string(actionHeader) + actionLine(1));
+    const std::string directory = target.data.path();
+    const std::string database = directory + "zintu.db";
+    const std::string failed = "Importing Hours Info from x.znt: Process Failed.|";
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t directoryMode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a read-only file", 0444, 0755, "The database " + database + " is read-only."},
+        {"a read-only directory", 0666, 0555,
+         "Cannot insert the row in table Action: attempt to write a readonly database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(database.c_str(), c.fileMode);
+        ::chmod(directory.c_str(), c.directoryMode);
+        testing::runUnprivileged([&] {
+            ScriptedDialogs own;
+            own.expectError(100, 100, boxText(failed + c.reason));
+            storage::Storage readOnly{testing::configurationOf({"SHARE=" + directory})};
+            readOnly.InitDatabases();
+            Operations operations{readOnly};
+            InterchangeEnv env{operations, "/nonexistent/program/", "ANN"};
+            bool cancelled = true;
+            EXPECT_EQ(ImportHours(env, "Importing Hours Info from x.znt", path, cancelled).outcome, RunOutcome::Failed);
+            own.verifyDone();
+            readOnly.CloseAllTables();
+        });
+        ::chmod(directory.c_str(), 0755);
+        ::chmod(database.c_str(), 0644);
+        EXPECT_TRUE(target.rows(TableId::Action).empty());
+    }
 }
 
 }  // namespace

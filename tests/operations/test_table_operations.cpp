@@ -1,16 +1,34 @@
 // The record operations of the tables: fetch, the existence test, save and
 // resync, each leaving the use counts and the handles as it found them.
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "operations/operations_fixture.h"
+#include "zintu/operations/checked_writes.h"
 
 namespace zintu::operations {
 namespace {
 
 using storage::ProjRing;
 using storage::TaskRing;
+
+// The node with its leading text fields set, in row order.
+template <class Ring>
+Ring keyed(Ring node, std::initializer_list<std::string_view> key)
+{
+    constexpr schema::TableId table = std::remove_reference_t<decltype(*node)>::table;
+    auto it = key.begin();
+    storage::rows::visitRow<table>([&](auto I) {
+        auto& field = storage::rows::member<table, I()>(node->Rec);
+        if constexpr (storage::rows::isText<std::remove_cvref_t<decltype(field)>>)
+            if (it != key.end()) field = *it++;
+    });
+    return node;
+}
 
 class TableOperationsTest : public OperationsTest {
 protected:
@@ -91,16 +109,87 @@ TEST_F(TableOperationsTest, SaveInsertsANewKeyAndUpdatesAnExistingOne)
 
 TEST_F(TableOperationsTest, ASaveTheDatabaseRefusesIsReportedAndLeavesNothingInUse)
 {
+    // The person does not wait for the other user.
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
     dialogs.expectError(10, 10,
-                        testing::boxText("Error in Post Task|ProjID P1|TaskID T3|DueDate 00000000|TaskTypeID 00|"
-                                         "TaskStatID 00|DefaultActTypeID |SortValue 0000000000000000|"
-                                         "Cannot insert the row in table Task: database is locked"));
+                        testing::boxText("Error in Post Task|ProjID P1|TaskID T3|Cannot run the statement: database is "
+                                         "locked"));
     direct.holdWriteLock();
     SaveTask(operations, task("P1", "T3").get());
     direct.endHold();
     EXPECT_EQ(direct.rows("SELECT TaskID FROM Task"), (std::vector<std::string>{"T1"}));
     EXPECT_EQ(counts(), "");
     EXPECT_EQ(openViews(), "");
+}
+
+// A new row is stored only under parents that exist: one another user has
+// erased meanwhile would leave it an orphan, for a later parent of the same
+// key to inherit. A row that exists is changed whatever its parents.
+TEST_F(TableOperationsTest, ANewRowWhoseParentIsGoneIsNotStored)
+{
+    direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID) VALUES ('P1', 'T1', 'A1', 'ANN')");
+    direct.run("INSERT INTO DwgDoc (DocID) VALUES ('D1')");
+    struct Case {
+        const char* table;
+        std::function<void()> save;
+        const char* missing;  // the parent named in the box
+    };
+    const Case cases[] = {
+        {"Task", [&] { SaveTask(operations, task("P9", "T1").get()); }, "Project P9"},
+        {"ProjDesc", [&] { SaveProjDesc(operations, keyed(storage::TheBaseProjDescRing(), {"P9", "0001"}).get()); },
+         "Project P9"},
+        {"ProjInv", [&] { SaveProjInv(operations, keyed(storage::TheBaseProjInvRing(), {"P9", "0001"}).get()); },
+         "Project P9"},
+        {"ProjPers", [&] { SaveProjPers(operations, keyed(storage::TheBaseProjPersRing(), {"P9", "ANN"}).get()); },
+         "Project P9"},
+        {"PIText",
+         [&] { SavePIText(operations, keyed(storage::TheBasePITextRing(), {"P1", "0009", "0001"}).get()); },
+         "Project Invoice P1 0009"},
+        {"TaskDesc",
+         [&] { SaveTaskDesc(operations, keyed(storage::TheBaseTaskDescRing(), {"P1", "T9", "0001"}).get()); },
+         "Task P1 T9"},
+        {"TaskDoc", [&] { SaveTaskDoc(operations, keyed(storage::TheBaseTaskDocRing(), {"P1", "T9", "D1"}).get()); },
+         "Task P1 T9"},
+        {"Action",
+         [&] { SaveAction(operations, keyed(storage::TheBaseActionRing(), {"P1", "T9", "A1", "ANN"}).get()); },
+         "Task P1 T9"},
+        {"ActDesc",
+         [&] {
+             SaveActDesc(operations, keyed(storage::TheBaseActDescRing(), {"P1", "T1", "A9", "ANN", "0001"}).get());
+         },
+         "Action P1 T1 A9 ANN"},
+        {"CustAdd", [&] { SaveCustAdd(operations, keyed(storage::TheBaseCustAddRing(), {"ACME", "0001"}).get()); },
+         "Customer ACME"},
+        {"Proj",
+         [&] {
+             ProjRing project = storage::TheBaseProjRing();
+             project->Rec.ProjID = "P2";
+             project->Rec.CustID = "ACME";
+             SaveProj(operations, project.get());
+         },
+         "Customer ACME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string count = "SELECT count(*) FROM " + std::string(c.table);
+        const std::vector<std::string> before = direct.rows(count);
+        dialogs.expectError(10, 10,
+                            testing::boxText("Error in Post " + std::string(c.table) + "|" + c.missing +
+                                             " does not exist; another user may have deleted it.|Nothing was stored."));
+        c.save();
+        dialogs.verifyDone();
+        EXPECT_EQ(direct.rows(count), before);
+        EXPECT_EQ(counts(), "");
+        EXPECT_EQ(openViews(), "");
+    }
+
+    // An orphan that is there already (an import brings them) is changed as usual.
+    direct.run("DELETE FROM Proj");
+    TaskRing orphan = task("P1", "T1");
+    FetchTask(operations, orphan.get());
+    orphan->Rec.Description = "Survey, orphaned";
+    SaveTask(operations, orphan.get());
+    EXPECT_EQ(direct.rows("SELECT Description FROM Task"), std::vector<std::string>{"Survey, orphaned"});
 }
 
 TEST_F(TableOperationsTest, ResyncShowsOtherUsersWritesInTheOpenHandles)

@@ -14,6 +14,7 @@
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
 #include "platform/dialog_seam.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/operations/operations.h"
@@ -67,15 +68,13 @@ public:
         const std::string typed = common::fromQt(memo.toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
         storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
-        storage::Storage& store = operations_.storage();
-        using Unit = storage::TableUnitOf<L>;
         operations::ViewUse use(operations_, View);
         int n = 0;
         for (const auto& member : pelk::members(static_cast<const pelk::TTextRingNode*>(text))) {
             ownerKey_(*line);
             line->Rec.LineNumber = pelk::Strng0000(++n);
             line->Rec.Text = member.payload.view();
-            if (!Unit::Post(store, line.get())) return false;
+            if (!operations::storeRecord<L>(operations_, line.get())) return false;
         }
         storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
         loadOwnerLines(old.get(), 0);

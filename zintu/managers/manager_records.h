@@ -11,6 +11,7 @@
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/managers/manager_frame.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/operations.h"
@@ -93,12 +94,10 @@ protected:
         // The source's row and its dependants first, all in one write.
         if (Mode() == CopyMode && !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
             return false;
-        storage::Storage& store = operations_.storage();
-        // Writes go through the table's primary view, whichever view the moves step.
-        operations::ViewUse use(operations_, schema::primaryView(T));
-        using Unit = storage::TableUnitOf<T>;
-        // Post reports a refused write with the table layer's own box.
-        return Unit::Post(store, working_.get()) && SaveDescMemo();
+        // Writes go through the table's primary view, whichever view the moves
+        // step. A refused write, or a new row whose parent another user has
+        // erased meanwhile, has been reported.
+        return operations::storeRecord<T>(operations_, working_.get()) && SaveDescMemo();
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }

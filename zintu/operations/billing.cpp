@@ -2,6 +2,7 @@
 
 #include "pelk/strings.h"
 #include "platform/table.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/table_units.h"
@@ -16,7 +17,7 @@ bool billInTransaction(Operations& operations, const Lookups& lookups, const Rem
                        const storage::TProjNode& project, TProjInvNode& invoice)
 {
     storage::Storage& storage = operations.storage();
-    platform::Transaction transaction(storage.ShareDatabase->connection());
+    WriteTransaction transaction(storage.ShareDatabase->connection());
     if (!InsertProjInvWithNextID(operations, &invoice)) return false;
     if (!GenerateInvoiceText(operations, lookups, remitTo, project, invoice)) return false;
     if (!storage::TableUnitOf<schema::TableId::ProjInv>::Post(storage, &invoice)) return false;
@@ -35,13 +36,14 @@ bool BillProject(Operations& operations, const Lookups& lookups, const RemitTo& 
         return false;
     }
     const auto before = invoice.Rec;
-    ViewUse projInv(operations, ViewId::ProjInv);
     bool billed = false;
     try {
+        ViewUse projInv(operations, ViewId::ProjInv);
         billed = billInTransaction(operations, lookups, remitTo, project, invoice);
-    } catch (const platform::DbError& error) {
-        // Beginning or committing the transaction failed: another user holds
-        // the database, or it cannot be written.
+    } catch (const std::exception& error) {
+        // A table that cannot be opened (its columns changed), a transaction
+        // that cannot begin or commit (another user holds the database, it is
+        // read-only, the disk is full): the transaction has rolled back.
         storage.reportDbError("Error in Post ProjInv|ProjID " + pelk::Short(invoice.Rec.ProjID) + "|" + error.what());
     }
     if (!billed) invoice.Rec = before;

@@ -14,6 +14,7 @@
 #include "platform/sqlite_errors.h"
 #include "platform/table.h"
 #include "zintu/operations/catalogue.h"
+#include "zintu/operations/checked_writes.h"
 
 namespace zintu::operations {
 
@@ -358,7 +359,7 @@ bool eraseRecord(Operations& operations, const NodeOf<T>* node)
     HeldViews held(operations, T, false);
     BusyWhile busy;
     try {
-        platform::Transaction transaction(databaseOf(operations, T));
+        WriteTransaction transaction(databaseOf(operations, T));
         const bool existed = Unit<T>::Exists(storage, node->Rec);
         const bool deleted = cascadeDelete<T>(operations, node);
         // A row that is gone already leaves nothing to refuse: the dependants
@@ -412,7 +413,15 @@ bool duplicateRecord(Operations& operations, const NodeOf<T>* newNode, const Nod
     HeldViews held(operations, T, true);
     BusyWhile busy;
     try {
-        platform::Transaction transaction(databaseOf(operations, T));
+        WriteTransaction transaction(databaseOf(operations, T));
+        // The copy's own row as it will be stored: a new one needs its parents.
+        storage::RecordRing<NodeOf<T>> copy = scratchRecord<T>();
+        RingOf<T>::copy(*copy, *oldNode);
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((member<T, K>(copy->Rec) = member<T, K>(newNode->Rec)), ...);
+        }(std::make_index_sequence<static_cast<std::size_t>(schema::table(T).primary().fieldCount)>{});
+        if (!Unit<T>::Exists(storage, copy->Rec) && !parentsPresent<T>(operations, copy.get()))
+            throw DependantsKept("a parent of the copy is missing");
         replicateRecord<T>(operations, newNode, oldNode, true);
         transaction.commit();
         return true;

@@ -10,6 +10,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/table_units.h"
@@ -91,9 +92,9 @@ bool insertInTransaction(Operations& operations, Node* node, Next next, std::str
 template <TableId T, class Node, class Next>
 bool insertWithNextID(Operations& operations, Node* node, Next next, std::string_view field)
 {
-    const ViewId primary = schema::primaryView(T);
-    ViewUse use(operations, primary);
     try {
+        // A table that cannot be opened (its columns changed) fails here.
+        ViewUse use(operations, schema::primaryView(T));
         return insertInTransaction<T>(operations, node, next, field);
     } catch (const platform::DbError& error) {
         operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|" + error.what());
@@ -105,7 +106,10 @@ template <TableId T, class Node, class Next>
 bool insertInTransaction(Operations& operations, Node* node, Next next, std::string_view field)
 {
     const ViewId primary = schema::primaryView(T);
-    platform::Transaction transaction(databaseOf(operations, primary));
+    WriteTransaction transaction(databaseOf(operations, primary));
+    // Inside the transaction: a project another user erased a moment ago
+    // gets no new row.
+    if (!parentsPresent<T>(operations, node)) return false;
     storage::RecordRing<storage::TProjNode> project = scratch<storage::TProjNode>();
     project->Rec.ProjID = node->Rec.ProjID.view();
     std::string id;

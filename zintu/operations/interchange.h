@@ -10,6 +10,7 @@
 // Every export and import tells its caller how it ended: done, cancelled (the
 // person pressed Cancel, or declined to replace the file) or failed (a box
 // has said why). Boxes and progress dialogs go through the dialog seam.
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "pelk/text.h"
+#include "platform/table.h"
 #include "zintu/operations/interchange_files.h"
 #include "zintu/operations/interchange_format.h"
 #include "zintu/operations/operations.h"
@@ -32,6 +34,8 @@ struct InterchangeEnv {
     Operations& operations;
     std::string programDir;        // where "Data.zdb" goes when no file is named; ends with "/"
     pelk::Text<8> currentPerson;   // whose hours the hours export writes
+    // The longest an import's batch holds the write lock (importBatchTime).
+    std::chrono::milliseconds batchTime{500};
 };
 
 // ---- Export
@@ -142,7 +146,12 @@ ImportReport ImportHours(const InterchangeEnv& env, std::string_view caption, st
                          bool& cancelled);
 
 // Lines read between two steps of the progress dialog, each step committing
-// the rows inserted since the last.
+// the rows inserted since the last; a step comes sooner when the lines have
+// taken the environment's batchTime, so that the write lock is never held
+// for long.
 inline constexpr std::int32_t linesPerProgressStep = 10000;
+// Between two batches the write lock stays free this long: several of the
+// tries of a writer that waits for it.
+inline constexpr std::chrono::milliseconds importTurnPause{4 * platform::Database::busyRetryMs};
 
 }  // namespace zintu::operations

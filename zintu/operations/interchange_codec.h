@@ -87,8 +87,23 @@ struct BlockCodec {
         out += "\r\n";
     }
 
+    // Whether field J is one of the table's key fields: cut to its width, a
+    // longer key would name another row.
+    template <std::size_t J>
+    static constexpr bool isKeyField()
+    {
+        const schema::TableDef& def = schema::table(table);
+        const schema::IndexDef& key = def.primary();
+        for (int k = 0; k < key.fieldCount; ++k)
+            if (def.fields[static_cast<std::size_t>(key.fields[static_cast<std::size_t>(k)])].name == block.fields[J].name)
+                return true;
+        return false;
+    }
+
     // Decodes one value into field J; false when the value is not of the
-    // field's kind (a text unquoted, a number quoted or not a number).
+    // field's kind (a text unquoted, a number quoted or not a number) or
+    // beyond what the field holds: a time that is not "HHMM", a key longer
+    // than its field, a number the reader would not read as written.
     template <std::size_t J>
     static bool decodeValue(const LineValue& value, Rec& row)
     {
@@ -96,10 +111,15 @@ struct BlockCodec {
         if constexpr (field.kind == ValueKind::Text) {
             if (!value.quoted) return false;
             std::string text = pelk::ScrubForImport(value.text);
+            if constexpr (field.hhmm)
+                if (!isHHMMValue(text)) return false;
+            if constexpr (isKeyField<J>())
+                if (pelk::withoutTrailingBlanks(text).size() > static_cast<std::size_t>(field.width)) return false;
             if constexpr (field.padded) text = pelk::Rpad(text, ' ', static_cast<std::uint8_t>(field.width));
             member<J>(row) = text;
         } else {
-            if (value.quoted || !isNumberValue(value.text, field.kind)) return false;
+            if (value.quoted || !isNumberValue(value.text, field.kind) || !isNumberInRange(value.text, field.kind))
+                return false;
             if constexpr (field.kind == ValueKind::Real)
                 member<J>(row) = pelk::RealVal(value.text);
             else

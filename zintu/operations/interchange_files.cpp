@@ -71,7 +71,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
 std::string interchangeFileName(std::string_view fileName, std::string_view programDir, std::string_view defaultName)
 {
     if (pelk::AllDotsOrSpaces(fileName)) return std::string(programDir) + std::string(defaultName);
-    return std::string(pelk::withoutTrailingBlanks(fileName));
+    // Any other name is the file's own: "h.prj " and "h.prj" are two files.
+    return std::string(fileName);
 }
 
 bool fileExists(const std::string& path)
@@ -172,7 +173,9 @@ ReadFile::~ReadFile() { close(); }
 bool ReadFile::open(const std::string& path)
 {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    regular_ = false;
+    // Without blocking: opening a FIFO would wait for a writer, forever.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return false;
     struct stat info {};
     // A directory opens, but has no bytes to read.
@@ -180,6 +183,9 @@ bool ReadFile::open(const std::string& path)
         close();
         return false;
     }
+    regular_ = S_ISREG(info.st_mode);
+    // Reads of a regular file block as usual; anything else is read no further.
+    if (regular_) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 

@@ -10,7 +10,7 @@
 namespace zintu::operations {
 
 // A blank or all-dots file name stands for "Data.zdb" in the program's
-// directory (given ending with "/").
+// directory (given ending with "/"); any other name is used exactly as given.
 std::string interchangeFileName(std::string_view fileName, std::string_view programDir,
                                 std::string_view defaultName = "Data.zdb");
 
@@ -62,14 +62,20 @@ public:
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
 
+    // Opens without waiting, whatever the name stands for (a FIFO has no
+    // writer); false when it cannot be opened or is a directory.
     bool open(const std::string& path);
     void close() noexcept;
     bool isOpen() const { return fd_ >= 0; }
+    // Whether what was opened is a regular file: a FIFO, a device or a
+    // socket is no interchange file.
+    bool regular() const { return regular_; }
     int fd() const { return fd_; }
     std::int64_t size() const;
 
 private:
     int fd_ = -1;
+    bool regular_ = false;
 };
 
 }  // namespace zintu::operations

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -43,8 +45,9 @@ LineShape splitLine(std::string_view line, std::vector<LineValue>& values)
             at = close + 2;
         } else if (pelk::isNumberCharacter(line[at])) {
             const std::size_t comma = line.find(',', at);
+            // Whatever it holds up to the comma: a value that is no number
+            // is refused where a field takes it, and a surplus one is ignored.
             const std::string_view text = line.substr(at, comma == std::string_view::npos ? line.size() - at : comma - at);
-            if (text.find('"') != std::string_view::npos) return LineShape::Malformed;
             values.push_back({text, false});
             if (comma == std::string_view::npos) return LineShape::Values;
             at = comma + 1;
@@ -96,6 +99,26 @@ bool isNumberValue(std::string_view text, ValueKind kind)
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at, ++digits;
     }
     return digits > 0 && at == text.size();
+}
+
+bool isNumberInRange(std::string_view text, ValueKind kind)
+{
+    text = pelk::withoutTrailingBlanks(text);
+    // The readers take this many characters of a number.
+    constexpr std::size_t readWidth = 20;
+    if (text.size() > readWidth) return false;
+    if (kind != ValueKind::Integer) return true;
+    std::int64_t value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9' && (value = value * 10 + (c - '0')) > std::int64_t{INT32_MAX} + 1) return false;
+    return text.front() == '-' ? value <= std::int64_t{INT32_MAX} + 1 : value <= INT32_MAX;
+}
+
+bool isHHMMValue(std::string_view text)
+{
+    text = pelk::withoutTrailingBlanks(text);
+    return text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           text[2] < '6';
 }
 
 // ---- LineReader

@@ -29,6 +29,7 @@ struct BlockField {
     int width;     // text: the field's width; real: the written width
     int decimals;  // real only
     bool padded;   // text read back is filled with blanks to the width
+    bool hhmm = false;  // text that holds a time or hours: "HHMM", four digits
 };
 
 enum class BlockTag : std::uint8_t { Proj, ProjDesc, Task, TaskDesc, Action, ActType, ActDesc };
@@ -47,9 +48,10 @@ constexpr ValueKind R = ValueKind::Real;
 constexpr ValueKind I = ValueKind::Integer;
 constexpr bool p = true;  // padded
 constexpr bool _ = false;
+constexpr bool hhmm = true;
 
 // clang-format off
-//                                          field                kind width dec padded
+//                                          field                kind width dec padded time
 inline constexpr BlockField Proj[] = {    {"ProjID",             T,    8,  0,  p},
                                           {"Description",        T,   40,  0,  _},
                                           {"PrjClsID",           T,    4,  0,  p},
@@ -89,11 +91,11 @@ inline constexpr BlockField Action[] = {  {"ProjID",             T,    8,  0,  p
                                           {"ActionID",           T,   16,  0,  p},
                                           {"PersonID",           T,    8,  0,  p},
                                           {"DateWorked",         T,    8,  0,  p},
-                                          {"StartTime",          T,    4,  0,  p},
-                                          {"StopTime",           T,    4,  0,  _},
+                                          {"StartTime",          T,    4,  0,  p, hhmm},
+                                          {"StopTime",           T,    4,  0,  _, hhmm},
                                           {"Description",        T,   40,  0,  _},
-                                          {"TotalHours",         T,    4,  0,  _},
-                                          {"HoursBilled",        T,    4,  0,  _},
+                                          {"TotalHours",         T,    4,  0,  _, hhmm},
+                                          {"HoursBilled",        T,    4,  0,  _, hhmm},
                                           {"Invoice",            T,    4,  0,  _},
                                           {"ActTypeID",          T,   12,  0,  p}};
 inline constexpr BlockField ActType[] = { {"ActTypeID",          T,   12,  0,  p},
@@ -141,14 +143,14 @@ struct LineValue {
 enum class LineShape {
     Values,    // every value follows the format
     CutShort,  // the last quoted value never closes: a truncated line
-    Malformed, // an empty line or value, a stray character, a quote inside a value
+    Malformed, // an empty line or value, a stray character, a quote inside a quoted value
 };
 
 // Splits a line (without its line end) into its values. Blanks before a
 // value are skipped; a quoted value runs to the next double quote followed
 // by a comma, or, for the last value, to the quote that ends the line; a bare
-// value starts with "-", "." or a digit and runs to the next comma. The
-// values are views into `line`.
+// value starts with "-", "." or a digit and runs to the next comma, whatever
+// it holds. The values are views into `line`.
 LineShape splitLine(std::string_view line, std::vector<LineValue>& values);
 
 // Appends one line and its CR LF to `out`.
@@ -162,6 +164,13 @@ void appendIntegerValue(std::int32_t value, std::string& out);
 // Whether a bare value is a number the reader takes for the kind: an
 // optional "-", digits, and for a real an optional "." with digits.
 bool isNumberValue(std::string_view text, ValueKind kind);
+// Whether such a number is read back as written: an integer within 32 bits,
+// a real of no more characters than the reader takes (a longer one would be
+// read from its first characters, as another number).
+bool isNumberInRange(std::string_view text, ValueKind kind);
+// Whether a text is a time or hours as "HHMM": four digits, the minutes
+// below 60 (trailing blanks aside).
+bool isHHMMValue(std::string_view text);
 
 // Reads a file's lines as bytes: LF ends a line, a CR before it is dropped,
 // and only the first lineWindow characters of a line are kept.

@@ -1,14 +1,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <deque>
 #include <optional>
+#include <thread>
 
 #include "common/message_boxes.h"
 #include "common/progress.h"
 #include "pelk/strings.h"
 #include "platform/table.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/interchange.h"
 #include "zintu/operations/interchange_codec.h"
 #include "zintu/operations/interchange_support.h"
@@ -140,6 +143,11 @@ bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& s
         common::ErrorBoxAt(100, 100, "Unable to open file.|" + fileName);
         return false;
     }
+    if (!file.regular()) {
+        common::ErrorBoxAt(100, 100, "Invalid File Format|" + fileName);
+        file.close();
+        return false;
+    }
     size = file.size();
     char first = 0;
     ssize_t got = 0;
@@ -181,7 +189,11 @@ bool allQuoted(std::span<const LineValue> values)
 
 // The reading of one file: every line is a row of the current block, a
 // header, or neither; those that are neither, and rows the table refused,
-// are counted.
+// are counted. A row is a line whose first value is the current header's tag
+// (quoted, as every text). A header is any other line whose values are all
+// quoted: the tag, then the field names. A line that is not a row and holds a
+// bare value (a number) is no header either: taking it as one would decode
+// the rows after it against names that are not field names.
 class ImportRun {
 public:
     ImportRun(const InterchangeEnv& env, std::span<const BlockTag> blocksRead) : env_(env), blocksRead_(blocksRead) {}
@@ -234,6 +246,21 @@ std::string abortedText(std::string_view caption)
     return std::string(pelk::withoutTrailingBlanks(pelk::cutTo(caption, 40))) + ": Process Aborted.";
 }
 
+std::string failedText(std::string_view caption)
+{
+    return std::string(pelk::withoutTrailingBlanks(pelk::cutTo(caption, 40))) + ": Process Failed.";
+}
+
+// Whether a batch has run long enough: other users' writes wait for it.
+class BatchClock {
+public:
+    explicit BatchClock(std::chrono::milliseconds length) : end_(std::chrono::steady_clock::now() + length) {}
+    bool spent() const { return std::chrono::steady_clock::now() >= end_; }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
 ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
                           bool& cancelled, std::span<const BlockTag> blocksRead, std::span<const ViewId> views)
 {
@@ -243,7 +270,8 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     ReadFile file;
     std::int64_t size = 0;
     if (!OpenImportFile(name, file, size)) return report;
-    {
+    std::string failure;
+    try {
         // The gauge counts in units that keep a large file's size within its range.
         const std::int64_t unit = size / INT32_MAX + 1;
         BusyCursor hourglass;
@@ -251,11 +279,20 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         std::deque<ViewUse> inUse;
         for (ViewId view : views) inUse.emplace_back(env.operations, view);
         platform::Database& database = env.operations.storage().handle(views.front()).table().database();
+        // Every row would be refused: the run fails once, for its reason.
+        if (!env.operations.storage().handle(views.front()).CanModify())
+            throw platform::DbError(platform::DbErrorKind::Io, "The database " + database.path() + " is read-only.");
 
         // Rows go in by batches, each committed before the progress step that
-        // lets window messages (and a Cancel) in; a Cancel keeps every row read before it.
-        std::optional<platform::Transaction> batch;
+        // lets window messages (and a Cancel) in; a Cancel or a failure keeps
+        // every row of the batches before it. A batch ends after a number of
+        // lines or a short time, whichever comes first, and the write lock is
+        // then left free long enough for another user's waiting write to take
+        // it: an import never shuts the others out for longer than a batch.
+        std::optional<WriteTransaction> batch;
+        std::optional<BatchClock> clock;
         batch.emplace(database);
+        clock.emplace(env.batchTime);
         ImportRun run(env, blocksRead);
         LineReader reader(file.fd());
         std::string_view line;
@@ -264,12 +301,16 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         while (!cancelled && reader.next(line)) {
             position += static_cast<std::int64_t>(reader.counted());
             run.line(line, reader.ended(), report);
-            if (++lines == linesPerProgressStep) {
+            if (++lines == linesPerProgressStep || clock->spent()) {
                 lines = 0;
                 batch->commit();
                 batch.reset();
                 common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
-                if (!cancelled) batch.emplace(database);
+                if (!cancelled) {
+                    std::this_thread::sleep_for(importTurnPause);
+                    batch.emplace(database);
+                    clock.emplace(env.batchTime);
+                }
             }
         }
         if (batch) {
@@ -277,8 +318,19 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
             batch.reset();
             if (lines > 0) common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
         }
+    } catch (const std::exception& error) {
+        // A table that cannot be opened or written (its columns changed, the
+        // database read-only or held by another user, the disk full) or a file
+        // that cannot be read: the batch under way has rolled back.
+        failure = error.what();
     }
     file.close();
+    if (!failure.empty()) {
+        cancelled = false;
+        common::ErrorBoxAt(100, 100, failedText(caption) + "|" + failure);
+        report.outcome = RunOutcome::Failed;
+        return report;
+    }
     if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption));
     if (report.notImported > 0)
         common::ErrorBoxAt(100, 100,

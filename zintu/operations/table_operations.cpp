@@ -1,4 +1,5 @@
 #include "zintu/operations/catalogue.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::operations {
@@ -19,7 +20,8 @@ bool hasRecord(Operations& operations, const NodeOf<T>* node)
 template <TableId T>
 void saveRecord(Operations& operations, const NodeOf<T>* node)
 {
-    detail::TableUnit<T>::Post(operations.storage(), node);
+    // A failure has been reported; the named operation gives no result.
+    storeRecord<T>(operations, node);
 }
 
 template <TableId T>

@@ -1,0 +1,119 @@
+#include "zintu/operations/checked_writes.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "common/message_boxes.h"
+#include "pelk/strings.h"
+#include "zintu/operations/catalogue.h"
+
+namespace zintu::operations {
+
+WriteTransaction::WriteTransaction(platform::Database& database)
+{
+    for (;;) {
+        try {
+            transaction_.emplace(database);
+            return;
+        } catch (const platform::DbError& error) {
+            // Nothing is held while the person answers: the start failed.
+            if (error.kind() != platform::DbErrorKind::Busy || !common::AskYesNoAt(100, 100, waitForOtherUserText))
+                throw;
+        }
+    }
+}
+
+namespace {
+
+using storage::rows::member;
+
+bool blankOrDots(std::string_view text) { return text.find_first_not_of(" .") == std::string_view::npos; }
+
+// The entry of the child's parent list that names the parent table.
+constexpr int parentEntry(TableId child, TableId parent)
+{
+    const schema::catalogue::Record& record = schema::catalogue::record(child);
+    for (int p = 0; p < record.parentCount; ++p)
+        if (record.parents[static_cast<std::size_t>(p)].table == parent) return p;
+    return -1;
+}
+
+// One parent: its primary key (which leads its row) from the child's fields
+// that name it.
+template <TableId P, TableId C, int Entry, std::size_t... K>
+bool parentPresent(Operations& operations, const storage::RecOf<C>& row, std::index_sequence<K...>)
+{
+    constexpr const schema::catalogue::Parent& named = schema::catalogue::record(C).parents[Entry];
+    const std::string_view values[] = {member<C, static_cast<std::size_t>(named.fields[K])>(row).view()...};
+    if (std::all_of(std::begin(values), std::end(values), blankOrDots)) return true;
+    storage::RecOf<P> key{};
+    ((member<P, K>(key) = values[K]), ...);
+    if (storage::TableUnitOf<P>::Exists(operations.storage(), key)) return true;
+    std::string text = "Error in Post " + std::string(schema::table(C).name) + "|" +
+                       std::string(schema::table(P).description);
+    for (std::string_view value : values) text += " " + std::string(pelk::withoutTrailingBlanks(value));
+    text += " does not exist; another user may have deleted it.|Nothing was stored.";
+    operations.storage().reportDbError(text);
+    return false;
+}
+
+template <TableId C, std::size_t D>
+bool presentIfParentOf(Operations& operations, const storage::RecOf<C>& row)
+{
+    constexpr Dependant dependant = dependants[D];
+    if constexpr (dependant.child != C) {
+        return true;
+    } else {
+        constexpr int entry = parentEntry(C, dependant.parent);
+        static_assert(entry >= 0, "a dependant does not name its parent");
+        constexpr int fields = schema::catalogue::record(C).parents[static_cast<std::size_t>(entry)].fieldCount;
+        return parentPresent<dependant.parent, C, entry>(operations, row,
+                                                         std::make_index_sequence<static_cast<std::size_t>(fields)>{});
+    }
+}
+
+}  // namespace
+
+template <TableId T>
+bool parentsPresent(Operations& operations, const NodeOf<T>* node)
+{
+    return [&]<std::size_t... D>(std::index_sequence<D...>) {
+        return (presentIfParentOf<T, D>(operations, node->Rec) && ...);
+    }(std::make_index_sequence<std::size(dependants)>{});
+}
+
+template <TableId T>
+bool storeRecord(Operations& operations, const NodeOf<T>* node)
+{
+    storage::Storage& storage = operations.storage();
+    ViewUse use(operations, schema::primaryView(T));
+    try {
+        WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
+        // A row that exists is only changed; a new one needs its parents.
+        if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) return false;
+        if (!storage::TableUnitOf<T>::Post(storage, node)) return false;
+        transaction.commit();
+        return true;
+    } catch (const platform::DbError& error) {
+        // The row named by its key, then why it was not stored.
+        const schema::TableDef& table = schema::table(T);
+        std::string text = "Error in Post " + std::string(table.name);
+        const schema::IndexDef& key = table.primary();
+        for (int k = 0; k < key.fieldCount; ++k) {
+            const int column = key.fields[static_cast<std::size_t>(k)];
+            text += "|" + std::string(table.fields[static_cast<std::size_t>(column)].name) + " " +
+                    std::string(pelk::withoutTrailingBlanks(detail::columnText<T>(node->Rec, column)));
+        }
+        storage.reportDbError(text + "|" + error.what());
+        return false;
+    }
+}
+
+#define ZINTU_OPERATIONS_CHECKED_INSTANCES(t, parents, fetch, has, save, resync)                   \
+    template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);               \
+    template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);
+ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)
+#undef ZINTU_OPERATIONS_CHECKED_INSTANCES
+
+}  // namespace zintu::operations
