@@ -22,6 +22,7 @@
 #include "support/temporary_settings.h"
 #include "support/unprivileged.h"
 #include "window_fixture.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/actions_page.h"
 #include "zintu/shell/exchange_commands.h"
@@ -322,6 +323,29 @@ TEST_F(ExchangeCommandsTest, AnImportReloadsThePageShownTheActionsPageFromItsFir
     dialogs.verifyDone();
     EXPECT_EQ(2, projects.Row());
     EXPECT_EQ("P3", projects.cellText(3, 0).toStdString());
+}
+
+// An import that the database stops (here another user holds it and the
+// person does not wait) fails with its own message and the reason, and the
+// page shown is reloaded as after any import.
+TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
+{
+    const std::string hoursFile = exportHours("held");
+    ActionsGrid& actions = *form->Actions->ActivityDG;
+    actions.setTopRow(20);
+    actions.setRow(22);
+    run->storage->ShareDatabase->connection().setBusyTimeout(50);
+    direct.holdWriteLock();
+    dialogs.expectFileDialog("Open", hoursFile);
+    dialogs.expectConfirm(100, 100, box(std::string(operations::waitForOtherUserText)), false);
+    dialogs.expectError(100, 100,
+                        box("Importing Hours Info from held.znt: Process Failed.|Cannot run the statement: database is "
+                            "locked"));
+    form->ImportHours1Click();
+    dialogs.verifyDone();
+    direct.endHold();
+    EXPECT_EQ(1, actions.TopRow());
+    EXPECT_EQ(1, actions.Row());
 }
 
 TEST_F(ExchangeCommandsTest, PrintSetupKeepsThePrinterNowSelected)

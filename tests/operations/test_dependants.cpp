@@ -208,6 +208,20 @@ TEST_F(DependantsTest, DuplicateCopiesTheStructureButNeverTimeEntries)
     }
 }
 
+// A copy under a project another user has erased would leave orphans for a
+// later project of that key to inherit: nothing is written.
+TEST_F(DependantsTest, ACopyUnderAProjectThatIsGoneWritesNothing)
+{
+    const Rows before = keyRows();
+    EXPECT_FALSE(DuplicateTask(operations, keyed(storage::TheBaseTaskRing(), {"P9", "T1"}).get(),
+                               fetched(operations, keyed(storage::TheBaseTaskRing(), {"P1", "T1"})).get()));
+    EXPECT_EQ(keyRows(), before);
+    EXPECT_EQ(errors.texts,
+              Rows{"Error in Post Task|Project P9 does not exist; another user may have deleted it.|Nothing was stored."});
+    EXPECT_EQ(counts(), "");
+    EXPECT_EQ(openViews(), "");
+}
+
 TEST_F(DependantsTest, DuplicateOverAnExistingKeyOverwritesOnlyRowsWithTheSameKey)
 {
     // P2 exists: its row and its dependants with equal keys take P1's values.

@@ -79,6 +79,19 @@ TEST_F(ExportTest, WritesTheGoldenFiles)
     EXPECT_EQ(scratch.names(), (std::vector<std::string>{"hours.znt", "projects.prj"}));
 }
 
+// A name with a trailing blank is a file of its own: the file without the
+// blank is neither asked about nor replaced.
+TEST_F(ExportTest, AFileNameIsTakenAsGivenTrailingBlanksAndAll)
+{
+    const std::string file = scratch.file("x.out");
+    writeWhole(file, "previous");
+    bool cancelled = true;
+    EXPECT_EQ(exportHours(file + " ", cancelled), RunOutcome::Done);
+    EXPECT_EQ(readWhole(file), "previous");
+    EXPECT_EQ(readWhole(file + " "), readWhole(golden + "/hours.znt"));
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"x.out", "x.out "}));
+}
+
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes)
 {
     const std::string file = scratch.file("out.prj");

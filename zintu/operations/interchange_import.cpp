@@ -271,6 +271,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     std::int64_t size = 0;
     if (!OpenImportFile(name, file, size)) return report;
     std::string failure;
+    std::optional<WriteTransaction> batch;
     try {
         // The gauge counts in units that keep a large file's size within its range.
         const std::int64_t unit = size / INT32_MAX + 1;
@@ -284,12 +285,12 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
             throw platform::DbError(platform::DbErrorKind::Io, "The database " + database.path() + " is read-only.");
 
         // Rows go in by batches, each committed before the progress step that
-        // lets window messages (and a Cancel) in; a Cancel or a failure keeps
-        // every row of the batches before it. A batch ends after a number of
-        // lines or a short time, whichever comes first, and the write lock is
-        // then left free long enough for another user's waiting write to take
-        // it: an import never shuts the others out for longer than a batch.
-        std::optional<WriteTransaction> batch;
+        // lets window messages (and a Cancel) in; a Cancel keeps every row
+        // read before it, as rows inserted one by one would stay. A batch
+        // ends after a number of lines or a short time, whichever comes
+        // first, and the write lock is then left free long enough for another
+        // user's waiting write to take it: an import never shuts the others
+        // out for longer than a batch.
         std::optional<BatchClock> clock;
         batch.emplace(database);
         clock.emplace(env.batchTime);
@@ -321,8 +322,14 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     } catch (const std::exception& error) {
         // A table that cannot be opened or written (its columns changed, the
         // database read-only or held by another user, the disk full) or a file
-        // that cannot be read: the batch under way has rolled back.
+        // that cannot be read. The rows inserted before it stay, as far as
+        // the database still takes them.
         failure = error.what();
+        try {
+            if (batch) batch->commit();
+        } catch (const std::exception&) {
+        }
+        batch.reset();
     }
     file.close();
     if (!failure.empty()) {
