@@ -369,8 +369,12 @@ TEST_F(InvoiceTest, FailedSaveShowsTheBoxAndKeepsTheDialogOpen)
     auto node = stored("P1", "0001");
     onInvoiceForm([&](TBoxInvoiceMgrForm& form) {
         form.edit(invoiceEdit)->setText("0003");
-        dialogs.expectError(10, 10, "Error in Post ProjInv\r\nProjID P1\r\nInvoiceID 0003\r\n"
-                                    "Cannot insert the row in table ProjInv: database is locked");
+        // Another user holds the database and the person does not wait.
+        dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
+                              false);
+        dialogs.expectError(10, 10,
+                            "Error in Post ProjInv\r\nProjID P1\r\nInvoiceID 0003\r\nCannot run the statement: "
+                            "database is locked");
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

@@ -315,9 +315,13 @@ TEST_F(ManagerTest, FailedSaveKeepsTheDialogOpen)
     auto node = record("P1", "ANN");
     onDialog([&](TBoxProjPersMgrForm& form) {
         form.edit("ProjPersPersonIDEdit")->setText("CAL");
-        // The table layer's own box says what was refused.
-        dialogs.expectError(10, 10, "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL\r\n"
-                                    "Cannot insert the row in table ProjPers: database is locked");
+        // Another user holds the database and the person does not wait; the
+        // box says what was refused and why.
+        dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
+                              false);
+        dialogs.expectError(10, 10,
+                            "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL\r\nCannot run the statement: "
+                            "database is locked");
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();
