@@ -28,8 +28,6 @@ namespace {
 
 using storage::rows::member;
 
-bool blankOrDots(std::string_view text) { return text.find_first_not_of(" .") == std::string_view::npos; }
-
 // The entry of the child's parent list that names the parent table.
 constexpr int parentEntry(TableId child, TableId parent)
 {
@@ -46,7 +44,9 @@ bool parentPresent(Operations& operations, const storage::RecOf<C>& row, std::in
 {
     constexpr const schema::catalogue::Parent& named = schema::catalogue::record(C).parents[Entry];
     const std::string_view values[] = {member<C, static_cast<std::size_t>(named.fields[K])>(row).view()...};
-    if (std::all_of(std::begin(values), std::end(values), blankOrDots)) return true;
+    // A parent left unset (all blanks or all dots) is not looked for.
+    if (std::all_of(std::begin(values), std::end(values), [](std::string_view v) { return pelk::AllDotsOrSpaces(v); }))
+        return true;
     storage::RecOf<P> key{};
     ((member<P, K>(key) = values[K]), ...);
     if (storage::TableUnitOf<P>::Exists(operations.storage(), key)) return true;
