@@ -4,12 +4,8 @@
 // display at all. Each says why in a box (read through the remote control)
 // and on standard error, ends with an exit code (never a signal), and leaves
 // the database's bytes as they were. "--help" prints the usage.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,13 +19,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pelk/datetime.h"
 #include "platform/table.h"
+#include "support/remote_program.h"
 #include "support/unprivileged.h"
 #include "tools/office_generator.h"
 
@@ -39,137 +35,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// How the program ended.
-struct Ending {
-    bool exited = false;  // false: killed by a signal, or still running
-    int code = -1;
-    std::string errors;   // its standard error
-    std::string output;   // its standard output after the remote control's answers
-};
-
-// The program as a child process: standard input piped for the remote
-// control, standard output piped, standard error into a file. environment:
-// variables to set (a value) or to unset (nullopt), over the test's own.
-class StartedProgram {
-public:
-    StartedProgram(const std::vector<std::string>& arguments,
-                   const std::map<std::string, std::optional<std::string>>& environment, const fs::path& errorsFile)
-        : errorsFile_(errorsFile)
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toChild[0], STDIN_FILENO);
-            ::dup2(fromChild[1], STDOUT_FILENO);
-            const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (errors >= 0) ::dup2(errors, STDERR_FILENO);
-            for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errors}) ::close(fd);
-            for (const auto& [name, value] : environment) {
-                if (value)
-                    ::setenv(name.c_str(), value->c_str(), 1);
-                else
-                    ::unsetenv(name.c_str());
-            }
-            std::vector<char*> argv;
-            std::string program = ZINTU_EXECUTABLE;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = arguments;
-            for (std::string& argument : copies) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-    }
-    ~StartedProgram()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(in_);
-        ::close(out_);
-    }
-    StartedProgram(const StartedProgram&) = delete;
-    StartedProgram& operator=(const StartedProgram&) = delete;
-
-    // One remote-control command and its answer; "" when none came in time.
-    std::string ask(const std::string& command, std::chrono::milliseconds within = 20s)
-    {
-        const std::string line = command + "\n";
-        if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        return readLine(within);
-    }
-
-    // Asks "state" until the answer starts with `prefix`; the last answer.
-    std::string waitForState(const std::string& prefix, std::chrono::seconds within = 60s)
-    {
-        const auto until = std::chrono::steady_clock::now() + within;
-        std::string state;
-        while (std::chrono::steady_clock::now() < until) {
-            state = ask("state");
-            if (state.rfind(prefix, 0) == 0 || state.empty()) return state;
-            std::this_thread::sleep_for(50ms);
-        }
-        return state;
-    }
-
-    // Waits for the end; exited false when it did not end in time or a
-    // signal ended it.
-    Ending end(std::chrono::seconds within = 30s)
-    {
-        Ending ending;
-        const auto until = std::chrono::steady_clock::now() + within;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                ending.exited = WIFEXITED(status);
-                ending.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        std::ifstream errors(errorsFile_, std::ios::binary);
-        ending.errors.assign(std::istreambuf_iterator<char>(errors), {});
-        for (std::string line; !(line = readLine(100ms)).empty();) ending.output += line + "\n";
-        ending.output += buffer_;
-        return ending;
-    }
-
-private:
-    std::string readLine(std::chrono::milliseconds within)
-    {
-        const auto until = std::chrono::steady_clock::now() + within;
-        while (true) {
-            const auto end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                std::string answer = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return answer;
-            }
-            if (std::chrono::steady_clock::now() >= until) return {};
-            pollfd fd{out_, POLLIN, 0};
-            if (::poll(&fd, 1, 50) > 0) {
-                char chunk[512];
-                const ssize_t got = ::read(out_, chunk, sizeof chunk);
-                if (got <= 0) return {};
-                buffer_.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-    }
-
-    fs::path errorsFile_;
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
+using testing::RemoteProgram;
+using Ending = RemoteProgram::Ending;
 
 std::string bytesOf(const fs::path& file)
 {
@@ -214,17 +81,18 @@ protected:
         tools::generateOffice(made, size);
     }
 
-    std::map<std::string, std::optional<std::string>> offscreen() const
-    {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"ZINTU_REMOTE_CONTROL", "1"},
-                {"XDG_CONFIG_HOME", settings.string()}};
-    }
     std::vector<std::string> arguments() const { return {"SHARE=" + data.string() + "/"}; }
+    // Standard error into `errors`; offscreen with the remote control on,
+    // unless `environment` (set, or unset with nullopt) says otherwise.
+    RemoteProgram::Options options(std::map<std::string, std::optional<std::string>> environment = {}) const
+    {
+        environment.emplace("QT_QPA_PLATFORM", "offscreen");
+        return {std::move(environment), errors.string()};
+    }
 };
 
 // The box's text, as the remote control reads it, once a box shows.
-std::string boxText(StartedProgram& zintu, const std::string& title)
+std::string boxText(RemoteProgram& zintu, const std::string& title)
 {
     const std::string state = zintu.waitForState("shown 0 modal |" + title);
     EXPECT_EQ("shown 0 modal |" + title, state);
@@ -291,7 +159,7 @@ TEST_F(StartFailures, ADamagedDatabaseIsNamedWithTheReasonAndLeftAsItWas)
         const std::string before = bytesOf(database);
         const auto filesBefore = std::distance(fs::directory_iterator(data), fs::directory_iterator());
 
-        StartedProgram zintu(arguments(), offscreen(), errors);
+        RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
         const std::string text = boxText(zintu, "Error");
         EXPECT_NE(std::string::npos, text.find(database.string())) << text;
         EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
@@ -308,7 +176,7 @@ TEST_F(StartFailures, ADamagedDatabaseIsNamedWithTheReasonAndLeftAsItWas)
 
 TEST_F(StartFailures, AnEmptyDirectoryIsNamedAndStaysEmpty)
 {
-    StartedProgram zintu(arguments(), offscreen(), errors);
+    RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
     const std::string text = boxText(zintu, "Error");
     EXPECT_NE(std::string::npos, text.find(data.string() + "/ has no database (zintu.db)")) << text;
     EXPECT_EQ("ok", zintu.ask("key Return"));
@@ -332,7 +200,7 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
         ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
 
-        StartedProgram zintu(arguments(), offscreen(), errors);
+        RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
         const std::string question = boxText(zintu, "Confirm");
         EXPECT_NE(std::string::npos, question.find("Waiting for another user")) << question;
         EXPECT_NE(std::string::npos, question.find(database.string())) << question;
@@ -372,7 +240,7 @@ TEST_F(StartFailures, AReadOnlyDirectoryIsSaidAtTheStart)
                     fs::perm_options::replace);
     const std::string before = bytesOf(database);
     testing::runUnprivileged([&] {
-        StartedProgram zintu(arguments(), offscreen(), errors);
+        RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
         const std::string text = boxText(zintu, "Information");
         EXPECT_NE(std::string::npos, text.find("cannot be written")) << text;
         EXPECT_NE(std::string::npos, text.find("read-only")) << text;
@@ -397,12 +265,11 @@ TEST_F(StartFailures, WithoutADisplayTheProgramSaysSoAndEnds)
     const Row table[] = {{"no DISPLAY", std::nullopt}, {"a DISPLAY with no server", ":97"}};
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
-        StartedProgram zintu(arguments(),
-                             {{"QT_QPA_PLATFORM", std::nullopt},
-                              {"DISPLAY", row.display},
-                              {"WAYLAND_DISPLAY", std::nullopt},
-                              {"XDG_CONFIG_HOME", settings.string()}},
-                             errors);
+        RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(),
+                            options({{"QT_QPA_PLATFORM", std::nullopt},
+                                     {"DISPLAY", row.display},
+                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"ZINTU_REMOTE_CONTROL", std::nullopt}}));
         const Ending ending = zintu.end();
         EXPECT_TRUE(ending.exited) << ending.errors;
         EXPECT_EQ(1, ending.code) << ending.errors;
@@ -415,7 +282,10 @@ TEST_F(StartFailures, WithoutADisplayTheProgramSaysSoAndEnds)
 
 TEST_F(StartFailures, HelpPrintsTheUsage)
 {
-    StartedProgram zintu({"--help"}, {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}}, errors);
+    RemoteProgram zintu(ZINTU_EXECUTABLE, {"--help"}, settings.string(),
+                        options({{"QT_QPA_PLATFORM", std::nullopt},
+                                 {"DISPLAY", std::nullopt},
+                                 {"ZINTU_REMOTE_CONTROL", std::nullopt}}));
     const Ending ending = zintu.end();
     EXPECT_TRUE(ending.exited);
     EXPECT_EQ(0, ending.code) << ending.errors;

@@ -12,7 +12,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,11 +28,34 @@ using namespace std::chrono_literals;
 
 class RemoteProgram {
 public:
+    // What a test changes in how the program is started.
+    struct Options {
+        // Variables to set (a value) or to unset (nullopt), applied last:
+        // they may undo the remote control or the platform as well.
+        std::map<std::string, std::optional<std::string>> environment;
+        // Standard error into this file (made anew); empty: the test's own.
+        std::string errorsFile;
+    };
+
+    // How the program ended.
+    struct Ending {
+        bool exited = false;  // false: killed by a signal, or still running
+        int code = -1;        // the exit code, 128 + the signal, or -1
+        std::string errors;   // its standard error (with Options::errorsFile)
+        std::string output;   // its standard output after the answers read
+    };
+
     // Starts `executable` with `arguments`; its settings live under
     // `settingsHome`. The platform is the test's own QT_QPA_PLATFORM
     // (offscreen when none is set); an X test runs on its own server.
     RemoteProgram(const std::string& executable, const std::vector<std::string>& arguments,
                   const std::string& settingsHome)
+        : RemoteProgram(executable, arguments, settingsHome, Options{})
+    {
+    }
+    RemoteProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                  const std::string& settingsHome, const Options& options)
+        : errorsFile_(options.errorsFile)
     {
         int toChild[2];
         int fromChild[2];
@@ -42,9 +69,22 @@ public:
             ::dup2(toChild[0], STDIN_FILENO);
             ::dup2(fromChild[1], STDOUT_FILENO);
             for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+            if (!options.errorsFile.empty()) {
+                const int errors = ::open(options.errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                if (errors >= 0) {
+                    ::dup2(errors, STDERR_FILENO);
+                    ::close(errors);
+                }
+            }
             ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
             ::setenv("ZINTU_REMOTE_CONTROL", "1", 1);
             ::setenv("XDG_CONFIG_HOME", settingsHome.c_str(), 1);
+            for (const auto& [name, value] : options.environment) {
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+            }
             std::vector<std::string> copies = arguments;
             std::string program = executable;
             std::vector<char*> argv{program.data()};
@@ -214,6 +254,7 @@ public:
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            exited_ = WIFEXITED(status);
             exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return false;
         }
@@ -232,10 +273,43 @@ public:
         return exitStatus_;
     }
 
+    // Waits for the end: how it ended, its standard error (when it went to a
+    // file) and what it wrote to standard output that no answer took.
+    Ending end(std::chrono::milliseconds within = 30s)
+    {
+        Ending ending;
+        ending.code = exitCode(within);
+        const bool ended = ending.code >= 0;
+        ending.exited = ended && exited_;
+        if (!errorsFile_.empty()) {
+            std::ifstream errors(errorsFile_, std::ios::binary);
+            ending.errors.assign(std::istreambuf_iterator<char>(errors), {});
+        }
+        // Once it has ended the pipe reaches its end at once, unless a child
+        // it left behind still holds it: then a bound.
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd fd{out_, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) {
+                if (!ended) break;
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t got = ::read(out_, chunk, sizeof chunk);
+            if (got <= 0) break;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+        ending.output = std::move(buffer_);
+        buffer_.clear();
+        return ending;
+    }
+
     pid_t pid() const { return pid_; }
 
 private:
+    std::string errorsFile_;
     pid_t pid_ = -1;
+    bool exited_ = false;
     int exitStatus_ = -1;
     int in_ = -1;
     int out_ = -1;
