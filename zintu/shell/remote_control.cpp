@@ -308,6 +308,13 @@ void RemoteControl::runBeforeWindow(const QString& verb, const QString& argument
         QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
         answer("ok");
+    } else if (verb == "key" && modal != nullptr && parseKey(argument).key != 0) {
+        // A letter answers a question box by its button's mnemonic ("y", "n").
+        const KeyStroke stroke = parseKey(argument);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : modal;
+        QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text));
+        QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text));
+        answer("ok");
     } else {
         answer("no window yet");
     }
