@@ -124,7 +124,7 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
         const char* name;
         std::size_t picks;
     };
-    for (const auto& [way, picks] : {Way{"search and Enter", 1}, Way{"Down, Shift+Down twice, Enter", 3},
+    for (const auto& [way, picks] : {Way{"search and Enter", 1}, Way{"Down, Space, Shift+Down twice, Enter", 3},
                                      Way{"click, Ctrl+click, OK", 2}}) {
         SCOPED_TRACE(way);
         const std::string file = (root / ("picked-" + std::to_string(picks) + ".prj")).string();
@@ -140,13 +140,17 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
             });
             picked.insert(pickedRow(*zintu, zintu->gridRow("ProjViaSortDG")));
             ASSERT_TRUE(zintu->key("Return"));
-        } else if (w == "Down, Shift+Down twice, Enter") {
+        } else if (w == "Down, Space, Shift+Down twice, Enter") {
             ASSERT_TRUE(zintu->key("Down"));
             int row = gridFocused(*zintu);
             if (row < 1) {
                 // Into the grid by the mouse, to try the Shift range anyway.
                 ASSERT_TRUE(zintu->clickCell("ProjViaSortDG", zintu->gridTop("ProjViaSortDG")));
                 row = zintu->gridRow("ProjViaSortDG");
+            } else {
+                // Typing emptied the selection: Space selects the current
+                // row, the anchor the Shift moves extend from.
+                ASSERT_TRUE(zintu->key("Space"));
             }
             ASSERT_TRUE(zintu->key("Shift+Down"));
             ASSERT_TRUE(zintu->key("Shift+Down"));
