@@ -110,4 +110,15 @@ protected:
     }
 };
 
+// The Projects page, its first row, and Enter: the Project manager on it.
+inline void openFirstProject(RemoteProgram& zintu)
+{
+    ASSERT_TRUE(zintu.clickTab("NBTS", "Projects"));
+    zintu.waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    ASSERT_TRUE(zintu.clickCell("ProjDG", 1));
+    zintu.waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    ASSERT_TRUE(zintu.key("Return"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
+}
+
 }  // namespace zintu::testing

@@ -28,12 +28,7 @@ TEST_F(BillingRoad, AProjectIsBilledThroughTheProjectManagerAndTheCalendar)
         rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'");
 
     auto zintu = start();
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
-    ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
     EXPECT_EQ(project, zintu->text("ProjProjIDEdit"));
 
     ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));

@@ -169,12 +169,7 @@ TEST_F(OnXServer, APickerOpenedOnEnteringAnEmptyFieldDoesNotComeBackAfterCancel)
     }
     {
         SCOPED_TRACE("the project person manager's person");
-        ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-        zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-        ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
-        ASSERT_TRUE(zintu->key("Return"));
-        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+        ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
         ASSERT_TRUE(zintu->clickTab("NBTS", "Persons on Project"));
         zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Persons on Project"; });
         ASSERT_TRUE(zintu->press("ProjPersDGAddSB"));
