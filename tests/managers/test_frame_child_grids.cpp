@@ -30,13 +30,13 @@ using storage::TProjPersNode;
 constexpr const char* keyEdit = "ProjProjIDEdit";
 constexpr const char* statusList = "ProjProjStatIDCboBx";
 
-const FormSpec sampleForm{
+const FormLayout sampleForm{
     "Sample Project Manager", "BoxSampleMgrForm", "Proj", "Window_BxSample", "Project", nullptr, QSize(520, 200),
     QRect(260, 164, 75, 25), QRect(340, 164, 75, 25), QRect(420, 164, 75, 25), keyEdit, nullptr,
     "DAPrevProjIDSB", "Previous Proj ID", "DANextProjIDSB", "Next Proj ID", QRect(190, 8, 22, 22),
     QRect(238, 8, 22, 22), "DAPickProjIDSB", "Pick Proj ID", QRect(214, 8, 22, 22), QSize(520, 420)};
 
-const std::vector<ControlSpec> sampleControls{
+const std::vector<ControlLayout> sampleControls{
     {keyEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 84, 22)},
     {statusList, "Status", "ProjStatID", 2, false, QRect(100, 36, 220, 22), ControlKind::Combo},
     {"DescMemo", "Description", nullptr, 0, false, QRect(8, 84, 500, 72), ControlKind::Memo, true},

@@ -34,7 +34,7 @@ constexpr const char* invoiceEdit = "ActionInvoiceEdit";
 constexpr const char* dateEdit = "ActionDateWorkedEdit";
 constexpr const char* actTypeList = "ActionActTypeIDCboBx";
 
-const FormSpec actionForm{
+const FormLayout actionForm{
     "Action Manager",
     "BoxActionMgrForm",
     "Action",
@@ -56,7 +56,7 @@ const FormSpec actionForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
-const std::vector<ControlSpec> actionControls{
+const std::vector<ControlLayout> actionControls{
     {dateEdit, "Date", "DateWorked", 8, false, QRect(84, 84, 100, 22), ControlKind::DateEdit},
     {startEdit, "Start Time", "StartTime", 5, false, QRect(84, 112, 56, 22)},
     {stopEdit, "Stop Time", "StopTime", 5, false, QRect(84, 140, 56, 22)},

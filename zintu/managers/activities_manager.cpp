@@ -28,7 +28,7 @@ constexpr const char* billedEdit = "ActionHoursBilledEdit";
 constexpr const char* invoiceEdit = "ActionInvoiceEdit";
 constexpr const char* actTypeList = "ActionActTypeIDCboBx";
 
-const FormSpec activitiesForm{
+const FormLayout activitiesForm{
     "Activities Manager (Actions)",
     "BoxActMgrForm",
     "Action",
@@ -53,7 +53,7 @@ const FormSpec activitiesForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
-const std::vector<ControlSpec> activitiesControls{
+const std::vector<ControlLayout> activitiesControls{
     {projEdit, "Proj ID", "ProjID", 8, true, QRect(80, 32, 76, 22)},
     {taskEdit, "Task ID", "TaskID", 8, true, QRect(80, 60, 76, 22)},
     {actionEdit, "Action ID", "ActionID", 16, true, QRect(80, 88, 136, 22)},
@@ -70,7 +70,7 @@ const std::vector<ControlSpec> activitiesControls{
     {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
 };
 
-const std::vector<ForeignSpec> activitiesForeign{
+const std::vector<ForeignLayout> activitiesForeign{
     {projEdit, "ActionProjIDPickerSB", "Pick Proj ID (from a table)", "ActionProjIDForeignLabel",
      QRect(160, 32, 22, 22), QRect(232, 32, 258, 22)},
     {taskEdit, "ActionTaskIDPickerSB", "Pick Task ID (from a table)", "ActionTaskIDForeignLabel",

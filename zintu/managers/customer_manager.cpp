@@ -17,7 +17,7 @@ using storage::TProjNode;
 constexpr const char* custIDEdit = "CustCustIDEdit";
 constexpr const char* descriptionEdit = "CustDescriptionEdit";
 
-const FormSpec custForm{
+const FormLayout custForm{
     .caption = "Customer Manager",
     .formKey = "BoxCustMgrForm",
     .table = "Cust",
@@ -43,7 +43,7 @@ const FormSpec custForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel, kind, label above
-const std::vector<ControlSpec> custControls{
+const std::vector<ControlLayout> custControls{
     {custIDEdit, "ID", "CustID", 20, true, QRect(90, 8, 168, 22), ControlKind::Edit, false, "Customer ID"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(90, 36, 300, 22)},
     {"AddressMemo", "Address", nullptr, 0, false, QRect(8, 84, 584, 80), ControlKind::Memo, true},

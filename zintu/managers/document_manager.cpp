@@ -27,7 +27,7 @@ constexpr const char* docEdit = "DwgDocDocIDEdit";
 constexpr const char* descriptionEdit = "DwgDocDescriptionEdit";
 constexpr const char* fileSpecEdit = "DwgDocFileSpecEdit";
 
-const FormSpec dwgDocForm{
+const FormLayout dwgDocForm{
     "Document Manager",
     "BoxDwgDocMgrForm",
     "DwgDoc",
@@ -53,7 +53,7 @@ const FormSpec dwgDocForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
-const std::vector<ControlSpec> dwgDocControls{
+const std::vector<ControlLayout> dwgDocControls{
     // Its hint and its errors say "Document ID"; the label beside it is "Doc ID".
     {docEdit, "Document ID", "DocID", 16, true, QRect(92, 12, 140, 22)},
     {descriptionEdit, "Description", "Description", 40, false, QRect(92, 40, 300, 22)},
@@ -70,7 +70,7 @@ constexpr DocType docTypes[] = {
     {"JPG File", 'J'},      {"ASCII Text File", 'A'},   {"Paper Document", 'P'},
 };
 
-const ChildGridSpec taskDocGridSpec{"TaskDocDG", "Task Document Reference", "Tasks", false};
+const ChildGridLayout taskDocGridLayout{"TaskDocDG", "Task Document Reference", "Tasks", false};
 
 std::vector<TaskDocGrid::Column> taskDocColumns()
 {
@@ -116,7 +116,7 @@ TBoxDwgDocMgrForm::TBoxDwgDocMgrForm(operations::Operations& operations)
     roads.manage = [](TTaskDocNode* record, int mode, bool post, bool& cancelled) {
         shell::AppLauncher().ManageTaskDoc(record, mode, post, cancelled);
     };
-    taskDocGrid_ = new TaskDocGrid(*this, taskDocGridSpec, dwgDocForm.formKey, operations, 1, taskDocColumns(),
+    taskDocGrid_ = new TaskDocGrid(*this, taskDocGridLayout, dwgDocForm.formKey, operations, 1, taskDocColumns(),
                                    std::move(roads));
     // References are made from the task's side: this grid only edits and deletes them.
     taskDocGrid_->addButton()->hide();

@@ -33,7 +33,7 @@ constexpr const char* paidCheck = "ProjInvPaidChkBx";
 
 // The header's controls, labels above them; the project invoice manager
 // adds its memo below.
-std::vector<ControlSpec> headerControls()
+std::vector<ControlLayout> headerControls()
 {
     // name, label, field, length, upper case, bounds in the panel, kind, label above
     return {
@@ -45,18 +45,18 @@ std::vector<ControlSpec> headerControls()
     };
 }
 
-const std::vector<ControlSpec> invoiceControls = headerControls();
+const std::vector<ControlLayout> invoiceControls = headerControls();
 
-const std::vector<ControlSpec> prjInvControls = [] {
-    std::vector<ControlSpec> controls = headerControls();
+const std::vector<ControlLayout> prjInvControls = [] {
+    std::vector<ControlLayout> controls = headerControls();
     controls.push_back({"DescMemo", "Invoice Text", nullptr, 0, false, QRect(8, 186, 542, 294), ControlKind::Memo, true});
     return controls;
 }();
 
-FormSpec invoiceFormSpec(const char* caption, const char* formKey, const char* windowTopic, QSize panel,
+FormLayout invoiceFormLayout(const char* caption, const char* formKey, const char* windowTopic, QSize panel,
                          int buttonsTop)
 {
-    FormSpec form{caption,
+    FormLayout form{caption,
                   formKey,
                   "ProjInv",
                   windowTopic,
@@ -80,10 +80,10 @@ FormSpec invoiceFormSpec(const char* caption, const char* formKey, const char* w
     return form;
 }
 
-const FormSpec invoiceForm =
-    invoiceFormSpec("Customer Invoice Manager", "BoxInvoiceMgrForm", "Window_BxInv", QSize(420, 176), 140);
-const FormSpec prjInvForm =
-    invoiceFormSpec("Project Invoice Manager", "BoxPrjInvMgrForm", "Window_BxPInv", QSize(558, 488), 100);
+const FormLayout invoiceForm =
+    invoiceFormLayout("Customer Invoice Manager", "BoxInvoiceMgrForm", "Window_BxInv", QSize(420, 176), 140);
+const FormLayout prjInvForm =
+    invoiceFormLayout("Project Invoice Manager", "BoxPrjInvMgrForm", "Window_BxPInv", QSize(558, 488), 100);
 
 struct CalendarButton {
     const char* edit;
@@ -97,19 +97,19 @@ const CalendarButton calendarButtons[] = {
 
 }  // namespace
 
-ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const FormSpec& form,
-                                       const std::vector<ControlSpec>& controls)
+ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const FormLayout& form,
+                                       const std::vector<ControlLayout>& controls)
     : ManagerRecords(operations, form, controls, {})
 {
-    for (const CalendarButton& spec : calendarButtons) {
+    for (const CalendarButton& entry : calendarButtons) {
         auto* button = new QToolButton(panel());
-        button->setObjectName(spec.name);
-        button->setToolTip(spec.hint);
+        button->setObjectName(entry.name);
+        button->setToolTip(entry.hint);
         button->setText("...");
-        const QRect at = edit(spec.edit)->geometry();
+        const QRect at = edit(entry.edit)->geometry();
         button->setGeometry(at.right() + 3, at.top(), 22, at.height());
         button->setFocusPolicy(Qt::NoFocus);
-        const char* dateEdit = spec.edit;
+        const char* dateEdit = entry.edit;
         connect(button, &QToolButton::clicked, this,
                 [this, dateEdit] { shell::guarded([this, dateEdit] { pickDate(dateEdit); }); });
         enableWhenEditable(button);
@@ -118,8 +118,8 @@ ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const
 
 QToolButton* ProjInvManagerForm::calendarButton(const char* dateEdit) const
 {
-    for (const CalendarButton& spec : calendarButtons)
-        if (std::string_view(spec.edit) == dateEdit) return panel()->findChild<QToolButton*>(spec.name);
+    for (const CalendarButton& entry : calendarButtons)
+        if (std::string_view(entry.edit) == dateEdit) return panel()->findChild<QToolButton*>(entry.name);
     return nullptr;
 }
 

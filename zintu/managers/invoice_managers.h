@@ -27,8 +27,8 @@ public:
     void pickDate(const char* edit);
 
 protected:
-    ProjInvManagerForm(operations::Operations& operations, const FormSpec& form,
-                       const std::vector<ControlSpec>& controls);
+    ProjInvManagerForm(operations::Operations& operations, const FormLayout& form,
+                       const std::vector<ControlLayout>& controls);
 
     void ShowRecord() override;
     void ReadControls() override;

@@ -24,9 +24,9 @@ shell::TList_Env& childGridState(const QString& formKey, const QString& gridKey)
     return *state;
 }
 
-ChildGrid::ChildGrid(ManagerFrame& frame, const ChildGridSpec& spec) : QWidget(nullptr), frame_(frame), spec_(spec)
+ChildGrid::ChildGrid(ManagerFrame& frame, const ChildGridLayout& design) : QWidget(nullptr), frame_(frame), design_(design)
 {
-    setObjectName(QString(spec.name) + "Page");
+    setObjectName(QString(design.name) + "Page");
 }
 
 ChildGrid::~ChildGrid() = default;
@@ -34,15 +34,15 @@ ChildGrid::~ChildGrid() = default;
 void ChildGrid::setUpGrid(shell::GridRows& rows, shell::TList_Env& state)
 {
     state_ = &state;
-    const QString subject = spec_.subject;
-    const QString name = spec_.name;
+    const QString subject = design_.subject;
+    const QString name = design_.name;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(2);
-    auto* caption = new QLabel(spec_.caption, this);
+    auto* caption = new QLabel(design_.caption, this);
     caption->setObjectName(name + "Label");
     top->addWidget(caption);
     top->addSpacing(12);
@@ -58,7 +58,7 @@ void ChildGrid::setUpGrid(shell::GridRows& rows, shell::TList_Env& state)
     button("Add", add_, &ChildGrid::AddClick);
     button("Copy", copy_, &ChildGrid::CopyClick);
     button("Edit", edit_, &ChildGrid::EditClick);
-    if (spec_.find) button("Find", find_, &ChildGrid::FindClick);
+    if (design_.find) button("Find", find_, &ChildGrid::FindClick);
     button("Delete", delete_, &ChildGrid::DeleteClick);
     top->addStretch(1);
     location_ = new QLabel("Rec 0 of 0", this);

@@ -33,7 +33,7 @@ namespace zintu::managers {
 class ManagerFrame;
 
 // A child grid as the manager's form lists it.
-struct ChildGridSpec {
+struct ChildGridLayout {
     const char* name;     // "TaskDG": object name and the settings key of its layout
     const char* subject;  // "Task": the hints "Add Task" ... "Delete Task", the question "Delete Task?"
     const char* caption;  // the label above the grid, and the tab's caption in a tabbed manager
@@ -44,10 +44,10 @@ struct ChildGridSpec {
 class ChildGrid : public QWidget {
     Q_OBJECT
 public:
-    ChildGrid(ManagerFrame& frame, const ChildGridSpec& spec);
+    ChildGrid(ManagerFrame& frame, const ChildGridLayout& design);
     ~ChildGrid() override;
 
-    const ChildGridSpec& spec() const { return spec_; }
+    const ChildGridLayout& design() const { return design_; }
     shell::ListGrid& grid() const { return *grid_; }
     QLabel* locationLabel() const { return location_; }
     QToolButton* addButton() const { return add_; }
@@ -98,7 +98,7 @@ protected:
 
 private:
     ManagerFrame& frame_;
-    ChildGridSpec spec_;
+    ChildGridLayout design_;
     shell::ListGrid* grid_ = nullptr;
     shell::TList_Env* state_ = nullptr;
     QLabel* location_ = nullptr;
@@ -162,12 +162,12 @@ public:
         std::function<void()> add;
     };
 
-    ManagerChildGrid(ManagerFrame& frame, const ChildGridSpec& spec, const QString& formKey,
+    ManagerChildGrid(ManagerFrame& frame, const ChildGridLayout& design, const QString& formKey,
                      operations::Operations& operations, std::uint8_t depth, std::vector<Column> columns, Roads roads)
-        : ChildGrid(frame, spec), operations_(operations), depth_(depth), roads_(std::move(roads)),
+        : ChildGrid(frame, design), operations_(operations), depth_(depth), roads_(std::move(roads)),
           rows_(operations, depth, std::move(columns))
     {
-        setUpGrid(rows_, childGridState(formKey, spec.name));
+        setUpGrid(rows_, childGridState(formKey, design.name));
     }
 
     // <X>List's base node: where the next window is read from.

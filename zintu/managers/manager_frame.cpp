@@ -55,8 +55,8 @@ QPushButton* pushButton(QWidget* panel, const char* name, const QString& caption
 
 }  // namespace
 
-ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>& controls,
-                           const std::vector<ForeignSpec>& foreign, QWidget* parent)
+ManagerFrame::ManagerFrame(const FormLayout& form, const std::vector<ControlLayout>& controls,
+                           const std::vector<ForeignLayout>& foreign, QWidget* parent)
     : QDialog(parent), form_(form), controls_(controls), foreign_(foreign)
 {
     setWindowTitle(form.caption);
@@ -74,18 +74,18 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
         titleData_->setGeometry(8 + caption->width() + 6, 8, form.panelSize.width() - caption->width() - 22,
                                 caption->height());
     }
-    for (const ControlSpec& spec : controls_) {
-        if (spec.kind != ControlKind::Check) {
-            auto* label = new QLabel(QString(spec.label), panel_);
+    for (const ControlLayout& entry : controls_) {
+        if (entry.kind != ControlKind::Check) {
+            auto* label = new QLabel(QString(entry.label), panel_);
             label->adjustSize();
-            if (spec.labelAbove)
-                label->move(spec.bounds.left(), spec.bounds.top() - label->height() - 2);
+            if (entry.labelAbove)
+                label->move(entry.bounds.left(), entry.bounds.top() - label->height() - 2);
             else
-                label->move(spec.bounds.left() - label->width() - 6,
-                            spec.bounds.top() + (spec.bounds.height() - label->height()) / 2);
+                label->move(entry.bounds.left() - label->width() - 6,
+                            entry.bounds.top() + (entry.bounds.height() - label->height()) / 2);
         }
         QWidget* control = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Combo: {
             auto* list = new QComboBox(panel_);
             list->setFont(QFont("Courier New", 8));
@@ -94,25 +94,25 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
             break;
         }
         case ControlKind::Check:
-            control = new QCheckBox(QString(spec.label), panel_);
+            control = new QCheckBox(QString(entry.label), panel_);
             break;
         case ControlKind::Memo:
             memo_ = new QPlainTextEdit(panel_);
             memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             memo_->setTabChangesFocus(true);
-            memoDesign_ = spec.bounds;
+            memoDesign_ = entry.bounds;
             control = memo_;
             break;
         case ControlKind::Edit:
         case ControlKind::DateEdit: {
             auto* edit = new QLineEdit(panel_);
-            if (spec.kind == ControlKind::DateEdit) {
+            if (entry.kind == ControlKind::DateEdit) {
                 // The slashes are shown, never stored.
                 edit->setInputMask("00/00/0000;_");
             } else {
-                edit->setMaxLength(spec.length);
+                edit->setMaxLength(entry.length);
             }
-            if (spec.upperCase)
+            if (entry.upperCase)
                 connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
                     const QString upper = typed.toUpper();
                     if (upper != typed) {
@@ -125,29 +125,29 @@ ManagerFrame::ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>&
             break;
         }
         }
-        control->setObjectName(spec.name);
-        control->setToolTip(spec.hint != nullptr ? spec.hint : spec.label);
-        control->setGeometry(spec.bounds);
+        control->setObjectName(entry.name);
+        control->setToolTip(entry.hint != nullptr ? entry.hint : entry.label);
+        control->setGeometry(entry.bounds);
         control->installEventFilter(this);
     }
-    for (const ForeignSpec& spec : foreign_) {
+    for (const ForeignLayout& entry : foreign_) {
         auto* button = new QToolButton(panel_);
-        button->setObjectName(spec.pickerName);
-        button->setToolTip(spec.pickerHint);
+        button->setObjectName(entry.pickerName);
+        button->setToolTip(entry.pickerHint);
         button->setText("...");
-        button->setGeometry(spec.pickerBounds);
+        button->setGeometry(entry.pickerBounds);
         button->setFocusPolicy(Qt::NoFocus);
-        const char* editName = spec.edit;
+        const char* editName = entry.edit;
         connect(button, &QToolButton::clicked, this, [this, editName] {
             if (editable_) openPicker(editName);
         });
         auto* label = new QLabel(panel_);
-        label->setObjectName(spec.labelName);
-        label->setGeometry(spec.labelBounds);
+        label->setObjectName(entry.labelName);
+        label->setGeometry(entry.labelBounds);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
         label->setPalette(palette);
-        QLineEdit* foreignEdit = edit(spec.edit);
+        QLineEdit* foreignEdit = edit(entry.edit);
         connect(foreignEdit, &QLineEdit::textChanged, this, [this, editName] {
             if (inShow_) return;
             ReadControls();
@@ -188,15 +188,15 @@ QCheckBox* ManagerFrame::check(const char* name) const { return panel_->findChil
 
 QLabel* ManagerFrame::foreignLabel(const char* editName) const
 {
-    for (const ForeignSpec& spec : foreign_)
-        if (std::string_view(spec.edit) == editName) return panel_->findChild<QLabel*>(spec.labelName);
+    for (const ForeignLayout& entry : foreign_)
+        if (std::string_view(entry.edit) == editName) return panel_->findChild<QLabel*>(entry.labelName);
     return nullptr;
 }
 
 QToolButton* ManagerFrame::picker(const char* editName) const
 {
-    for (const ForeignSpec& spec : foreign_)
-        if (std::string_view(spec.edit) == editName) return panel_->findChild<QToolButton*>(spec.pickerName);
+    for (const ForeignLayout& entry : foreign_)
+        if (std::string_view(entry.edit) == editName) return panel_->findChild<QToolButton*>(entry.pickerName);
     return nullptr;
 }
 
@@ -239,8 +239,8 @@ bool ManagerFrame::checked(const char* name) const { return check(name)->isCheck
 void ManagerFrame::showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value)
 {
     QComboBox* list = combo(name);
-    const ControlSpec* spec = specOf(list);
-    const std::size_t width = spec != nullptr ? static_cast<std::size_t>(spec->length) : 0;
+    const ControlLayout* entry = entryOf(list);
+    const std::size_t width = entry != nullptr ? static_cast<std::size_t>(entry->length) : 0;
     const std::string wanted(pelk::withoutTrailingBlanks(value));
     list->clear();
     int selected = -1;
@@ -263,9 +263,9 @@ std::string ManagerFrame::lookupValue(const char* name) const
 {
     const QComboBox* list = combo(name);
     if (list->currentIndex() < 0) return {};
-    const ControlSpec* spec = specOf(list);
+    const ControlLayout* entry = entryOf(list);
     const std::string text = common::fromQt(list->currentText());
-    return spec != nullptr ? text.substr(0, static_cast<std::size_t>(spec->length)) : text;
+    return entry != nullptr ? text.substr(0, static_cast<std::size_t>(entry->length)) : text;
 }
 
 ChildGrid* ManagerFrame::currentGrid() const
@@ -294,7 +294,7 @@ void ManagerFrame::addChildGrid(ChildGrid* grid)
     noteBook_->addWidget(grid);
     {
         const QSignalBlocker quiet(tabSet_);
-        tabSet_->addTab(grid->spec().caption);
+        tabSet_->addTab(grid->design().caption);
     }
     tabSet_->setVisible(grids_.size() > 1);
     grid->setEditable(editable_, canDelete());
@@ -356,17 +356,17 @@ void ManagerFrame::SetEditable(bool post)
 {
     editable_ = post && canWrite();
     deleteButton_->setEnabled(canDelete() && editable_);
-    for (const ControlSpec& spec : controls_) {
-        switch (spec.kind) {
+    for (const ControlLayout& entry : controls_) {
+        switch (entry.kind) {
         case ControlKind::Edit:
         case ControlKind::DateEdit:
-            colourEdit(edit(spec.name), editable_);
+            colourEdit(edit(entry.name), editable_);
             break;
         case ControlKind::Combo:
-            combo(spec.name)->setEnabled(editable_);
+            combo(entry.name)->setEnabled(editable_);
             break;
         case ControlKind::Check:
-            check(spec.name)->setEnabled(editable_);
+            check(entry.name)->setEnabled(editable_);
             break;
         case ControlKind::Memo: {
             memo_->setReadOnly(!editable_);
@@ -377,7 +377,7 @@ void ManagerFrame::SetEditable(bool post)
         }
         }
     }
-    for (const ForeignSpec& spec : foreign_) picker(spec.edit)->setVisible(editable_);
+    for (const ForeignLayout& entry : foreign_) picker(entry.edit)->setVisible(editable_);
     for (QWidget* widget : editOnly_) widget->setEnabled(editable_);
     for (ChildGrid* grid : grids_) grid->setEditable(editable_, canDelete());
 }
@@ -420,8 +420,8 @@ void ManagerFrame::UpdateControls()
 
 bool ManagerFrame::refuse(const char* editName)
 {
-    const ControlSpec* spec = specOf(panel_->findChild<QWidget*>(editName));
-    return refuse(editName, spec != nullptr ? spec->label : "");
+    const ControlLayout* entry = entryOf(panel_->findChild<QWidget*>(editName));
+    return refuse(editName, entry != nullptr ? entry->label : "");
 }
 
 bool ManagerFrame::refuse(const char* editName, const char* fieldName)
@@ -444,11 +444,11 @@ bool ManagerFrame::validate()
 {
     if (!ValidateKey()) return false;
     if (!editable_) return true;
-    for (const ControlSpec& spec : controls_) {
-        if (spec.kind != ControlKind::DateEdit) continue;
-        const std::string digits = dateDigits(edit(spec.name));
+    for (const ControlLayout& entry : controls_) {
+        if (entry.kind != ControlKind::DateEdit) continue;
+        const std::string digits = dateDigits(edit(entry.name));
         if (digits.empty() || unsetDate(digits)) continue;
-        if (digits.size() != 8 || !pelk::IsAValidDate(pelk::MDYToYMDWithoutSlashes(digits))) return refuse(spec.name);
+        if (digits.size() != 8 || !pelk::IsAValidDate(pelk::MDYToYMDWithoutSlashes(digits))) return refuse(entry.name);
     }
     return true;
 }
@@ -540,19 +540,19 @@ void ManagerFrame::ResetWindow()
     shell::ApplyKeptBounds(*this, designBounds_);
 }
 
-const ControlSpec* ManagerFrame::specOf(const QWidget* widget) const
+const ControlLayout* ManagerFrame::entryOf(const QWidget* widget) const
 {
     if (widget == nullptr) return nullptr;
-    for (const ControlSpec& spec : controls_)
-        if (widget->objectName() == spec.name) return &spec;
+    for (const ControlLayout& entry : controls_)
+        if (widget->objectName() == entry.name) return &entry;
     return nullptr;
 }
 
 QString ManagerFrame::helpTopic() const
 {
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (const ControlSpec* spec = specOf(focusWidget()); spec != nullptr && spec->field != nullptr && !ctrl)
-        return QString("Table_%1_%2").arg(form_.table, spec->field);
+    if (const ControlLayout* entry = entryOf(focusWidget()); entry != nullptr && entry->field != nullptr && !ctrl)
+        return QString("Table_%1_%2").arg(form_.table, entry->field);
     if (QWidget* focus = focusWidget(); focus != nullptr && !ctrl)
         for (const auto& [control, field] : fieldTopics_)
             if (control == focus || control->isAncestorOf(focus)) return QString("Table_%1_%2").arg(form_.table, field);
@@ -646,10 +646,10 @@ bool ManagerFrame::eventFilter(QObject* watched, QEvent* event)
 {
     auto* watchedEdit = qobject_cast<QLineEdit*>(watched);
     if (watchedEdit != nullptr && editable_) {
-        for (const ForeignSpec& spec : foreign_) {
-            if (watchedEdit->objectName() != spec.edit || watchedEdit->isReadOnly()) continue;
+        for (const ForeignLayout& entry : foreign_) {
+            if (watchedEdit->objectName() != entry.edit || watchedEdit->isReadOnly()) continue;
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-                openPicker(spec.edit);
+                openPicker(entry.edit);
                 return true;
             }
             // The focus that comes back to the edit when the window returns to
@@ -668,9 +668,9 @@ bool ManagerFrame::eventFilter(QObject* watched, QEvent* event)
                 if (returning) continue;
             }
             // Queued: a modal picker must not start inside the focus change.
-            if (event->type() == QEvent::FocusIn && spec.pickOnEnter && watchedEdit->text().trimmed().isEmpty() &&
+            if (event->type() == QEvent::FocusIn && entry.pickOnEnter && watchedEdit->text().trimmed().isEmpty() &&
                 shown_ && !inShow_) {
-                const char* editName = spec.edit;
+                const char* editName = entry.edit;
                 QMetaObject::invokeMethod(
                     this,
                     [this, editName] {

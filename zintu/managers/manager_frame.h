@@ -6,7 +6,7 @@
 // its checks and the table operations behind them (ManagerRecords<T>).
 //
 // How a manager declares its parts:
-// - Controls: one ControlSpec per control in its table; kind Edit, DateEdit
+// - Controls: one ControlLayout per control in its table; kind Edit, DateEdit
 //   (set with setDate, read with date; a typed date that is no real date is
 //   refused with "Invalid value: " + label), Combo (filled in ShowRecord with
 //   showLookup from a lookup ring, read with lookupValue; an unlisted stored
@@ -15,11 +15,11 @@
 //   key's writer; ShowRecord calls its LoadDescMemo(*memo()), and the manager
 //   overrides SaveDescMemo() to return its SaveDescMemo(*memo(), Editable()).
 // - Child grid: a ManagerChildGrid<View> (manager_child_grid.h) built in the
-//   manager's constructor with its ChildGridSpec, depth, columns and Roads
+//   manager's constructor with its ChildGridLayout, depth, columns and Roads
 //   (keyFromDisplay, manage, optional prepareAdd, prepareCopy, pick, add),
-//   then addChildGrid(grid); two or more grids go on tabs. FormSpec.formSize
+//   then addChildGrid(grid); two or more grids go on tabs. FormLayout.formSize
 //   gives the whole form's size; the grids fill what the panel leaves.
-// - Pick move: FormSpec's pickName and the override pickWorking().
+// - Pick move: FormLayout's pickName and the override pickWorking().
 //
 // Modes: 0 add, 1 copy, 2 edit, 3 deleted by the dialog's Delete button.
 // The dialog stores at OK, before it closes, so that a write that fails keeps
@@ -66,7 +66,7 @@ enum class ControlKind {
 };
 
 // One control of a manager's record, as its form lists it.
-struct ControlSpec {
+struct ControlLayout {
     const char* name;    // object name: "ProjPersPersonIDEdit"
     const char* label;   // "Person ID": its label and the text of its field errors
     const char* field;   // "PersonID": the help topic is "Table_" + table + "_" + field
@@ -79,7 +79,7 @@ struct ControlSpec {
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
-struct ForeignSpec {
+struct ForeignLayout {
     const char* edit;         // the edit's object name
     const char* pickerName;   // "ProjPersPersonIDPickerSB"
     const char* pickerHint;   // "Pick Person ID (from a table)"
@@ -90,7 +90,7 @@ struct ForeignSpec {
 };
 
 // The form's own description: what the frame builds from.
-struct FormSpec {
+struct FormLayout {
     const char* caption;
     const char* formKey;      // "BoxProjPersMgrForm": the settings key of its bounds
     const char* table;        // "ProjPers": for the help topics of its controls
@@ -120,8 +120,8 @@ struct FormSpec {
 class ManagerFrame : public QDialog {
     Q_OBJECT
 public:
-    ManagerFrame(const FormSpec& form, const std::vector<ControlSpec>& controls,
-                 const std::vector<ForeignSpec>& foreign, QWidget* parent = nullptr);
+    ManagerFrame(const FormLayout& form, const std::vector<ControlLayout>& controls,
+                 const std::vector<ForeignLayout>& foreign, QWidget* parent = nullptr);
     ~ManagerFrame() override;
 
     int Mode() const { return mode_; }
@@ -243,7 +243,7 @@ protected:
     void showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value);
     // The selected item's ID; empty when none is selected.
     std::string lookupValue(const char* name) const;
-    const FormSpec& form() const { return form_; }
+    const FormLayout& form() const { return form_; }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -257,12 +257,12 @@ private:
     bool validate();
     void selectTab(int index);
     void placeGrids();
-    const ControlSpec* specOf(const QWidget* widget) const;
+    const ControlLayout* entryOf(const QWidget* widget) const;
     void colourEdit(QLineEdit* edit, bool writable);
 
-    const FormSpec& form_;
-    std::vector<ControlSpec> controls_;
-    std::vector<ForeignSpec> foreign_;
+    const FormLayout& form_;
+    std::vector<ControlLayout> controls_;
+    std::vector<ForeignLayout> foreign_;
     QWidget* panel_ = nullptr;
     QLabel* titleData_ = nullptr;
     QPushButton* okButton_ = nullptr;

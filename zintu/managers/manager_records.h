@@ -36,8 +36,8 @@ class ManagerRecords : public ManagerFrame {
 public:
     using Node = storage::NodeOf<T>;
 
-    ManagerRecords(operations::Operations& operations, const FormSpec& form, const std::vector<ControlSpec>& controls,
-                   const std::vector<ForeignSpec>& foreign)
+    ManagerRecords(operations::Operations& operations, const FormLayout& form, const std::vector<ControlLayout>& controls,
+                   const std::vector<ForeignLayout>& foreign)
         : ManagerFrame(form, controls, foreign), operations_(operations)
     {
     }

@@ -42,7 +42,7 @@ constexpr const char* projStatList = "ProjProjStatIDCboBx";
 constexpr const char* taskTypeList = "ProjDefaultTaskTypeIDCboBx";
 constexpr const char* actTypeList = "ProjDefaultActTypeIDCboBx";
 
-const FormSpec projForm{
+const FormLayout projForm{
     .caption = "Project Manager",
     .formKey = "BoxProjMgrForm",
     .table = "Proj",
@@ -68,7 +68,7 @@ const FormSpec projForm{
 };
 
 // name, label, field, length (a list's: its ID's width), upper case, bounds in the panel, kind
-const std::vector<ControlSpec> projControls{
+const std::vector<ControlLayout> projControls{
     {projIDEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 82, 22), ControlKind::Edit, false, "Project ID"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(340, 8, 290, 22)},
     {sortValueEdit, "Sort Value", "SortValue", 8, true, QRect(100, 36, 82, 22)},
@@ -86,7 +86,7 @@ const std::vector<ControlSpec> projControls{
     {"DescMemo", "Description", nullptr, 0, false, QRect(8, 196, 624, 88), ControlKind::Memo, true},
 };
 
-const std::vector<ForeignSpec> projForeign{
+const std::vector<ForeignLayout> projForeign{
     {custIDEdit, "ProjCustIDPickerSB", "Pick Cust ID (from a table)", "ProjCustIDForeignLabel",
      QRect(262, 64, 22, 22), QRect(290, 64, 340, 22)},
 };

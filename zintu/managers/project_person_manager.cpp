@@ -17,7 +17,7 @@ namespace {
 constexpr const char* personEdit = "ProjPersPersonIDEdit";
 constexpr const char* rateEdit = "ProjPersBillingRateEdit";
 
-const FormSpec projPersForm{
+const FormLayout projPersForm{
     "Project to Person Relationship Manager",
     "BoxProjPersMgrForm",
     "ProjPers",
@@ -39,12 +39,12 @@ const FormSpec projPersForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
-const std::vector<ControlSpec> projPersControls{
+const std::vector<ControlLayout> projPersControls{
     {personEdit, "Person ID", "PersonID", 8, true, QRect(96, 32, 76, 22)},
     {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(96, 60, 100, 22)},
 };
 
-const std::vector<ForeignSpec> projPersForeign{
+const std::vector<ForeignLayout> projPersForeign{
     {personEdit, "ProjPersPersonIDPickerSB", "Pick Person ID (from a table)", "ProjPersPersonIDForeignLabel",
      QRect(176, 32, 22, 22), QRect(228, 32, 184, 22)},
 };

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* docEdit = "TaskDocDocIDEdit";
 
-const FormSpec taskDocForm{
+const FormLayout taskDocForm{
     "Task Document Manager",
     "BoxTaskDocMgrForm",
     "TaskDoc",
@@ -41,12 +41,12 @@ const FormSpec taskDocForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
-const std::vector<ControlSpec> taskDocControls{
+const std::vector<ControlLayout> taskDocControls{
     {docEdit, "Doc ID", "DocID", 16, true, QRect(60, 62, 168, 22)},
 };
 
 // The key's picker sits where Prev is shown for an existing reference.
-const std::vector<ForeignSpec> taskDocForeign{
+const std::vector<ForeignLayout> taskDocForeign{
     {docEdit, "TaskDocDocIDPickerSB", "Pick Doc ID (from a table)", "TaskDocDocIDForeignLabel", QRect(232, 62, 22, 22),
      QRect(308, 62, 124, 22)},
 };

@@ -33,7 +33,7 @@ constexpr const char* billableCheck = "TaskIsBillableChkBx";
 constexpr const char* workRelatedCheck = "TaskIsWorkRelatedChkBx";
 constexpr const char* sortEdit = "TaskSortValueEdit";
 
-const FormSpec taskForm{
+const FormLayout taskForm{
     "Task Manager",
     "BoxTaskMgrForm",
     "Task",
@@ -60,7 +60,7 @@ const FormSpec taskForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel, kind
-const std::vector<ControlSpec> taskControls{
+const std::vector<ControlLayout> taskControls{
     {taskEdit, "Task ID", "TaskID", 8, true, QRect(136, 30, 80, 22)},
     {descriptionEdit, "Description", "Description", 40, false, QRect(136, 56, 300, 22)},
     {dueDateEdit, "Due Date", "DueDate", 10, false, QRect(136, 82, 96, 22), ControlKind::DateEdit},
@@ -74,8 +74,8 @@ const std::vector<ControlSpec> taskControls{
     {"DescMemo", "Description", nullptr, 0, false, QRect(136, 188, 330, 58), ControlKind::Memo},
 };
 
-const ChildGridSpec actionGridSpec{"ActionDG", "Action", "Actions"};
-const ChildGridSpec taskDocGridSpec{"TaskDocDG", "Task Document Reference", "Documentation"};
+const ChildGridLayout actionGridLayout{"ActionDG", "Action", "Actions"};
+const ChildGridLayout taskDocGridLayout{"TaskDocDG", "Task Document Reference", "Documentation"};
 
 // The depth of both grids: the task's project and task ID fix their rows.
 constexpr std::uint8_t taskDepth = 2;
@@ -155,7 +155,7 @@ TBoxTaskMgrForm::TBoxTaskMgrForm(operations::Operations& operations, operations:
     actionRoads.pick = [](TActionNode* context, bool allowAdd, TActionNode* result, bool& added, bool& nothingPicked) {
         shell::AppLauncher().PickActionViaSort(context, allowAdd, result, added, nothingPicked);
     };
-    actionGrid_ = new ActionGrid(*this, actionGridSpec, taskForm.formKey, operations, taskDepth,
+    actionGrid_ = new ActionGrid(*this, actionGridLayout, taskForm.formKey, operations, taskDepth,
                                  actionColumns(lookups_), std::move(actionRoads));
     addChildGrid(actionGrid_);
 
@@ -171,7 +171,7 @@ TBoxTaskMgrForm::TBoxTaskMgrForm(operations::Operations& operations, operations:
     docRoads.pick = [](TTaskDocNode* context, bool allowAdd, TTaskDocNode* result, bool& added, bool& nothingPicked) {
         shell::AppLauncher().PickTaskDoc(context, allowAdd, result, added, nothingPicked);
     };
-    taskDocGrid_ = new TaskDocGrid(*this, taskDocGridSpec, taskForm.formKey, operations, taskDepth, taskDocColumns(),
+    taskDocGrid_ = new TaskDocGrid(*this, taskDocGridLayout, taskForm.formKey, operations, taskDepth, taskDocColumns(),
                                    std::move(docRoads));
     addChildGrid(taskDocGrid_);
 }

@@ -37,7 +37,7 @@ constexpr int dueDateTop = 108;
 constexpr int sortTop = 212;
 constexpr int movesLeft = 280;
 
-const FormSpec toDoForm{
+const FormLayout toDoForm{
     "To Do Manager (Task)",
     "BoxToDoMgrForm",
     "Task",
@@ -62,7 +62,7 @@ const FormSpec toDoForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel, kind
-const std::vector<ControlSpec> toDoControls{
+const std::vector<ControlLayout> toDoControls{
     {projEdit, "Proj ID", "ProjID", 8, true, QRect(136, projTop, 96, 22)},
     {taskEdit, "Task ID", "TaskID", 8, true, QRect(136, taskTop, 96, 22)},
     {descriptionEdit, "Description", "Description", 40, false, QRect(136, 82, 300, 22)},
@@ -78,7 +78,7 @@ const std::vector<ControlSpec> toDoControls{
 };
 
 // The due date's picker opens by its button or F3 only, not on entering the edit.
-const std::vector<ForeignSpec> toDoForeign{
+const std::vector<ForeignLayout> toDoForeign{
     {projEdit, "TaskProjIDPickerSB", "Pick Proj ID (from a table)", "TaskProjIDForeignLabel",
      QRect(movesLeft, projTop, 22, 22), QRect(movesLeft + 78, projTop, 200, 22)},
     {dueDateEdit, "TaskDueDatePickerSB", "Pick Due Date (from a table)", "TaskDueDateForeignLabel",

@@ -27,7 +27,7 @@ constexpr double Follows = -1;
 constexpr unsigned LeftTopBottom = BoxLeft | BoxTop | BoxBottom;
 constexpr unsigned RightTopBottom = BoxRight | BoxTop | BoxBottom;
 
-struct StopSpec {
+struct SectionStop {
     double position;
     TabJustify justify;
     double width;
@@ -50,11 +50,11 @@ Layout layoutOf(int report)
     }
 }
 
-struct SectionSpec {
+struct SectionLayout {
     Layout layout;
     std::vector<int> sections;
     double fontSize;
-    std::vector<StopSpec> stops;
+    std::vector<SectionStop> stops;
 };
 
 constexpr auto L = TabJustify::Left;
@@ -63,9 +63,9 @@ constexpr auto C = TabJustify::Center;
 
 // Every report's sections and their stops; a section not listed has the
 // report's base font and no stops.
-const std::vector<SectionSpec>& sectionTable()
+const std::vector<SectionLayout>& sectionTable()
 {
-    static const std::vector<SectionSpec> table = {
+    static const std::vector<SectionLayout> table = {
         {Layout::ProjectHours, {1}, 12, {{4.5, C, 0}}},
         {Layout::ProjectHours, {2}, 10, {{1.0, L, 1.0}, {Follows, L, 5.0}}},
         {Layout::ProjectHours, {3, 4}, 10,
@@ -119,12 +119,12 @@ void ReportRun::SetReportTabs()
     const Layout layout = layoutOf(Choice.SelectReportRG);
     Report.ClearTabs();
     Report.SetFont("Arial", baseFontSize(layout));
-    for (const SectionSpec& spec : sectionTable()) {
-        if (spec.layout != layout ||
-            std::find(spec.sections.begin(), spec.sections.end(), CurrentSection) == spec.sections.end())
+    for (const SectionLayout& section : sectionTable()) {
+        if (section.layout != layout ||
+            std::find(section.sections.begin(), section.sections.end(), CurrentSection) == section.sections.end())
             continue;
-        Report.SetFont("Arial", spec.fontSize);
-        for (const StopSpec& stop : spec.stops) {
+        Report.SetFont("Arial", section.fontSize);
+        for (const SectionStop& stop : section.stops) {
             const std::optional<double> position =
                 stop.position == Follows ? std::nullopt : std::optional<double>(stop.position);
             Report.SetTab(position, stop.justify, stop.width, stop.box, stop.shade);
