@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/table.h"
-#include "tools/office_generator.h"
+#include "platform/table/table.h"
+#include "tools/office_generator/office_generator.h"
 
 namespace zintu::bench {
 

@@ -16,7 +16,7 @@
 #include "bench/action_data.h"
 #include "bench/office_storage.h"
 #include "bench/run_times.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/storage/cursor_units.h"
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"

@@ -19,10 +19,10 @@
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
+#include "common/core/configuration.h"
 #include "zintu/operations/operations.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/list_grid.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/grids/list_grid.h"
 #include "zintu/storage/storage.h"
 
 namespace {

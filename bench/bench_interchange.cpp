@@ -19,9 +19,9 @@
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
-#include "platform/table.h"
-#include "tools/office_generator.h"
+#include "common/core/configuration.h"
+#include "platform/table/table.h"
+#include "tools/office_generator/office_generator.h"
 #include "zintu/operations/interchange.h"
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"

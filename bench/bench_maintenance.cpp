@@ -13,7 +13,7 @@
 #include <string>
 
 #include "action_data.h"
-#include "dravel/operations.h"
+#include "dravel/operations/operations.h"
 #include "run_times.h"
 #include "schema/tables.h"
 

@@ -24,9 +24,9 @@
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
-#include "common/qt_text.h"
-#include "platform/dialog_seam.h"
+#include "common/core/configuration.h"
+#include "platform/qt_text/qt_text.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/operations/operations.h"
 #include "zintu/pickers/pick_states.h"
 #include "zintu/pickers/record_pickers.h"
@@ -63,7 +63,7 @@ public:
         dialog.show();
         QApplication::processEvents();
         visibleRows = page.grid().VisibleRowCount();
-        page.SearchEdit->setText(common::toQt(search));
+        page.SearchEdit->setText(platform::toQt(search));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(page.grid().View, &enter);
         dialog.hide();

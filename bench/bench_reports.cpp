@@ -25,12 +25,12 @@
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
-#include "common/configuration.h"
+#include "common/core/configuration.h"
 #include "pelk/calendar.h"
-#include "platform/report_painter.h"
+#include "platform/report_canvas/report_painter.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/reports/report_run.h"
+#include "zintu/reports/bodies/report_run.h"
 #include "zintu/storage/storage.h"
 
 namespace {

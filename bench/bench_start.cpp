@@ -31,7 +31,7 @@
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
 #include "tests/support/window_run.h"
-#include "zintu/shell/actions_page.h"
+#include "zintu/shell/main_window/actions_page.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "bench/action_data.h"
 #include "bench/run_times.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/action_data.h"
-#include "common/configuration.h"
+#include "common/core/configuration.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::bench {

@@ -7,13 +7,13 @@
 
 #include <QApplication>
 
-#include "common/configuration.h"
-#include "common/images_form.h"
-#include "common/qt_dialogs.h"
-#include "common/qt_text.h"
-#include "dravel/main_form.h"
-#include "dravel/password.h"
-#include "platform/dialog_seam.h"
+#include "common/core/configuration.h"
+#include "common/gui/images_form.h"
+#include "common/gui/qt_dialogs.h"
+#include "platform/qt_text/qt_text.h"
+#include "dravel/window/main_form.h"
+#include "dravel/operations/password.h"
+#include "platform/dialog_seam/dialog_seam.h"
 
 int main(int argc, char** argv)
 {
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     common::Configuration configuration;
-    configuration.LoadConfiguration(arguments, common::pathFromQt(QCoreApplication::applicationFilePath()));
+    configuration.LoadConfiguration(arguments, platform::pathFromQt(QCoreApplication::applicationFilePath()));
 
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/table.h"
-#include "tools/office_generator.h"
+#include "platform/table/table.h"
+#include "tools/office_generator/office_generator.h"
 
 namespace {
 

@@ -10,28 +10,28 @@
 
 #include <QApplication>
 
-#include "common/message_boxes.h"
-#include "common/qt_dialogs.h"
-#include "common/qt_text.h"
-#include "platform/dialog_seam.h"
-#include "platform/statement_watch.h"
+#include "common/core/message_boxes.h"
+#include "common/gui/qt_dialogs.h"
+#include "platform/qt_text/qt_text.h"
+#include "platform/dialog_seam/dialog_seam.h"
+#include "platform/table/statement_watch.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
 #include "zintu/pickers/picker_launcher.h"
 #include "zintu/pickers/pick_states.h"
-#include "zintu/reports/report_manager.h"
-#include "zintu/reports/report_to_pdf.h"
-#include "zintu/shell/about_form.h"
-#include "zintu/shell/action_services.h"
-#include "zintu/shell/calendar_form.h"
-#include "zintu/shell/configuration.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/shell/main_form.h"
-#include "zintu/shell/pelk_env.h"
-#include "zintu/shell/program_start.h"
-#include "zintu/shell/remote_control.h"
+#include "zintu/reports/windows/report_manager.h"
+#include "zintu/reports/bodies/report_to_pdf.h"
+#include "zintu/shell/forms/about_form.h"
+#include "zintu/shell/main_window/action_services.h"
+#include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/env/configuration.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/layouts/layouts.h"
+#include "zintu/shell/main_window/main_form.h"
+#include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/start/program_start.h"
+#include "zintu/shell/main_window/remote_control.h"
 #include "zintu/storage/storage.h"
 
 namespace {
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
 
-    const std::string programFile = common::pathFromQt(QCoreApplication::applicationFilePath());
+    const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());
     // A report written to a PDF file, without a window.
     if (reportPdf) return reports::RunReportToPdf(arguments, programFile, std::cerr);
     try {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/configuration.h"
+#include "common/core/configuration.h"
 #include "support/scratch_directory.h"
 
 namespace {

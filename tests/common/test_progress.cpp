@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/progress.h"
-#include "common/progress2.h"
+#include "common/core/progress.h"
+#include "common/core/progress2.h"
 #include "support/scripted_dialogs.h"
 
 namespace zintu::common {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/progress2.h"
+#include "common/core/progress2.h"
 #include "support/scripted_dialogs.h"
 
 namespace zintu::common {

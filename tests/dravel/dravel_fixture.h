@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dravel/operations.h"
-#include "platform/table.h"
+#include "dravel/operations/operations.h"
+#include "platform/table/table.h"
 #include "schema/tables.h"
 #include "support/scripted_dialogs.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dravel/float_text.h"
-#include "dravel/table_units.h"
+#include "dravel/operations/float_text.h"
+#include "dravel/operations/table_units.h"
 #include "dravel_fixture.h"
 
 namespace zintu::dravel::testing {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravel/password.h"
+#include "dravel/operations/password.h"
 #include "support/scripted_dialogs.h"
 
 namespace {

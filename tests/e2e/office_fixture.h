@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "pelk/datetime.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "remote_program.h"
-#include "tools/office_generator.h"
+#include "tools/office_generator/office_generator.h"
 
 namespace zintu::testing {
 

@@ -24,10 +24,10 @@
 #include <gtest/gtest.h>
 
 #include "pelk/datetime.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "support/remote_program.h"
 #include "support/unprivileged.h"
-#include "tools/office_generator.h"
+#include "tools/office_generator/office_generator.h"
 
 namespace zintu {
 namespace {

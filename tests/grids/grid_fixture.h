@@ -9,8 +9,8 @@
 
 #include "qt_application.h"
 #include "support/office_fixture.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/projects_grid.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/grids/projects_grid.h"
 
 namespace zintu::shell {
 

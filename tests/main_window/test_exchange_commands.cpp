@@ -24,12 +24,12 @@
 #include "window_fixture.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/actions_page.h"
-#include "zintu/shell/exchange_commands.h"
-#include "zintu/shell/file_dialogs.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/shell/projects_grid.h"
-#include "zintu/shell/record_pages.h"
+#include "zintu/shell/main_window/actions_page.h"
+#include "zintu/shell/main_window/exchange_commands.h"
+#include "zintu/shell/forms/file_dialogs.h"
+#include "zintu/shell/layouts/layouts.h"
+#include "zintu/shell/grids/projects_grid.h"
+#include "zintu/shell/main_window/record_pages.h"
 
 namespace zintu::shell {
 namespace {

@@ -17,12 +17,12 @@
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "window_fixture.h"
-#include "zintu/shell/actions_page.h"
-#include "zintu/shell/customers_grid.h"
-#include "zintu/shell/layouts.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/projects_grid.h"
-#include "zintu/shell/record_pages.h"
+#include "zintu/shell/main_window/actions_page.h"
+#include "zintu/shell/main_window/customers_grid.h"
+#include "zintu/shell/layouts/layouts.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/grids/projects_grid.h"
+#include "zintu/shell/main_window/record_pages.h"
 
 namespace zintu::shell {
 namespace {

@@ -10,7 +10,7 @@
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "support/window_run.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/layouts/layouts.h"
 
 namespace zintu::testing {
 

@@ -17,7 +17,7 @@
 #include "support/office_fixture.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 

@@ -15,7 +15,7 @@
 #include "zintu/managers/manager_forms.h"
 #include "zintu/managers/project_person_manager.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 

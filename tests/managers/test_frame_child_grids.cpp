@@ -17,7 +17,7 @@
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
-#include "zintu/shell/grid_rows.h"
+#include "zintu/shell/grids/grid_rows.h"
 
 namespace zintu::managers {
 namespace {

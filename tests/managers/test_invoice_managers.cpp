@@ -15,9 +15,9 @@
 #include "manager_fixture.h"
 #include "pelk/datetime.h"
 #include "zintu/managers/invoice_managers.h"
-#include "zintu/reports/report_printer.h"
-#include "zintu/shell/calendar_form.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/reports/print/report_printer.h"
+#include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::managers {
 namespace {

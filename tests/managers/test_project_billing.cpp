@@ -17,8 +17,8 @@
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
 #include "support/screenshot.h"
-#include "zintu/shell/calendar_form.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/layouts/layouts.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {

@@ -8,14 +8,14 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
-#include "common/progress_forms.h"
-#include "common/qt_dialogs.h"
-#include "platform/report_canvas.h"
+#include "common/gui/progress_forms.h"
+#include "common/gui/qt_dialogs.h"
+#include "platform/report_canvas/report_canvas.h"
 #include "qt_application.h"
 #include "support/scratch_directory.h"
-#include "zintu/reports/page_list.h"
-#include "zintu/reports/report_run.h"
-#include "zintu/shell/configuration.h"
+#include "zintu/reports/print/page_list.h"
+#include "zintu/reports/bodies/report_run.h"
+#include "zintu/shell/env/configuration.h"
 
 namespace zintu {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/operations_fixture.h"
-#include "tools/office_generator.h"
+#include "tools/office_generator/office_generator.h"
 #include "zintu/operations/catalogue.h"
 
 namespace zintu::operations {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "operations/grid_fixture.h"
-#include "platform/table.h"
-#include "zintu/shell/pelk_env.h"
+#include "platform/table/table.h"
+#include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::operations {
 namespace {

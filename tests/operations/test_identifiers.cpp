@@ -8,7 +8,7 @@
 #include "operations/dependants_fixture.h"
 #include "pelk/datetime.h"
 #include "operations/other_user_seam.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"

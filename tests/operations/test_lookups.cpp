@@ -8,7 +8,7 @@
 
 #include "operations_fixture.h"
 #include "pelk/datetime.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/lookups.h"
 
 namespace zintu::operations {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/operations_fixture.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 
 namespace zintu::operations {
 namespace {

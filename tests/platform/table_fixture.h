@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/table.h"
+#include "platform/table/table.h"
 
 namespace zintu::test {
 

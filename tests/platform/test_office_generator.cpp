@@ -1,6 +1,6 @@
 // The synthetic office: deterministic from its seed, every table filled.
 #include "table_fixture.h"
-#include "tools/office_generator.h"
+#include "tools/office_generator/office_generator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/report_canvas.h"
+#include "platform/report_canvas/report_canvas.h"
 
 using namespace zintu::platform;
 

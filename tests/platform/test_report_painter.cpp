@@ -9,8 +9,8 @@
 
 #include <QGuiApplication>
 
-#include "platform/report_canvas.h"
-#include "platform/report_painter.h"
+#include "platform/report_canvas/report_canvas.h"
+#include "platform/report_canvas/report_painter.h"
 #include "tests/support/command_output.h"
 #include "tests/support/scratch_directory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zintu/reports/report_printer.h"
+#include "zintu/reports/print/report_printer.h"
 
 namespace zintu::reports {
 

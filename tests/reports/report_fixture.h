@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "operations/operations_fixture.h"
-#include "platform/report_painter.h"
+#include "platform/report_canvas/report_painter.h"
 #include "support/command_output.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/reports/report_run.h"
+#include "zintu/reports/bodies/report_run.h"
 
 namespace zintu::reports {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zintu/reports/page_list.h"
+#include "zintu/reports/print/page_list.h"
 
 namespace zintu::reports {
 namespace {

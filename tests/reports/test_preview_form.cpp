@@ -20,8 +20,8 @@
 #include "reports/report_fixture.h"
 #include "scratch_directory.h"
 #include "scripted_dialogs.h"
-#include "zintu/reports/preview_form.h"
-#include "zintu/shell/help_window.h"
+#include "zintu/reports/windows/preview_form.h"
+#include "zintu/shell/help/help_window.h"
 
 namespace zintu::reports {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reports/report_fixture.h"
-#include "zintu/reports/report_to_pdf.h"
+#include "zintu/reports/bodies/report_to_pdf.h"
 
 namespace zintu::reports {
 namespace {

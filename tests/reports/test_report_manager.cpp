@@ -24,9 +24,9 @@
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/reports/preview_form.h"
-#include "zintu/reports/report_manager.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/reports/windows/preview_form.h"
+#include "zintu/reports/windows/report_manager.h"
+#include "zintu/shell/layouts/layouts.h"
 
 namespace zintu::reports {
 namespace {

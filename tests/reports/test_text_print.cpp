@@ -9,7 +9,7 @@
 
 #include "reports/recording_printer.h"
 #include "support/temporary_settings.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/layouts/layouts.h"
 
 namespace zintu::reports {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reports/office_week.h"
-#include "zintu/reports/report_to_pdf.h"
+#include "zintu/reports/bodies/report_to_pdf.h"
 
 namespace zintu::reports {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch_directory.h"
-#include "zintu/shell/configuration.h"
+#include "zintu/shell/env/configuration.h"
 
 namespace zintu::shell {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
-#include "zintu/shell/configuration.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/env/configuration.h"
+#include "zintu/shell/env/pelk_env.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::shell {

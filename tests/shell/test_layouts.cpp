@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "support/temporary_settings.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/layouts/layouts.h"
 
 namespace zintu::shell {
 namespace {

@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "common/about_form.h"
-#include "platform/dialog_seam.h"
+#include "common/gui/about_form.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
-#include "zintu/shell/about_form.h"
-#include "zintu/shell/configuration.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/forms/about_form.h"
+#include "zintu/shell/env/configuration.h"
+#include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::shell {
 namespace {

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
-#include "zintu/shell/enter_string_form.h"
-#include "zintu/shell/pick_file_form.h"
+#include "zintu/shell/forms/enter_string_form.h"
+#include "zintu/shell/forms/pick_file_form.h"
 
 namespace zintu::shell {
 namespace {

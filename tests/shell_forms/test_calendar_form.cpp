@@ -16,7 +16,7 @@
 #include "qt_application.h"
 #include "scripted_dialogs.h"
 #include "utility/fake_clock.h"
-#include "zintu/shell/calendar_form.h"
+#include "zintu/shell/forms/calendar_form.h"
 
 namespace zintu::shell {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/configuration.h"
-#include "platform/table.h"
+#include "common/core/configuration.h"
+#include "platform/table/table.h"
 #include "schema/tables.h"
 
 namespace zintu::testing {

@@ -10,7 +10,7 @@
 
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/env/pelk_env.h"
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"
 #include "zintu/storage/table_units.h"

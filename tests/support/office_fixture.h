@@ -15,7 +15,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/operations.h"
-#include "zintu/shell/layouts.h"
+#include "zintu/shell/layouts/layouts.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::testing {

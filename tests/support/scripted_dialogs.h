@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 
 class QDialog;
 

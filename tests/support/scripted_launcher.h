@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::testing {
 

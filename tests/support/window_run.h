@@ -12,12 +12,12 @@
 
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
-#include "zintu/shell/about_form.h"
-#include "zintu/shell/action_services.h"
-#include "zintu/shell/configuration.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/main_form.h"
-#include "zintu/shell/program_start.h"
+#include "zintu/shell/forms/about_form.h"
+#include "zintu/shell/main_window/action_services.h"
+#include "zintu/shell/env/configuration.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/main_window/main_form.h"
+#include "zintu/shell/start/program_start.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::testing {

@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
 
 namespace zintu::managers {
 
-std::string hhmmOf(const QLineEdit* edit) { return pelk::PurgeAnyChar(common::fromQt(edit->text()), ':'); }
+std::string hhmmOf(const QLineEdit* edit) { return pelk::PurgeAnyChar(platform::fromQt(edit->text()), ':'); }
 
 void actionLinesKey(storage::TActDescNode& line, const storage::TActionNode& action)
 {

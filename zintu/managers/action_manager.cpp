@@ -8,18 +8,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "common/message_boxes.h"
-#include "common/qt_text.h"
+#include "common/core/message_boxes.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/managers/action_fields.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
-#include "zintu/shell/help_window.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/help/help_window.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 
@@ -76,8 +76,8 @@ QString hoursShown(std::string_view hours)
 {
     const std::string_view sign = !hours.empty() && hours.front() == '-' ? "-" : "";
     const std::string_view digits = hours.substr(sign.size());
-    if (digits.size() < 4) return common::toQt(hours);
-    return common::toQt(std::string(sign) + std::string(digits.substr(0, 2)) + ":" + std::string(digits.substr(2)));
+    if (digits.size() < 4) return platform::toQt(hours);
+    return platform::toQt(std::string(sign) + std::string(digits.substr(0, 2)) + ":" + std::string(digits.substr(2)));
 }
 
 QLabel* label(QWidget* panel, const char* name, const QString& text, QRect bounds)
@@ -191,12 +191,12 @@ void TBoxActionMgrForm::ShowRecord()
     storage::TActionNode* display = Display();
     operations::JoinActionParents(operations_, display, "", 0);
     titleData()->setText(
-        common::toQt(pelk::Short(display->Rec.ProjID.view()) + ": " +
+        platform::toQt(pelk::Short(display->Rec.ProjID.view()) + ": " +
                      pelk::Short(display->ProjRec.Description.view())));
     taskTitle_->setText(
-        common::toQt(pelk::Short(display->Rec.TaskID.view()) + ": " +
+        platform::toQt(pelk::Short(display->Rec.TaskID.view()) + ": " +
                      pelk::Short(display->TaskRec.Description.view())));
-    actionIDLabel_->setText(common::toQt(working->Rec.ActionID.view()));
+    actionIDLabel_->setText(platform::toQt(working->Rec.ActionID.view()));
     setText(invoiceEdit, pelk::Short(working->Rec.Invoice.view()));
     setDate(dateEdit, working->Rec.DateWorked.view());
     showTime(startEdit, working->Rec.StartTime.view());
@@ -227,7 +227,7 @@ void TBoxActionMgrForm::ShowRecord()
     showLookup(actTypeList, types, working->Rec.ActTypeID.view());
     memoLines_.LoadDescMemo(*memo());
     // Without lines the memo shows the description, which is not an edit of it.
-    if (pelk::AllDotsOrSpaces(common::fromQt(memo()->toPlainText()))) {
+    if (pelk::AllDotsOrSpaces(platform::fromQt(memo()->toPlainText()))) {
         memo()->setPlainText(edit(descriptionEdit)->text());
         memo()->document()->setModified(false);
     }
@@ -239,7 +239,7 @@ void TBoxActionMgrForm::ShowForeign(const char*)
 {
     operations::JoinActionParents(operations_, Working(), "", 2);
     personLabel_->setText(
-        common::toQt(pelk::Short(Working()->Rec.PersonID.view()) + " " +
+        platform::toQt(pelk::Short(Working()->Rec.PersonID.view()) + " " +
                      pelk::Short(Working()->PersonRec.Name.view())));
 }
 
@@ -284,7 +284,7 @@ void TBoxActionMgrForm::ActionInvoiceEditDblClick()
 void TBoxActionMgrForm::DescMemoChange()
 {
     if (inShow()) return;
-    showDescription(DescriptionFromMemo(common::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
+    showDescription(DescriptionFromMemo(platform::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
 }
 
 // Never typed, so nothing wants the cursor at its end: the start of the text
@@ -297,10 +297,10 @@ void TBoxActionMgrForm::showDescription(std::string_view text)
 
 void TBoxActionMgrForm::ActionActTypeIDCboBxExit()
 {
-    if (!pelk::AllDotsOrSpaces(common::fromQt(memo()->toPlainText()))) return;
-    std::string chosen = common::fromQt(combo(actTypeList)->currentText());
+    if (!pelk::AllDotsOrSpaces(platform::fromQt(memo()->toPlainText()))) return;
+    std::string chosen = platform::fromQt(combo(actTypeList)->currentText());
     if (const std::size_t blank = chosen.find(' ', 1); blank != std::string::npos) chosen = chosen.substr(blank);
-    memo()->setPlainText(common::toQt(pelk::PurgeLeadingSpaces(chosen)));
+    memo()->setPlainText(platform::toQt(pelk::PurgeLeadingSpaces(chosen)));
     memo()->document()->setModified(false);
     memo()->selectAll();
 }

@@ -5,12 +5,12 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
 #include "zintu/managers/action_fields.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/list_grid.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::managers {
 
@@ -172,7 +172,7 @@ void TBoxActMgrForm::ShowRecord()
     const storage::TActionRec& rec = Working()->Rec;
     operations::JoinActionViaDateTimeParents(operations_, Display(), "", 0);
     titleData()->setText(
-        common::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " +
+        platform::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " +
                      pelk::Short(Display()->PeriodRec.Desc.view())));
     setText(projEdit, pelk::Short(rec.ProjID.view()));
     setText(taskEdit, pelk::Short(rec.TaskID.view()));
@@ -199,9 +199,9 @@ void TBoxActMgrForm::ShowForeign(const char* editName)
     const std::string_view name = editName == nullptr ? "" : editName;
     const char* filter = name == projEdit ? "ProjID" : name == taskEdit ? "TaskID" : name == personEdit ? "PersonID" : "";
     operations::JoinActionViaDateTimeParents(operations_, Working(), filter, 1);
-    foreignLabel(projEdit)->setText(common::toQt(pelk::Short(Working()->ProjRec.Description.view())));
-    foreignLabel(taskEdit)->setText(common::toQt(pelk::Short(Working()->TaskRec.Description.view())));
-    foreignLabel(personEdit)->setText(common::toQt(pelk::Short(Working()->PersonRec.Name.view())));
+    foreignLabel(projEdit)->setText(platform::toQt(pelk::Short(Working()->ProjRec.Description.view())));
+    foreignLabel(taskEdit)->setText(platform::toQt(pelk::Short(Working()->TaskRec.Description.view())));
+    foreignLabel(personEdit)->setText(platform::toQt(pelk::Short(Working()->PersonRec.Name.view())));
 }
 
 void TBoxActMgrForm::ReadControls()

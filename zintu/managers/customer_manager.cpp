@@ -4,7 +4,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 

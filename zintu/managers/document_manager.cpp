@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 

@@ -8,18 +8,18 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include "common/message_boxes.h"
-#include "common/qt_text.h"
+#include "common/core/message_boxes.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/codes.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/reports/report_printer.h"
-#include "zintu/shell/calendar_form.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/list_grid.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/reports/print/report_printer.h"
+#include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/grids/list_grid.h"
+#include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::managers {
 
@@ -135,7 +135,7 @@ void ProjInvManagerForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinProjInvParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+    titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
     const storage::TProjInvNode& working = *Working();
     setText(invoiceEdit, pelk::Short(working.Rec.InvoiceID.view()));
@@ -236,12 +236,12 @@ std::vector<std::string> TBoxPrjInvMgrForm::memoLines() const
         const QString text = block.text();
         const QTextLayout* layout = block.layout();
         if (layout == nullptr || layout->lineCount() == 0) {
-            lines.push_back(common::fromQt(text));
+            lines.push_back(platform::fromQt(text));
             continue;
         }
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            lines.push_back(common::fromQt(text.mid(line.textStart(), line.textLength())));
+            lines.push_back(platform::fromQt(text.mid(line.textStart(), line.textLength())));
         }
     }
     return lines;

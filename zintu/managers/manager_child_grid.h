@@ -13,15 +13,15 @@
 
 #include <QWidget>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/operations.h"
 #include "zintu/operations/storage_access.h"
 #include "zintu/operations/templates.h"
-#include "zintu/shell/grid_rows.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/list_grid.h"
+#include "zintu/shell/grids/grid_rows.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/grids/list_grid.h"
 #include "zintu/storage/record_ring.h"
 #include "zintu/storage/row_access.h"
 

@@ -15,17 +15,17 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "common/message_boxes.h"
-#include "common/qt_text.h"
-#include "platform/dialog_seam.h"
+#include "common/core/message_boxes.h"
+#include "platform/qt_text/qt_text.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
 #include "zintu/managers/manager_child_grid.h"
-#include "zintu/shell/help_window.h"
-#include "zintu/shell/program_settings.h"
-#include "zintu/shell/pelk_env.h"
-#include "zintu/shell/window_bounds.h"
+#include "zintu/shell/help/help_window.h"
+#include "zintu/shell/layouts/program_settings.h"
+#include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/window_bounds/window_bounds.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::managers {
@@ -200,9 +200,9 @@ QToolButton* ManagerFrame::picker(const char* editName) const
     return nullptr;
 }
 
-std::string ManagerFrame::text(const char* editName) const { return common::fromQt(edit(editName)->text()); }
+std::string ManagerFrame::text(const char* editName) const { return platform::fromQt(edit(editName)->text()); }
 
-void ManagerFrame::setText(const char* editName, std::string_view value) { edit(editName)->setText(common::toQt(value)); }
+void ManagerFrame::setText(const char* editName, std::string_view value) { edit(editName)->setText(platform::toQt(value)); }
 
 namespace {
 
@@ -222,7 +222,7 @@ bool unsetDate(std::string_view digits) { return digits.find_first_not_of('0') =
 void ManagerFrame::setDate(const char* editName, std::string_view value)
 {
     const std::string text = pelk::AllDotsOrSpaces(value) ? std::string() : pelk::YMDToMDYWithoutSlashes(value);
-    edit(editName)->setText(common::toQt(text));
+    edit(editName)->setText(platform::toQt(text));
 }
 
 std::string ManagerFrame::date(const char* editName) const
@@ -247,13 +247,13 @@ void ManagerFrame::showLookup(const char* name, const std::vector<LookupItem>& i
     for (const LookupItem& item : items) {
         std::string text = (item.id + " ").substr(0, width + 1) + item.description;
         text = text.substr(0, width + 41);
-        list->addItem(common::toQt(text), common::toQt(item.id));
+        list->addItem(platform::toQt(text), platform::toQt(item.id));
         if (std::string(pelk::withoutTrailingBlanks(item.id)) == wanted) selected = list->count() - 1;
     }
     // A value that came after the lists were read (an import, another user)
     // stays the record's value until someone picks another.
     if (selected < 0 && !pelk::AllDotsOrSpaces(wanted)) {
-        list->addItem(common::toQt(wanted), common::toQt(wanted));
+        list->addItem(platform::toQt(wanted), platform::toQt(wanted));
         selected = list->count() - 1;
     }
     list->setCurrentIndex(selected);
@@ -264,7 +264,7 @@ std::string ManagerFrame::lookupValue(const char* name) const
     const QComboBox* list = combo(name);
     if (list->currentIndex() < 0) return {};
     const ControlLayout* entry = entryOf(list);
-    const std::string text = common::fromQt(list->currentText());
+    const std::string text = platform::fromQt(list->currentText());
     return entry != nullptr ? text.substr(0, static_cast<std::size_t>(entry->length)) : text;
 }
 

@@ -34,7 +34,7 @@
 #include <QDialog>
 #include <QRect>
 
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,10 +10,10 @@
 
 #include <QPlainTextEdit>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/memo_lines.h"
@@ -52,7 +52,7 @@ public:
             loadOwnerLines(lines.get(), 1);
         }
         for (Node& line : storage::membersOf(lines.get())) pelk::AddTextRing(text, line.Rec.Text.view());
-        memo.setPlainText(common::toQt(operations::TextRingToMemo(text)));
+        memo.setPlainText(platform::toQt(operations::TextRingToMemo(text)));
         memo.document()->setModified(false);
         memo.moveCursor(QTextCursor::Start);
     }
@@ -65,7 +65,7 @@ public:
         if (!editable || !memo.document()->isModified()) return true;
         Busy busy;
         pelk::TextRing text = pelk::TheBaseTextRing();
-        const std::string typed = common::fromQt(memo.toPlainText().replace("\n", "\r\n"));
+        const std::string typed = platform::fromQt(memo.toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
         storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
         operations::ViewUse use(operations_, View);

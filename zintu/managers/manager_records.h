@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/managers/manager_frame.h"
@@ -17,7 +17,7 @@
 #include "zintu/operations/operations.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/records.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/env/pelk_env.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {

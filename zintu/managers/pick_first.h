@@ -1,7 +1,7 @@
 #pragma once
 // A picker opened for one record: the first record picked, if any. The
 // context record narrows the picker's list; pick is a launcher's Pick<V>.
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 #include "zintu/storage/record_ring.h"
 #include "zintu/storage/records.h"
 

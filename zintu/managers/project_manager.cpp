@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "common/message_boxes.h"
-#include "common/qt_text.h"
+#include "common/core/message_boxes.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
@@ -16,10 +16,10 @@
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
-#include "zintu/shell/calendar_form.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/pelk_env.h"
-#include "zintu/shell/remit_to.h"
+#include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/print_texts/remit_to.h"
 
 namespace zintu::managers {
 
@@ -258,7 +258,7 @@ bool TBoxProjMgrForm::SaveDescMemo() { return descLines_.SaveDescMemo(*memo(), E
 void TBoxProjMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinProjParents(operations_, Working(), edit == nullptr ? "" : "CustID", 0);
-    foreignLabel(custIDEdit)->setText(common::toQt(pelk::Short(Working()->CustRec.Description.view())));
+    foreignLabel(custIDEdit)->setText(platform::toQt(pelk::Short(Working()->CustRec.Description.view())));
 }
 
 bool TBoxProjMgrForm::ValidateKey()

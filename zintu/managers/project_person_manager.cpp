@@ -2,13 +2,13 @@
 
 #include <QLabel>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 
 #include "pelk/numbers.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 
@@ -73,7 +73,7 @@ void TBoxProjPersMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinProjPersParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+    titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
     setText(personEdit, pelk::Short(Working()->Rec.PersonID.view()));
     setText(rateEdit, pelk::commasText(Working()->Rec.BillingRate, 8, 2));
@@ -90,7 +90,7 @@ void TBoxProjPersMgrForm::ReadControls()
 void TBoxProjPersMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinProjPersParents(operations_, Working(), edit == nullptr ? "" : "PersonID", 1);
-    foreignLabel(personEdit)->setText(common::toQt(pelk::Short(Working()->PersonRec.Name.view())));
+    foreignLabel(personEdit)->setText(platform::toQt(pelk::Short(Working()->PersonRec.Name.view())));
 }
 
 bool TBoxProjPersMgrForm::ValidateKey()

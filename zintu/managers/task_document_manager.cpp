@@ -4,11 +4,11 @@
 
 #include <QLabel>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 
@@ -85,9 +85,9 @@ void TBoxTaskDocMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskDocParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+    titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
-    taskTitleData_->setText(common::toQt(pelk::Short(Display()->Rec.TaskID.view()) + ": " +
+    taskTitleData_->setText(platform::toQt(pelk::Short(Display()->Rec.TaskID.view()) + ": " +
                                          pelk::Short(Display()->TaskRec.Description.view())));
     setText(docEdit, pelk::Short(Working()->Rec.DocID.view()));
     setInShow(false);
@@ -99,7 +99,7 @@ void TBoxTaskDocMgrForm::ReadControls() { Working()->Rec.DocID = text(docEdit); 
 void TBoxTaskDocMgrForm::ShowForeign(const char* edit)
 {
     operations::JoinTaskDocParents(operations_, Working(), edit == nullptr ? "" : "DocID", 2);
-    foreignLabel(docEdit)->setText(common::toQt(pelk::Short(Working()->DwgDocRec.Description.view())));
+    foreignLabel(docEdit)->setText(platform::toQt(pelk::Short(Working()->DwgDocRec.Description.view())));
 }
 
 bool TBoxTaskDocMgrForm::ValidateKey()

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
@@ -12,7 +12,7 @@
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/memo_lines.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::managers {
 
@@ -189,7 +189,7 @@ void TBoxTaskMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
+    titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
     const storage::TTaskRec& rec = Working()->Rec;
     setText(taskEdit, pelk::Short(rec.TaskID.view()));

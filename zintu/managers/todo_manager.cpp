@@ -5,13 +5,13 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "common/qt_text.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"
 #include "zintu/operations/generated/named_operations.h"
-#include "zintu/shell/launcher.h"
-#include "zintu/shell/list_grid.h"
+#include "zintu/shell/launcher/launcher.h"
+#include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::managers {
 
@@ -170,7 +170,7 @@ void TBoxToDoMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinTaskParents(operations_, Display(), "", 0);
-    titleData()->setText(common::toQt(pelk::Short(Display()->Rec.TaskStatID.view()) + ": " +
+    titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.TaskStatID.view()) + ": " +
                                       pelk::Short(Display()->TaskStatRec.Description.view())));
     const storage::TTaskRec& rec = Working()->Rec;
     setText(projEdit, pelk::Short(rec.ProjID.view()));
@@ -213,7 +213,7 @@ void TBoxToDoMgrForm::ShowForeign(const char* edit)
 {
     // The project is no parent key here: join it whatever the depth.
     operations::JoinTaskParents(operations_, Working(), edit == nullptr ? "" : "ProjID", 0);
-    foreignLabel(projEdit)->setText(common::toQt(pelk::Short(Working()->ProjRec.Description.view())));
+    foreignLabel(projEdit)->setText(platform::toQt(pelk::Short(Working()->ProjRec.Description.view())));
 }
 
 bool TBoxToDoMgrForm::ValidateKey()

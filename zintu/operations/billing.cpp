@@ -1,7 +1,7 @@
 #include "zintu/operations/billing.h"
 
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/templates.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 

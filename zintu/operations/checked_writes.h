@@ -6,7 +6,7 @@
 // just erased (and inherited by a parent made later under the same key).
 #include <optional>
 
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::operations {

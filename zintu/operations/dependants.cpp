@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "pelk/strings.h"
-#include "platform/dialog_seam.h"
-#include "platform/group_writes.h"
-#include "platform/sqlite_errors.h"
-#include "platform/table.h"
+#include "platform/dialog_seam/dialog_seam.h"
+#include "platform/table/group_writes.h"
+#include "platform/table/sqlite_errors.h"
+#include "platform/table/table.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/operations/checked_writes.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "pelk/text.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/operations/templates.h"

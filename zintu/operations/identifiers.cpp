@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/templates.h"

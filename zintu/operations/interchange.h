@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pelk/text.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/interchange_files.h"
 #include "zintu/operations/interchange_format.h"
 #include "zintu/operations/operations.h"

@@ -2,9 +2,9 @@
 #include <optional>
 #include <system_error>
 
-#include "common/message_boxes.h"
-#include "common/progress.h"
-#include "common/progress2.h"
+#include "common/core/message_boxes.h"
+#include "common/core/progress.h"
+#include "common/core/progress2.h"
 #include "pelk/strings.h"
 #include "zintu/operations/interchange.h"
 #include "zintu/operations/interchange_codec.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <thread>
 
-#include "common/message_boxes.h"
-#include "common/progress.h"
+#include "common/core/message_boxes.h"
+#include "common/core/progress.h"
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/interchange.h"
 #include "zintu/operations/interchange_codec.h"

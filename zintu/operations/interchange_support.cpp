@@ -1,6 +1,6 @@
 #include "zintu/operations/interchange_support.h"
 
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 
 namespace zintu::operations::interchange {
 

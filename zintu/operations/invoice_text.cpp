@@ -11,7 +11,7 @@
 #include "pelk/keyvalue_lines.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/storage/storage.h"

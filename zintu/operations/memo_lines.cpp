@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 #include "pelk/error.h"
 #include "pelk/strings.h"
 

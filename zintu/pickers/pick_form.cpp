@@ -11,9 +11,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "zintu/shell/help_window.h"
-#include "zintu/shell/program_settings.h"
-#include "zintu/shell/window_bounds.h"
+#include "zintu/shell/help/help_window.h"
+#include "zintu/shell/layouts/program_settings.h"
+#include "zintu/shell/window_bounds/window_bounds.h"
 
 namespace zintu::pickers {
 

@@ -28,20 +28,20 @@
 #include <QStackedWidget>
 #include <QTableView>
 
-#include "common/message_boxes.h"
-#include "common/qt_text.h"
+#include "common/core/message_boxes.h"
+#include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
-#include "platform/dialog_seam.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/operations/storage_access.h"
 #include "zintu/operations/templates.h"
 #include "zintu/pickers/pick_form.h"
 #include "zintu/pickers/pick_states.h"
-#include "zintu/shell/grid_rows.h"
-#include "zintu/shell/grid_state.h"
-#include "zintu/shell/list_grid.h"
-#include "zintu/shell/pelk_env.h"
+#include "zintu/shell/grids/grid_rows.h"
+#include "zintu/shell/layouts/grid_state.h"
+#include "zintu/shell/grids/list_grid.h"
+#include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::pickers {
 
@@ -348,7 +348,7 @@ public:
             const ContextKey<T>& key = definition_.contextKeys[i];
             const std::string text = pelk::Short(key.field.get(*form_.Context)) + ": " +
                                      pelk::Short(key.description(*form_.Context));
-            this->TitleData[i]->setText(common::toQt(text));
+            this->TitleData[i]->setText(platform::toQt(text));
         }
     }
 
@@ -370,7 +370,7 @@ public:
         guarded([this] { grid_->LoadPage(); });
         if (searchShown && !pelk::AllDotsOrSpaces(state_.LastKey.view())) {
             grid_->setTopRow(1);
-            this->SearchEdit->setText(common::toQt(std::string(state_.LastKey.view())));
+            this->SearchEdit->setText(platform::toQt(std::string(state_.LastKey.view())));
         }
         if (searchShown)
             this->SearchEdit->setFocus();
@@ -408,7 +408,7 @@ public:
                 page.grid_->LoadsOnScroll = !page.wholeGroup;
             }
         } clear{*this};
-        const std::string typed = pelk::Short(common::fromQt(this->SearchEdit->text()));
+        const std::string typed = pelk::Short(platform::fromQt(this->SearchEdit->text()));
         definition_.searchKey.set(*rows_.windowKey(), typed);
         copyContextKeys(*rows_.windowKey());
         const std::int32_t n = rows_.locateRow();
@@ -533,8 +533,8 @@ private:
             const std::int32_t r = std::min<std::int32_t>(Row(), n);
             const std::int32_t k = std::max<std::int32_t>(1, RingOf<T>::count(page_.form_.Selection.get()));
             return QString("Rec %1 of %2 with %3 selected")
-                .arg(common::toQt(pelk::commasText(r, 8, 0)), common::toQt(pelk::commasText(n, 8, 0)),
-                     common::toQt(pelk::commasText(k, 8, 0)));
+                .arg(platform::toQt(pelk::commasText(r, 8, 0)), platform::toQt(pelk::commasText(n, 8, 0)),
+                     platform::toQt(pelk::commasText(k, 8, 0)));
         }
 
     private:

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "zintu/shell/grid_state.h"
+#include "zintu/shell/layouts/grid_state.h"
 
 namespace zintu::pickers {
 

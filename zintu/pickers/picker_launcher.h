@@ -3,7 +3,7 @@
 // picker, and each picker's Add reaches its manager through whatever
 // launcher the run has installed (this one, or one that adds the managers).
 #include "zintu/pickers/pick_frame.h"
-#include "zintu/shell/launcher.h"
+#include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::pickers {
 

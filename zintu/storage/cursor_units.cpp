@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/message_boxes.h"
-#include "common/progress2.h"
-#include "platform/table.h"
+#include "common/core/message_boxes.h"
+#include "common/core/progress2.h"
+#include "platform/table/table.h"
 #include "zintu/storage/row_access.h"
 
 namespace zintu::storage {

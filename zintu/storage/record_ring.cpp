@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/message_boxes.h"
+#include "common/core/message_boxes.h"
 
 namespace zintu::storage {
 

@@ -12,7 +12,7 @@
 
 #include "pelk/strings.h"
 #include "pelk/text.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "schema/catalogue.h"
 #include "zintu/storage/records.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "common/configuration.h"
-#include "common/message_boxes.h"
+#include "common/core/configuration.h"
+#include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 
 namespace zintu::storage {

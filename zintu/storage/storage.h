@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "pelk/text.h"
-#include "platform/table.h"
+#include "platform/table/table.h"
 #include "schema/tables.h"
 #include "zintu/storage/record_ring.h"
 

@@ -2,7 +2,7 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
-#include "common/images_form.h"
+#include "common/gui/images_form.h"
 
 namespace zintu::common {
 namespace {

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/pick_dir_form.h"
-#include "platform/dialog_seam.h"
+#include "common/gui/pick_dir_form.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
 

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/message_boxes.h"
-#include "common/qt_dialogs.h"
-#include "common/qt_text.h"
+#include "common/core/message_boxes.h"
+#include "common/gui/qt_dialogs.h"
+#include "platform/qt_text/qt_text.h"
 #include "qt_application.h"
 #include "support/screenshot.h"
 
@@ -345,9 +345,9 @@ TEST(QtText, Windows1252CrossesTheEdgeBothWays)
 {
     std::string everyByte;
     for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
-    EXPECT_EQ(everyByte, fromQt(toQt(everyByte)));
-    EXPECT_EQ(QString::fromUtf8("\xE2\x82\xAC 5 caf\xC3\xA9"), toQt("\x80 5 caf\xE9"));
-    EXPECT_EQ("Gr\xFC\xDF \x93x\x94 ?", fromQt(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F \xE2\x80\x9Cx\xE2\x80\x9D \xE4\xB8\xAD")));
+    EXPECT_EQ(everyByte, zintu::platform::fromQt(zintu::platform::toQt(everyByte)));
+    EXPECT_EQ(QString::fromUtf8("\xE2\x82\xAC 5 caf\xC3\xA9"), zintu::platform::toQt("\x80 5 caf\xE9"));
+    EXPECT_EQ("Gr\xFC\xDF \x93x\x94 ?", zintu::platform::fromQt(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F \xE2\x80\x9Cx\xE2\x80\x9D \xE4\xB8\xAD")));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "common/message_boxes.h"
-#include "platform/dialog_seam.h"
+#include "common/core/message_boxes.h"
+#include "platform/dialog_seam/dialog_seam.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
 

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <QPushButton>
 
-#include "common/pick_dir_form.h"
-#include "dravel/about_form.h"
+#include "common/gui/pick_dir_form.h"
+#include "dravel/window/about_form.h"
 #include "window_fixture.h"
 
 namespace zintu::dravel {

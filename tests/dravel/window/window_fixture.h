@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "common/configuration.h"
-#include "dravel/main_form.h"
-#include "dravel/password.h"
-#include "dravel/password_form.h"
-#include "dravel/table_grid.h"
-#include "platform/table.h"
+#include "common/core/configuration.h"
+#include "dravel/window/main_form.h"
+#include "dravel/operations/password.h"
+#include "dravel/window/password_form.h"
+#include "dravel/window/table_grid.h"
+#include "platform/table/table.h"
 #include "qt_application.h"
 #include "scripted_dialogs.h"
 #include "support/screenshot.h"

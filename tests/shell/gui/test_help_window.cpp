@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qt_application.h"
-#include "zintu/shell/help_window.h"
+#include "zintu/shell/help/help_window.h"
 
 namespace zintu::shell {
 namespace {

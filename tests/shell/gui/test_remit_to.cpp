@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temporary_settings.h"
-#include "zintu/shell/remit_to.h"
+#include "zintu/shell/print_texts/remit_to.h"
 
 namespace zintu::shell {
 namespace {

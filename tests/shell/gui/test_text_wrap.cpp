@@ -8,7 +8,7 @@
 
 #include "support/qt_application.h"
 #include "zintu/operations/memo_lines.h"
-#include "zintu/shell/text_wrap.h"
+#include "zintu/shell/print_texts/text_wrap.h"
 
 namespace zintu::shell {
 namespace {

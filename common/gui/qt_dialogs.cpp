@@ -1,0 +1,280 @@
+#include "common/gui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/gui/progress_forms.h"
+#include "platform/qt_text/qt_text.h"
+#include "common/gui/qt_windows.h"
+
+namespace zintu::common {
+
+using platform::BoxKind;
+
+// While a progress dialog shows, input reaches only the progress dialogs and
+// the box a Cancel asks: the operation pumps messages between rows, and a
+// command started meanwhile, or the main window closed, would run over the
+// operation's half-done work.
+class QtDialogSeam::InputGuard final : public QObject {
+public:
+    explicit InputGuard(const std::map<int, std::unique_ptr<ProgressForm>>& dialogs)
+        : dialogs_(dialogs), modalAtStart_(QApplication::activeModalWidget())
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!isInput(event->type()) || allowed(receiver)) return false;
+        if (event->type() == QEvent::Close) event->ignore();
+        return true;
+    }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool allowed(QObject* receiver) const
+    {
+        // Window-level events reach the widgets next and are judged there;
+        // shortcuts of actions and other objects are not for the dialogs.
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget) return receiver->isWindowType();
+        const QWidget* window = widget->window();
+        for (const auto& entry : dialogs_)
+            if (entry.second.get() == window) return true;
+        // A box opened since, such as the Cancel question, is answered as usual.
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && window == modal && modal != modalAtStart_;
+    }
+
+    const std::map<int, std::unique_ptr<ProgressForm>>& dialogs_;
+    // The dialog the operation was started from, if any: it waits too.
+    QPointer<QWidget> modalAtStart_;
+};
+
+QtDialogSeam::QtDialogSeam() = default;
+
+QtDialogSeam::~QtDialogSeam()
+{
+    guard_.reset();
+    setBusyCursor(false);
+}
+
+namespace {
+
+// A plain-text box with its top-left corner at x, y; "\r\n" in the text
+// is a line break.
+void prepareBox(QMessageBox& box, int x, int y, std::string_view text)
+{
+    QString shown = platform::toQt(text);
+    shown.replace("\r\n", "\n");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
+    // An explicit move keeps Qt from centring the box over its parent.
+    box.move(x, y);
+}
+
+// The question box: "&Yes" (the default) and "&No" (also Escape and
+// closing); with an action role "&All" follows No, in the order Yes, No, All.
+struct QuestionButtons {
+    QPushButton* yes;
+    QPushButton* all;
+};
+
+QuestionButtons addQuestionButtons(QMessageBox& box, bool withAll)
+{
+    box.setWindowTitle("Confirm");
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    QPushButton* all = withAll ? box.addButton("&All", QMessageBox::ActionRole) : nullptr;
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    return {yes, all};
+}
+
+// The screen a box at `corner` belongs on: null when the corner, and room
+// to take hold of the title beside it, lie on a screen already.
+QScreen* screenToMoveOnto(const QPoint& corner)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return nullptr;
+    const QPoint grip = corner + QPoint(40, 20);
+    QScreen* nearest = screens.front();
+    int nearestDistance = -1;
+    for (QScreen* screen : screens) {
+        const QRect area = screen->geometry();
+        if (area.contains(corner) && area.contains(grip)) return nullptr;
+        const int dx = std::max({area.left() - corner.x(), 0, corner.x() - area.right()});
+        const int dy = std::max({area.top() - corner.y(), 0, corner.y() - area.bottom()});
+        if (nearestDistance < 0 || dx + dy < nearestDistance) {
+            nearest = screen;
+            nearestDistance = dx + dy;
+        }
+    }
+    return nearest;
+}
+
+void moveInside(QWidget& box, const QRect& area, const QSize& size)
+{
+    const QPoint corner = box.pos();
+    const int x = std::max(area.left(), std::min(corner.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - size.height()));
+    box.move(x, y);
+}
+
+// A box whose corner lies off every screen would be a modal window no one
+// can see or answer: it is moved onto the nearest screen, whole, once its
+// size is known. A corner on a screen stays exactly as given.
+void keepOnScreen(QMessageBox& box)
+{
+    QScreen* screen = screenToMoveOnto(box.pos());
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    moveInside(box, area, box.sizeHint());
+    QTimer::singleShot(0, &box, [&box, area] { moveInside(box, area, box.frameGeometry().size()); });
+}
+
+// While a box is open the cursor is the arrow, whatever was in force.
+void execBox(QMessageBox& box)
+{
+    keepOnScreen(box);
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+bool QtDialogSeam::showBox(BoxKind kind, int x, int y, std::string_view text)
+{
+    QMessageBox box;
+    prepareBox(box, x, y, text);
+    QPushButton* yes = nullptr;
+    switch (kind) {
+    case BoxKind::Info:
+        box.setWindowTitle("Information");
+        box.setIcon(QMessageBox::Information);
+        box.setEscapeButton(box.addButton("OK", QMessageBox::AcceptRole));
+        break;
+    case BoxKind::Error:
+        box.setWindowTitle("Error");
+        box.setIcon(QMessageBox::Critical);
+        box.setEscapeButton(box.addButton("OK", QMessageBox::AcceptRole));
+        break;
+    case BoxKind::Confirm: yes = addQuestionButtons(box, false).yes; break;
+    }
+    execBox(box);
+    return yes != nullptr && box.clickedButton() == yes;
+}
+
+platform::YesNoAll QtDialogSeam::askYesNoAll(int x, int y, std::string_view text)
+{
+    QMessageBox box;
+    prepareBox(box, x, y, text);
+    const QuestionButtons buttons = addQuestionButtons(box, true);
+    execBox(box);
+    if (box.clickedButton() == buttons.yes) return platform::YesNoAll::Yes;
+    if (box.clickedButton() == buttons.all) return platform::YesNoAll::All;
+    return platform::YesNoAll::No;
+}
+
+ProgressForm& QtDialogSeam::progress(int dialog)
+{
+    auto& slot = progress_[dialog];
+    if (!slot) slot = ProgressForm::make(dialog);
+    return *slot;
+}
+
+QDialog* QtDialogSeam::progressDialog(int dialog)
+{
+    const auto found = progress_.find(dialog);
+    return found == progress_.end() ? nullptr : found->second.get();
+}
+
+void QtDialogSeam::progressShow(int dialog, std::string_view caption, int position, int maximum)
+{
+    ProgressForm& window = progress(dialog);
+    window.setWindowTitle(platform::toQt(caption));
+    window.gauge->setRange(0, maximum > 0 ? maximum : 0);
+    window.gauge->setValue(position);
+    window.cancelPressed = false;
+    if (!guard_) {
+        guard_ = std::make_unique<InputGuard>(progress_);
+        QCoreApplication::instance()->installEventFilter(guard_.get());
+    }
+    // Under a modal dialog (a long scroll in a pick dialog) the Cancel stays
+    // within reach.
+    keepReachableUnderModal(window);
+    window.show();
+    window.raise();
+    QCoreApplication::processEvents();
+}
+
+bool QtDialogSeam::progressPoll(int dialog, int position)
+{
+    ProgressForm& window = progress(dialog);
+    window.gauge->setValue(position);
+    QCoreApplication::processEvents();
+    const bool pressed = window.cancelPressed;
+    window.cancelPressed = false;
+    return pressed;
+}
+
+void QtDialogSeam::progressHide(int dialog)
+{
+    if (QDialog* window = progressDialog(dialog)) window->hide();
+    for (const auto& entry : progress_)
+        if (entry.second->isVisible()) return;
+    guard_.reset();
+}
+
+platform::ScreenPoint QtDialogSeam::progressTopLeft(int dialog)
+{
+    const QPoint corner = progress(dialog).frameGeometry().topLeft();
+    return {corner.x(), corner.y()};
+}
+
+void QtDialogSeam::setBusyCursor(bool busy)
+{
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+int QtDialogSeam::runModal(QDialog& dialog) { return dialog.exec(); }
+
+}  // namespace zintu::common

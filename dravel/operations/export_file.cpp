@@ -1,0 +1,160 @@
+#include "dravel/operations/export_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "common/core/message_boxes.h"
+#include "dravel/operations/export_lines.h"
+#include "dravel/operations/float_text.h"
+#include "dravel/operations/operations.h"
+#include "dravel/operations/table_columns.h"
+
+namespace zintu::dravel {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Database;
+
+constexpr std::size_t boxTextWidth = 255;
+constexpr std::size_t exportValueWidth = 255;
+
+using platform::StoredKind;
+
+bool syncToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string finalPath)
+    : finalPath_(std::move(finalPath)), tempPath_(finalPath_ + "." + std::to_string(::getpid()) + ".tmp")
+{
+    out_.open(tempPath_, std::ios::binary | std::ios::trunc);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (replaced_) return;
+    out_.close();
+    std::error_code ignored;
+    fs::remove(tempPath_, ignored);
+}
+
+void ReplacingFile::replace()
+{
+    out_.flush();
+    const bool written = static_cast<bool>(out_);
+    out_.close();
+    if (!written || out_.fail()) throw OperationError("Cannot write the export file " + finalPath_);
+    // On disk before it takes the old file's name, so a crash never leaves a
+    // short file under that name.
+    if (!syncToDisk(tempPath_)) throw OperationError("Cannot write the export file " + finalPath_ + " to disk");
+    std::error_code error;
+    fs::rename(tempPath_, finalPath_, error);
+    if (error) throw OperationError("Cannot replace the export file " + finalPath_ + ": " + error.message());
+    replaced_ = true;
+    syncToDisk(fs::path(finalPath_).parent_path().string());
+}
+
+void removeLeftOverExportFiles(const std::string& finalPath)
+{
+    const fs::path path(finalPath);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        if (!entry.is_regular_file(error)) continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process of this machine that is still running may be writing it.
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code ignored;
+        fs::remove(entry.path(), ignored);
+    }
+}
+
+std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory)
+{
+    const std::string path = dataDirectory + std::string(unit.name()) + ".exp";
+    removeLeftOverExportFiles(path);
+    auto file = std::make_unique<ReplacingFile>(path);
+    if (file->isOpen()) return file;
+    common::ErrorBoxAt(100, 100, cut("Unable to create export file " + path, boxTextWidth));
+    return nullptr;
+}
+
+void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
+{
+    const std::string name(unit.name());
+    const std::string path = database.directory() + name + ".exp";
+    const std::vector<Column> columns = columnsOf(database, *unit.table);
+    const std::vector<std::size_t> key = primaryKeyColumns(database, *unit.table, columns);
+
+    std::ofstream& out = file.stream();
+    const std::string tag = "\"" + name + "\",";
+    out << tag;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].kind != StoredKind::Other)
+            out << '"' << columns[i].name << '"';
+        else
+            common::ErrorBoxAt(100, 100,
+                               cut("Table " + name + " field " + columns[i].name +
+                                       " is of a type that cannot be exported.",
+                                   boxTextWidth));
+        if (i + 1 < columns.size()) out << ',';
+    }
+    out << "\r\n";
+
+    std::vector<std::string> order;
+    for (std::size_t k : key) order.push_back(columns[k].name);
+    platform::StoredRowReader rows(database, name, order);
+    std::string line;
+    std::string number;
+    while (rows.next()) {
+        line = tag;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int n = static_cast<int>(i);
+            if (columns[i].kind != StoredKind::Other) {
+                std::string_view value;
+                const platform::StoredValue::Kind stored = rows.kind(n);
+                // A text in a number column is written as it is, so the
+                // import refuses it rather than turning it into 0.
+                if (stored == platform::StoredValue::Kind::Number && columns[i].kind == StoredKind::Number) {
+                    number = GeneralFloatText(rows.number(n));
+                    value = number;
+                } else if (stored != platform::StoredValue::Kind::Null) {
+                    value = rows.text(n);
+                }
+                line += '"';
+                line += ScrubForExportText(value.substr(0, std::min(value.size(), exportValueWidth)));
+                line += '"';
+            }
+            if (i + 1 < columns.size()) line += ',';
+        }
+        line += "\r\n";
+        out << line;
+        if (!out) throw OperationError("Cannot write the export file " + path);
+    }
+    file.replace();
+}
+
+}  // namespace zintu::dravel

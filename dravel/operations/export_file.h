@@ -1,0 +1,49 @@
+#pragma once
+// Writing a table's export file: created beside its final name and put in
+// its place only when every row is written, so a failed export never
+// destroys the last good copy.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "dravel/operations/table_units.h"
+#include "platform/table/table.h"
+
+namespace zintu::dravel {
+
+// A file written beside its final name and moved over it only when whole,
+// so the last good file survives every failure before that. The temporary
+// file goes with the object unless it was put in place.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string finalPath);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool isOpen() const { return out_.is_open(); }
+    std::ofstream& stream() { return out_; }
+    // Raises OperationError when the file could not be written whole or moved.
+    void replace();
+
+private:
+    std::string finalPath_;
+    std::string tempPath_;
+    std::ofstream out_;
+    bool replaced_ = false;
+};
+
+// Removes "<file>.<pid>.tmp" files that an export killed before its end left
+// beside the file, unless a running process of this machine has that id.
+void removeLeftOverExportFiles(const std::string& finalPath);
+
+// Creates the export file of the table in the data directory; nullptr, after
+// the "Unable to create export file" box, when it cannot be created.
+std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory);
+
+// Writes the header and every row in primary-key order, then replaces the
+// previous export file. Errors of the database or of the file are raised;
+// the previous file then stays.
+void writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database);
+
+}  // namespace zintu::dravel

@@ -1,0 +1,254 @@
+#include "dravel/operations/operations.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "common/core/message_boxes.h"
+#include "dravel/operations/export_file.h"
+#include "dravel/operations/export_lines.h"
+#include "dravel/operations/float_text.h"
+#include "dravel/operations/import_file.h"
+#include "dravel/operations/table_units.h"
+#include "platform/table/bulk_writes.h"
+#include "platform/table/data_directory.h"
+#include "platform/table/statement_watch.h"
+#include "platform/table/table.h"
+
+namespace zintu::dravel {
+
+OperationError::~OperationError() = default;
+OperationAborted::~OperationAborted() = default;
+WorkMonitor::~WorkMonitor() = default;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Database;
+
+constexpr std::size_t boxTextWidth = 255;
+
+const TableUnit& unitFor(int tableNumber)
+{
+    const TableUnit* unit = unitByNumber(tableNumber);
+    if (!unit) throw OperationError("There is no table number " + std::to_string(tableNumber));
+    return *unit;
+}
+
+bool databaseFileExists(const std::string& dataDirectory)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::path(dataDirectory + std::string(Database::fileName)), error);
+}
+
+// "hh:mm AM mm/dd/yyyy" in local time.
+std::string lastUsedText(std::chrono::system_clock::time_point when)
+{
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d %s %02d/%02d/%04d", hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM",
+                  local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    return text;
+}
+
+// A whole table changes in one transaction: with the default page cache the
+// changed pages spill to the file long before the commit, which writes most
+// of them twice. A larger cache for this connection keeps them until then.
+void keepChangesInMemory(Database& database) { database.execute("PRAGMA cache_size = -65536"); }
+
+std::string linesText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+std::string rowsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+std::string leftAsItWas(const TableUnit& unit) { return "Table " + std::string(unit.name()) + " was left as it was."; }
+
+// The value each field of the description takes in a restructure when the
+// stored table lacks it: its import default.
+std::vector<platform::StoredValue> addedFieldValues(const TableUnit& unit)
+{
+    std::vector<platform::StoredValue> values;
+    for (std::size_t f = 0; f < unit.table->fields.size(); ++f) {
+        const std::string text = unit.importDefault(static_cast<int>(f));
+        if (unit.table->fields[f].kind == schema::FieldKind::Float)
+            values.push_back(platform::StoredValue::ofNumber(ReadFloatText(text).value_or(0)));
+        else
+            values.push_back(platform::StoredValue::ofText(text));
+    }
+    return values;
+}
+
+}  // namespace
+
+TableOperations::TableOperations(std::string_view dataDirectory) { setDataDirectory(dataDirectory); }
+
+void TableOperations::setDataDirectory(std::string_view dataDirectory)
+{
+    dataDirectory_ = platform::resolveDataDirectory(dataDirectory);
+}
+
+template <class Work>
+void TableOperations::watched(Database& database, const std::string& leftAsItWas, Work&& work)
+{
+    std::optional<platform::StatementWatch> watch;
+    if (monitor_)
+        watch.emplace(database, [this] { return monitor_->keepGoing(); }, [this] { return monitor_->keepWaiting(); });
+    try {
+        work();
+    } catch (const std::exception&) {
+        // The statement the person stopped failed, and the transaction
+        // around it has rolled back on the way here.
+        if (watch && watch->stopped()) throw OperationAborted(leftAsItWas);
+        throw;
+    }
+}
+
+std::string TableOperations::exportFilePath(int tableNumber) const
+{
+    return dataDirectory_ + std::string(unitFor(tableNumber).name()) + ".exp";
+}
+
+void TableOperations::DeleteIndexFiles(int tableNumber)
+{
+    const TableUnit& unit = unitFor(tableNumber);
+    if (!databaseFileExists(dataDirectory_)) return;
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    database.dropIndexes(unit.table->id);
+}
+
+void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
+{
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    Database database(dataDirectory_, Database::OpenMode::Create);
+    // The table's presence now, not at the last status check: a stale check
+    // must never erase rows without the question.
+    if (database.tablePresent(unit.table->id) && ask && !YesToAll) {
+        const std::string question = "Table " + std::string(unit.name()) + " (" + std::string(unit.table->description) +
+                                     ") already exists!  Recreate it and erase existing data in this table?";
+        if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return;
+    }
+    watched(database, leftAsItWas(unit), [&] { database.createTable(unit.table->id); });
+    RebuildIndexes(entry);
+}
+
+void TableOperations::CheckTableStatus(TTableNode& entry)
+{
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    entry.indexPresent = false;
+    entry.recordCount = -1;
+    entry.lastUsed.clear();
+    entry.tablePresent = false;
+    if (!databaseFileExists(dataDirectory_)) return;
+
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    platform::TableState state;
+    // Only read: a stop here has nothing to leave as it was.
+    watched(database, {}, [&] { state = database.tableState(unit.table->id); });
+    if (!state.present) return;
+    entry.tablePresent = true;
+    if (state.lastWrite) {
+        entry.lastUsed = lastUsedText(*state.lastWrite);
+    } else {
+        std::error_code error;
+        const auto written = fs::last_write_time(fs::path(database.path()), error);
+        if (!error)
+            entry.lastUsed = lastUsedText(std::chrono::file_clock::to_sys(written));
+    }
+    entry.indexPresent = state.indexPresent;
+    if (!state.indexPresent) return;
+    entry.recordCount = static_cast<std::int32_t>(std::min<std::int64_t>(state.rowCount, INT32_MAX));
+}
+
+void TableOperations::RebuildIndexes(TTableNode& entry)
+{
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    watched(database, leftAsItWas(unit), [&] {
+        // A failure or an abort leaves the indexes as they were.
+        platform::Transaction transaction(database);
+        database.dropIndexes(unit.table->id);
+        database.addIndexes(unit.table->id);
+        transaction.commit();
+    });
+}
+
+void TableOperations::ExportTable(TTableNode& entry)
+{
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    const auto file = createExportFile(unit, dataDirectory_);
+    if (!file) return;
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    watched(database, "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.",
+            [&] { writeExport(*file, unit, database); });
+}
+
+void TableOperations::ImportTable(TTableNode& entry, bool)
+{
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    lastImport_ = ImportCounts{};
+    const std::string path = exportFilePath(entry.tableNumber);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        common::ErrorBoxAt(100, 100, cut("Import file " + path + " not found.", boxTextWidth));
+        return;
+    }
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    keepChangesInMemory(database);
+    watched(database, leftAsItWas(unit), [&] { lastImport_ = importRows(unit, database, in); });
+    if (lastImport_.noLineEnds) {
+        common::ErrorBoxAt(100, 100,
+                           cut("Import file " + path + " has no line ends (CR LF).|No line was imported.",
+                               boxTextWidth));
+    } else if (!lastImport_.headerFound) {
+        common::ErrorBoxAt(100, 100,
+                           cut("Import file " + path + " has no header line of table " + std::string(unit.name()) +
+                                   ".|No line was imported.",
+                               boxTextWidth));
+    } else if (lastImport_.linesLeftOut > 0) {
+        common::ErrorBoxAt(100, 100,
+                           cut(linesText(lastImport_.linesLeftOut) + " of " + path + " could not be imported.",
+                               boxTextWidth));
+    }
+}
+
+void TableOperations::RestructureTable(TTableNode& entry)
+{
+    if (!entry.tablePresent || !entry.indexPresent) return;
+    const TableUnit& unit = unitFor(entry.tableNumber);
+    // Without a complete copy of the rows the table is not touched.
+    const auto file = createExportFile(unit, dataDirectory_);
+    if (!file) return;
+
+    Database database(dataDirectory_, Database::OpenMode::Existing);
+    keepChangesInMemory(database);
+    platform::RestructureOutcome outcome;
+    watched(database, leftAsItWas(unit), [&] {
+        // One write transaction from the export to the last index: no other
+        // user writes a row in between, and a failure anywhere leaves the
+        // table as it was. The rows move table to table; the export file is
+        // the copy kept beside.
+        platform::Transaction transaction(database);
+        writeExport(*file, unit, database);
+        outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit));
+        if (outcome.changedRows == 0) transaction.commit();
+    });
+    if (outcome.changedRows == 0) return;
+    // Shown once the transaction is rolled back, so no lock is held while the
+    // box waits.
+    common::ErrorBoxAt(100, 100,
+                       cut("Table " + std::string(unit.name()) + " was not restructured: " +
+                               std::to_string(outcome.changedRows) + " of its " + rowsText(outcome.rows) +
+                               " would change.|The table was left as it was.",
+                           boxTextWidth));
+}
+
+std::string_view tableNameOf(int tableNumber) { return unitFor(tableNumber).name(); }
+
+std::string_view tableDescriptionOf(int tableNumber) { return unitFor(tableNumber).table->description; }
+
+}  // namespace zintu::dravel

@@ -1,0 +1,446 @@
+#include "platform/table/database_impl.h"
+
+#include "platform/table/data_directory.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+namespace zintu::platform {
+
+DbError::~DbError() = default;
+
+namespace {
+
+std::string quotedName(std::string_view name)
+{
+    std::string s;
+    s.reserve(name.size() + 2);
+    s += '"';
+    for (char c : name) {
+        s += c;
+        if (c == '"') s += '"';
+    }
+    s += '"';
+    return s;
+}
+
+std::string stringLiteral(std::string_view name)
+{
+    std::string s;
+    s += '\'';
+    s += name;
+    s += '\'';
+    return s;
+}
+
+constexpr double unixEpochJulianDay = 2440587.5;
+
+}  // namespace
+
+std::string sqlName(std::string_view name) { return quotedName(name); }
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, std::string_view context)
+{
+    const int primary = rc & 0xff;
+    std::string message(context);
+    message += ": ";
+    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string_view text = db ? std::string_view(sqlite3_errmsg(db)) : std::string_view();
+    DbErrorKind kind = DbErrorKind::Other;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        kind = (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) ? DbErrorKind::DuplicateKey
+                                                                                     : DbErrorKind::Other;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        kind = DbErrorKind::Busy;
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+        kind = DbErrorKind::Io;
+        break;
+    case SQLITE_ERROR:
+        if (text.find("no such table") != std::string_view::npos)
+            kind = DbErrorKind::MissingTable;
+        else if (text.find("no such index") != std::string_view::npos)
+            kind = DbErrorKind::MissingIndex;
+        else if (text.find("no such column") != std::string_view::npos ||
+                 text.find("has no column") != std::string_view::npos)
+            kind = DbErrorKind::SchemaMismatch;
+        break;
+    default:
+        break;
+    }
+    throw DbError(kind, message);
+}
+
+Database::Impl::~Impl()
+{
+    for (auto& entry : statements) sqlite3_finalize(entry.second);
+    if (db) sqlite3_close_v2(db);
+}
+
+sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
+{
+    auto found = statements.find(sql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot prepare the statement");
+    statements.emplace(sql, stmt);
+    return stmt;
+}
+
+void Database::Impl::exec(std::string_view sql)
+{
+    const std::string text(sql);
+    ++writeCount;
+    const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot run the statement");
+}
+
+std::int64_t Database::Impl::queryInteger(const std::string& sql, std::string_view bindText, std::int64_t missing)
+{
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementReset reset(stmt);
+    if (sqlite3_bind_parameter_count(stmt) > 0)
+        sqlite3_bind_text(stmt, 1, bindText.data(), static_cast<int>(bindText.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) return missing;
+        return sqlite3_column_int64(stmt, 0);
+    }
+    if (rc == SQLITE_DONE) return missing;
+    raiseSqlite(db, rc, "Cannot read the database");
+}
+
+bool Database::Impl::schemaObjectExists(std::string_view type, std::string_view name)
+{
+    sqlite3_stmt* stmt = prepare("SELECT 1 FROM sqlite_schema WHERE type = ?1 AND name = ?2");
+    StatementReset reset(stmt);
+    sqlite3_bind_text(stmt, 1, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    raiseSqlite(db, rc, "Cannot read the database schema");
+}
+
+std::vector<StoredColumn> Database::Impl::storedColumns(std::string_view table)
+{
+    sqlite3_stmt* stmt = prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    StatementReset reset(stmt);
+    sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    std::vector<StoredColumn> columns;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        columns.push_back({name ? name : "", type ? type : ""});
+    }
+    if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the columns of " + std::string(table));
+    return columns;
+}
+
+void Database::Impl::checkTable(const schema::TableDef& table)
+{
+    if (!schemaObjectExists("table", table.name))
+        throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + path);
+    const std::vector<StoredColumn> columns = storedColumns(table.name);
+    bool same = columns.size() == table.fields.size();
+    for (std::size_t i = 0; same && i < columns.size(); ++i) {
+        const schema::FieldDef& field = table.fields[i];
+        const std::string_view wanted = field.kind == schema::FieldKind::Text ? "TEXT" : "REAL";
+        same = field.name == columns[i].name && wanted == columns[i].type;
+    }
+    if (!same)
+        throw DbError(DbErrorKind::SchemaMismatch,
+                      "The columns of table " + std::string(table.name) + " differ from its definition");
+}
+
+void Database::Impl::ensureWriteTimes()
+{
+    exec("CREATE TABLE IF NOT EXISTS zintu_write_times (tableName TEXT PRIMARY KEY, lastWrite REAL)");
+}
+
+Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::make_unique<Impl>())
+{
+    namespace fs = std::filesystem;
+    const std::string dir = resolveDataDirectory(dataDirectory);
+    impl_->directory = dir;
+    impl_->path = dir + std::string(fileName);
+
+    // A path that begins with "/" is never taken as a URI.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(impl_->path.c_str(), &impl_->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = "Cannot open the database " + impl_->path;
+        if (mode == OpenMode::Existing && (rc & 0xff) == SQLITE_CANTOPEN && !fs::exists(impl_->path))
+            throw DbError(DbErrorKind::MissingFile, message + ": the file does not exist");
+        raiseSqlite(impl_->db, rc, message);
+    }
+    sqlite3_extended_result_codes(impl_->db, 1);
+    setBusyTimeout(defaultBusyTimeoutMs);
+    // The write-time triggers give every write a statement journal; kept in
+    // memory it costs no file writes.
+    impl_->exec("PRAGMA temp_store = MEMORY");
+    // Room for the upper levels of every index of a large table, and for a
+    // multi-row write without spilling to the file before its commit.
+    impl_->exec("PRAGMA cache_size = -16384");
+    // Reading the schema tells a file that is not a database at once.
+    impl_->queryInteger("SELECT count(*) FROM sqlite_schema");
+    if (mode == OpenMode::Create) {
+        // A data directory may sit on a network share: no write-ahead log.
+        impl_->exec("PRAGMA journal_mode = DELETE");
+        impl_->ensureWriteTimes();
+    }
+}
+
+Database::~Database() = default;
+
+const std::string& Database::directory() const { return impl_->directory; }
+const std::string& Database::path() const { return impl_->path; }
+namespace {
+
+int retryWhileBusy(void* timeoutMs, int tries)
+{
+    if (static_cast<std::int64_t>(tries) * Database::busyRetryMs >= *static_cast<const int*>(timeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Database::busyRetryMs));
+    return 1;
+}
+
+}  // namespace
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    impl_->busyTimeoutMs = milliseconds;
+    sqlite3_busy_handler(impl_->db, &retryWhileBusy, &impl_->busyTimeoutMs);
+}
+void Database::execute(std::string_view sql) { impl_->exec(sql); }
+sqlite3* Database::connection() { return impl_->db; }
+Database::Impl& Database::impl() { return *impl_; }
+
+namespace {
+
+std::string createIndexSql(const schema::TableDef& table, const schema::IndexDef& index)
+{
+    // The SQL index holds the view's whole order, so every view is read in
+    // index order without a sort, and ties are impossible.
+    std::string sql = index.primary ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
+    sql += quotedName(index.sqlName);
+    sql += " ON ";
+    sql += quotedName(table.name);
+    sql += " (";
+    for (int i = 0; i < index.orderCount; ++i) {
+        if (i) sql += ", ";
+        sql += quotedName(table.fields[static_cast<std::size_t>(index.order[i])].name);
+    }
+    sql += ')';
+    return sql;
+}
+
+}  // namespace
+
+void Database::Impl::createColumns(const schema::TableDef& table, std::string_view name)
+{
+    std::string sql = "CREATE TABLE " + quotedName(name) + " (";
+    bool first = true;
+    for (const schema::FieldDef& field : table.fields) {
+        if (!first) sql += ", ";
+        first = false;
+        sql += quotedName(field.name);
+        sql += field.kind == schema::FieldKind::Text ? " TEXT COLLATE RTRIM" : " REAL";
+    }
+    sql += ')';
+    exec(sql);
+}
+
+namespace {
+
+constexpr std::string_view writeEvents[] = {"INSERT", "UPDATE", "DELETE"};
+
+std::string triggerName(const schema::TableDef& table, std::string_view event)
+{
+    return quotedName(std::string(table.name) + ".written." + std::string(event));
+}
+
+}  // namespace
+
+void Database::Impl::createWriteTriggers(const schema::TableDef& table)
+{
+    // Every writer, whichever program, stamps the table's last write.
+    const std::string stamp = "UPDATE zintu_write_times SET lastWrite = julianday('now') WHERE tableName = " +
+                              stringLiteral(table.name) + "; END";
+    for (std::string_view event : writeEvents)
+        exec("CREATE TRIGGER IF NOT EXISTS " + triggerName(table, event) + " AFTER " + std::string(event) + " ON " +
+             quotedName(table.name) + " BEGIN " + stamp);
+}
+
+void Database::Impl::dropWriteTriggers(const schema::TableDef& table)
+{
+    for (std::string_view event : writeEvents) exec("DROP TRIGGER IF EXISTS " + triggerName(table, event));
+}
+
+void Database::Impl::stampWrite(const schema::TableDef& table)
+{
+    ensureWriteTimes();
+    exec("INSERT OR REPLACE INTO zintu_write_times (tableName, lastWrite) VALUES (" + stringLiteral(table.name) +
+         ", julianday('now'))");
+}
+
+void Database::Impl::createIndexes(const schema::TableDef& table)
+{
+    for (const schema::IndexDef& index : table.indexes()) {
+        try {
+            exec(createIndexSql(table, index));
+        } catch (const DbError& error) {
+            if (error.kind() == DbErrorKind::DuplicateKey)
+                throw DbError(DbErrorKind::DuplicateKey, "Key violation in table " + std::string(table.name) +
+                                                             " while adding index " + std::string(index.name));
+            throw;
+        }
+    }
+}
+
+void Database::createTable(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    Transaction transaction(*this);
+    impl_->ensureWriteTimes();
+    impl_->exec("DROP TABLE IF EXISTS " + quotedName(table.name));
+    impl_->createColumns(table, table.name);
+    impl_->createWriteTriggers(table);
+    impl_->stampWrite(table);
+    impl_->createIndexes(table);
+    transaction.commit();
+}
+
+void Database::dropIndexes(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    for (const schema::IndexDef& index : table.indexes()) impl_->exec("DROP INDEX IF EXISTS " + quotedName(index.sqlName));
+}
+
+void Database::addIndexes(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    if (!impl_->schemaObjectExists("table", table.name))
+        throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl_->path);
+    impl_->createIndexes(table);
+}
+
+bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExists("table", schema::table(id).name); }
+
+std::vector<StoredColumn> Database::storedColumns(std::string_view table) { return impl_->storedColumns(table); }
+
+bool Database::indexPresent(schema::ViewId id)
+{
+    return impl_->schemaObjectExists("index", schema::view(id).sqlName);
+}
+
+TableState Database::tableState(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    TableState state;
+    state.present = tablePresent(id);
+    if (!state.present) return state;
+    if (impl_->schemaObjectExists("table", "zintu_write_times")) {
+        sqlite3_stmt* stmt = impl_->prepare("SELECT lastWrite FROM zintu_write_times WHERE tableName = ?1");
+        StatementReset reset(stmt);
+        sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+            const double seconds = (sqlite3_column_double(stmt, 0) - unixEpochJulianDay) * 86400.0;
+            state.lastWrite = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::duration<double>(std::floor(seconds * 1000.0) / 1000.0)));
+        } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            raiseSqlite(impl_->db, rc, "Cannot read the last write time");
+        }
+    }
+    state.indexPresent = indexPresent(table.primary().view);
+    if (!state.indexPresent) return state;
+    state.rowCount = impl_->queryInteger("SELECT count(*) FROM " + quotedName(table.name));
+    return state;
+}
+
+Transaction::Transaction(Database& database)
+    : database_(database), depth_(database.impl().transactionDepth),
+      outermost_(depth_ == 0 && sqlite3_get_autocommit(database.impl().db))
+{
+    Database::Impl& impl = database_.impl();
+    // Immediate: take the write lock now, or wait for it, rather than fail
+    // halfway when another user started writing first. Inside a transaction
+    // begun elsewhere (a read scope), a savepoint.
+    if (outermost_)
+        impl.exec("BEGIN IMMEDIATE");
+    else
+        impl.exec("SAVEPOINT zintu_" + std::to_string(depth_));
+    ++impl.transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    Database::Impl& impl = database_.impl();
+    --impl.transactionDepth;
+    ++impl.writeCount;
+    // An error may have ended the transaction already; rolling back is then moot.
+    if (sqlite3_get_autocommit(impl.db)) return;
+    if (outermost_) {
+        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const std::string name = "zintu_" + std::to_string(depth_);
+        sqlite3_exec(impl.db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_) throw DbError(DbErrorKind::State, "The transaction has ended already");
+    Database::Impl& impl = database_.impl();
+    if (outermost_)
+        impl.exec("COMMIT");
+    else
+        impl.exec("RELEASE zintu_" + std::to_string(depth_));
+    --impl.transactionDepth;
+    done_ = true;
+}
+
+ReadTransaction::ReadTransaction(Database& database) : database_(database) { resume(); }
+
+ReadTransaction::~ReadTransaction() { pause(); }
+
+void ReadTransaction::resume()
+{
+    sqlite3* db = database_.impl().db;
+    if (open_ || !sqlite3_get_autocommit(db)) return;
+    // Deferred: the read lock comes with the first query and never blocks a
+    // writer that is waiting to commit for longer than the scope lasts.
+    const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot begin reading");
+    open_ = true;
+}
+
+void ReadTransaction::pause() noexcept
+{
+    if (!open_) return;
+    open_ = false;
+    sqlite3* db = database_.impl().db;
+    if (sqlite3_get_autocommit(db)) return;
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace zintu::platform

@@ -1,0 +1,165 @@
+#include "zintu/reports/bodies/report_text.h"
+
+#include <algorithm>
+
+#include "pelk/calendar.h"
+#include "pelk/datetime.h"
+#include "pelk/hours.h"
+#include "pelk/numbers.h"
+#include "pelk/rings.h"
+#include "pelk/strings.h"
+#include "platform/report_canvas/report_painter.h"
+#include "zintu/operations/generated/named_operations.h"
+#include "zintu/reports/bodies/report_run.h"
+#include "zintu/shell/print_texts/text_wrap.h"
+#include "zintu/storage/storage.h"
+#include "zintu/storage/view_operations.h"
+
+namespace zintu::reports {
+
+namespace {
+
+bool sameRow(const storage::TActionRec& a, const storage::TActionRec& b)
+{
+    return a.DateWorked == b.DateWorked && a.StartTime == b.StartTime && a.ProjID == b.ProjID &&
+           a.TaskID == b.TaskID && a.ActionID == b.ActionID && a.PersonID == b.PersonID;
+}
+
+}  // namespace
+
+std::string clockTime(std::string_view hhmm) { return pelk::RealToHHMMWithColon(pelk::HHMMToReal(hhmm)); }
+
+std::string hoursText(double hours) { return pelk::TotalRealToHHMMWithColon(hours); }
+
+std::string hoursOrBlank(double hours) { return pelk::TotalRealToHHMMWithColonOrBlank(hours); }
+
+std::string money(double x) { return pelk::commasText(pelk::RoundTo2Decimal(x), 18, 2); }
+
+std::string percent(double x) { return pelk::commasText(pelk::RoundTo1Decimal(x), 18, 1); }
+
+bool keyLess(std::initializer_list<std::pair<std::string_view, std::string_view>> fields)
+{
+    for (const auto& [a, b] : fields) {
+        const int c = storage::compareKeyText(a, b);
+        if (c != 0) return c < 0;
+    }
+    return false;
+}
+
+void addHours(double& sum, double hours) { sum = pelk::RoundTo4Decimal(hours + sum); }
+
+shell::TextWrap DescriptionWrap(int letters) { return shell::TextWrap(platform::ReportQFont(platform::ReportFont{}), letters); }
+
+std::vector<std::string> ActionDescriptionLines(const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate,
+                                                const std::vector<std::string>& lines, const shell::TextWrap& wrap)
+{
+    pelk::TextRing ring = pelk::TheBaseTextRing();
+    const auto start = [&] {
+        pelk::EmptyTextRings(ring);
+        if (associate) pelk::AddTextRing(ring, "(Associate: " + pelk::Short(associate->Name) + ")  ");
+    };
+    start();
+    const std::string own = pelk::Short(row.Description);
+    if (!own.empty()) {
+        pelk::AddTextRing(ring, own + (own.back() == '.' ? "  " : " "));
+    } else if (lookups.ActTypeLookup) {
+        for (const auto& type : storage::membersOf(lookups.ActTypeLookup.get()))
+            if (pelk::StrMatch(type.Rec.ActTypeID, row.ActTypeID))
+                pelk::AddTextRing(ring, pelk::Short(type.Rec.Description) + ".  ");
+    }
+    bool firstLine = true;
+    for (const std::string& line : lines) {
+        // The description is the start of the same text: not said twice.
+        if (firstLine && pelk::StrMatch(pelk::Short(std::string_view(line).substr(0, 40)), own)) start();
+        firstLine = false;
+        pelk::AddTextRing(ring, line);
+    }
+    wrap.wrap(ring);
+    std::vector<std::string> wrapped;
+    for (const auto& line : pelk::members(ring.anchor())) wrapped.push_back(line.payload.str());
+    return wrapped;
+}
+
+std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
+                                                const operations::Lookups& lookups, const storage::TActionRec& row,
+                                                const storage::TPersonRec* associate, int letters)
+{
+    auto key = newRing<storage::TActDescNode>();
+    key->Rec.ProjID = row.ProjID;
+    key->Rec.TaskID = row.TaskID;
+    key->Rec.ActionID = row.ActionID;
+    key->Rec.PersonID = row.PersonID;
+    auto lines = newRing<storage::TActDescNode>();
+    storage::ActDescFillList(operations.storage(), lines.get(), key.get(), 4, -1);
+    std::vector<std::string> texts;
+    for (const auto& line : storage::membersOf(lines.get())) texts.emplace_back(line.Rec.Text.view());
+    return ActionDescriptionLines(lookups, row, associate, texts, DescriptionWrap(letters));
+}
+
+bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
+                       std::string_view last, std::int32_t gaugeMaximum,
+                       const std::function<void(storage::TActionNode&)>& visit)
+{
+    // The rows are read by key a batch at a time, each batch from the full
+    // key of the last row read, so the walk costs one query per batch and a
+    // visit may use the view meanwhile.
+    constexpr std::int32_t batchRows = 256;
+    storage::Storage& storage = operations.storage();
+    progress.StartGauge(gaugeMaximum);
+    auto key = newRing<storage::TActionNode>();
+    auto batch = newRing<storage::TActionNode>();
+    key->Rec.DateWorked = first;
+    bool started = false;
+    while (true) {
+        storage::Ring<storage::TActionNode>::empty(batch.get());
+        storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
+        std::int32_t read = 0;
+        for (storage::TActionNode& node : storage::membersOf(batch.get())) {
+            ++read;
+            // The last row of the batch before starts this one.
+            if (read == 1 && started && sameRow(node.Rec, key->Rec)) continue;
+            // Rows after the last day are never selected: the walk ends at the
+            // first. With every row before the first day the read gives the
+            // view's last row.
+            if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
+                pelk::StrGreater(first, node.Rec.DateWorked.view()))
+                return true;
+            if (progress.CancelRequested()) return false;
+            if (started) {
+                const std::int32_t toLast = pelk::DaysElapsed(node.Rec.DateWorked.view(), last);
+                progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
+            }
+            started = true;
+            key->Rec = node.Rec;
+            visit(node);
+        }
+        if (read < batchRows) return true;
+    }
+}
+
+ActionReportViews::ActionReportViews(operations::Operations& operations)
+    : task_(operations, operations::ViewId::Task), person_(operations, operations::ViewId::Person),
+      actDesc_(operations, operations::ViewId::ActDesc), action_(operations, operations::ViewId::Action),
+      actionViaDateTime_(operations, operations::ViewId::ActionViaDateTime),
+      parents_(operations, operations::TableId::Action)
+{
+}
+
+std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::string_view heading, bool dates)
+{
+    std::vector<std::string> lines = {"\t" + pelk::Short(choice.SysRecCbo),
+                                      "\t" + std::string(heading) + pelk::Short(choice.ReportPerson.Name)};
+    if (dates) lines.push_back("\t" + pelk::YMDToMDY(choice.StartDate) + " - " + pelk::YMDToMDY(choice.EndDate));
+    lines.push_back("\t");
+    return lines;
+}
+
+bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person)
+{
+    if (!pelk::StrMatch(action.Rec.PersonID, person)) return false;
+    operations::JoinActionParents(operations, &action, "", 0);
+    return action.TaskRec.IsWorkRelated.view() == "Y";
+}
+
+}  // namespace zintu::reports

@@ -1,0 +1,145 @@
+#include "zintu/reports/print/report_printer.h"
+
+#include <algorithm>
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/qt_text/qt_text.h"
+#include "platform/report_canvas/report_painter.h"
+#include "zintu/shell/layouts/program_settings.h"
+
+namespace zintu::reports {
+
+namespace {
+
+// Sends every page, copies times, to a printer already set up by the caller
+// (its orientation is set from the store).
+bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::string* error)
+{
+    printer.setPageLayout(platform::ReportPageLayout(store));
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = "The printer could not be started.";
+        return false;
+    }
+    // Positions are from the paper's edge, so the page is drawn full.
+    platform::DrawPageStore(store, printer, painter, store.copies);
+    return painter.end();
+}
+
+// A printer of the given name when there is one; else the default printer.
+void choosePrinter(QPrinter& printer, const std::string& name)
+{
+    if (name.empty()) return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(platform::toQt(name));
+    if (!info.isNull()) printer.setPrinterName(info.printerName());
+}
+
+class QtReportPrinter final : public ReportPrinter {
+public:
+    bool PrintsCopies(const platform::PageStore& store) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        choosePrinter(printer, store.printerName);
+        return printer.supportsMultipleCopies();
+    }
+
+    platform::PageMargins UnprintableMargins(const std::string& printerName,
+                                             platform::PageOrientation orientation) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        choosePrinter(printer, printerName);
+        if (printer.printerName().isEmpty()) return {0, 0, 0, 0};
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(orientation == platform::PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+        layout.setUnits(QPageLayout::Inch);
+        const QMarginsF margins = layout.minimumMargins();
+        return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    }
+
+    bool PrintPages(const platform::PageStore& store, int first, int last, int copies, int copyNumber,
+                    std::string& error) override
+    {
+        (void)copyNumber;
+        // The pages of the run only: a list of single pages must not copy
+        // the whole report for each of them.
+        platform::PageStore range;
+        range.orientation = store.orientation;
+        range.pageWidth = store.pageWidth;
+        range.pageHeight = store.pageHeight;
+        range.printerName = store.printerName;
+        const int count = static_cast<int>(store.pages.size());
+        for (int page = std::max(first, 1); page <= std::min(last, count); ++page)
+            range.pages.push_back(store.pages[static_cast<std::size_t>(page - 1)]);
+        if (range.pages.empty()) return true;
+        QPrinter printer(QPrinter::HighResolution);
+        choosePrinter(printer, store.printerName);
+        printer.setDocName(QStringLiteral("ReportPrinter Report"));
+        printer.setCopyCount(std::max(copies, 1));
+        // The copies are the printer's to make; the pages go once.
+        range.copies = 1;
+        return printPageStore(range, printer, &error);
+    }
+};
+
+QtReportPrinter& qtPrinter()
+{
+    static QtReportPrinter printer;
+    return printer;
+}
+
+ReportPrinter* installed = nullptr;
+
+}  // namespace
+
+ReportPrinter::~ReportPrinter() = default;
+
+ReportPrinter& reportPrinter() { return installed ? *installed : qtPrinter(); }
+
+void setReportPrinter(ReportPrinter* printer) { installed = printer; }
+
+bool PrintPageRange(ReportPrinter& printer, const platform::PageStore& store, int first, int last,
+                    std::string& error)
+{
+    const int copies = std::max(store.copies, 1);
+    if (copies > 1 && !printer.PrintsCopies(store)) {
+        for (int copy = 1; copy <= copies; ++copy)
+            if (!printer.PrintPages(store, first, last, 1, copy, error)) return false;
+        return true;
+    }
+    return printer.PrintPages(store, first, last, copies, 1, error);
+}
+
+platform::PageStore TextPageStore(const std::vector<std::string>& lines, const platform::PageMargins& unprintable)
+{
+    platform::ReportCanvas canvas;
+    canvas.SetMargins({1.0, 1.0, 1.0, 1.0});
+    canvas.SetUnprintableMargins(unprintable);
+    canvas.RaiseMarginsToUnprintable();
+    canvas.ClearTabs();
+    canvas.SetFont("Courier New", 10);
+    canvas.SetTab(1.0, platform::TabJustify::Left, 8.0);
+    for (const std::string& line : lines) {
+        if (canvas.LinesLeft() < 1) canvas.NewPage();
+        canvas.PrintLn("\t" + line);
+    }
+    return canvas.Finish();
+}
+
+bool PrintTextLines(const std::vector<std::string>& lines, std::string& error)
+{
+    const QString name = shell::StoredPrinterName();
+    ReportPrinter& printer = reportPrinter();
+    const std::string printerName = platform::fromQt(name);
+    platform::PageStore store =
+        TextPageStore(lines, printer.UnprintableMargins(printerName, platform::PageOrientation::Portrait));
+    store.printerName = printerName;
+    return PrintPageRange(printer, store, 1, static_cast<int>(store.pages.size()), error);
+}
+
+}  // namespace zintu::reports

@@ -1,0 +1,63 @@
+#include "zintu/shell/forms/file_dialogs.h"
+
+#include <QFileDialog>
+
+#include "platform/qt_text/qt_text.h"
+#include "platform/dialog_seam/dialog_seam.h"
+
+namespace zintu::shell {
+
+namespace {
+
+// Qt separates a filter's patterns with blanks; "*.*" would miss every file
+// without an extension.
+QString qtPatterns(const QString& patterns)
+{
+    QStringList parts = patterns.split(';', Qt::SkipEmptyParts);
+    for (QString& part : parts) {
+        part = part.trimmed();
+        if (part == "*.*") part = "*";
+    }
+    return parts.join(' ');
+}
+
+}  // namespace
+
+QStringList NameFiltersOf(std::string_view filter)
+{
+    const QStringList parts = platform::toQt(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        // The dialog hides the parenthesised patterns it reads, so the
+        // description shows exactly as written, whatever parentheses it has.
+        filters << parts[i] + " (" + qtPatterns(parts[i + 1]) + ")";
+    return filters;
+}
+
+bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
+                std::string& fileName)
+{
+    QFileDialog dialog;
+    dialog.setObjectName(mode == FileDialogMode::Save ? "SaveDialog1" : "OpenDialog1");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (mode == FileDialogMode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.setDefaultSuffix(platform::toQt(defaultExtension));
+    const QStringList filters = NameFiltersOf(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    if (platform::dialogs().runModal(dialog) != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
+    fileName = platform::pathFromQt(chosen.front());
+    return true;
+}
+
+}  // namespace zintu::shell

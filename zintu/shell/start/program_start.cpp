@@ -1,0 +1,212 @@
+#include "zintu/shell/start/program_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include "common/core/message_boxes.h"
+#include "common/core/other_user.h"
+#include "platform/table/statement_watch.h"
+#include "platform/table/table.h"
+#include "schema/tables.h"
+#include "zintu/storage/storage.h"
+
+namespace zintu::shell {
+
+namespace {
+
+const std::string createAdvice = "|Create the tables with the maintenance program dravel (Create).";
+
+std::string shareDirectory(const storage::Storage& storage) { return std::string(storage.ShareDir.view()); }
+
+std::string withoutPipes(std::string text)
+{
+    for (char& c : text)
+        if (c == '|') c = '\n';
+    return text;
+}
+
+bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+}  // namespace
+
+bool StartWait::WaitAgain()
+{
+    gaveUp_ = !common::AskYesNoAt(100, 100,
+                                  std::string(common::WaitingForOtherUser) + ": " + path_ + " is in use.|Wait again?");
+    return !gaveUp_;
+}
+
+bool StartWait::keepWaiting()
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    // Calls come every few milliseconds while one statement waits; a longer
+    // gap means a new wait.
+    if (now - last_ > milliseconds(500)) since_ = now;
+    last_ = now;
+    if (now - since_ < milliseconds(platform::Database::defaultBusyTimeoutMs)) return true;
+    const bool again = WaitAgain();
+    since_ = last_ = steady_clock::now();
+    return again;
+}
+
+std::string MainDatabasePath(const storage::Storage& storage)
+{
+    return (std::filesystem::path(shareDirectory(storage)) / platform::Database::fileName).string();
+}
+
+std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
+{
+    const std::string directory = shareDirectory(storage);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(MainDatabasePath(storage), error))
+        return "The data directory " + directory + " has no database (zintu.db)." + createAdvice;
+    storage.InitDatabases();
+    for (;;) {
+        try {
+            platform::Database& database = storage.ShareDatabase->connection();
+            std::optional<platform::StatementWatch> watch;
+            if (wait != nullptr) watch.emplace(database, nullptr, [wait] { return wait->keepWaiting(); });
+            for (int t = 1; t <= schema::tableCount; ++t) {
+                if (!database.tablePresent(static_cast<schema::TableId>(t)))
+                    return "The data directory " + directory + " lacks some of the program's tables." + createAdvice;
+            }
+            // Opening a view looks at its table's columns and its index, and
+            // reads no row.
+            for (const schema::IndexDef& index : schema::views) {
+                platform::Table table(database, index.view);
+                table.Open();
+                table.Close();
+            }
+            return {};
+        } catch (const platform::DbError& failure) {
+            if (failure.kind() == platform::DbErrorKind::Busy) {
+                if (wait != nullptr && !wait->GaveUp() && wait->WaitAgain()) continue;
+                return "The database " + MainDatabasePath(storage) + " is in use by another user.|" + failure.what();
+            }
+            return StartFailureText(storage, failure.what());
+        }
+    }
+}
+
+std::string ReadOnlyDataDirectory(storage::Storage& storage)
+{
+    const std::string directory = shareDirectory(storage);
+    std::string reason;
+    if (!writable(MainDatabasePath(storage)))
+        reason = std::string("its database zintu.db is read-only (") + std::strerror(errno) + ")";
+    else if (!writable(directory))
+        reason = std::string("the directory is read-only (") + std::strerror(errno) + ")";
+    if (reason.empty()) return {};
+    return "The data directory " + directory + " cannot be written: " + reason + ".|Changes will not be saved.";
+}
+
+std::string StartFailureText(const storage::Storage& storage, std::string_view reason)
+{
+    return "The database " + MainDatabasePath(storage) + " cannot be used.|" + std::string(reason);
+}
+
+void ShowStartError(const std::string& text)
+{
+    std::cerr << "zintu: " << withoutPipes(text) << std::endl;
+    common::ErrorBoxAt(10, 10, text);
+}
+
+void ShowStartInformation(const std::string& text)
+{
+    std::cerr << "zintu: " << withoutPipes(text) << std::endl;
+    common::InfoBoxAt(100, 100, text);
+}
+
+bool HasHelpSwitch(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+        if (argument == "--help" || argument == "-h") return true;
+    return false;
+}
+
+std::string ProgramUsage()
+{
+    return "Usage: zintu [SHARE=dir/] [SHARE1=dir/] [SHARE2=dir/] [LOCAL=dir/] [USER=id] [CONFIG=file]\n"
+           "       zintu SHARE=dir/ [USER=id] --report-pdf=out.pdf [--report=0..4] [--project=id]\n"
+           "             [--hours=0..4] [--start=YYYYMMDD] [--end=YYYYMMDD] [--billing-rates] [--all-tasks]\n"
+           "\n"
+           "Opens the main window on the data directory SHARE= (its zintu.db; the maintenance\n"
+           "program dravel makes it). Keys are matched without regard to case.\n"
+           "\n"
+           "  SHARE=dir/       the data directory; default ./working/ or ./data/ when one exists, else ./\n"
+           "  SHARE1=, SHARE2= further data directories; default SHARE\n"
+           "  LOCAL=dir/       the local data directory; default ./Local/ when it exists, else ./\n"
+           "  USER=id          the person working; default the system record's default person\n"
+           "  CONFIG=file      a file of further lines of these keys; default the program's .ini file\n"
+           "  --report-pdf=file  write a report to a PDF file, without a window:\n"
+           "      --report=N       0 Project Hours (needs --project), 1 Time Card by Task,\n"
+           "                       2 Time Card by Type, 3 Work Hours Log, 4 Hours Analysis; default 0\n"
+           "      --project=id     the project of the Project Hours report\n"
+           "      --hours=N        the hours choice of the print manager, 0 to 4\n"
+           "      --start=YYYYMMDD, --end=YYYYMMDD  the dates; default the month's first day and today\n"
+           "      --billing-rates  with billing rates\n"
+           "      --all-tasks      every task, not only work related ones\n"
+           "  --help, -h       this text\n";
+}
+
+std::string NoDisplayProblem()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return {};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
+    return "zintu: no display is available (DISPLAY and WAYLAND_DISPLAY are not set): start it from a graphical "
+           "desktop session.";
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+QList<std::tuple<QtMsgType, QString>> keptMessages;
+
+void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        keptMessages.append({type, message});
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr, "zintu: no display is available (%s): start it from a graphical desktop session.\n",
+                 display.isEmpty() ? "the window system cannot be reached"
+                                   : ("cannot connect to the display \"" + display + "\"").constData());
+    std::fflush(stderr);
+    // The application object is half made: nothing of it may run on.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+DisplayStart::DisplayStart() { previousHandler = qInstallMessageHandler(whileStarting); }
+
+DisplayStart::~DisplayStart()
+{
+    qInstallMessageHandler(previousHandler);
+    const QMessageLogContext context;
+    for (const auto& [type, message] : keptMessages) {
+        if (previousHandler != nullptr)
+            previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    keptMessages.clear();
+}
+
+}  // namespace zintu::shell
