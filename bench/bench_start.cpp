@@ -96,7 +96,7 @@ void Start_Ours(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         Run run(o, false);
-        rows = run.run.window->Actions->ActivityDG->rowsOfDay().memberCount();
+        rows = run.run.window()->Actions->ActivityDG->rowsOfDay().memberCount();
     }
     state.counters["rows"] = rows;
 }

@@ -18,15 +18,9 @@
 
 #include "common/gui/qt_dialogs.h"
 #include "platform/dialog_seam/dialog_seam.h"
-#include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
-#include "zintu/shell/main_window/action_services.h"
 #include "zintu/shell/main_window/actions_page.h"
-#include "zintu/shell/env/configuration.h"
-#include "zintu/shell/layouts/grid_state.h"
 #include "zintu/shell/main_window/main_form.h"
-#include "zintu/shell/start/program_start.h"
-#include "zintu/storage/storage.h"
+#include "zintu/shell/program/program.h"
 
 namespace {
 
@@ -63,42 +57,29 @@ int main(int argc, char** argv)
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
 
-    shell::ZintuConfiguration configuration;
-    configuration.LoadConfiguration(arguments, "/nonexistent/zintu");
-    storage::Storage storage(configuration);
-    const std::string problem = shell::DataDirectoryProblem(storage);
-    if (!problem.empty()) {
+    program::Program program(arguments, "/nonexistent/zintu");
+    if (const std::string problem = program.Check(); !problem.empty()) {
         std::cerr << problem << "\n";
         return 1;
     }
-    operations::Operations operations(storage);
-    operations::Lookups lookups;
-    shell::ActionServices services(operations, lookups);
-    shell::TList_Env customersState;
-    shell::TList_Env projectsState;
-    shell::TList_Env actionsState;
     bool written = true;
-    {
-        shell::TMainForm window({configuration, operations, lookups, services, customersState, projectsState,
-                                 actionsState});
-        window.show();
-        QApplication::processEvents();
-        window.NBTS->setCurrentIndex(0);
-        const std::string day = valueOf(arguments, "DAY");
-        if (!day.empty()) window.Actions->setDay(day);
-        written &= save(window, out, "actions.png");
-        window.Actions->EveryoneChkBx->click();
-        written &= save(window, out, "actions-everyone.png");
-        const QSize designed = window.size();
-        window.resize(1800, designed.height());
-        written &= save(window, out, "actions-wide.png");
-        window.resize(designed);
-        window.NBTS->setCurrentIndex(1);
-        written &= save(window, out, "projects.png");
-        window.NBTS->setCurrentIndex(2);
-        written &= save(window, out, "customers.png");
-        window.hide();
-    }
-    storage.CloseAllTables();
+    shell::TMainForm& window = program.Open(false);
+    QApplication::processEvents();
+    window.NBTS->setCurrentIndex(0);
+    const std::string day = valueOf(arguments, "DAY");
+    if (!day.empty()) window.Actions->setDay(day);
+    written &= save(window, out, "actions.png");
+    window.Actions->EveryoneChkBx->click();
+    written &= save(window, out, "actions-everyone.png");
+    const QSize designed = window.size();
+    window.resize(1800, designed.height());
+    written &= save(window, out, "actions-wide.png");
+    window.resize(designed);
+    window.NBTS->setCurrentIndex(1);
+    written &= save(window, out, "projects.png");
+    window.NBTS->setCurrentIndex(2);
+    written &= save(window, out, "customers.png");
+    window.hide();
+    program.Close();
     return written ? 0 : 1;
 }

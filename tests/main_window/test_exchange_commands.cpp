@@ -97,7 +97,7 @@ protected:
             EXPECT_TRUE(form->LongOperationRunning());
             storage::ProjRing project = storage::TheBaseProjRing();
             project->Rec.ProjID = "P1";
-            operations::FetchProj(*run->operations, project.get());
+            operations::FetchProj(run->operations(), project.get());
             storage::AddProjRing(result, project.get());
             nothingPicked = false;
         };
@@ -334,7 +334,7 @@ TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
     ActionsGrid& actions = *form->Actions->ActivityDG;
     actions.setTopRow(20);
     actions.setRow(22);
-    run->storage->ShareDatabase->connection().setBusyTimeout(50);
+    run->storage().ShareDatabase->connection().setBusyTimeout(50);
     direct.holdWriteLock();
     dialogs.expectFileDialog("Open", hoursFile);
     dialogs.expectConfirm(100, 100, box(std::string(operations::waitForOtherUserText)), false);

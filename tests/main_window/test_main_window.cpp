@@ -21,14 +21,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
+#include "support/window_run.h"
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
-#include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
-#include "zintu/shell/main_window/action_services.h"
 #include "zintu/shell/main_window/actions_page.h"
-#include "zintu/shell/env/configuration.h"
-#include "zintu/shell/layouts/grid_state.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/layouts.h"
 #include "zintu/shell/main_window/main_form.h"
@@ -71,15 +67,8 @@ protected:
     testing::DataDirectory data;
     testing::ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
-    ZintuConfiguration configuration;
-    std::unique_ptr<storage::Storage> storage;
-    std::unique_ptr<operations::Operations> operations;
-    operations::Lookups lookups;
-    std::unique_ptr<ActionServices> services;
-    TList_Env customersState;
-    TList_Env projectsState;
-    TList_Env actionsState;
     testing::DirectConnection direct{data.path()};
+    std::unique_ptr<testing::WindowRun> run;
 
     MainWindowTest()
     {
@@ -103,33 +92,20 @@ protected:
     }
     ~MainWindowTest() override
     {
+        run.reset();
         SaveLayoutEnabled = false;
-        if (storage) storage->CloseAllTables();
     }
 
-    // A fresh run's start-up over the data directory.
+    // A fresh run's start-up over the data directory; the run before it ends
+    // first, its window closed.
     void start(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> all = {"SHARE=" + data.path()};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        configuration.LoadConfiguration(all, "/nonexistent/zintu");
-        services.reset();
-        operations.reset();
-        if (storage) storage->CloseAllTables();
-        storage = std::make_unique<storage::Storage>(configuration);
-        ASSERT_EQ("", DataDirectoryProblem(*storage));
-        operations = std::make_unique<operations::Operations>(*storage);
-        services = std::make_unique<ActionServices>(*operations, lookups);
+        run.reset();
+        run = std::make_unique<testing::WindowRun>(data.path(), arguments);
     }
 
-    std::unique_ptr<TMainForm> openWindow()
-    {
-        auto form = std::make_unique<TMainForm>(MainFormParts{configuration, *operations, lookups, *services,
-                                                              customersState, projectsState, actionsState});
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
+    // The run's window, shown; one opened before in the same run is closed.
+    TMainForm* openWindow() { return &run->open(); }
 
     // The page on the fixture's day.
     static void showDay(TMainForm& form) { form.Actions->setDay(day); }
@@ -223,7 +199,7 @@ TEST_F(MainWindowTest, ExitWithTheHelpWindowOpenEndsTheProgram)
     for (QAction* item : form->menuBar()->findChildren<QAction*>())
         if (item->text() == "E&xit") exit = item;
     ASSERT_NE(nullptr, exit);
-    QTimer::singleShot(0, form.get(), [exit] { exit->trigger(); });
+    QTimer::singleShot(0, form, [exit] { exit->trigger(); });
     // A loop that does not end is stopped, as a failure.
     QTimer stuck;
     stuck.setSingleShot(true);
@@ -326,7 +302,7 @@ TEST_F(MainWindowTest, TheDayListsTheUsersActionsWithTheirColoursAndTotals)
     EXPECT_EQ(hoursText(weekHours), page.WeeklyHoursLabel->text().toStdString());
     EXPECT_EQ(hoursText(weekBilled), page.WeeklyBillableLabel->text().toStdString());
     EXPECT_EQ(hoursText(weekWork), page.WeeklyWorkRelatedLabel->text().toStdString());
-    EXPECT_EQ("1200", std::string(lookups.LastStopTime.view()));
+    EXPECT_EQ("1200", std::string(run->lookups().LastStopTime.view()));
 
     // Everyone: Bob's action is listed with a yellow Person ID; the totals
     // stay Ann's.
@@ -380,7 +356,7 @@ TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAct
     // It starts where the day's last action stopped.
     EXPECT_EQ((std::vector<std::string>{std::string("P2|0001|ANN|") + day + "|1200|0000|0000|WORK"}),
               actionRows("ActionID = '" + managed + "'"));
-    EXPECT_EQ("1345", std::string(lookups.LastStopTime.view()));
+    EXPECT_EQ("1345", std::string(run->lookups().LastStopTime.view()));
     EXPECT_EQ(4u, shownIds(*form->Actions->ActivityDG).size());
 }
 

@@ -1,74 +1,45 @@
 #pragma once
-// One run of the main program's window over a data directory, as the start
-// makes it: configuration, storage, data operations, lookups, the three
-// grid-state objects and the main window, shown offscreen; with the About
-// window as its splash when asked. Tests and benchmarks share it.
-#include <memory>
+// One run of the main program over a data directory, started as the program
+// starts (zintu::program::Program) with the test's own launcher, dialogs and
+// settings: its window shown offscreen, with the About window as its splash
+// when asked. Tests and benchmarks share it.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 
-#include "zintu/operations/lookups.h"
-#include "zintu/operations/operations.h"
-#include "zintu/shell/forms/about_form.h"
-#include "zintu/shell/main_window/action_services.h"
-#include "zintu/shell/env/configuration.h"
-#include "zintu/shell/layouts/grid_state.h"
 #include "zintu/shell/main_window/main_form.h"
-#include "zintu/shell/start/program_start.h"
-#include "zintu/storage/storage.h"
+#include "zintu/shell/program/program.h"
 
 namespace zintu::testing {
 
-class WindowRun {
+class WindowRun : public program::Program {
 public:
+    // A start whose check fails throws with the text of its box.
     explicit WindowRun(const std::string& dataDirectory, const std::vector<std::string>& arguments = {})
+        : Program(withShare(dataDirectory, arguments), "/nonexistent/zintu", Launching::Installed)
     {
-        std::vector<std::string> all = {"SHARE=" + dataDirectory};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        configuration.LoadConfiguration(all, "/nonexistent/zintu");
-        storage = std::make_unique<storage::Storage>(configuration);
-        const std::string problem = shell::DataDirectoryProblem(*storage);
+        const std::string problem = Check();
         if (!problem.empty()) throw std::runtime_error(problem);
-        operations = std::make_unique<operations::Operations>(*storage);
-        services = std::make_unique<shell::ActionServices>(*operations, lookups);
     }
-    ~WindowRun()
-    {
-        window.reset();
-        about.reset();
-        services.reset();
-        operations.reset();
-        storage->CloseAllTables();
-    }
-    WindowRun(const WindowRun&) = delete;
-    WindowRun& operator=(const WindowRun&) = delete;
+    ~WindowRun() { Close(); }
 
     shell::TMainForm& open(bool splash = false)
     {
-        window = std::make_unique<shell::TMainForm>(shell::MainFormParts{
-            configuration, *operations, lookups, *services, customersState, projectsState, actionsState});
-        if (splash) {
-            about = std::make_unique<shell::TAboutForm>(configuration);
-            window->setSplash(about.get());
-        }
-        window->show();
+        shell::TMainForm& window = Open(splash);
         QApplication::processEvents();
-        return *window;
+        return window;
     }
 
-    shell::ZintuConfiguration configuration;
-    std::unique_ptr<storage::Storage> storage;
-    std::unique_ptr<operations::Operations> operations;
-    operations::Lookups lookups;
-    std::unique_ptr<shell::ActionServices> services;
-    shell::TList_Env customersState;
-    shell::TList_Env projectsState;
-    shell::TList_Env actionsState;
-    std::unique_ptr<shell::TAboutForm> about;
-    std::unique_ptr<shell::TMainForm> window;
+private:
+    static std::vector<std::string> withShare(const std::string& dataDirectory,
+                                              const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all = {"SHARE=" + dataDirectory};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }
 };
 
 }  // namespace zintu::testing
