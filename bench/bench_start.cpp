@@ -204,7 +204,7 @@ void NextDay_Ours(benchmark::State& state)
 {
     const Office& o = office(state.range(0));
     Run run(o, false);
-    shell::ActionsPage& page = *run.run.window->Actions;
+    shell::ActionsPage& page = *run.run.window()->Actions;
     const std::string today = pelk::DateStringYYYYMMDD();
     for (auto _ : state) {
         // From the day before today to today, so each move shows a full day.
