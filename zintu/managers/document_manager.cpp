@@ -1,14 +1,11 @@
 #include "zintu/managers/document_manager.h"
 
-#include <QAction>
 #include <QButtonGroup>
-#include <QMenu>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QToolButton>
 
 #include "platform/qt_text/qt_text.h"
 #include "zintu/managers/pick_first.h"
@@ -119,10 +116,8 @@ TBoxDwgDocMgrForm::TBoxDwgDocMgrForm(operations::Operations& operations)
     taskDocGrid_ = new TaskDocGrid(*this, taskDocGridLayout, dwgDocForm.formKey, operations, 1, taskDocColumns(),
                                    std::move(roads));
     // References are made from the task's side: this grid only edits and deletes them.
-    taskDocGrid_->addButton()->hide();
-    taskDocGrid_->copyButton()->hide();
-    for (QAction* item : taskDocGrid_->grid().Popup->actions())
-        if (item->text().startsWith("&Add ") || item->text().startsWith("&Copy ")) taskDocGrid_->grid().Popup->removeAction(item);
+    taskDocGrid_->commands().withdraw(shell::GridCommand::Add);
+    taskDocGrid_->commands().withdraw(shell::GridCommand::Copy);
     addChildGrid(taskDocGrid_);
 }
 

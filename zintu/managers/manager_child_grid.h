@@ -18,6 +18,7 @@
 #include "zintu/operations/operations.h"
 #include "zintu/operations/storage_access.h"
 #include "zintu/operations/templates.h"
+#include "zintu/shell/grids/grid_commands.h"
 #include "zintu/shell/grids/grid_rows.h"
 #include "zintu/shell/layouts/grid_state.h"
 #include "zintu/shell/launcher/launcher.h"
@@ -50,11 +51,12 @@ public:
     const ChildGridLayout& design() const { return design_; }
     shell::ListGrid& grid() const { return *grid_; }
     QLabel* locationLabel() const { return location_; }
-    QToolButton* addButton() const { return add_; }
-    QToolButton* copyButton() const { return copy_; }
-    QToolButton* editButton() const { return edit_; }
-    QToolButton* findButton() const { return find_; }
-    QToolButton* deleteButton() const { return delete_; }
+    const shell::GridCommandButtons& commands() const { return commands_; }
+    QToolButton* addButton() const { return commands_.button(shell::GridCommand::Add); }
+    QToolButton* copyButton() const { return commands_.button(shell::GridCommand::Copy); }
+    QToolButton* editButton() const { return commands_.button(shell::GridCommand::Edit); }
+    QToolButton* findButton() const { return commands_.button(shell::GridCommand::Find); }
+    QToolButton* deleteButton() const { return commands_.button(shell::GridCommand::Delete); }
     // Whether the grid, or one of its parts, has the keyboard focus.
     bool hasGridFocus() const;
 
@@ -68,7 +70,7 @@ public:
     // Loads the grid's page while the dialog is shown.
     void LoadPage();
     // SetEditable's rule for the buttons and popup items.
-    void setEditable(bool editable, bool canDelete);
+    void setEditable(bool editable, bool canDelete) { commands_.setEditable(editable, canDelete); }
     // UpdateControls' step: the key record follows Display; the next load
     // starts at the parent's first row.
     void followDisplay();
@@ -91,8 +93,8 @@ protected:
     virtual void editRoad() = 0;
     virtual void findRoad() = 0;
     virtual void deleteRoad() = 0;
-    // The Delete question's position: the Delete button's screen origin - 90, - 10.
-    bool askDelete();
+    // "Delete <Subject>?" beside the Delete button.
+    bool askDelete() const { return commands_.askDelete(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,13 +104,7 @@ private:
     shell::ListGrid* grid_ = nullptr;
     shell::TList_Env* state_ = nullptr;
     QLabel* location_ = nullptr;
-    QToolButton* add_ = nullptr;
-    QToolButton* copy_ = nullptr;
-    QToolButton* edit_ = nullptr;
-    QToolButton* find_ = nullptr;
-    QToolButton* delete_ = nullptr;
-    std::vector<QAction*> editItems_;
-    QAction* deleteItem_ = nullptr;
+    shell::GridCommandButtons commands_;
 };
 
 // The grid-state object of a manager's grid, one per form key and grid key,

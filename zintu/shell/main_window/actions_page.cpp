@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
@@ -29,7 +28,6 @@
 #include "zintu/shell/main_window/action_services.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/env/configuration.h"
-#include "zintu/shell/main_window/grid_commands.h"
 #include "zintu/shell/layouts/grid_state.h"
 #include "zintu/shell/launcher/launcher.h"
 #include "zintu/shell/env/pelk_env.h"
@@ -154,17 +152,10 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
         bold.setBold(true);
         TitleDateWorkedLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("Wednesday 00/00/0000") + 8);
     }
-    const GridCommandBar bar = MakeGridCommandBar(
+    QHBoxLayout* bar = buildBar(
         this, *ActivityDG, "Actions", "Action", true,
         {[this] { ActivityDGAddSBClick(); }, [this] { ActivityDGCopySBClick(); }, [this] { ActivityDGEditSBClick(); },
          [this] { ActivityDGFindSBClick(); }, [this] { ActivityDGDeleteSBClick(); }});
-    AddSB = bar.AddSB;
-    CopySB = bar.CopySB;
-    EditSB = bar.EditSB;
-    FindSB = bar.FindSB;
-    DeleteSB = bar.DeleteSB;
-    PrintSB = bar.PrintSB;
-    LocationLabel = bar.LocationLabel;
     TodayHoursLabel = navyLabel(this, "TodayHoursLabel");
     TodayWorkRelatedLabel = navyLabel(this, "TodayWorkRelatedLabel");
     TodayBillableLabel = navyLabel(this, "TodayBillableLabel");
@@ -208,7 +199,7 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(bar.layout);
+    layout->addLayout(bar);
     layout->addWidget(ActivityDG, 1);
 
     const auto on = [this](QToolButton* button, void (ActionsPage::*handler)()) {
@@ -218,11 +209,6 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     on(PickTitleDateWorkedSB, &ActionsPage::ActivityDGPickTitleDateWorkedSBClick);
     on(NextTitleDateWorkedSB, &ActionsPage::ActivityDGNextTitleDateWorkedSBClick);
     on(TodaySB, &ActionsPage::TodaySBClick);
-    connect(PrintSB, &QToolButton::clicked, this, [this] {
-        runCommand([this] {
-            if (onPrint) onPrint();
-        });
-    });
     connect(EveryoneChkBx, &QCheckBox::clicked, this, [this] {
         runCommand([this] {
             if (onEveryoneClick) onEveryoneClick();
@@ -443,8 +429,7 @@ void ActionsPage::ActivityDGDeleteSBClick()
 {
     const TActionNode* record = ActivityDG->ActionRowRecord(ActivityDG->Row());
     if (record->IsBase() || !PostChanges || !CanDelete) return;
-    const QPoint at = DeleteSB->mapToGlobal(QPoint(0, 0));
-    if (!common::AskYesNoAt(at.x() - 90, at.y() - 10, platform::fromQt(DeleteSB->toolTip()) + "?")) return;
+    if (!gridCommands.askDelete()) return;
     services_.EraseAction(record);
     RefreshActions();
 }

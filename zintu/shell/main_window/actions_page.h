@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "zintu/shell/grids/list_grid.h"
+#include "zintu/shell/main_window/page_bar.h"
 
 class QCheckBox;
 class QLabel;
@@ -53,7 +54,8 @@ public:
     detail::ActionRows& rowsOfDay() { return actionRows; }
 };
 
-class ActionsPage : public QWidget {
+// The bar's buttons and location label are the PageBar's.
+class ActionsPage : public QWidget, public PageBar {
 public:
     ActionsPage(operations::Operations& operations, operations::Lookups& lookups,
                 const ZintuConfiguration& configuration, ActionServices& services, TList_Env& state,
@@ -65,13 +67,6 @@ public:
     QToolButton* NextTitleDateWorkedSB;
     QToolButton* TodaySB;
     QLabel* TitleDateWorkedLabel;
-    QToolButton* AddSB;
-    QToolButton* CopySB;
-    QToolButton* EditSB;
-    QToolButton* FindSB;
-    QToolButton* DeleteSB;
-    QToolButton* PrintSB;
-    QLabel* LocationLabel;
     QLabel* TodayHoursLabel;
     QLabel* TodayWorkRelatedLabel;
     QLabel* TodayBillableLabel;
@@ -87,8 +82,6 @@ public:
     bool PostChanges = true;
     bool CanDelete = true;
     std::function<void()> onEveryoneClick;
-    // What the print button runs.
-    std::function<void()> onPrint;
 
     // The page list's base node: its DateWorked is the day shown.
     storage::TActionNode* TitleRecord() const;

@@ -473,27 +473,17 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QWidget*)
 bool TMainForm::FormKeyPress(const QString& text, QWidget* focus)
 {
     if (text.size() != 1) return false;
-    const QChar c = text.at(0).toUpper();
-    // Letters go to the grid that has the focus.
-    const std::pair<RecordPage*, QWidget*> pages[] = {{Projects, ProjDG}, {Customers, CustDG}};
-    for (const auto& [page, grid] : pages) {
+    const QChar c = text.at(0);
+    // Letters go to the grid that has the focus; there any other character
+    // is taken and does nothing.
+    const std::pair<const PageBar*, QWidget*> grids[] = {
+        {Projects, ProjDG}, {Customers, CustDG}, {Actions, Actions->ActivityDG}};
+    for (const auto& [bar, grid] : grids) {
         if (!insideGrid(focus, grid)) continue;
-        RecordPage* target = page;
-        command([target, c] { target->runLetter(c); });
+        command([bar, c] { bar->gridCommands.runLetter(c); });
         return true;
     }
-    if (!insideGrid(focus, Actions->ActivityDG)) return false;
-    ActionsPage* page = Actions;
-    std::function<void()> handler;
-    if (c == 'A') handler = [page] { page->ActivityDGAddSBClick(); };
-    if (c == 'C') handler = [page] { page->ActivityDGCopySBClick(); };
-    if (c == 'E' || c == '\r') handler = [page] { page->ActivityDGEditSBClick(); };
-    if (c == 'F') handler = [page] { page->ActivityDGFindSBClick(); };
-    if (c == 'D') handler = [page] { page->ActivityDGDeleteSBClick(); };
-    // Any other character is taken and does nothing, as on the other
-    // two grids.
-    if (handler) command(handler);
-    return true;
+    return false;
 }
 
 std::string TMainForm::CurrentUser() const

@@ -1,12 +1,9 @@
 #include "zintu/shell/main_window/record_pages.h"
 
-#include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "common/core/message_boxes.h"
-#include "platform/qt_text/qt_text.h"
 #include "zintu/operations/generated/dependants.h"
-#include "zintu/shell/main_window/grid_commands.h"
 #include "zintu/shell/launcher/launcher.h"
 
 namespace zintu::shell {
@@ -73,50 +70,17 @@ RecordPage::RecordPage(ListGrid& grid, const QString& objectName, const QString&
     : QWidget(parent)
 {
     setObjectName(objectName);
-    const GridCommandBar bar = MakeGridCommandBar(this, grid, heading, thing, printButton,
-                                                  {[this] { addClick(); }, [this] { copyClick(); },
-                                                   [this] { editClick(); }, [this] { findClick(); },
-                                                   [this] { deleteClick(); }});
-    AddSB = bar.AddSB;
-    CopySB = bar.CopySB;
-    EditSB = bar.EditSB;
-    FindSB = bar.FindSB;
-    DeleteSB = bar.DeleteSB;
-    PrintSB = bar.PrintSB;
-    LocationLabel = bar.LocationLabel;
-    if (PrintSB != nullptr)
-        connect(PrintSB, &QToolButton::clicked, this, [this] {
-            guarded([this] {
-                if (onPrint) onPrint();
-            });
-        });
+    QHBoxLayout* bar = buildBar(this, grid, heading, thing, printButton,
+                                {[this] { addClick(); }, [this] { copyClick(); }, [this] { editClick(); },
+                                 [this] { findClick(); }, [this] { deleteClick(); }});
     grid.onColumnsReset = [&grid] { grid.LoadPage(); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
-    layout->addLayout(bar.layout);
+    layout->addLayout(bar);
     grid.setParent(this);
     layout->addWidget(&grid, 1);
-}
-
-bool RecordPage::runLetter(QChar letter)
-{
-    switch (letter.toUpper().unicode()) {
-    case 'A': addClick(); return true;
-    case 'C': copyClick(); return true;
-    case 'E':
-    case '\r': editClick(); return true;
-    case 'F': findClick(); return true;
-    case 'D': deleteClick(); return true;
-    default: return false;
-    }
-}
-
-bool RecordPage::confirmDelete() const
-{
-    const QPoint at = DeleteSB->mapToGlobal(QPoint(0, 0));
-    return common::AskYesNoAt(at.x() - 90, at.y() - 10, platform::fromQt(DeleteSB->toolTip()) + "?");
 }
 
 ProjectsPage::ProjectsPage(operations::Operations& operations, TList_Env& state, QWidget* parent)
@@ -147,7 +111,7 @@ void ProjectsPage::ProjDGFindSBClick() { findRecord(*ProjDG, ProjDG->WindowKey()
 void ProjectsPage::ProjDGDeleteSBClick()
 {
     const storage::TProjNode* record = ProjectRowRecord(ProjDG->Row());
-    if (record->IsBase() || !PostChanges || !CanDelete || !confirmDelete()) return;
+    if (record->IsBase() || !PostChanges || !CanDelete || !gridCommands.askDelete()) return;
     operations::EraseProj(operations_, record);
     RefreshProjects();
 }
@@ -181,7 +145,7 @@ void CustomersPage::CustDGFindSBClick() { findRecord(*CustDG, CustDG->WindowKey(
 void CustomersPage::CustDGDeleteSBClick()
 {
     const storage::TCustNode* record = CustomerRowRecord(CustDG->Row());
-    if (record->IsBase() || !PostChanges || !CanDelete || !confirmDelete()) return;
+    if (record->IsBase() || !PostChanges || !CanDelete || !gridCommands.askDelete()) return;
     operations::EraseCust(operations_, record);
     RefreshCustomers();
 }

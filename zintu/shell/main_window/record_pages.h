@@ -4,43 +4,27 @@
 // the page's heading and its location label, with the same commands on the
 // grid's popup menu. Each command reaches the table's manager or picker
 // through the launcher.
-#include <functional>
-
 #include <QWidget>
 
 #include "zintu/shell/main_window/customers_grid.h"
 #include "zintu/shell/grids/projects_grid.h"
-
-class QLabel;
-class QToolButton;
+#include "zintu/shell/main_window/page_bar.h"
 
 namespace zintu::shell {
 
-// The frame both pages share; the pages add their commands.
-class RecordPage : public QWidget {
+// The frame both pages share; the pages add their commands. Only the
+// Projects page has the print button.
+class RecordPage : public QWidget, public PageBar {
 public:
     // thing: the word of the hints and menu items ("Project"); printButton:
     // whether the bar has the print button.
     RecordPage(ListGrid& grid, const QString& objectName, const QString& heading, const QString& thing,
                bool printButton, QWidget* parent = nullptr);
 
-    QToolButton* AddSB;
-    QToolButton* CopySB;
-    QToolButton* EditSB;
-    QToolButton* FindSB;
-    QToolButton* DeleteSB;
-    QToolButton* PrintSB = nullptr;  // none on the Customers page
-    QLabel* LocationLabel;
-
     // Set by the main window: whether managers may write and records be
-    // deleted, and what the print button runs.
+    // deleted.
     bool PostChanges = true;
     bool CanDelete = true;
-    std::function<void()> onPrint;
-
-    // The command of a letter typed in the grid ("A", "C", "E" or Enter,
-    // "F", "D"); false when the character is none of them.
-    bool runLetter(QChar letter);
 
 protected:
     virtual void addClick() = 0;
@@ -48,9 +32,6 @@ protected:
     virtual void editClick() = 0;
     virtual void findClick() = 0;
     virtual void deleteClick() = 0;
-
-    // The Delete command's question beside its button: "Delete <Thing>?".
-    bool confirmDelete() const;
 };
 
 class ProjectsPage : public RecordPage {
