@@ -1,13 +1,6 @@
 #include "zintu/managers/action_fields.h"
 
-#include <QLineEdit>
-
-#include "platform/qt_text/qt_text.h"
-#include "pelk/strings.h"
-
 namespace zintu::managers {
-
-std::string hhmmOf(const QLineEdit* edit) { return pelk::PurgeAnyChar(platform::fromQt(edit->text()), ':'); }
 
 void actionLinesKey(storage::TActDescNode& line, const storage::TActionNode& action)
 {

@@ -56,17 +56,19 @@ const FormLayout actionForm{
 };
 
 // name, label, field, length, upper case, bounds in the panel
+// The times, the hours and the description follow each other: the manager
+// shows and reads them.
 const std::vector<ControlLayout> actionControls{
-    {dateEdit, "Date", "DateWorked", 8, false, QRect(84, 84, 100, 22), ControlKind::DateEdit},
+    {dateEdit, "Date", shown::date("DateWorked"), 8, false, QRect(84, 84, 100, 22), ControlKind::DateEdit},
     {startEdit, "Start Time", "StartTime", 5, false, QRect(84, 112, 56, 22)},
     {stopEdit, "Stop Time", "StopTime", 5, false, QRect(84, 140, 56, 22)},
     {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22), ControlKind::Edit, false, "Total Hours"},
     {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22), ControlKind::Edit, false,
      "Hours Billed"},
     {descriptionEdit, "Description", "Description", 40, false, QRect(262, 112, 226, 22)},
-    {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(84, 224, 56, 22)},
-    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(262, 84, 226, 22), ControlKind::Combo, false,
-     "Act Type ID"},
+    {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(84, 224, 56, 22)},
+    {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false, QRect(262, 84, 226, 22),
+     ControlKind::Combo, false, "Act Type ID"},
     // Below the description it makes: no label of its own, and F1 there gives the window's topic.
     {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
@@ -100,10 +102,11 @@ QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 }  // namespace
 
 TBoxActionMgrForm::TBoxActionMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
-    : ManagerRecords(operations, actionForm, actionControls, {}),
-      lookups_(lookups),
-      memoLines_(operations, 4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); })
+    : ManagerRecords(operations, actionForm, actionControls, {})
 {
+    useLookups(lookups);
+    keepDescLines<schema::TableId::ActDesc>(
+        4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); });
     QWidget* panel = edit(startEdit)->parentWidget();
     label(panel, nullptr, "Task ID:", QRect(8, 30, 60, 18));
     taskTitle_ = label(panel, "DATaskIDTitleData", "", QRect(68, 30, 420, 18));
@@ -161,8 +164,6 @@ void TBoxActionMgrForm::copyParentKey(storage::TActionNode* to, const storage::T
 
 bool TBoxActionMgrForm::billable() const { return pelk::StrMatch(Display()->TaskRec.IsBillable.view(), "Y"); }
 
-std::string TBoxActionMgrForm::timeOf(const char* name) const { return hhmmOf(edit(name)); }
-
 void TBoxActionMgrForm::showTime(const char* name, std::string_view hhmm)
 {
     if (name == totalEdit)
@@ -173,7 +174,7 @@ void TBoxActionMgrForm::showTime(const char* name, std::string_view hhmm)
 
 BilledColour TBoxActionMgrForm::billedColour() const
 {
-    return BilledColourOf(timeOf(billedEdit), timeOf(totalEdit), billable());
+    return BilledColourOf(hhmm(billedEdit), hhmm(totalEdit), billable());
 }
 
 void TBoxActionMgrForm::colourBilled()
@@ -197,8 +198,7 @@ void TBoxActionMgrForm::ShowRecord()
         platform::toQt(pelk::Short(display->Rec.TaskID.view()) + ": " +
                      pelk::Short(display->TaskRec.Description.view())));
     actionIDLabel_->setText(platform::toQt(working->Rec.ActionID.view()));
-    setText(invoiceEdit, pelk::Short(working->Rec.Invoice.view()));
-    setDate(dateEdit, working->Rec.DateWorked.view());
+    showFields();
     showTime(startEdit, working->Rec.StartTime.view());
     showTime(stopEdit, working->Rec.StopTime.view());
     showDescription(pelk::Short(working->Rec.Description.view()));
@@ -220,12 +220,6 @@ void TBoxActionMgrForm::ShowRecord()
     }
     colourBilled();
 
-    std::vector<LookupItem> types;
-    if (lookups_.ActTypeLookup)
-        for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
-            types.push_back({type.Rec.ActTypeID.str(), pelk::Short(type.Rec.Description.view())});
-    showLookup(actTypeList, types, working->Rec.ActTypeID.view());
-    memoLines_.LoadDescMemo(*memo());
     // Without lines the memo shows the description, which is not an edit of it.
     if (pelk::AllDotsOrSpaces(platform::fromQt(memo()->toPlainText()))) {
         memo()->setPlainText(edit(descriptionEdit)->text());
@@ -247,13 +241,13 @@ void TBoxActionMgrForm::ActionStartTimeEditChange()
 {
     if (inShow()) return;
     storage::TActionRec& rec = Working()->Rec;
-    ActionHours hours{timeOf(startEdit), timeOf(stopEdit), timeOf(totalEdit), timeOf(billedEdit)};
+    ActionHours hours{hhmm(startEdit), hhmm(stopEdit), hhmm(totalEdit), hhmm(billedEdit)};
     const bool startChanged = !pelk::StrMatch(hours.start, rec.StartTime.view());
     if (!startChanged && pelk::StrMatch(hours.stop, rec.StopTime.view())) return;
     HoursOnTimeChange(hours, startChanged, billable());
     rec.StartTime = hours.start;
     rec.StopTime = hours.stop;
-    if (hours.stop != timeOf(stopEdit)) {
+    if (hours.stop != hhmm(stopEdit)) {
         setInShow(true);
         showTime(stopEdit, hours.stop);
         setInShow(false);
@@ -273,7 +267,7 @@ void TBoxActionMgrForm::ActionStopTimeEditDblClick()
 void TBoxActionMgrForm::ActionHoursBilledEditDblClick()
 {
     if (!Editable()) return;
-    showTime(billedEdit, timeOf(totalEdit));
+    showTime(billedEdit, hhmm(totalEdit));
 }
 
 void TBoxActionMgrForm::ActionInvoiceEditDblClick()
@@ -309,15 +303,13 @@ void TBoxActionMgrForm::ReadControls()
 {
     // A time still being typed counts once it is read.
     ActionStartTimeEditChange();
+    readFields();
     storage::TActionRec& rec = Working()->Rec;
-    rec.DateWorked = date(dateEdit);
-    rec.StartTime = timeOf(startEdit);
-    rec.StopTime = timeOf(stopEdit);
+    rec.StartTime = hhmm(startEdit);
+    rec.StopTime = hhmm(stopEdit);
     rec.Description = text(descriptionEdit);
     if (std::string total; HoursBetween(rec.StartTime.view(), rec.StopTime.view(), total)) rec.TotalHours = total;
-    rec.HoursBilled = timeOf(billedEdit);
-    rec.Invoice = text(invoiceEdit);
-    rec.ActTypeID = lookupValue(actTypeList);
+    rec.HoursBilled = hhmm(billedEdit);
 }
 
 bool TBoxActionMgrForm::ValidateKey()
@@ -335,8 +327,6 @@ bool TBoxActionMgrForm::ValidateKey()
     }
     return true;
 }
-
-bool TBoxActionMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxActionMgrForm::PickProjectButtonClick()
 {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "zintu/managers/action_billing.h"
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 #include "zintu/operations/lookups.h"
 
@@ -40,7 +39,6 @@ protected:
     void ReadControls() override;
     // The hours take the place of the key's checks.
     bool ValidateKey() override;
-    bool SaveDescMemo() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char*) override {}
     void clearOwnKey(storage::TActionNode* node) override;
@@ -50,7 +48,6 @@ protected:
 
 private:
     bool billable() const;
-    std::string timeOf(const char* edit) const;
     void showTime(const char* edit, std::string_view hhmm);
     void colourBilled();
     void DescMemoChange();
@@ -59,11 +56,9 @@ private:
     // then the erase under the old key; false with nothing changed when either fails.
     bool moveAction(const storage::TActionNode* moved);
 
-    const operations::Lookups& lookups_;
     QLabel* taskTitle_ = nullptr;
     QLabel* actionIDLabel_ = nullptr;
     QLabel* personLabel_ = nullptr;
-    DescMemoLines<schema::TableId::ActDesc> memoLines_;
     QPushButton* projectButton_ = nullptr;
 };
 

@@ -54,19 +54,20 @@ const FormLayout activitiesForm{
 
 // name, label, field, length, upper case, bounds in the panel
 const std::vector<ControlLayout> activitiesControls{
-    {projEdit, "Proj ID", "ProjID", 8, true, QRect(80, 32, 76, 22)},
-    {taskEdit, "Task ID", "TaskID", 8, true, QRect(80, 60, 76, 22)},
-    {actionEdit, "Action ID", "ActionID", 16, true, QRect(80, 88, 136, 22)},
-    {personEdit, "Person ID", "PersonID", 8, true, QRect(80, 116, 76, 22)},
-    {startEdit, "Start Time", "StartTime", 5, false, QRect(80, 144, 56, 22)},
-    {stopEdit, "Stop Time", "StopTime", 5, false, QRect(290, 144, 56, 22)},
-    {totalEdit, "Total", "TotalHours", 5, false, QRect(80, 172, 56, 22), ControlKind::Edit, false, "Total Hours"},
-    {billedEdit, "Billable", "HoursBilled", 5, false, QRect(290, 172, 56, 22), ControlKind::Edit, false,
+    {projEdit, "Proj ID", shown::text("ProjID"), 8, true, QRect(80, 32, 76, 22)},
+    {taskEdit, "Task ID", shown::text("TaskID"), 8, true, QRect(80, 60, 76, 22)},
+    {actionEdit, "Action ID", shown::text("ActionID"), 16, true, QRect(80, 88, 136, 22)},
+    {personEdit, "Person ID", shown::text("PersonID"), 8, true, QRect(80, 116, 76, 22)},
+    {startEdit, "Start Time", shown::hours("StartTime"), 5, false, QRect(80, 144, 56, 22)},
+    {stopEdit, "Stop Time", shown::hours("StopTime"), 5, false, QRect(290, 144, 56, 22)},
+    {totalEdit, "Total", shown::hours("TotalHours"), 5, false, QRect(80, 172, 56, 22), ControlKind::Edit, false,
+     "Total Hours"},
+    {billedEdit, "Billable", shown::hours("HoursBilled"), 5, false, QRect(290, 172, 56, 22), ControlKind::Edit, false,
      "Hours Billed"},
-    {invoiceEdit, "Invoice", "Invoice", 4, true, QRect(80, 200, 56, 22)},
-    {actTypeList, "Action Type", "ActTypeID", 12, false, QRect(290, 200, 200, 22), ControlKind::Combo, false,
-     "Act Type ID"},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(80, 228, 410, 22)},
+    {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(80, 200, 56, 22)},
+    {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false,
+     QRect(290, 200, 200, 22), ControlKind::Combo, false, "Act Type ID"},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(80, 228, 410, 22)},
     {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
 };
 
@@ -97,10 +98,11 @@ const KeyMoves keyMoveRows[] = {
 }  // namespace
 
 TBoxActMgrForm::TBoxActMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
-    : ManagerRecords(operations, activitiesForm, activitiesControls, activitiesForeign),
-      lookups_(lookups),
-      memoLines_(operations, 4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); })
+    : ManagerRecords(operations, activitiesForm, activitiesControls, activitiesForeign)
 {
+    useLookups(lookups);
+    keepDescLines<schema::TableId::ActDesc>(
+        4, 240, [this](storage::TActDescNode& line) { actionLinesKey(line, *Working()); });
     titleData()->setObjectName("DADateWorkedTitleData");
     for (const char* time : {startEdit, stopEdit, totalEdit, billedEdit}) edit(time)->setInputMask(actionTimeMask);
 
@@ -169,27 +171,11 @@ void TBoxActMgrForm::copyParentKey(storage::TActionNode* to, const storage::TAct
 void TBoxActMgrForm::ShowRecord()
 {
     setInShow(true);
-    const storage::TActionRec& rec = Working()->Rec;
     operations::JoinActionViaDateTimeParents(operations_, Display(), "", 0);
     titleData()->setText(
         platform::toQt(std::string(Display()->Rec.DateWorked.view()) + ": " +
                      pelk::Short(Display()->PeriodRec.Desc.view())));
-    setText(projEdit, pelk::Short(rec.ProjID.view()));
-    setText(taskEdit, pelk::Short(rec.TaskID.view()));
-    setText(actionEdit, pelk::Short(rec.ActionID.view()));
-    setText(personEdit, pelk::Short(rec.PersonID.view()));
-    setText(startEdit, rec.StartTime.view());
-    setText(stopEdit, rec.StopTime.view());
-    setText(descriptionEdit, pelk::Short(rec.Description.view()));
-    setText(totalEdit, rec.TotalHours.view());
-    setText(billedEdit, rec.HoursBilled.view());
-    setText(invoiceEdit, pelk::Short(rec.Invoice.view()));
-    std::vector<LookupItem> types;
-    if (lookups_.ActTypeLookup)
-        for (const storage::TActTypeNode& type : storage::membersOf(lookups_.ActTypeLookup.get()))
-            types.push_back({type.Rec.ActTypeID.str(), pelk::Short(type.Rec.Description.view())});
-    showLookup(actTypeList, types, rec.ActTypeID.view());
-    memoLines_.LoadDescMemo(*memo());
+    showFields();
     setInShow(false);
     ShowForeign(nullptr);
 }
@@ -202,22 +188,6 @@ void TBoxActMgrForm::ShowForeign(const char* editName)
     foreignLabel(projEdit)->setText(platform::toQt(pelk::Short(Working()->ProjRec.Description.view())));
     foreignLabel(taskEdit)->setText(platform::toQt(pelk::Short(Working()->TaskRec.Description.view())));
     foreignLabel(personEdit)->setText(platform::toQt(pelk::Short(Working()->PersonRec.Name.view())));
-}
-
-void TBoxActMgrForm::ReadControls()
-{
-    storage::TActionRec& rec = Working()->Rec;
-    rec.ProjID = text(projEdit);
-    rec.TaskID = text(taskEdit);
-    rec.ActionID = text(actionEdit);
-    rec.PersonID = text(personEdit);
-    rec.StartTime = hhmmOf(edit(startEdit));
-    rec.StopTime = hhmmOf(edit(stopEdit));
-    rec.Description = text(descriptionEdit);
-    rec.TotalHours = hhmmOf(edit(totalEdit));
-    rec.HoursBilled = hhmmOf(edit(billedEdit));
-    rec.Invoice = text(invoiceEdit);
-    rec.ActTypeID = lookupValue(actTypeList);
 }
 
 bool TBoxActMgrForm::ValidateKey()
@@ -249,8 +219,6 @@ bool TBoxActMgrForm::ValidateKey()
     if (!operations::HasPerson(operations_, person.get())) return refuse(personEdit);
     return true;
 }
-
-bool TBoxActMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxActMgrForm::openPicker(const char* editName)
 {

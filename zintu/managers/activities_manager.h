@@ -5,7 +5,6 @@
 // typed as they are: nothing is computed.
 #include <cstdint>
 
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 #include "zintu/operations/lookups.h"
 
@@ -30,9 +29,7 @@ public:
 
 protected:
     void ShowRecord() override;
-    void ReadControls() override;
     bool ValidateKey() override;
-    bool SaveDescMemo() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char* edit) override;
     bool pickWorking() override;
@@ -47,8 +44,6 @@ protected:
 private:
     void moveKey(std::uint8_t depth, int n);
 
-    const operations::Lookups& lookups_;
-    DescMemoLines<schema::TableId::ActDesc> memoLines_;
     std::vector<QToolButton*> keyMoves_;
     std::uint8_t moveDepth_ = 1;
     std::uint8_t lastStatus_ = 0;

@@ -44,8 +44,9 @@ const FormLayout custForm{
 
 // name, label, field, length, upper case, bounds in the panel, kind, label above
 const std::vector<ControlLayout> custControls{
-    {custIDEdit, "ID", "CustID", 20, true, QRect(90, 8, 168, 22), ControlKind::Edit, false, "Customer ID"},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(90, 36, 300, 22)},
+    {custIDEdit, "ID", shown::text("CustID"), 20, true, QRect(90, 8, 168, 22), ControlKind::Edit, false,
+     "Customer ID"},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(90, 36, 300, 22)},
     {"AddressMemo", "Address", nullptr, 0, false, QRect(8, 84, 584, 80), ControlKind::Memo, true},
 };
 
@@ -83,9 +84,10 @@ std::vector<TBoxCustMgrForm::InvoiceGrid::Column> invoiceColumns()
 }  // namespace
 
 TBoxCustMgrForm::TBoxCustMgrForm(operations::Operations& operations)
-    : ManagerRecords(operations, custForm, custControls, {}),
-      addressLines_(operations, 1, 200, [this](storage::TCustAddNode& line) { line.Rec.CustID = Working()->Rec.CustID; })
+    : ManagerRecords(operations, custForm, custControls, {})
 {
+    keepDescLines<schema::TableId::CustAdd>(
+        1, 200, [this](storage::TCustAddNode& line) { line.Rec.CustID = Working()->Rec.CustID; });
     makeProjectGrid();
     makeInvoiceGrid();
 }
@@ -125,23 +127,6 @@ void TBoxCustMgrForm::ManageCust(storage::TCustNode* record, int mode, bool from
 }
 
 void TBoxCustMgrForm::clearOwnKey(storage::TCustNode* node) { node->Rec.CustID = ""; }
-
-void TBoxCustMgrForm::ShowRecord()
-{
-    setInShow(true);
-    setText(custIDEdit, pelk::Short(Working()->Rec.CustID.view()));
-    setText(descriptionEdit, pelk::Short(Working()->Rec.Description.view()));
-    addressLines_.LoadDescMemo(*memo());
-    setInShow(false);
-}
-
-void TBoxCustMgrForm::ReadControls()
-{
-    Working()->Rec.CustID = text(custIDEdit);
-    Working()->Rec.Description = text(descriptionEdit);
-}
-
-bool TBoxCustMgrForm::SaveDescMemo() { return addressLines_.SaveDescMemo(*memo(), Editable()); }
 
 bool TBoxCustMgrForm::ValidateKey()
 {

@@ -2,7 +2,6 @@
 // The Customer manager: one customer with its postal address, and on two
 // tabs the customer's projects and the project invoices.
 #include "zintu/managers/manager_child_grid.h"
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 
 namespace zintu::managers {
@@ -21,13 +20,10 @@ public:
     InvoiceGrid& ProjInvDG() const { return *invoiceGrid_; }
 
 protected:
-    void ShowRecord() override;
-    void ReadControls() override;
     bool ValidateKey() override;
     void ShowForeign(const char*) override {}
     void openPicker(const char*) override {}
     bool pickWorking() override;
-    bool SaveDescMemo() override;
     void clearOwnKey(storage::TCustNode* node) override;
     void copyParentKey(storage::TCustNode*, const storage::TCustNode*) override {}
     std::uint8_t parentDepth() const override { return 0; }
@@ -36,7 +32,6 @@ private:
     void makeProjectGrid();
     void makeInvoiceGrid();
 
-    DescMemoLines<schema::TableId::CustAdd> addressLines_;
     ProjectGrid* projectGrid_ = nullptr;
     InvoiceGrid* invoiceGrid_ = nullptr;
 };

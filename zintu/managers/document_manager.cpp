@@ -52,9 +52,9 @@ const FormLayout dwgDocForm{
 // name, label, field, length, upper case, bounds in the panel
 const std::vector<ControlLayout> dwgDocControls{
     // Its hint and its errors say "Document ID"; the label beside it is "Doc ID".
-    {docEdit, "Document ID", "DocID", 16, true, QRect(92, 12, 140, 22)},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(92, 40, 300, 22)},
-    {fileSpecEdit, "File Spec", "FileSpec", 240, false, QRect(92, 68, 468, 22)},
+    {docEdit, "Document ID", shown::text("DocID"), 16, true, QRect(92, 12, 140, 22)},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(92, 40, 300, 22)},
+    {fileSpecEdit, "File Spec", shown::text("FileSpec"), 240, false, QRect(92, 68, 468, 22)},
 };
 
 // The radio group's items, in order, with the code each stores.
@@ -135,10 +135,8 @@ void TBoxDwgDocMgrForm::ShowRecord()
 {
     setInShow(true);
     operations::JoinDwgDocParents(operations_, Display(), "", 0);
+    showFields();
     const storage::TDwgDocRec& rec = Working()->Rec;
-    setText(docEdit, pelk::Short(rec.DocID.view()));
-    setText(descriptionEdit, pelk::Short(rec.Description.view()));
-    setText(fileSpecEdit, pelk::Short(rec.FileSpec.view()));
     // A code outside the list shows the first item, and is stored as it.
     int item = 0;
     for (int k = 0; k < static_cast<int>(std::size(docTypes)); ++k)
@@ -149,12 +147,9 @@ void TBoxDwgDocMgrForm::ShowRecord()
 
 void TBoxDwgDocMgrForm::ReadControls()
 {
-    storage::TDwgDocRec& rec = Working()->Rec;
-    rec.DocID = text(docEdit);
-    rec.Description = text(descriptionEdit);
-    rec.FileSpec = text(fileSpecEdit);
+    readFields();
     const int item = docTypes_->checkedId();
-    rec.DocType = std::string(1, item < 0 ? 'W' : docTypes[item].code);
+    Working()->Rec.DocType = std::string(1, item < 0 ? 'W' : docTypes[item].code);
 }
 
 bool TBoxDwgDocMgrForm::ValidateKey()

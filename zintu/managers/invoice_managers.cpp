@@ -37,11 +37,14 @@ std::vector<ControlLayout> headerControls()
 {
     // name, label, field, length, upper case, bounds in the panel, kind, label above
     return {
-        {invoiceEdit, "Invoice ID", "InvoiceID", 4, true, QRect(8, 52, 56, 22), ControlKind::Edit, true},
-        {issuedEdit, "Date Issued", "DateIssued", 10, false, QRect(150, 52, 90, 22), ControlKind::DateEdit, true},
-        {dueEdit, "Date Due", "DateDue", 10, false, QRect(278, 52, 90, 22), ControlKind::DateEdit, true},
-        {amountEdit, "Amount", "Amount", 15, true, QRect(8, 104, 120, 22), ControlKind::Edit, true},
-        {paidCheck, "Paid", "Paid", 1, false, QRect(150, 104, 80, 22), ControlKind::Check},
+        {invoiceEdit, "Invoice ID", shown::text("InvoiceID"), 4, true, QRect(8, 52, 56, 22), ControlKind::Edit,
+         true},
+        {issuedEdit, "Date Issued", shown::date("DateIssued"), 10, false, QRect(150, 52, 90, 22),
+         ControlKind::DateEdit, true},
+        {dueEdit, "Date Due", shown::date("DateDue"), 10, false, QRect(278, 52, 90, 22), ControlKind::DateEdit, true},
+        {amountEdit, "Amount", shown::number("Amount", 10, 2), 15, true, QRect(8, 104, 120, 22), ControlKind::Edit,
+         true},
+        {paidCheck, "Paid", shown::yesNo("Paid"), 1, false, QRect(150, 104, 80, 22), ControlKind::Check},
     };
 }
 
@@ -137,24 +140,8 @@ void ProjInvManagerForm::ShowRecord()
     operations::JoinProjInvParents(operations_, Display(), "", 0);
     titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
-    const storage::TProjInvNode& working = *Working();
-    setText(invoiceEdit, pelk::Short(working.Rec.InvoiceID.view()));
-    setDate(issuedEdit, working.Rec.DateIssued.view());
-    setDate(dueEdit, working.Rec.DateDue.view());
-    setText(amountEdit, pelk::commasText(working.Rec.Amount, 10, 2));
-    setChecked(paidCheck, working.Rec.Paid.view().substr(0, 1) == "Y");
-    showText();
+    showFields();
     setInShow(false);
-}
-
-void ProjInvManagerForm::ReadControls()
-{
-    storage::TProjInvNode& working = *Working();
-    working.Rec.InvoiceID = text(invoiceEdit);
-    working.Rec.DateIssued = date(issuedEdit);
-    working.Rec.DateDue = date(dueEdit);
-    working.Rec.Amount = pelk::RealVal(text(amountEdit));
-    working.Rec.Paid = pelk::BoolToYN(checked(paidCheck));
 }
 
 bool ProjInvManagerForm::ValidateKey()
@@ -203,12 +190,12 @@ void TBoxInvoiceMgrForm::ManageInvoice(storage::TProjInvNode* record, int mode, 
 }
 
 TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
-    : ProjInvManagerForm(operations, prjInvForm, prjInvControls),
-      text_(operations, 2, 240, [this](storage::TPITextNode& line) {
-          line.Rec.ProjID = Working()->Rec.ProjID;
-          line.Rec.InvoiceID = Working()->Rec.InvoiceID;
-      })
+    : ProjInvManagerForm(operations, prjInvForm, prjInvControls)
 {
+    keepDescLines<schema::TableId::PIText>(2, 240, [this](storage::TPITextNode& line) {
+        line.Rec.ProjID = Working()->Rec.ProjID;
+        line.Rec.InvoiceID = Working()->Rec.InvoiceID;
+    });
     // The invoice text is laid out in columns: a fixed-pitch font.
     memo()->setFont(QFont("Courier New", 8));
     printButton_ = new QPushButton("Print", panel());
@@ -224,10 +211,6 @@ void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, b
 {
     manage(record, mode, fromPickerAdd, post, cancelled);
 }
-
-void TBoxPrjInvMgrForm::showText() { text_.LoadDescMemo(*memo()); }
-
-bool TBoxPrjInvMgrForm::SaveDescMemo() { return text_.SaveDescMemo(*memo(), Editable()); }
 
 std::vector<std::string> TBoxPrjInvMgrForm::memoLines() const
 {

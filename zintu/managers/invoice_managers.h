@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 
 class QToolButton;
@@ -31,7 +30,6 @@ protected:
                        const std::vector<ControlLayout>& controls);
 
     void ShowRecord() override;
-    void ReadControls() override;
     bool ValidateKey() override;
     void ShowForeign(const char*) override {}
     void openPicker(const char*) override {}
@@ -39,8 +37,6 @@ protected:
     void clearOwnKey(storage::TProjInvNode* node) override;
     void copyParentKey(storage::TProjInvNode* to, const storage::TProjInvNode* from) override;
     std::uint8_t parentDepth() const override { return 1; }
-    // The project invoice manager's memo, loaded after the header.
-    virtual void showText() {}
 };
 
 class TBoxInvoiceMgrForm : public ProjInvManagerForm {
@@ -66,12 +62,7 @@ public:
     // straight to the current printer.
     void PrintButtonClick();
 
-protected:
-    void showText() override;
-    bool SaveDescMemo() override;
-
 private:
-    DescMemoLines<schema::TableId::PIText> text_;
     QPushButton* printButton_ = nullptr;
 };
 

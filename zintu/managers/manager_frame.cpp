@@ -1,5 +1,7 @@
 #include "zintu/managers/manager_frame.h"
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +22,14 @@
 #include "platform/dialog_seam/dialog_seam.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
+#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/program_settings.h"
 #include "zintu/shell/env/pelk_env.h"
 #include "zintu/shell/window_bounds/window_bounds.h"
+#include "zintu/operations/lookups.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::managers {
@@ -232,6 +236,11 @@ std::string ManagerFrame::date(const char* editName) const
     return pelk::MDYToYMDWithoutSlashes(digits).substr(0, 8);
 }
 
+std::string ManagerFrame::hhmm(const char* editName) const
+{
+    return pelk::PurgeAnyChar(platform::fromQt(edit(editName)->text()), ':');
+}
+
 void ManagerFrame::setChecked(const char* name, bool on) { check(name)->setChecked(on); }
 
 bool ManagerFrame::checked(const char* name) const { return check(name)->isChecked(); }
@@ -267,6 +276,129 @@ std::string ManagerFrame::lookupValue(const char* name) const
     const std::string text = platform::fromQt(list->currentText());
     return entry != nullptr ? text.substr(0, static_cast<std::size_t>(entry->length)) : text;
 }
+
+namespace {
+
+// One item per member of a lookup ring, its ID padded to the list's width.
+template <class Member, class IdOf>
+std::vector<LookupItem> itemsOf(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id)
+{
+    std::vector<LookupItem> items;
+    if (!ring) return items;
+    for (const Member& member : storage::membersOf(ring.get())) {
+        std::string key(id(member.Rec));
+        key.resize(std::max(key.size(), width), ' ');
+        items.push_back({key, std::string(pelk::withoutTrailingBlanks(member.Rec.Description.view()))});
+    }
+    return items;
+}
+
+std::string_view textOf(const FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string_view>(&value)) return *text;
+    throw std::logic_error("a text conversion of a number field");
+}
+
+double numberOf(const FieldValue& value)
+{
+    if (const auto* whole = std::get_if<std::int32_t>(&value)) return *whole;
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    throw std::logic_error("a number conversion of a text field");
+}
+
+}  // namespace
+
+std::vector<LookupItem> ManagerFrame::lookupItems(LookupList list, std::size_t width) const
+{
+    if (lookups_ == nullptr) throw std::logic_error("a lookup list on a form without the lookups");
+    switch (list) {
+    case LookupList::ActType: return itemsOf(lookups_->ActTypeLookup, width, [](const auto& rec) { return rec.ActTypeID.view(); });
+    case LookupList::PrjCls: return itemsOf(lookups_->PrjClsLookup, width, [](const auto& rec) { return rec.PrjClsID.view(); });
+    case LookupList::ProjStat: return itemsOf(lookups_->ProjStatLookup, width, [](const auto& rec) { return rec.ProjStatID.view(); });
+    case LookupList::TaskStat: return itemsOf(lookups_->TaskStatLookup, width, [](const auto& rec) { return rec.TaskStatID.view(); });
+    case LookupList::TaskType: return itemsOf(lookups_->TaskTypeLookup, width, [](const auto& rec) { return rec.TaskTypeID.view(); });
+    }
+    return {};
+}
+
+void ManagerFrame::setDescLines(std::unique_ptr<MemoLines> lines) { descLines_ = std::move(lines); }
+
+void ManagerFrame::showFields()
+{
+    for (const ControlLayout& entry : controls_) {
+        if (entry.kind == ControlKind::Memo && descLines_ != nullptr) descLines_->LoadDescMemo(*memo_);
+        const RecordField& field = entry.field;
+        if (field.conversion == Conversion::Own) continue;
+        const FieldValue value = workingField(field.name);
+        switch (field.conversion) {
+        case Conversion::Own:
+            break;
+        case Conversion::Text:
+            setText(entry.name, pelk::Short(textOf(value)));
+            break;
+        case Conversion::Hours:
+            setText(entry.name, textOf(value));
+            break;
+        case Conversion::Number:
+            setText(entry.name, pelk::commasText(numberOf(value), field.width, field.decimals));
+            break;
+        case Conversion::Date:
+            setDate(entry.name, textOf(value));
+            break;
+        case Conversion::YesNo:
+            setChecked(entry.name, pelk::StrMatch(textOf(value), "Y"));
+            break;
+        case Conversion::Lookup:
+            showLookup(entry.name, lookupItems(field.list, static_cast<std::size_t>(entry.length)), textOf(value));
+            break;
+        }
+    }
+}
+
+void ManagerFrame::readFields()
+{
+    for (const ControlLayout& entry : controls_) {
+        const RecordField& field = entry.field;
+        std::string typed;
+        switch (field.conversion) {
+        case Conversion::Own:
+            continue;
+        case Conversion::Text:
+            typed = text(entry.name);
+            break;
+        case Conversion::Hours:
+            typed = hhmm(entry.name);
+            break;
+        case Conversion::Number: {
+            // The field's own kind of number: a whole one drops the fraction typed.
+            const bool whole = std::holds_alternative<std::int32_t>(workingField(field.name));
+            const std::string number = text(entry.name);
+            setWorkingField(field.name, whole ? FieldValue(pelk::LongintVal(number)) : FieldValue(pelk::RealVal(number)));
+            continue;
+        }
+        case Conversion::Date:
+            typed = date(entry.name);
+            break;
+        case Conversion::YesNo:
+            typed = checked(entry.name) ? "Y" : "N";
+            break;
+        case Conversion::Lookup:
+            typed = lookupValue(entry.name);
+            break;
+        }
+        setWorkingField(field.name, std::string_view(typed));
+    }
+}
+
+void ManagerFrame::ShowRecord()
+{
+    inShow_ = true;
+    showFields();
+    inShow_ = false;
+    ShowForeign(nullptr);
+}
+
+bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(*memo_, editable_); }
 
 ChildGrid* ManagerFrame::currentGrid() const
 {
@@ -551,8 +683,8 @@ const ControlLayout* ManagerFrame::entryOf(const QWidget* widget) const
 QString ManagerFrame::helpTopic() const
 {
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (const ControlLayout* entry = entryOf(focusWidget()); entry != nullptr && entry->field != nullptr && !ctrl)
-        return QString("Table_%1_%2").arg(form_.table, entry->field);
+    if (const ControlLayout* entry = entryOf(focusWidget()); entry != nullptr && entry->field.name != nullptr && !ctrl)
+        return QString("Table_%1_%2").arg(form_.table, entry->field.name);
     if (QWidget* focus = focusWidget(); focus != nullptr && !ctrl)
         for (const auto& [control, field] : fieldTopics_)
             if (control == focus || control->isAncestorOf(focus)) return QString("Table_%1_%2").arg(form_.table, field);

@@ -7,13 +7,16 @@
 //
 // How a manager declares its parts:
 // - Controls: one ControlLayout per control in its table; kind Edit, DateEdit
-//   (set with setDate, read with date; a typed date that is no real date is
-//   refused with "Invalid value: " + label), Combo (filled in ShowRecord with
-//   showLookup from a lookup ring, read with lookupValue; an unlisted stored
-//   value stays), Check (setChecked / checked) or Memo (one per form).
-// - Memo: a DescMemoLines<LinesTable> member (manager_memo.h) with the owner
-//   key's writer; ShowRecord calls its LoadDescMemo(*memo()), and the manager
-//   overrides SaveDescMemo() to return its SaveDescMemo(*memo(), Editable()).
+//   (a typed date that is no real date is refused with "Invalid value: " +
+//   label), Combo (an unlisted stored value stays), Check or Memo (one per
+//   form). Its field names the record field (and the help topic); made with
+//   shown::text, number, hours, date, yesNo or lookup it also says how the
+//   frame shows that field of Working and reads it back (showFields,
+//   readFields). A plain name leaves the control to the manager: its
+//   ShowRecord and ReadControls handle it after the frame's fields.
+// - Lookup lists: useLookups(lookups) in the constructor of a form with combos.
+// - Memo: keepDescLines<LinesTable>(key fields, width, owner key's writer) in
+//   the constructor; showFields loads it, storing the record writes it.
 // - Child grid: a ManagerChildGrid<View> (manager_child_grid.h) built in the
 //   manager's constructor with its ChildGridLayout, depth, columns and Roads
 //   (keyFromDisplay, manage, optional prepareAdd, prepareCopy, pick, add),
@@ -26,9 +29,11 @@
 // it open in its mode; a move in add or copy mode first stores the record
 // (copying the source's dependants in copy mode) and switches to edit mode.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <QDialog>
@@ -46,6 +51,10 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class QWidget;
+
+namespace zintu::operations {
+class Lookups;
+}
 
 namespace zintu::managers {
 
@@ -65,17 +74,84 @@ enum class ControlKind {
     Memo,      // the description memo; field nullptr: F1 gives the window's topic
 };
 
+// How the frame shows a record field in its control and reads it back.
+enum class Conversion {
+    Own,     // the manager's: the frame leaves the control alone
+    Text,    // shown without trailing blanks, stored as typed
+    Hours,   // an "HH:MM" masked edit: shown as stored, stored without the colon
+    Number,  // shown with commas (width, decimals), stored as the number typed
+    Date,    // a date edit: YYYYMMDD shown as MM/DD/YYYY
+    YesNo,   // a check box: checked for "Y", stored "Y" or "N"
+    Lookup,  // a combo over a lookup list: the ID selected
+};
+
+// The run's lookup rings a combo lists.
+enum class LookupList { ActType, PrjCls, ProjStat, TaskStat, TaskType };
+
+// The record field behind a control: its name in the table's row, and how
+// the frame converts it. A plain name gives only the help topic.
+struct RecordField {
+    RecordField(const char* name = nullptr, Conversion conversion = Conversion::Own)  // NOLINT: a name alone
+        : name(name), conversion(conversion)
+    {
+    }
+    const char* name;  // "PersonID": the help topic is "Table_" + table + "_" + name
+    Conversion conversion;
+    int width = 0;  // Number: the digits before the point, and after it
+    int decimals = 0;
+    LookupList list = LookupList::ActType;
+};
+
+// The fields the frame shows and reads itself.
+namespace shown {
+inline RecordField text(const char* name) { return {name, Conversion::Text}; }
+inline RecordField hours(const char* name) { return {name, Conversion::Hours}; }
+inline RecordField date(const char* name) { return {name, Conversion::Date}; }
+inline RecordField yesNo(const char* name) { return {name, Conversion::YesNo}; }
+inline RecordField number(const char* name, int width, int decimals)
+{
+    RecordField field(name, Conversion::Number);
+    field.width = width;
+    field.decimals = decimals;
+    return field;
+}
+inline RecordField lookup(const char* name, LookupList list)
+{
+    RecordField field(name, Conversion::Lookup);
+    field.list = list;
+    return field;
+}
+}  // namespace shown
+
 // One control of a manager's record, as its form lists it.
 struct ControlLayout {
     const char* name;    // object name: "ProjPersPersonIDEdit"
     const char* label;   // "Person ID": its label and the text of its field errors
-    const char* field;   // "PersonID": the help topic is "Table_" + table + "_" + field
+    RecordField field;   // "PersonID", or shown::text("PersonID") and the like
     int length;          // characters the edit takes
     bool upperCase;
     QRect bounds;        // within the top panel
     ControlKind kind = ControlKind::Edit;
     bool labelAbove = false;  // the label stands above the control, not left of it
     const char* hint = nullptr;  // its hint where it says more than the label; null: the label
+};
+
+// A value of a record field as the frame reaches it: a text, a float or a
+// whole number, as the row holds it.
+using FieldValue = std::variant<std::string_view, double, std::int32_t>;
+
+// A description memo's lines (manager_memo.h), as the frame loads and writes them.
+class MemoLines {
+public:
+    virtual ~MemoLines() = default;
+    virtual void LoadDescMemo(QPlainTextEdit& memo) = 0;
+    virtual bool SaveDescMemo(QPlainTextEdit& memo, bool editable) = 0;
+};
+
+// One item of a lookup list: an ID and its description.
+struct LookupItem {
+    std::string id;
+    std::string description;
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -168,8 +244,11 @@ public:
 
 protected:
     // ---- What each manager supplies over its records.
-    virtual void ShowRecord() = 0;
-    virtual void ReadControls() = 0;
+    // Shows Working; by default its fields, then the foreign labels. A
+    // manager with controls of its own shows them after showFields().
+    virtual void ShowRecord();
+    // Reads the controls into Working; by default its fields.
+    virtual void ReadControls() { readFields(); }
     // The manager's checks; each failure goes through refuse().
     virtual bool ValidateKey() = 0;
     // Whether a row with Working's key exists (the parent key taken from Display).
@@ -188,9 +267,9 @@ protected:
     virtual void releaseViews() = 0;
     // The Pick move's picker: true when Working took the picked record.
     virtual bool pickWorking() { return false; }
-    // Writes the description memo after its record (memo managers); false
-    // when a write failed.
-    virtual bool SaveDescMemo() { return true; }
+    // Writes the description memo after its record (the lines kept with
+    // setDescLines); false when a write failed.
+    virtual bool SaveDescMemo();
     // UpdateControls' rule for the controls beyond the key edit that only a
     // new record may change (exists: the record is stored).
     virtual void updateKeyControls(bool exists) {}
@@ -230,20 +309,31 @@ protected:
     // A date edit shows a YYYYMMDD date as month, day, year and reads it back.
     void setDate(const char* edit, std::string_view date);
     std::string date(const char* edit) const;
+    // The "HHMM" text of a time edit masked "HH:MM": the colon is display only.
+    std::string hhmm(const char* edit) const;
     void setChecked(const char* name, bool on);
     bool checked(const char* name) const;
     // A lookup list: one item per member (its ID and a blank cut to the ID's
     // width + 1, then its description, all cut to the ID's width + 41), the
     // member whose ID is value selected. A value no member holds stays in
     // the list as its own item, selected, so that OK keeps it.
-    struct LookupItem {
-        std::string id;
-        std::string description;
-    };
+    using LookupItem = managers::LookupItem;
     void showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value);
     // The selected item's ID; empty when none is selected.
     std::string lookupValue(const char* name) const;
     const FormLayout& form() const { return form_; }
+
+    // The table's converted fields (RecordField) of Working shown in their
+    // controls, the memo's lines loaded; and read back into Working.
+    void showFields();
+    void readFields();
+    // The run's lookup rings, for the combos' lists.
+    void useLookups(const operations::Lookups& lookups) { lookups_ = &lookups; }
+    // The description memo's lines: loaded by showFields, written by SaveDescMemo.
+    void setDescLines(std::unique_ptr<MemoLines> lines);
+    // Working's field by its name in the row; ManagerRecords reaches it.
+    virtual FieldValue workingField(std::string_view name) const = 0;
+    virtual void setWorkingField(std::string_view name, FieldValue value) = 0;
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -258,6 +348,7 @@ private:
     void selectTab(int index);
     void placeGrids();
     const ControlLayout* entryOf(const QWidget* widget) const;
+    std::vector<LookupItem> lookupItems(LookupList list, std::size_t width) const;
     void colourEdit(QLineEdit* edit, bool writable);
 
     const FormLayout& form_;
@@ -272,6 +363,8 @@ private:
     QToolButton* nextButton_ = nullptr;
     QToolButton* pickButton_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
+    std::unique_ptr<MemoLines> descLines_;
+    const operations::Lookups* lookups_ = nullptr;
     QRect memoDesign_;
     std::vector<QWidget*> editOnly_;
     std::vector<ChildGrid*> grids_;

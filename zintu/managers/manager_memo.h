@@ -3,7 +3,8 @@
 // ActDesc, CustAdd, PIText): numbered lines "0001", "0002" ... of the owner's
 // key, loaded into the memo and written back when it was modified. The
 // manager says how the owner key is written into a lines row and how many
-// of the lines table's key fields it takes.
+// of the lines table's key fields it takes. A manager keeps one with
+// keepDescLines; the frame loads and writes it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
 #include "platform/dialog_seam/dialog_seam.h"
+#include "zintu/managers/manager_frame.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/memo_lines.h"
@@ -25,7 +27,7 @@
 namespace zintu::managers {
 
 template <schema::TableId L>
-class DescMemoLines {
+class DescMemoLines : public MemoLines {
 public:
     static constexpr schema::ViewId View = schema::primaryView(L);
     using Node = storage::NodeOf<L>;
@@ -40,7 +42,7 @@ public:
 
     // LoadDescMemo: the owner's lines into the memo, marked not modified,
     // the caret at the start.
-    void LoadDescMemo(QPlainTextEdit& memo)
+    void LoadDescMemo(QPlainTextEdit& memo) override
     {
         Busy busy;
         memo.clear();
@@ -60,7 +62,7 @@ public:
     // SaveDescMemo, only when editable and the memo was modified: lines 1 to
     // k rewritten, every line numbered higher erased. False when a write
     // failed (the table layer has said why) or the memo's text was not kept.
-    bool SaveDescMemo(QPlainTextEdit& memo, bool editable)
+    bool SaveDescMemo(QPlainTextEdit& memo, bool editable) override
     {
         if (!editable || !memo.document()->isModified()) return true;
         Busy busy;

@@ -2,21 +2,26 @@
 // The three records of a manager over table T (Working, Source, Display)
 // and the frame's table operations on them, once for every table: the
 // manager's own form derives from this and adds its controls and checks.
-#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/managers/manager_frame.h"
+#include "zintu/managers/manager_memo.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/operations.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/records.h"
+#include "zintu/storage/row_access.h"
 #include "zintu/shell/env/pelk_env.h"
 #include "zintu/storage/table_units.h"
 
@@ -40,6 +45,16 @@ public:
                    const std::vector<ForeignLayout>& foreign)
         : ManagerFrame(form, controls, foreign), operations_(operations)
     {
+        // A converted field that is not the row's, or not of its kind, fails
+        // here, when the form is made, not when it first shows a record.
+        for (const ControlLayout& entry : controls) {
+            const Conversion conversion = entry.field.conversion;
+            if (conversion == Conversion::Own) continue;
+            bool number = false;
+            if (!onField(*working_, entry.field.name, [&](const auto& field) { number = !textField<decltype(field)>; }) ||
+                number != (conversion == Conversion::Number))
+                throw std::logic_error(std::string("no such field to convert for ") + entry.name);
+        }
     }
 
     Node* Working() const { return working_.get(); }
@@ -128,23 +143,54 @@ protected:
     // The key fields that fix the parent: the moves stay within them.
     virtual std::uint8_t parentDepth() const = 0;
 
-    // One item per member of a lookup ring, its ID padded to the field's width.
-    template <class Member, class IdOf>
-    static std::vector<LookupItem> lookupItems(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id)
+    // The description memo over lines table L, its owner key written by
+    // ownerKey (see DescMemoLines).
+    template <schema::TableId L>
+    void keepDescLines(std::uint8_t ownerFields, int width, std::function<void(storage::NodeOf<L>&)> ownerKey)
     {
-        std::vector<LookupItem> items;
-        if (!ring) return items;
-        for (const Member& member : storage::membersOf(ring.get())) {
-            std::string key(id(member));
-            key.resize(std::max(key.size(), width), ' ');
-            items.push_back({key, std::string(pelk::withoutTrailingBlanks(member.Rec.Description.view()))});
-        }
-        return items;
+        setDescLines(std::make_unique<DescMemoLines<L>>(operations_, ownerFields, width, std::move(ownerKey)));
+    }
+
+    FieldValue workingField(std::string_view name) const override
+    {
+        FieldValue value;
+        onField(*working_, name, [&](const auto& field) {
+            if constexpr (textField<decltype(field)>)
+                value = field.view();
+            else
+                value = field;
+        });
+        return value;
+    }
+
+    void setWorkingField(std::string_view name, FieldValue value) override
+    {
+        onField(*working_, name, [&](auto& field) {
+            using Held = std::remove_cvref_t<decltype(field)>;
+            if constexpr (textField<decltype(field)>)
+                field = std::get<std::string_view>(value);
+            else
+                field = std::get<Held>(value);
+        });
     }
 
     operations::Operations& operations_;
 
 private:
+    template <class Field>
+    static constexpr bool textField = storage::rows::isText<std::remove_cvref_t<Field>>;
+
+    // Calls visit with the row's field of that name; false when it has none.
+    template <class N, class Visit>
+    static bool onField(N& node, std::string_view name, Visit visit)
+    {
+        const int position = schema::catalogue::record(T).rowPosition(name);
+        storage::rows::visitRow<T>([&](auto I) {
+            if (static_cast<int>(I()) == position) visit(storage::rows::member<T, I()>(node.Rec));
+        });
+        return position >= 0;
+    }
+
     bool canWriteAndDelete() const { return canDelete() && (shell::AppEnv == nullptr || shell::AppEnv->CanWrite); }
 
     storage::RecordRing<Node> working_ = storage::Ring<Node>::theBase();

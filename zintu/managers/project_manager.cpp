@@ -69,20 +69,25 @@ const FormLayout projForm{
 
 // name, label, field, length (a list's: its ID's width), upper case, bounds in the panel, kind
 const std::vector<ControlLayout> projControls{
-    {projIDEdit, "Proj ID", "ProjID", 8, true, QRect(100, 8, 82, 22), ControlKind::Edit, false, "Project ID"},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(340, 8, 290, 22)},
-    {sortValueEdit, "Sort Value", "SortValue", 8, true, QRect(100, 36, 82, 22)},
-    {prjClsList, "Prj Cls ID", "PrjClsID", 4, false, QRect(340, 36, 290, 22), ControlKind::Combo},
-    {custIDEdit, "Cust ID", "CustID", 20, true, QRect(100, 64, 160, 22)},
-    {rateEdit, "Rate", "BillingRate", 12, true, QRect(100, 92, 90, 22), ControlKind::Edit, false, "Billing Rate"},
-    {paymentDaysEdit, "Terms", "PaymentDays", 10, true, QRect(240, 92, 60, 22), ControlKind::Edit, false,
-     "Payment Days when Invoices are Due"},
-    {poEdit, "PO", "PO", 30, false, QRect(340, 92, 290, 22), ControlKind::Edit, false, "Customer PO"},
-    {projStatList, "Proj Stat ID", "ProjStatID", 2, false, QRect(100, 120, 200, 22), ControlKind::Combo},
-    {taskTypeList, "Default Task Type ID", "DefaultTaskTypeID", 2, false, QRect(440, 120, 190, 22),
+    {projIDEdit, "Proj ID", shown::text("ProjID"), 8, true, QRect(100, 8, 82, 22), ControlKind::Edit, false,
+     "Project ID"},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(340, 8, 290, 22)},
+    // Read back by the manager: an unset sort value is stored as " <null>".
+    {sortValueEdit, "Sort Value", shown::text("SortValue"), 8, true, QRect(100, 36, 82, 22)},
+    {prjClsList, "Prj Cls ID", shown::lookup("PrjClsID", LookupList::PrjCls), 4, false, QRect(340, 36, 290, 22),
      ControlKind::Combo},
-    {actTypeList, "Default Act Type ID", "DefaultActTypeID", 12, false, QRect(440, 148, 190, 22),
-     ControlKind::Combo},
+    {custIDEdit, "Cust ID", shown::text("CustID"), 20, true, QRect(100, 64, 160, 22)},
+    {rateEdit, "Rate", shown::number("BillingRate", 8, 2), 12, true, QRect(100, 92, 90, 22), ControlKind::Edit,
+     false, "Billing Rate"},
+    {paymentDaysEdit, "Terms", shown::number("PaymentDays", 6, 0), 10, true, QRect(240, 92, 60, 22),
+     ControlKind::Edit, false, "Payment Days when Invoices are Due"},
+    {poEdit, "PO", shown::text("PO"), 30, false, QRect(340, 92, 290, 22), ControlKind::Edit, false, "Customer PO"},
+    {projStatList, "Proj Stat ID", shown::lookup("ProjStatID", LookupList::ProjStat), 2, false,
+     QRect(100, 120, 200, 22), ControlKind::Combo},
+    {taskTypeList, "Default Task Type ID", shown::lookup("DefaultTaskTypeID", LookupList::TaskType), 2, false,
+     QRect(440, 120, 190, 22), ControlKind::Combo},
+    {actTypeList, "Default Act Type ID", shown::lookup("DefaultActTypeID", LookupList::ActType), 12, false,
+     QRect(440, 148, 190, 22), ControlKind::Combo},
     {"DescMemo", "Description", nullptr, 0, false, QRect(8, 196, 624, 88), ControlKind::Memo, true},
 };
 
@@ -136,20 +141,12 @@ std::vector<TBoxProjMgrForm::PersonGrid::Column> personColumns()
 
 }  // namespace
 
-template <class Ring, class Id>
-std::vector<ManagerFrame::LookupItem> TBoxProjMgrForm::lookupItems(const Ring& ring, Id id)
-{
-    std::vector<LookupItem> items;
-    if (!ring) return items;
-    for (const auto& member : storage::membersOf(ring.get()))
-        items.push_back({std::string((member.Rec.*id).view()), std::string(member.Rec.Description.view())});
-    return items;
-}
-
 TBoxProjMgrForm::TBoxProjMgrForm(operations::Operations& operations, const operations::Lookups& lookups)
-    : ManagerRecords(operations, projForm, projControls, projForeign), lookups_(lookups),
-      descLines_(operations, 1, 240, [this](storage::TProjDescNode& line) { line.Rec.ProjID = Working()->Rec.ProjID; })
+    : ManagerRecords(operations, projForm, projControls, projForeign), lookups_(lookups)
 {
+    useLookups(lookups);
+    keepDescLines<schema::TableId::ProjDesc>(
+        1, 240, [this](storage::TProjDescNode& line) { line.Rec.ProjID = Working()->Rec.ProjID; });
     makeTaskGrid();
     makeInvoiceGrid();
     makePersonGrid();
@@ -212,48 +209,11 @@ void TBoxProjMgrForm::ManageProj(storage::TProjNode* record, int mode, bool from
 
 void TBoxProjMgrForm::clearOwnKey(storage::TProjNode* node) { node->Rec.ProjID = ""; }
 
-void TBoxProjMgrForm::ShowRecord()
-{
-    setInShow(true);
-    const auto& rec = Working()->Rec;
-    setText(projIDEdit, pelk::Short(rec.ProjID.view()));
-    setText(descriptionEdit, pelk::Short(rec.Description.view()));
-    showLookup(prjClsList, lookupItems(lookups_.PrjClsLookup, &storage::TPrjClsRec::PrjClsID),
-               rec.PrjClsID.view());
-    setText(custIDEdit, pelk::Short(rec.CustID.view()));
-    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
-    setText(paymentDaysEdit, pelk::commasText(rec.PaymentDays, 6, 0));
-    setText(poEdit, pelk::Short(rec.PO.view()));
-    showLookup(projStatList, lookupItems(lookups_.ProjStatLookup, &storage::TProjStatRec::ProjStatID),
-               rec.ProjStatID.view());
-    showLookup(taskTypeList, lookupItems(lookups_.TaskTypeLookup, &storage::TTaskTypeRec::TaskTypeID),
-               rec.DefaultTaskTypeID.view());
-    showLookup(actTypeList, lookupItems(lookups_.ActTypeLookup, &storage::TActTypeRec::ActTypeID),
-               rec.DefaultActTypeID.view());
-    setText(sortValueEdit, pelk::Short(rec.SortValue.view()));
-    descLines_.LoadDescMemo(*memo());
-    setInShow(false);
-    ShowForeign(nullptr);
-}
-
 void TBoxProjMgrForm::ReadControls()
 {
-    auto& rec = Working()->Rec;
-    rec.ProjID = text(projIDEdit);
-    rec.Description = text(descriptionEdit);
-    rec.PrjClsID = lookupValue(prjClsList);
-    rec.CustID = text(custIDEdit);
-    rec.BillingRate = pelk::RealVal(text(rateEdit));
-    rec.PaymentDays = pelk::LongintVal(text(paymentDaysEdit));
-    rec.ProjStatID = lookupValue(projStatList);
-    rec.DefaultTaskTypeID = lookupValue(taskTypeList);
-    rec.DefaultActTypeID = lookupValue(actTypeList);
-    rec.PO = text(poEdit);
-    const std::string sortValue = text(sortValueEdit);
-    rec.SortValue = pelk::AllDotsOrSpaces(sortValue) ? std::string(" <null>") : sortValue;
+    readFields();
+    if (pelk::AllDotsOrSpaces(Working()->Rec.SortValue.view())) Working()->Rec.SortValue = " <null>";
 }
-
-bool TBoxProjMgrForm::SaveDescMemo() { return descLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxProjMgrForm::ShowForeign(const char* edit)
 {

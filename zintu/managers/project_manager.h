@@ -2,7 +2,6 @@
 // The Project manager: one project with its description, and on three tabs
 // its tasks, its invoices (Add bills the project) and its persons.
 #include "zintu/managers/manager_child_grid.h"
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 
 namespace zintu::operations {
@@ -31,22 +30,17 @@ public:
     PersonGrid& ProjPersDG() const { return *personGrid_; }
 
 protected:
-    void ShowRecord() override;
     void ReadControls() override;
     bool ValidateKey() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char* edit) override;
     bool pickWorking() override;
-    bool SaveDescMemo() override;
     void clearOwnKey(storage::TProjNode* node) override;
     void copyParentKey(storage::TProjNode*, const storage::TProjNode*) override {}
     std::uint8_t parentDepth() const override { return 0; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The items of a lookup ring's list: each member's ID and description.
-    template <class Ring, class Id>
-    static std::vector<LookupItem> lookupItems(const Ring& ring, Id id);
     void makeTaskGrid();
     void makeInvoiceGrid();
     void makePersonGrid();
@@ -58,7 +52,6 @@ private:
     void PrjInvDGAddSBClick();
 
     const operations::Lookups& lookups_;
-    DescMemoLines<schema::TableId::ProjDesc> descLines_;
     TaskGrid* taskGrid_ = nullptr;
     InvoiceGrid* invoiceGrid_ = nullptr;
     PersonGrid* personGrid_ = nullptr;

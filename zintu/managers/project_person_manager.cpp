@@ -40,8 +40,8 @@ const FormLayout projPersForm{
 
 // name, label, field, length, upper case, bounds in the panel
 const std::vector<ControlLayout> projPersControls{
-    {personEdit, "Person ID", "PersonID", 8, true, QRect(96, 32, 76, 22)},
-    {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(96, 60, 100, 22)},
+    {personEdit, "Person ID", shown::text("PersonID"), 8, true, QRect(96, 32, 76, 22)},
+    {rateEdit, "Billing Rate", shown::number("BillingRate", 8, 2), 12, true, QRect(96, 60, 100, 22)},
 };
 
 const std::vector<ForeignLayout> projPersForeign{
@@ -75,16 +75,9 @@ void TBoxProjPersMgrForm::ShowRecord()
     operations::JoinProjPersParents(operations_, Display(), "", 0);
     titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
-    setText(personEdit, pelk::Short(Working()->Rec.PersonID.view()));
-    setText(rateEdit, pelk::commasText(Working()->Rec.BillingRate, 8, 2));
+    showFields();
     setInShow(false);
     ShowForeign(nullptr);
-}
-
-void TBoxProjPersMgrForm::ReadControls()
-{
-    Working()->Rec.PersonID = text(personEdit);
-    Working()->Rec.BillingRate = pelk::RealVal(text(rateEdit));
 }
 
 void TBoxProjPersMgrForm::ShowForeign(const char* edit)

@@ -42,7 +42,7 @@ const FormLayout taskDocForm{
 
 // name, label, field, length, upper case, bounds in the panel
 const std::vector<ControlLayout> taskDocControls{
-    {docEdit, "Doc ID", "DocID", 16, true, QRect(60, 62, 168, 22)},
+    {docEdit, "Doc ID", shown::text("DocID"), 16, true, QRect(60, 62, 168, 22)},
 };
 
 // The key's picker sits where Prev is shown for an existing reference.
@@ -89,12 +89,10 @@ void TBoxTaskDocMgrForm::ShowRecord()
                                       pelk::Short(Display()->ProjRec.Description.view())));
     taskTitleData_->setText(platform::toQt(pelk::Short(Display()->Rec.TaskID.view()) + ": " +
                                          pelk::Short(Display()->TaskRec.Description.view())));
-    setText(docEdit, pelk::Short(Working()->Rec.DocID.view()));
+    showFields();
     setInShow(false);
     ShowForeign(nullptr);
 }
-
-void TBoxTaskDocMgrForm::ReadControls() { Working()->Rec.DocID = text(docEdit); }
 
 void TBoxTaskDocMgrForm::ShowForeign(const char* edit)
 {

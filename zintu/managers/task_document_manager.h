@@ -19,7 +19,6 @@ public:
 
 protected:
     void ShowRecord() override;
-    void ReadControls() override;
     bool ValidateKey() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char* edit) override;

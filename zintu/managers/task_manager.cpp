@@ -61,16 +61,23 @@ const FormLayout taskForm{
 
 // name, label, field, length, upper case, bounds in the panel, kind
 const std::vector<ControlLayout> taskControls{
-    {taskEdit, "Task ID", "TaskID", 8, true, QRect(136, 30, 80, 22)},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(136, 56, 300, 22)},
-    {dueDateEdit, "Due Date", "DueDate", 10, false, QRect(136, 82, 96, 22), ControlKind::DateEdit},
-    {taskTypeList, "Task Type", "TaskTypeID", 2, false, QRect(136, 108, 300, 22), ControlKind::Combo},
-    {taskStatList, "Status", "TaskStatID", 2, false, QRect(136, 134, 300, 22), ControlKind::Combo},
-    {actTypeList, "Default Act Type ID", "DefaultActTypeID", 12, false, QRect(136, 160, 340, 22), ControlKind::Combo},
-    {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(566, 56, 88, 22)},
-    {sortEdit, "Sort (Date)", "SortValue", 16, true, QRect(566, 82, 88, 22), ControlKind::Edit, false, "Sort Value"},
-    {billableCheck, "Is Billable", "IsBillable", 1, false, QRect(486, 108, 168, 22), ControlKind::Check},
-    {workRelatedCheck, "Is Work Related", "IsWorkRelated", 1, false, QRect(486, 134, 168, 22), ControlKind::Check},
+    {taskEdit, "Task ID", shown::text("TaskID"), 8, true, QRect(136, 30, 80, 22)},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(136, 56, 300, 22)},
+    {dueDateEdit, "Due Date", shown::date("DueDate"), 10, false, QRect(136, 82, 96, 22), ControlKind::DateEdit},
+    {taskTypeList, "Task Type", shown::lookup("TaskTypeID", LookupList::TaskType), 2, false,
+     QRect(136, 108, 300, 22), ControlKind::Combo},
+    {taskStatList, "Status", shown::lookup("TaskStatID", LookupList::TaskStat), 2, false, QRect(136, 134, 300, 22),
+     ControlKind::Combo},
+    {actTypeList, "Default Act Type ID", shown::lookup("DefaultActTypeID", LookupList::ActType), 12, false,
+     QRect(136, 160, 340, 22), ControlKind::Combo},
+    {rateEdit, "Billing Rate", shown::number("BillingRate", 8, 2), 12, true, QRect(566, 56, 88, 22)},
+    // Read back by the manager: an unset sort value is stored as "0000".
+    {sortEdit, "Sort (Date)", shown::text("SortValue"), 16, true, QRect(566, 82, 88, 22), ControlKind::Edit, false,
+     "Sort Value"},
+    {billableCheck, "Is Billable", shown::yesNo("IsBillable"), 1, false, QRect(486, 108, 168, 22),
+     ControlKind::Check},
+    {workRelatedCheck, "Is Work Related", shown::yesNo("IsWorkRelated"), 1, false, QRect(486, 134, 168, 22),
+     ControlKind::Check},
     {"DescMemo", "Description", nullptr, 0, false, QRect(136, 188, 330, 58), ControlKind::Memo},
 };
 
@@ -131,12 +138,13 @@ std::vector<TBoxTaskMgrForm::TaskDocGrid::Column> taskDocColumns()
 }  // namespace
 
 TBoxTaskMgrForm::TBoxTaskMgrForm(operations::Operations& operations, operations::Lookups& lookups)
-    : ManagerRecords(operations, taskForm, taskControls, {}), lookups_(lookups),
-      memoLines_(operations, 2, 240, [this](storage::TTaskDescNode& line) {
-          line.Rec.ProjID = Working()->Rec.ProjID;
-          line.Rec.TaskID = Working()->Rec.TaskID;
-      })
+    : ManagerRecords(operations, taskForm, taskControls, {}), lookups_(lookups)
 {
+    useLookups(lookups);
+    keepDescLines<schema::TableId::TaskDesc>(2, 240, [this](storage::TTaskDescNode& line) {
+        line.Rec.ProjID = Working()->Rec.ProjID;
+        line.Rec.TaskID = Working()->Rec.TaskID;
+    });
     ActionGrid::Roads actionRoads;
     actionRoads.keyFromDisplay = [this](TActionNode& key) {
         key.Rec.ProjID = Display()->Rec.ProjID;
@@ -191,46 +199,16 @@ void TBoxTaskMgrForm::ShowRecord()
     operations::JoinTaskParents(operations_, Display(), "", 0);
     titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.ProjID.view()) + ": " +
                                       pelk::Short(Display()->ProjRec.Description.view())));
-    const storage::TTaskRec& rec = Working()->Rec;
-    setText(taskEdit, pelk::Short(rec.TaskID.view()));
-    setText(descriptionEdit, pelk::Short(rec.Description.view()));
-    setDate(dueDateEdit, rec.DueDate.view());
-    showLookup(taskTypeList,
-               lookupItems(lookups_.TaskTypeLookup, 2,
-                           [](const storage::TTaskTypeNode& n) { return n.Rec.TaskTypeID.view(); }),
-               rec.TaskTypeID.view());
-    showLookup(taskStatList,
-               lookupItems(lookups_.TaskStatLookup, 2,
-                           [](const storage::TTaskStatNode& n) { return n.Rec.TaskStatID.view(); }),
-               rec.TaskStatID.view());
-    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
-    showLookup(actTypeList,
-               lookupItems(lookups_.ActTypeLookup, 12,
-                           [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),
-               rec.DefaultActTypeID.view());
-    setText(sortEdit, pelk::Short(rec.SortValue.view()));
-    setChecked(billableCheck, pelk::StrMatch(rec.IsBillable.view(), "Y"));
-    setChecked(workRelatedCheck, pelk::StrMatch(rec.IsWorkRelated.view(), "Y"));
-    memoLines_.LoadDescMemo(*memo());
+    showFields();
     setInShow(false);
     ShowForeign(nullptr);
 }
 
 void TBoxTaskMgrForm::ReadControls()
 {
-    storage::TTaskRec& rec = Working()->Rec;
-    rec.TaskID = text(taskEdit);
-    rec.Description = text(descriptionEdit);
-    rec.DueDate = date(dueDateEdit);
-    rec.TaskTypeID = lookupValue(taskTypeList);
-    rec.TaskStatID = lookupValue(taskStatList);
-    rec.DefaultActTypeID = lookupValue(actTypeList);
-    rec.BillingRate = pelk::RealVal(text(rateEdit));
-    rec.IsBillable = checked(billableCheck) ? "Y" : "N";
-    rec.IsWorkRelated = checked(workRelatedCheck) ? "Y" : "N";
-    const std::string sort = text(sortEdit);
+    readFields();
     // An unset sort value still sorts: as "0000".
-    rec.SortValue = pelk::AllDotsOrSpaces(sort) ? std::string("0000") : sort;
+    if (pelk::AllDotsOrSpaces(Working()->Rec.SortValue.view())) Working()->Rec.SortValue = "0000";
 }
 
 void TBoxTaskMgrForm::ShowForeign(const char*) { operations::JoinTaskParents(operations_, Working(), "", 1); }
@@ -241,8 +219,6 @@ bool TBoxTaskMgrForm::ValidateKey()
     if (pelk::AllDotsOrSpaces(Working()->Rec.TaskID.view())) return refuse(taskEdit);
     return true;
 }
-
-bool TBoxTaskMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
 
 bool TBoxTaskMgrForm::pickWorking()
 {

@@ -5,7 +5,6 @@
 // documents linked to it. The project is fixed by the caller; Prev and Next
 // move through the tasks of the same project.
 #include "zintu/managers/manager_child_grid.h"
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 #include "zintu/operations/lookups.h"
 
@@ -31,7 +30,6 @@ protected:
     void ShowForeign(const char* edit) override;
     void openPicker(const char*) override {}
     bool pickWorking() override;
-    bool SaveDescMemo() override;
     void clearOwnKey(storage::TTaskNode* node) override;
     void copyParentKey(storage::TTaskNode* to, const storage::TTaskNode* from) override;
     std::uint8_t parentDepth() const override { return 1; }
@@ -44,7 +42,6 @@ private:
     void addDocuments();
 
     operations::Lookups& lookups_;
-    DescMemoLines<schema::TableId::TaskDesc> memoLines_;
     ActionGrid* actionGrid_ = nullptr;
     TaskDocGrid* taskDocGrid_ = nullptr;
 };

@@ -63,17 +63,22 @@ const FormLayout toDoForm{
 
 // name, label, field, length, upper case, bounds in the panel, kind
 const std::vector<ControlLayout> toDoControls{
-    {projEdit, "Proj ID", "ProjID", 8, true, QRect(136, projTop, 96, 22)},
-    {taskEdit, "Task ID", "TaskID", 8, true, QRect(136, taskTop, 96, 22)},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(136, 82, 300, 22)},
-    {dueDateEdit, "Due Date", "DueDate", 8, false, QRect(136, dueDateTop, 96, 22)},
-    {taskTypeList, "Task Type", "TaskTypeID", 2, false, QRect(136, 134, 300, 22), ControlKind::Combo},
-    {actTypeList, "Default Act Type ID", "DefaultActTypeID", 12, false, QRect(136, 160, 340, 22), ControlKind::Combo},
-    {rateEdit, "Billing Rate", "BillingRate", 12, true, QRect(136, 186, 96, 22)},
-    {sortEdit, "Sort (Date)", "SortValue", 16, true, QRect(136, sortTop, 140, 22), ControlKind::Edit, false,
-     "Sort Value"},
-    {billableCheck, "Is Billable", "IsBillable", 1, false, QRect(386, 186, 168, 22), ControlKind::Check},
-    {workRelatedCheck, "Is Work Related", "IsWorkRelated", 1, false, QRect(386, 212, 168, 22), ControlKind::Check},
+    {projEdit, "Proj ID", shown::text("ProjID"), 8, true, QRect(136, projTop, 96, 22)},
+    {taskEdit, "Task ID", shown::text("TaskID"), 8, true, QRect(136, taskTop, 96, 22)},
+    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(136, 82, 300, 22)},
+    // The due date is a period ID here, picked from the periods: no date edit.
+    {dueDateEdit, "Due Date", shown::text("DueDate"), 8, false, QRect(136, dueDateTop, 96, 22)},
+    {taskTypeList, "Task Type", shown::lookup("TaskTypeID", LookupList::TaskType), 2, false,
+     QRect(136, 134, 300, 22), ControlKind::Combo},
+    {actTypeList, "Default Act Type ID", shown::lookup("DefaultActTypeID", LookupList::ActType), 12, false,
+     QRect(136, 160, 340, 22), ControlKind::Combo},
+    {rateEdit, "Billing Rate", shown::number("BillingRate", 8, 2), 12, true, QRect(136, 186, 96, 22)},
+    {sortEdit, "Sort (Date)", shown::text("SortValue"), 16, true, QRect(136, sortTop, 140, 22), ControlKind::Edit,
+     false, "Sort Value"},
+    {billableCheck, "Is Billable", shown::yesNo("IsBillable"), 1, false, QRect(386, 186, 168, 22),
+     ControlKind::Check},
+    {workRelatedCheck, "Is Work Related", shown::yesNo("IsWorkRelated"), 1, false, QRect(386, 212, 168, 22),
+     ControlKind::Check},
     {"DescMemo", "Description", nullptr, 0, false, QRect(136, 240, 330, 58), ControlKind::Memo},
 };
 
@@ -88,12 +93,13 @@ const std::vector<ForeignLayout> toDoForeign{
 }  // namespace
 
 TBoxToDoMgrForm::TBoxToDoMgrForm(operations::Operations& operations, operations::Lookups& lookups)
-    : ManagerRecords(operations, toDoForm, toDoControls, toDoForeign), lookups_(lookups),
-      memoLines_(operations, 2, 240, [this](storage::TTaskDescNode& line) {
-          line.Rec.ProjID = Working()->Rec.ProjID;
-          line.Rec.TaskID = Working()->Rec.TaskID;
-      })
+    : ManagerRecords(operations, toDoForm, toDoControls, toDoForeign)
 {
+    useLookups(lookups);
+    keepDescLines<schema::TableId::TaskDesc>(2, 240, [this](storage::TTaskDescNode& line) {
+        line.Rec.ProjID = Working()->Rec.ProjID;
+        line.Rec.TaskID = Working()->Rec.TaskID;
+    });
     setMinimumSize(180, 100);
     moves_.push_back(addMoves("ProjID", "Proj ID", projTop, projDepth));
     moves_.push_back(addMoves("TaskID", "Task ID", taskTop, taskDepth));
@@ -172,41 +178,9 @@ void TBoxToDoMgrForm::ShowRecord()
     operations::JoinTaskParents(operations_, Display(), "", 0);
     titleData()->setText(platform::toQt(pelk::Short(Display()->Rec.TaskStatID.view()) + ": " +
                                       pelk::Short(Display()->TaskStatRec.Description.view())));
-    const storage::TTaskRec& rec = Working()->Rec;
-    setText(projEdit, pelk::Short(rec.ProjID.view()));
-    setText(taskEdit, pelk::Short(rec.TaskID.view()));
-    setText(descriptionEdit, pelk::Short(rec.Description.view()));
-    setText(dueDateEdit, pelk::Short(rec.DueDate.view()));
-    showLookup(taskTypeList,
-               lookupItems(lookups_.TaskTypeLookup, 2,
-                           [](const storage::TTaskTypeNode& n) { return n.Rec.TaskTypeID.view(); }),
-               rec.TaskTypeID.view());
-    setText(rateEdit, pelk::commasText(rec.BillingRate, 8, 2));
-    showLookup(actTypeList,
-               lookupItems(lookups_.ActTypeLookup, 12,
-                           [](const storage::TActTypeNode& n) { return n.Rec.ActTypeID.view(); }),
-               rec.DefaultActTypeID.view());
-    setText(sortEdit, pelk::Short(rec.SortValue.view()));
-    setChecked(billableCheck, pelk::StrMatch(rec.IsBillable.view(), "Y"));
-    setChecked(workRelatedCheck, pelk::StrMatch(rec.IsWorkRelated.view(), "Y"));
-    memoLines_.LoadDescMemo(*memo());
+    showFields();
     setInShow(false);
     ShowForeign(nullptr);
-}
-
-void TBoxToDoMgrForm::ReadControls()
-{
-    storage::TTaskRec& rec = Working()->Rec;
-    rec.ProjID = text(projEdit);
-    rec.TaskID = text(taskEdit);
-    rec.Description = text(descriptionEdit);
-    rec.DueDate = text(dueDateEdit);
-    rec.TaskTypeID = lookupValue(taskTypeList);
-    rec.DefaultActTypeID = lookupValue(actTypeList);
-    rec.BillingRate = pelk::RealVal(text(rateEdit));
-    rec.IsBillable = checked(billableCheck) ? "Y" : "N";
-    rec.IsWorkRelated = checked(workRelatedCheck) ? "Y" : "N";
-    rec.SortValue = text(sortEdit);
 }
 
 void TBoxToDoMgrForm::ShowForeign(const char* edit)
@@ -232,8 +206,6 @@ bool TBoxToDoMgrForm::ValidateKey()
     }
     return true;
 }
-
-bool TBoxToDoMgrForm::SaveDescMemo() { return memoLines_.SaveDescMemo(*memo(), Editable()); }
 
 void TBoxToDoMgrForm::openPicker(const char* edit)
 {

@@ -5,7 +5,6 @@
 // window bounds are kept, and it runs through manageToDo.
 #include <QToolButton>
 
-#include "zintu/managers/manager_memo.h"
 #include "zintu/managers/manager_records.h"
 #include "zintu/operations/lookups.h"
 
@@ -37,12 +36,10 @@ public:
 
 protected:
     void ShowRecord() override;
-    void ReadControls() override;
     bool ValidateKey() override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char* edit) override;
     bool pickWorking() override;
-    bool SaveDescMemo() override;
     void updateKeyControls(bool exists) override;
     void clearOwnKey(storage::TTaskNode* node) override;
     void copyParentKey(storage::TTaskNode* to, const storage::TTaskNode* from) override;
@@ -59,8 +56,6 @@ private:
     MoveSet addMoves(const char* field, const char* hintField, int top, std::uint8_t depth);
     void moveAt(std::uint8_t depth, int n);
 
-    operations::Lookups& lookups_;
-    DescMemoLines<schema::TableId::TaskDesc> memoLines_;
     std::uint8_t depth_ = sortDepth;
     std::vector<MoveSet> moves_;
 };
