@@ -11,7 +11,6 @@
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/datetime.h"
-#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table/table.h"
 #include "zintu/managers/action_fields.h"

@@ -10,8 +10,6 @@
 
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
-#include "pelk/codes.h"
-#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/operations/generated/named_operations.h"

@@ -2,8 +2,9 @@
 // The frame every manager dialog is built on: the top panel with the
 // record's controls (written as a table of control descriptions), OK, Delete
 // and Cancel, the Prev and Next moves, the foreign-key pickers, the keys
-// (F1, F4, F7) and the modes. A manager adds only its records' conversions,
-// its checks and the table operations behind them (ManagerRecords<T>).
+// (F1, F4, F7) and the modes. A manager adds only the controls its table
+// leaves to it, its checks and the table operations behind them
+// (ManagerRecords<T>).
 //
 // How a manager declares its parts:
 // - Controls: one ControlLayout per control in its table; kind Edit, DateEdit
@@ -13,7 +14,8 @@
 //   shown::text, number, hours, date, yesNo or lookup it also says how the
 //   frame shows that field of Working and reads it back (showFields,
 //   readFields). A plain name leaves the control to the manager: its
-//   ShowRecord and ReadControls handle it after the frame's fields.
+//   ShowRecord handles it after showFields(), its ReadControls after
+//   readFields().
 // - Lookup lists: useLookups(lookups) in the constructor of a form with combos.
 // - Memo: keepDescLines<LinesTable>(key fields, width, owner key's writer) in
 //   the constructor; showFields loads it, storing the record writes it.

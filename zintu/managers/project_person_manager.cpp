@@ -4,7 +4,6 @@
 
 #include "platform/qt_text/qt_text.h"
 
-#include "pelk/numbers.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"

@@ -1,12 +1,10 @@
 #include "zintu/managers/task_manager.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include "platform/qt_text/qt_text.h"
 #include "zintu/managers/pick_first.h"
 #include "pelk/datetime.h"
-#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"

@@ -3,10 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QPlainTextEdit>
 
 #include "platform/qt_text/qt_text.h"
-#include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"
 #include "zintu/operations/generated/named_operations.h"
