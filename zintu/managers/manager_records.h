@@ -53,7 +53,7 @@ public:
             bool number = false;
             if (!onField(*working_, entry.field.name, [&](const auto& field) { number = !textField<decltype(field)>; }) ||
                 number != (conversion == Conversion::Number))
-                throw std::logic_error(std::string("no such field to convert for ") + entry.name);
+                throw std::logic_error(std::string("no row field of its conversion's kind for ") + entry.name);
         }
     }
 
