@@ -321,6 +321,36 @@ TEST_F(InvoiceTest, CalendarButtons)
     }
 }
 
+// The forms follow the environment the run gives them, and without one the
+// defaults: the calendar's week ends on that day.
+TEST_F(InvoiceTest, CalendarWeekEndsOnTheEnvironmentsDay)
+{
+    shell::TPelk_Env sundays;
+    sundays.WeekEndDay = 1;
+    struct Row {
+        const shell::TPelk_Env* environment;
+        int weekEndDay;
+    };
+    const Row table[] = {{nullptr, shell::ZintuConfiguration::ConfigWeekEndDay}, {&sundays, 1}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.weekEndDay);
+        forms = std::make_unique<ManagerForms>(operations, lookups, row.environment);
+        auto node = stored("P1", "0001");
+        int shown = 0;
+        onInvoiceForm([&](TBoxInvoiceMgrForm& form) {
+            dialogs.expectDialog(shell::PelkCalForm().windowTitle().toStdString(), [&](QDialog& dialog) {
+                shown = dynamic_cast<shell::TPelkCalForm&>(dialog).WeekEndDay;
+                return QDialog::Rejected;
+            });
+            form.calendarButton(issuedEdit)->click();
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageInvoice(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ(row.weekEndDay, shown);
+    }
+}
+
 // Not editable: the edits read-only, the calendar buttons and the Paid box
 // disabled, OK stores nothing.
 TEST_F(InvoiceTest, NotEditableStoresNothing)

@@ -35,9 +35,7 @@ protected:
         configuration.setShareDir("/data/office/");
         env.IniUserID = "Alice";
         env.LogFile = "/data/office/Zintu.log";
-        AppEnv = &env;
     }
-    void TearDown() override { AppEnv = nullptr; }
 
     ZintuConfiguration configuration;
     TPelk_Env env;
@@ -46,7 +44,7 @@ protected:
 
 TEST_F(AboutTest, ModalAboutShowsTheProgramTheDataAndTheUser)
 {
-    TAboutForm about(configuration);
+    TAboutForm about(configuration, &env);
     EXPECT_EQ(QSize(557, 251), about.size());
     Labels shown;
     person.expectDialog("About Pelk Work Management Program", [&](QDialog& dialog) {
@@ -73,7 +71,7 @@ TEST_F(AboutTest, ModalAboutShowsTheProgramTheDataAndTheUser)
 
 TEST_F(AboutTest, TheSplashShowsTheSameLabelsAndEveryShowingRefreshesThem)
 {
-    TAboutForm about(configuration);
+    TAboutForm about(configuration, &env);
     about.OKButton->hide();
     about.Gauge->show();
     about.show();

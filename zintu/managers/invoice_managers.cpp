@@ -128,7 +128,7 @@ void ProjInvManagerForm::pickDate(const char* dateEdit)
 {
     if (!Editable()) return;
     std::string picked = date(dateEdit);
-    if (!shell::PickCalendarDate(shell::AppEnv != nullptr ? shell::AppEnv->WeekEndDay : 7, picked)) return;
+    if (!shell::PickCalendarDate(environment().WeekEndDay, picked)) return;
     setDate(dateEdit, picked);
 }
 

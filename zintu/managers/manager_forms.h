@@ -10,6 +10,10 @@
 #include "zintu/operations/operations.h"
 #include "zintu/storage/records.h"
 
+namespace zintu::shell {
+class TPelk_Env;
+}
+
 namespace zintu::managers {
 
 class TBoxInvoiceMgrForm;
@@ -26,8 +30,10 @@ class TBoxToDoMgrForm;
 
 class ManagerForms {
 public:
-    // lookups: the run's lookup rings, for the forms' lists.
-    ManagerForms(operations::Operations& operations, operations::Lookups& lookups);
+    // lookups: the run's lookup rings, for the forms' lists. environment: the
+    // run's, given to every form (none: the defaults).
+    ManagerForms(operations::Operations& operations, operations::Lookups& lookups,
+                 const shell::TPelk_Env* environment = nullptr);
     ~ManagerForms();
     ManagerForms(const ManagerForms&) = delete;
     ManagerForms& operator=(const ManagerForms&) = delete;
@@ -67,6 +73,7 @@ public:
 private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
+    const shell::TPelk_Env* environment_;
     std::unique_ptr<TBoxProjPersMgrForm> projPers_;
     std::unique_ptr<TBoxInvoiceMgrForm> invoice_;
     std::unique_ptr<TBoxPrjInvMgrForm> prjInv_;

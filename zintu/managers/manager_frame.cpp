@@ -36,8 +36,6 @@ namespace zintu::managers {
 
 namespace {
 
-bool canWrite() { return shell::AppEnv == nullptr || shell::AppEnv->CanWrite; }
-
 QToolButton* moveButton(QWidget* panel, const char* name, const char* hint, QRect bounds, Qt::ArrowType arrow)
 {
     auto* button = new QToolButton(panel);
@@ -460,7 +458,9 @@ void ManagerFrame::enableWhenEditable(QWidget* widget)
     widget->setEnabled(editable_);
 }
 
-bool ManagerFrame::canDelete() const { return shell::AppEnv == nullptr || shell::AppEnv->CanDelete; }
+const shell::TPelk_Env& ManagerFrame::environment() const { return shell::EnvironmentOrDefaults(environment_); }
+
+bool ManagerFrame::canDelete() const { return environment().CanDelete; }
 
 bool ManagerFrame::runDialog(int mode, bool post)
 {
@@ -486,7 +486,7 @@ void ManagerFrame::colourEdit(QLineEdit* edit, bool writable)
 
 void ManagerFrame::SetEditable(bool post)
 {
-    editable_ = post && canWrite();
+    editable_ = post && environment().CanWrite;
     deleteButton_->setEnabled(canDelete() && editable_);
     for (const ControlLayout& entry : controls_) {
         switch (entry.kind) {

@@ -57,6 +57,9 @@ class QWidget;
 namespace zintu::operations {
 class Lookups;
 }
+namespace zintu::shell {
+class TPelk_Env;
+}
 
 namespace zintu::managers {
 
@@ -243,6 +246,10 @@ public:
     bool SaveBeforeDetail();
     void UpdateControls();
     bool canDeleteRecords() const { return canDelete(); }
+    // The run's environment object, whose rights and week the dialog
+    // follows; ManagerForms gives it to every form it makes. None: the
+    // defaults.
+    void setEnvironment(const shell::TPelk_Env* environment) { environment_ = environment; }
 
 protected:
     // ---- What each manager supplies over its records.
@@ -306,6 +313,8 @@ protected:
     bool inShow() const { return inShow_; }
     void setInShow(bool on) { inShow_ = on; }
     bool canDelete() const;
+    // What the dialog reads of the environment: the rights, the week's last day.
+    const shell::TPelk_Env& environment() const;
     std::string text(const char* edit) const;
     void setText(const char* edit, std::string_view text);
     // A date edit shows a YYYYMMDD date as month, day, year and reads it back.
@@ -354,6 +363,7 @@ private:
     void colourEdit(QLineEdit* edit, bool writable);
 
     const FormLayout& form_;
+    const shell::TPelk_Env* environment_ = nullptr;
     std::vector<ControlLayout> controls_;
     std::vector<ForeignLayout> foreign_;
     QWidget* panel_ = nullptr;

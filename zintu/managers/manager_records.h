@@ -191,7 +191,7 @@ private:
         return position >= 0;
     }
 
-    bool canWriteAndDelete() const { return canDelete() && (shell::AppEnv == nullptr || shell::AppEnv->CanWrite); }
+    bool canWriteAndDelete() const { return canDelete() && this->environment().CanWrite; }
 
     storage::RecordRing<Node> working_ = storage::Ring<Node>::theBase();
     storage::RecordRing<Node> source_ = storage::Ring<Node>::theBase();

@@ -286,7 +286,7 @@ void TBoxProjMgrForm::PrjInvDGAddSBClick()
     invoice->Rec.ProjID = invoiceGrid_->KeyRecord()->Rec.ProjID;
     invoice->Rec.Paid = "N";
     std::string date = pelk::DateStringYYYYMMDD();
-    if (!shell::PickCalendarDate(shell::AppEnv != nullptr ? shell::AppEnv->WeekEndDay : 7, date)) return;
+    if (!shell::PickCalendarDate(environment().WeekEndDay, date)) return;
     invoice->Rec.DateIssued = date;
     invoice->Rec.DateDue = pelk::DateXDaysFromDate(date, Working()->Rec.PaymentDays);
     ReadControls();

@@ -169,6 +169,15 @@ bool InsertProjInvWithNextID(Operations& operations, storage::TProjInvNode* invo
     return insertWithNextID<TableId::ProjInv>(operations, invoice, NextInvoiceID, "InvoiceID");
 }
 
+void ProjectTasks(Operations& operations, std::string_view projectID, storage::TTaskNode* ring)
+{
+    ViewUse tasks(operations, ViewId::Task);
+    ViewUse bySort(operations, ViewId::TaskViaSort);
+    storage::RecordRing<storage::TTaskNode> key = scratch<storage::TTaskNode>();
+    key->Rec.ProjID = projectID;
+    storage::TaskViaSortFillList(operations.storage(), ring, key.get(), 1, -1);
+}
+
 void NewActionStamp(Operations& operations, std::string& stamp)
 {
     std::string next(pelk::cutTo(pelk::DateTimeStamp(), 16));

@@ -1,10 +1,10 @@
 #pragma once
 // The small services windows call when they create or refresh records:
 // reloading the open tables, freeing the table lists, the next task and
-// invoice number of a project, a new action's identifier and default times,
-// a person's hours of one week and the invoice that billed a project's
-// actions from a date on. Each takes its views through the use counts and
-// gives them back before it returns.
+// invoice number of a project, its tasks for a new action, a new action's
+// identifier and default times, a person's hours of one week and the invoice
+// that billed a project's actions from a date on. Each takes its views
+// through the use counts and gives them back before it returns.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +36,9 @@ bool NextInvoiceID(Operations& operations, const storage::TProjNode* project, st
 // number is left or the row could not be stored (both reported).
 bool InsertTaskWithNextID(Operations& operations, storage::TTaskNode* task);
 bool InsertProjInvWithNextID(Operations& operations, storage::TProjInvNode* invoice);
+
+// Appends the project's tasks to the ring, in the order of their sort values.
+void ProjectTasks(Operations& operations, std::string_view projectID, storage::TTaskNode* ring);
 
 // The current date-time stamp (YYYYMMDDHHMMSShh) for a new action's ActionID,
 // never one this program gave before: within the same hundredth it takes the

@@ -131,7 +131,7 @@ using ManageEntry = std::function<bool(NodeOf<T>& record)>;
 struct PickServices {
     operations::Operations& operations;
     PickStates& states;
-    const shell::TPelk_Env* environment = nullptr;  // none: every right granted
+    const shell::TPelk_Env* environment = nullptr;  // none: the defaults
     ManageEntry<TableId::Proj> ManageProj;
     ManageEntry<TableId::Task> ManageTask;
     ManageEntry<TableId::Cust> ManageCust;
@@ -140,7 +140,7 @@ struct PickServices {
     ManageEntry<TableId::TaskDoc> ManageTaskDoc;
     ManageEntry<TableId::ProjInv> ManageInvoice;
 
-    bool canWrite() const { return environment == nullptr || environment->CanWrite; }
+    bool canWrite() const { return shell::EnvironmentOrDefaults(environment).CanWrite; }
 };
 
 template <TableId T>

@@ -92,4 +92,10 @@ TPelk_Env::~TPelk_Env()
 
 void TPelk_Env::ReportDbError(std::string_view text) { common::ErrorBoxAt(10, 10, pelk::cutTo(text, 255)); }
 
+const TPelk_Env& EnvironmentOrDefaults(const TPelk_Env* environment)
+{
+    static const TPelk_Env defaults;
+    return environment != nullptr ? *environment : defaults;
+}
+
 }  // namespace zintu::shell

@@ -12,11 +12,10 @@
 
 #include "pelk/text.h"
 #include "zintu/operations/operations.h"
+#include "zintu/shell/env/configuration.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::shell {
-
-class ZintuConfiguration;
 
 class TPelk_Env : public storage::DbErrorReport, public operations::OperationsEnvironment {
 public:
@@ -41,7 +40,7 @@ public:
     // On: list fetches count the rows of their group.
     const bool ListCountOption = true;
     pelk::Text<20> IniUserID{"Pelk"};
-    int WeekEndDay = 7;
+    int WeekEndDay = ZintuConfiguration::ConfigWeekEndDay;
     pelk::Text<255> LogFile{"Zintu.log"};
     pelk::Text<3> Extension{"DAT"};
 
@@ -64,7 +63,12 @@ private:
 };
 
 // The environment object of the run; null before it is created and after it
-// is destroyed.
+// is destroyed. Windows do not read it: the run hands them the object.
 inline TPelk_Env* AppEnv = nullptr;
+
+// What a window reads of the environment object it was given. A window built
+// without one (by a test or a tool) reads the defaults: every right granted,
+// the week ending on the configuration's last day.
+const TPelk_Env& EnvironmentOrDefaults(const TPelk_Env* environment);
 
 }  // namespace zintu::shell

@@ -15,8 +15,9 @@ std::string RightsText(bool canWrite, bool canDelete, bool canSupervise)
     return canWrite ? " RW" : " R";
 }
 
-TAboutForm::TAboutForm(const ZintuConfiguration& configuration, QWidget* parent)
-    : AboutFrame("About Pelk Work Management Program", QSize(557, 251), parent), configuration_(configuration)
+TAboutForm::TAboutForm(const ZintuConfiguration& configuration, const TPelk_Env* environment, QWidget* parent)
+    : AboutFrame("About Pelk Work Management Program", QSize(557, 251), parent), configuration_(configuration),
+      environment_(environment)
 {
     DriverLabel = addValueRow("Driver:", "DriverLabel");
     DatabaseLabel = addValueRow("Database:", "DatabaseLabel");
@@ -32,10 +33,11 @@ void TAboutForm::FormShow()
     // The program runs only in the standard mode, whatever was configured.
     DriverLabel->setText("STANDARD");
     DatabaseLabel->setText(platform::pathToQt(configuration_.ShareDir().view()));
-    if (AppEnv) {
-        LogFileLabel->setText(platform::pathToQt(AppEnv->LogFile.view()));
-        UserInfoLabel->setText(platform::toQt(pelk::Short(AppEnv->IniUserID.view()) +
-                                            RightsText(AppEnv->CanWrite, AppEnv->CanDelete, AppEnv->CanSupervise)));
+    if (environment_ != nullptr) {
+        const TPelk_Env& env = *environment_;
+        LogFileLabel->setText(platform::pathToQt(env.LogFile.view()));
+        UserInfoLabel->setText(
+            platform::toQt(pelk::Short(env.IniUserID.view()) + RightsText(env.CanWrite, env.CanDelete, env.CanSupervise)));
     } else {
         LogFileLabel->clear();
         UserInfoLabel->clear();

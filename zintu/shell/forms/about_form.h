@@ -7,11 +7,15 @@
 
 namespace zintu::shell {
 
+class TPelk_Env;
 class ZintuConfiguration;
 
 class TAboutForm : public common::AboutFrame {
 public:
-    explicit TAboutForm(const ZintuConfiguration& configuration, QWidget* parent = nullptr);
+    // environment: the run's, whose log file and user it shows; none leaves
+    // those two labels blank.
+    explicit TAboutForm(const ZintuConfiguration& configuration, const TPelk_Env* environment = nullptr,
+                        QWidget* parent = nullptr);
 
     QLabel* DriverLabel;
     QLabel* DatabaseLabel;
@@ -23,6 +27,7 @@ public:
 
 private:
     const ZintuConfiguration& configuration_;
+    const TPelk_Env* environment_;
 };
 
 // The rights as the About window shows them after the user ID.

@@ -21,11 +21,11 @@
 #include "pelk/hours.h"
 #include "pelk/strings.h"
 #include "platform/dialog_seam/dialog_seam.h"
+#include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/memo_lines.h"
-#include "zintu/shell/main_window/action_services.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/env/configuration.h"
 #include "zintu/shell/layouts/grid_state.h"
@@ -74,6 +74,15 @@ QLabel* navyLabel(QWidget* parent, const char* name)
     label->setStyleSheet("color: navy; font-weight: bold;");
     label->setMinimumWidth(56);
     return label;
+}
+
+// A stamp for the new action that no stored action of its project, task and
+// person has.
+std::string newActionStamp(operations::Operations& operations, const TActionNode* action)
+{
+    std::string stamp;
+    operations::NewActionStamp(operations, action, stamp);
+    return stamp;
 }
 
 // Right-aligned by the label, so the leading blanks go.
@@ -132,10 +141,10 @@ std::string DayTitle(std::string_view day)
 }
 
 ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups& lookups,
-                         const ZintuConfiguration& configuration, ActionServices& services, TList_Env& state,
+                         const ZintuConfiguration& configuration, const TPelk_Env* environment, TList_Env& state,
                          QWidget* parent)
     : QWidget(parent), operations_(operations), lookups_(lookups), configuration_(configuration),
-      services_(services), state_(state)
+      environment_(EnvironmentOrDefaults(environment)), state_(state)
 {
     setObjectName("ActionsPage");
     ActivityDG = new ActionsGrid(operations, lookups, state, this);
@@ -270,8 +279,8 @@ void ActionsPage::RefreshActions()
     double weekHours = 0;
     double weekBillable = 0;
     double weekWork = 0;
-    services_.WeekHourTotals(DayShown(), user, AppEnv != nullptr ? AppEnv->WeekEndDay : 7, weekHours, weekBillable,
-                             weekWork);
+    operations::WeekHourTotals(operations_, DayShown(), user, static_cast<std::uint8_t>(environment_.WeekEndDay),
+                               weekHours, weekBillable, weekWork);
     WeeklyHoursLabel->setText(platform::toQt(hoursText(weekHours)));
     WeeklyBillableLabel->setText(platform::toQt(hoursText(weekBillable)));
     WeeklyWorkRelatedLabel->setText(platform::toQt(hoursText(weekWork)));
@@ -299,7 +308,7 @@ void ActionsPage::TodaySBClick() { setDay(pelk::DateStringYYYYMMDD()); }
 void ActionsPage::ActivityDGPickTitleDateWorkedSBClick()
 {
     std::string day = DayShown();
-    PickCalendarDate(AppEnv != nullptr ? AppEnv->WeekEndDay : 7, day);
+    PickCalendarDate(environment_.WeekEndDay, day);
     setDay(day);
 }
 
@@ -311,6 +320,7 @@ void ActionsPage::ActivityDGAddSBClick()
     storage::ProjRing projects = storage::TheBaseProjRing();
     storage::TaskRing taskContext = storage::TheBaseTaskRing();
     storage::TaskRing tasks = storage::TheBaseTaskRing();
+    // The task views stay open for the whole command, the pickers included.
     operations::ViewUse useTask(operations_, schema::ViewId::Task);
     operations::ViewUse useTaskViaSort(operations_, schema::ViewId::TaskViaSort);
 
@@ -321,7 +331,7 @@ void ActionsPage::ActivityDGAddSBClick()
     const storage::TProjNode* project = projects->Next();
 
     taskContext->Rec.ProjID = project->Rec.ProjID.view();
-    storage::TaskViaSortFillList(operations_.storage(), tasks.get(), taskContext.get(), 1, -1);
+    operations::ProjectTasks(operations_, project->Rec.ProjID.view(), tasks.get());
     if (storage::CountInTaskRing(tasks.get()) != 1) {
         storage::TaskRing picked = storage::TheBaseTaskRing();
         nothingPicked = true;
@@ -337,10 +347,10 @@ void ActionsPage::ActivityDGAddSBClick()
     action->Rec.TaskID = task->Rec.TaskID.view();
     action->Rec.PersonID = CurrentUser();
     action->Rec.DateWorked = DayShown();
-    action->Rec.ActionID = services_.NewActionStamp(action);
+    action->Rec.ActionID = newActionStamp(operations_, action);
     std::string start;
     std::string stop;
-    services_.DefaultActionTimes(task, start, stop);
+    operations::DefaultActionTimes(operations_, lookups_, task, start, stop);
     action->Rec.StartTime = start;
     action->Rec.StopTime = stop;
     action->Rec.TotalHours = "0000";
@@ -360,7 +370,7 @@ void ActionsPage::ActivityDGCopySBClick()
     storage::NewBaseActionRing(record);
     TActionNode* action = record.get();
     storage::CopyActionNode(action, source);
-    action->Rec.ActionID = services_.NewActionStamp(action);
+    action->Rec.ActionID = newActionStamp(operations_, action);
     action->Rec.Invoice = "";
     if (!manageNewAction(action)) return;
     RefreshActions();
@@ -375,7 +385,7 @@ bool ActionsPage::manageNewAction(TActionNode* action)
     bool cancelled = true;
     AppLauncher().ManageAction(action, ManageEditMode, PostChanges, cancelled);
     if (cancelled) {
-        services_.EraseAction(action);
+        operations::EraseAction(operations_, action);
         return false;
     }
     storage::CopyActionNode(TitleRecord(), action);
@@ -430,7 +440,7 @@ void ActionsPage::ActivityDGDeleteSBClick()
     const TActionNode* record = ActivityDG->ActionRowRecord(ActivityDG->Row());
     if (record->IsBase() || !PostChanges || !CanDelete) return;
     if (!gridCommands.askDelete()) return;
-    services_.EraseAction(record);
+    operations::EraseAction(operations_, record);
     RefreshActions();
 }
 

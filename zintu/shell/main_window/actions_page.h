@@ -21,7 +21,7 @@ class Lookups;
 
 namespace zintu::shell {
 
-class ActionServices;
+class TPelk_Env;
 class ZintuConfiguration;
 
 namespace detail {
@@ -55,10 +55,14 @@ public:
 };
 
 // The bar's buttons and location label are the PageBar's.
+// The page reaches the data only through the data operations, each called by
+// name with the run's Operations object (a new action's tasks, stamp and
+// times and the week's hours are in zintu/operations/identifiers.h).
+// environment: the run's; none, the defaults.
 class ActionsPage : public QWidget, public PageBar {
 public:
     ActionsPage(operations::Operations& operations, operations::Lookups& lookups,
-                const ZintuConfiguration& configuration, ActionServices& services, TList_Env& state,
+                const ZintuConfiguration& configuration, const TPelk_Env* environment, TList_Env& state,
                 QWidget* parent = nullptr);
 
     ActionsGrid* ActivityDG;
@@ -117,7 +121,7 @@ private:
     operations::Operations& operations_;
     operations::Lookups& lookups_;
     const ZintuConfiguration& configuration_;
-    ActionServices& services_;
+    const TPelk_Env& environment_;
     TList_Env& state_;
 };
 

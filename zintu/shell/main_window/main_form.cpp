@@ -117,7 +117,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
 
     NB = new QStackedWidget(this);
     NB->setObjectName("NB");
-    Actions = new ActionsPage(parts_.operations, parts_.lookups, parts_.configuration, parts_.actionServices,
+    Actions = new ActionsPage(parts_.operations, parts_.lookups, parts_.configuration, parts_.environment,
                               parts_.actionsState, NB);
     Actions->PostChanges = PostChanges;
     Actions->onEveryoneClick = [this] { RefreshCurrentPage(); };
@@ -132,7 +132,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
     CustomersLocationLabel = Customers->LocationLabel;
     for (RecordPage* page : {static_cast<RecordPage*>(Projects), static_cast<RecordPage*>(Customers)}) {
         page->PostChanges = PostChanges;
-        page->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
+        page->CanDelete = EnvironmentOrDefaults(parts_.environment).CanDelete;
     }
     CustDG->onResetWindow = [this] { ResetWindow(); };
     ProjDG->onResetWindow = [this] { ResetWindow(); };
@@ -157,7 +157,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildMenus();
 
-    Actions->CanDelete = AppEnv == nullptr || AppEnv->CanDelete;
+    Actions->CanDelete = EnvironmentOrDefaults(parts_.environment).CanDelete;
     DesignBounds = KeptBounds(*this);
     RestoreWindowBounds(*this, settingsApp, settingsApp, kForm);
     LoadCustomCursor();
@@ -506,7 +506,7 @@ void TMainForm::runImport(const ExchangeCommand& which)
                                          CurrentUser()};
     if (!RunImportCommand(which, env)) return;
     RefreshCurrentPage();
-    if (AppEnv != nullptr) AppEnv->SetBusy(false);
+    if (parts_.environment != nullptr) parts_.environment->SetBusy(false);
 }
 
 void TMainForm::ExportHours1Click() { runExport(ExportHoursCommand); }

@@ -21,7 +21,6 @@ class Operations;
 
 namespace zintu::shell {
 
-class ActionServices;
 class ActionsPage;
 class CustomersGrid;
 class CustomersPage;
@@ -30,6 +29,7 @@ class ProjectsGrid;
 class ProjectsPage;
 class TAboutForm;
 class TList_Env;
+class TPelk_Env;
 class ZintuConfiguration;
 
 // What the start-up makes before the main window, which the window uses
@@ -38,11 +38,13 @@ struct MainFormParts {
     const ZintuConfiguration& configuration;
     operations::Operations& operations;
     operations::Lookups& lookups;
-    ActionServices& actionServices;
     // The grid-state objects of the Customers, Projects and Actions grids.
     TList_Env& customersState;
     TList_Env& projectsState;
     TList_Env& actionsState;
+    // The run's environment object; none: the defaults, and nothing to tell
+    // of an import's end.
+    TPelk_Env* environment = nullptr;
 };
 
 class TMainForm : public QMainWindow {

@@ -11,7 +11,6 @@
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/launcher/launcher.h"
 #include "zintu/shell/layouts/layouts.h"
-#include "zintu/shell/main_window/action_services.h"
 #include "zintu/shell/main_window/main_form.h"
 #include "zintu/shell/main_window/remote_control.h"
 #include "zintu/shell/program/program_launcher.h"
@@ -38,7 +37,6 @@ Program::Program(const std::vector<std::string>& arguments, const std::string& p
 Program::~Program()
 {
     closeWindow();
-    services_.reset();
     if (launcher_) shell::setLauncher(nullptr);
 }
 
@@ -47,18 +45,16 @@ std::string Program::Check() { return shell::DataDirectoryProblem(*storage_, &*w
 shell::TMainForm& Program::Open(bool splash)
 {
     closeWindow();
-    if (!services_) {
-        if (launching_ == Launching::Own) {
-            pickStates_ = std::make_unique<pickers::PickStates>();
-            launcher_ = std::make_unique<ProgramLauncher>(*operations_, lookups_, *pickStates_, environment_.get());
-            shell::setLauncher(launcher_.get());
-        }
-        services_ = std::make_unique<shell::ActionServices>(*operations_, lookups_);
+    if (launching_ == Launching::Own && !launcher_) {
+        pickStates_ = std::make_unique<pickers::PickStates>();
+        launcher_ = std::make_unique<ProgramLauncher>(*operations_, lookups_, *pickStates_, environment_.get());
+        shell::setLauncher(launcher_.get());
     }
-    window_ = std::make_unique<shell::TMainForm>(shell::MainFormParts{
-        configuration_, *operations_, lookups_, *services_, customersState_, projectsState_, actionsState_});
+    window_ = std::make_unique<shell::TMainForm>(shell::MainFormParts{configuration_, *operations_, lookups_,
+                                                                      customersState_, projectsState_, actionsState_,
+                                                                      environment_.get()});
     if (splash) {
-        about_ = std::make_unique<shell::TAboutForm>(configuration_);
+        about_ = std::make_unique<shell::TAboutForm>(configuration_, environment_.get());
         window_->setSplash(about_.get());
     }
     shell::PelkCalForm();

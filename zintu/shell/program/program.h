@@ -26,7 +26,6 @@ namespace zintu::storage {
 class Storage;
 }
 namespace zintu::shell {
-class ActionServices;
 class RemoteControl;
 class TAboutForm;
 class TMainForm;
@@ -66,8 +65,8 @@ public:
 
     // The main window built over the run and shown as the start shows it (its
     // first load waits for another user as the check does); a window opened
-    // before is closed first. The launcher and the action services are made
-    // with the first window. splash: the About window while it loads.
+    // before is closed first. The launcher is made with the first window.
+    // splash: the About window while it loads.
     shell::TMainForm& Open(bool splash);
 
     // The window and what was made with it gone, every table closed.
@@ -105,7 +104,6 @@ private:
     // The pick pages' grid-state objects and the launcher (Launching::Own).
     std::unique_ptr<pickers::PickStates> pickStates_;
     std::unique_ptr<ProgramLauncher> launcher_;
-    std::unique_ptr<shell::ActionServices> services_;
     std::unique_ptr<shell::TMainForm> window_;
     std::unique_ptr<shell::TAboutForm> about_;
     std::unique_ptr<reports::TBoxRepMgrForm> reportManager_;

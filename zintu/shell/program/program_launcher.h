@@ -16,7 +16,7 @@ class ProgramLauncher final : public pickers::PickerLauncher {
 public:
     ProgramLauncher(operations::Operations& operations, operations::Lookups& lookups,
                     pickers::PickStates& states, const shell::TPelk_Env* environment)
-        : PickerLauncher(operations, states, environment), managers_(operations, lookups)
+        : PickerLauncher(operations, states, environment), managers_(operations, lookups, environment)
     {
     }
 
