@@ -7,6 +7,7 @@
 
 #include "operations/dependants_fixture.h"
 #include "pelk/datetime.h"
+#include "pelk/strings.h"
 #include "operations/other_user_seam.h"
 #include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
@@ -219,6 +220,27 @@ TEST_F(IdentifiersTest, ActionStampsNeverRepeat)
     EXPECT_EQ(stamp, "2024123123595999");
     NewActionStamp(fresh, stamp);
     EXPECT_EQ(stamp, "2025010100000000");
+}
+
+TEST_F(IdentifiersTest, AProjectsTasksComeInSortOrderAndGiveTheirViewsBack)
+{
+    direct.run("INSERT INTO Task (ProjID, TaskID, SortValue) VALUES ('P1', 'T1', '2'), ('P1', 'T2', '1'), "
+               "('P2', 'T3', '0')");
+    const struct {
+        const char* project;
+        const char* tasks;
+    } cases[] = {{"P1", "T2 T1"}, {"P2", "T3"}, {"P9", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        storage::TaskRing tasks = storage::TheBaseTaskRing();
+        ProjectTasks(operations, c.project, tasks.get());
+        std::string ids;
+        for (const storage::TTaskNode& task : storage::membersOf(tasks.get()))
+            ids += (ids.empty() ? "" : " ") + pelk::Short(task.Rec.TaskID.view());
+        EXPECT_EQ(ids, c.tasks);
+    }
+    EXPECT_EQ(counts(), "");
+    EXPECT_EQ(openViews(), "");
 }
 
 TEST_F(IdentifiersTest, DefaultTimesComeFromTheLastStopOrTheTasksNewestAction)
