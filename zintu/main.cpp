@@ -9,7 +9,7 @@
 
 #include <QApplication>
 
-#include "common/core/message_boxes.h"
+#include "common/gui/event_guard.h"
 #include "common/gui/qt_dialogs.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/qt_text/qt_text.h"
@@ -19,20 +19,16 @@
 
 namespace {
 
-// Every event handler of the program catches what it throws; one that does
-// not is shown as they show it, instead of unwinding through Qt's loop.
+// Every event handler of the program runs guarded; one that does not is
+// caught here by the same guard, instead of unwinding through Qt's loop.
 class ZintuApplication final : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            zintu::platform::dialogs().setBusyCursor(false);
-            zintu::common::ErrorBoxAt(10, 10, error.what());
-            return false;
-        }
+        bool handled = false;
+        zintu::common::guarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 

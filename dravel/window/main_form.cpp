@@ -1,6 +1,7 @@
 #include "dravel/window/main_form.h"
 
 #include <chrono>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "common/gui/pick_dir_form.h"
 #include "platform/qt_text/qt_text.h"
@@ -28,6 +30,10 @@
 namespace zintu::dravel {
 
 namespace {
+
+// Every box of this program stands at 100, 100, an error that escapes a
+// handler too.
+constexpr platform::ScreenPoint errorBoxAt{100, 100};
 
 struct CommandText {
     const char* confirmation;  // nullptr: no question and no password
@@ -209,20 +215,23 @@ void TMainForm::createControls()
     layout->addWidget(DG, 1);
     setCentralWidget(central);
 
-    connect(SelectPathSB, &QToolButton::clicked, this, [this] { guarded([this] { SelectPathSBClick(); }); });
-    connect(SelectAllSB, &QToolButton::clicked, this, [this] { guarded([this] { SelectAllSBClick(); }); });
-    connect(UnselectAllSB, &QToolButton::clicked, this, [this] { guarded([this] { UnselectAllSBClick(); }); });
-    connect(RebuildButton, &QPushButton::clicked, this, [this] { guarded([this] { RebuildButtonClick(); }); });
-    connect(CreateButton, &QPushButton::clicked, this, [this] { guarded([this] { CreateButtonClick(); }); });
-    connect(ExportButton, &QPushButton::clicked, this, [this] { guarded([this] { ExportButtonClick(); }); });
-    connect(ImportButton, &QPushButton::clicked, this, [this] { guarded([this] { ImportButtonClick(); }); });
-    connect(RestructureButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { RestructureButtonClick(); }); });
-    connect(AbortButton, &QPushButton::clicked, this, [this] { guarded([this] { AbortButtonClick(); }); });
-    connect(CloseButton, &QPushButton::clicked, this, [this] { guarded([this] { CloseButtonClick(); }); });
-    connect(DG, &QTableView::clicked, this, [this] { guarded([this] { DGClick(); }); });
-    DG->onDoubleClick = [this] { guarded([this] { DGDblClick(); }); };
-    DG->onBlank = [this] { guarded([this] { DGKeyPressBlank(); }); };
+    const std::pair<QAbstractButton*, void (TMainForm::*)()> buttons[] = {
+        {SelectPathSB, &TMainForm::SelectPathSBClick},
+        {SelectAllSB, &TMainForm::SelectAllSBClick},
+        {UnselectAllSB, &TMainForm::UnselectAllSBClick},
+        {RebuildButton, &TMainForm::RebuildButtonClick},
+        {CreateButton, &TMainForm::CreateButtonClick},
+        {ExportButton, &TMainForm::ExportButtonClick},
+        {ImportButton, &TMainForm::ImportButtonClick},
+        {RestructureButton, &TMainForm::RestructureButtonClick},
+        {AbortButton, &TMainForm::AbortButtonClick},
+        {CloseButton, &TMainForm::CloseButtonClick},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QAbstractButton::clicked, this, common::guardedSlot(this, handler, errorBoxAt));
+    connect(DG, &QTableView::clicked, this, common::guardedSlot(this, &TMainForm::DGClick, errorBoxAt));
+    DG->onDoubleClick = common::guardedSlot(this, &TMainForm::DGDblClick, errorBoxAt);
+    DG->onBlank = common::guardedSlot(this, &TMainForm::DGKeyPressBlank, errorBoxAt);
     DG->afterKey = [this] { ShowTablePosition(); };
 }
 
@@ -231,7 +240,7 @@ void TMainForm::createMenus()
     auto command = [this](QMenu* menu, const char* name, const char* text, std::function<void()> handler) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+        connect(action, &QAction::triggered, this, [handler] { common::guarded(handler, errorBoxAt); });
         return action;
     };
     QMenu* file = menuBar()->addMenu("&File");
@@ -270,19 +279,6 @@ void TMainForm::setColumnWidths()
     header->resizeSection(4, std::max(metrics.horizontalAdvance("Index  "), 20));
     header->resizeSection(5, std::max(metrics.horizontalAdvance("Record Count "), 20));
     header->resizeSection(6, widest(digits(19), "Last Used  "));
-}
-
-void TMainForm::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        platform::dialogs().setBusyCursor(false);
-        common::ErrorBoxAt(100, 100, error.what());
-    } catch (...) {
-        platform::dialogs().setBusyCursor(false);
-        common::ErrorBoxAt(100, 100, "Unexpected error");
-    }
 }
 
 void TMainForm::SetIdle(bool idle)
@@ -347,7 +343,7 @@ void TMainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    guarded([this] { FormShow(); });
+    common::guarded([this] { FormShow(); }, errorBoxAt);
 }
 
 void TMainForm::FormShow()

@@ -141,9 +141,6 @@ private:
     void FormResize();
     void applyControlStates();
     void runOperations(Command command, TTableNode& entry);
-    // Runs an event-loop entry point: an exception restores the cursor and
-    // is shown, never escapes into Qt.
-    void guarded(const std::function<void()>& handler);
     void setCurrentPath(const QString& path);
     void showCurrentPath();
     // The run's table work polls these (WorkMonitor): window events run at

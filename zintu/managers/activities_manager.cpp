@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "common/gui/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
 #include "zintu/managers/action_fields.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/launcher/launcher.h"
-#include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::managers {
 
@@ -128,7 +128,7 @@ TBoxActMgrForm::TBoxActMgrForm(operations::Operations& operations, const operati
             const std::uint8_t depth = row.depth;
             const int n = kind.n;
             connect(button, &QToolButton::clicked, this, [this, depth, n] {
-                shell::guarded([this, depth, n] {
+                common::guarded([this, depth, n] {
                     if (n == 0)
                         movePick();
                     else

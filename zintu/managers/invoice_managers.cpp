@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
@@ -16,7 +17,6 @@
 #include "zintu/reports/print/report_printer.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/launcher/launcher.h"
-#include "zintu/shell/grids/list_grid.h"
 #include "zintu/shell/env/pelk_env.h"
 
 namespace zintu::managers {
@@ -112,7 +112,7 @@ ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const
         button->setFocusPolicy(Qt::NoFocus);
         const char* dateEdit = entry.edit;
         connect(button, &QToolButton::clicked, this,
-                [this, dateEdit] { shell::guarded([this, dateEdit] { pickDate(dateEdit); }); });
+                [this, dateEdit] { common::guarded([this, dateEdit] { pickDate(dateEdit); }); });
         enableWhenEditable(button);
     }
 }
@@ -201,7 +201,8 @@ TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
     printButton_->setToolTip("Print the invoice text");
     printButton_->setGeometry(8, 140, 75, 25);
     printButton_->setFocusPolicy(Qt::NoFocus);
-    connect(printButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { PrintButtonClick(); }); });
+    connect(printButton_, &QPushButton::clicked, this,
+            common::guardedSlot(this, &TBoxPrjInvMgrForm::PrintButtonClick));
 }
 
 void TBoxPrjInvMgrForm::ManageProjInv(storage::TProjInvNode* record, int mode, bool fromPickerAdd, bool post,

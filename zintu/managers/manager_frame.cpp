@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
@@ -160,20 +161,21 @@ ManagerFrame::ManagerFrame(const FormLayout& form, const std::vector<ControlLayo
     nextButton_ = moveButton(panel_, form.nextName, form.nextHint, form.nextBounds, Qt::RightArrow);
     prevButton_->setVisible(hasMoves());
     nextButton_->setVisible(hasMoves());
-    connect(prevButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePrev(); }); });
-    connect(nextButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { moveNext(); }); });
+    connect(prevButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::movePrev));
+    connect(nextButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::moveNext));
     if (form.pickName != nullptr) {
         pickButton_ = moveButton(panel_, form.pickName, form.pickHint, form.pickBounds, Qt::NoArrow);
         pickButton_->setText("?");
-        connect(pickButton_, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePick(); }); });
+        connect(pickButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::movePick));
     }
 
     okButton_ = pushButton(panel_, "DAOKButton", "OK", form.okBounds);
     deleteButton_ = pushButton(panel_, "DADeleteButton", "&Delete", form.deleteBounds);
     cancelButton_ = pushButton(panel_, "DACancelButton", "Cancel", form.cancelBounds);
     okButton_->setDefault(true);
-    connect(okButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { DAOKButtonClick(); }); });
-    connect(deleteButton_, &QPushButton::clicked, this, [this] { shell::guarded([this] { DADeleteButtonClick(); }); });
+    connect(okButton_, &QPushButton::clicked, this, common::guardedSlot(this, &ManagerFrame::DAOKButtonClick));
+    connect(deleteButton_, &QPushButton::clicked, this,
+            common::guardedSlot(this, &ManagerFrame::DADeleteButtonClick));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     setMinimumSize(shell::minimumWindowWidth, shell::minimumWindowHeight);
@@ -416,7 +418,7 @@ void ManagerFrame::addChildGrid(ChildGrid* grid)
         tabSet_->setFocusPolicy(Qt::NoFocus);
         tabSet_->hide();
         connect(tabSet_, &QTabBar::currentChanged, this, [this](int index) {
-            shell::guarded([this, index] { selectTab(index); });
+            common::guarded([this, index] { selectTab(index); });
         });
     }
     grids_.push_back(grid);
@@ -760,7 +762,7 @@ void ManagerFrame::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F7:
         if (!hasMoves()) return;
         // F7 moves in every mode, also where the buttons are hidden.
-        shell::guarded([this, modifiers] {
+        common::guarded([this, modifiers] {
             if (modifiers.testFlag(Qt::ShiftModifier))
                 move(-1);
             else if (modifiers.testFlag(Qt::ControlModifier))

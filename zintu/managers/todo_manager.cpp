@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QComboBox>
 
+#include "common/gui/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/launcher/launcher.h"
-#include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::managers {
 
@@ -118,9 +118,9 @@ TBoxToDoMgrForm::MoveSet TBoxToDoMgrForm::addMoves(const char* field, const char
     };
     MoveSet set{button("Prev", 0, Qt::LeftArrow), button("Pick", 1, Qt::NoArrow), button("Next", 2, Qt::RightArrow)};
     set.pick->setText("?");
-    connect(set.prev, &QToolButton::clicked, this, [this, depth] { shell::guarded([this, depth] { moveAt(depth, -1); }); });
-    connect(set.next, &QToolButton::clicked, this, [this, depth] { shell::guarded([this, depth] { moveAt(depth, 1); }); });
-    connect(set.pick, &QToolButton::clicked, this, [this] { shell::guarded([this] { movePick(); }); });
+    connect(set.prev, &QToolButton::clicked, this, [this, depth] { common::guarded([this, depth] { moveAt(depth, -1); }); });
+    connect(set.next, &QToolButton::clicked, this, [this, depth] { common::guarded([this, depth] { moveAt(depth, 1); }); });
+    connect(set.pick, &QToolButton::clicked, this, common::guardedSlot(this, &TBoxToDoMgrForm::movePick));
     return set;
 }
 

@@ -28,7 +28,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 
-#include "common/core/message_boxes.h"
+#include "common/gui/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
@@ -320,10 +320,12 @@ public:
         this->SearchEdit->installEventFilter(this);
         this->placeGrid(grid_);
 
-        QObject::connect(this->SearchEdit, &QLineEdit::textChanged, this, [this] { guarded([this] { IDEditChange(); }); });
+        QObject::connect(this->SearchEdit, &QLineEdit::textChanged, this,
+                         common::guardedSlot(this, &PickPage::IDEditChange));
         QObject::connect(this->OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
         QObject::connect(this->CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
-        QObject::connect(this->AddButton, &QPushButton::clicked, this, [this] { guarded([this] { AddButtonClick(); }); });
+        QObject::connect(this->AddButton, &QPushButton::clicked, this,
+                         common::guardedSlot(this, &PickPage::AddButtonClick));
     }
 
     shell::TPickBox_Env& state() const override { return state_; }
@@ -367,7 +369,7 @@ public:
         this->setSearchShown(searchShown);
         grid_->LoadsWholeGroup = this->wholeGroup;
         grid_->LoadsOnScroll = !this->wholeGroup;
-        guarded([this] { grid_->LoadPage(); });
+        common::guarded([this] { grid_->LoadPage(); });
         if (searchShown && !pelk::AllDotsOrSpaces(state_.LastKey.view())) {
             grid_->setTopRow(1);
             this->SearchEdit->setText(platform::toQt(std::string(state_.LastKey.view())));
@@ -493,7 +495,7 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             modifiersFrom(key->modifiers(), key->key(), event->type() == QEvent::KeyPress);
             if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Space) {
-                guarded([this] { DGClick(); });
+                common::guarded([this] { DGClick(); });
                 return true;
             }
             if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -540,16 +542,6 @@ private:
     private:
         PickPage& page_;
     };
-
-    template <class Work>
-    static void guarded(Work work)
-    {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            common::ErrorBoxAt(10, 10, error.what());
-        }
-    }
 
     static PanelLayout panelLayout(const PageDefinition<T>& definition)
     {

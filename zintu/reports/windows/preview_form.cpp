@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/ring.h"
@@ -28,7 +29,6 @@
 #include "zintu/reports/print/report_printer.h"
 #include "zintu/shell/forms/file_dialogs.h"
 #include "zintu/shell/help/help_window.h"
-#include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::reports {
 
@@ -246,19 +246,17 @@ TRPPreviewForm::TRPPreviewForm(const platform::PageStore& store, bool allowPrint
     layout->addWidget(TopPanel);
     layout->addWidget(ScrollBox1, 1);
 
-    const auto guardedClick = [this](QToolButton* button, void (TRPPreviewForm::*handler)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); });
-    };
-    guardedClick(SBZoomIn, &TRPPreviewForm::SBZoomInClick);
-    guardedClick(SBZoomOut, &TRPPreviewForm::SBZoomOutClick);
-    guardedClick(SBZoomPageWidth, &TRPPreviewForm::SBZoomPageWidthClick);
-    guardedClick(SBZoomPage, &TRPPreviewForm::SBZoomPageClick);
-    guardedClick(SBPrevPage, &TRPPreviewForm::SBPrevPageClick);
-    guardedClick(SBNextPage, &TRPPreviewForm::SBNextPageClick);
-    guardedClick(SBPrint, &TRPPreviewForm::SBPrintClick);
-    guardedClick(SBSavePdf, &TRPPreviewForm::SBSavePdfClick);
-    connect(AllPagesChkBx, &QCheckBox::clicked, this, [this] { shell::guarded([this] { AllPagesChkBxClick(); }); });
+    connect(SBZoomIn, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBZoomInClick));
+    connect(SBZoomOut, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBZoomOutClick));
+    connect(SBZoomPageWidth, &QToolButton::clicked, this,
+            common::guardedSlot(this, &TRPPreviewForm::SBZoomPageWidthClick));
+    connect(SBZoomPage, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBZoomPageClick));
+    connect(SBPrevPage, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBPrevPageClick));
+    connect(SBNextPage, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBNextPageClick));
+    connect(SBPrint, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBPrintClick));
+    connect(SBSavePdf, &QToolButton::clicked, this, common::guardedSlot(this, &TRPPreviewForm::SBSavePdfClick));
+    connect(AllPagesChkBx, &QCheckBox::clicked, this,
+            common::guardedSlot(this, &TRPPreviewForm::AllPagesChkBxClick));
     connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
     ZoomEdit->installEventFilter(this);
     PageEdit->installEventFilter(this);
@@ -514,7 +512,7 @@ void TRPPreviewForm::keyPressEvent(QKeyEvent* event)
     QWidget* focus = focusWidget();
     if (focus != AllPagesChkBx && focus != FirstPageEdit) {
         bool consumed = false;
-        shell::guarded([&] { consumed = FormKeyDown(event->key(), event->modifiers(), focus); });
+        common::guarded([&] { consumed = FormKeyDown(event->key(), event->modifiers(), focus); });
         if (consumed) {
             event->accept();
             return;
@@ -530,7 +528,7 @@ bool TRPPreviewForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
-        shell::guarded([&] {
+        common::guarded([&] {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 if (zoom) ZoomEditKeyPress();
                 else PageEditKeyPress();
@@ -541,7 +539,7 @@ bool TRPPreviewForm::eventFilter(QObject* watched, QEvent* event)
         });
         return consumed;
     }
-    if (event->type() == QEvent::FocusOut) shell::guarded([&] { zoom ? ZoomEditExit() : PageEditExit(); });
+    if (event->type() == QEvent::FocusOut) common::guarded([&] { zoom ? ZoomEditExit() : PageEditExit(); });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/datetime.h"
@@ -32,7 +33,6 @@
 #include "zintu/reports/bodies/report_run.h"
 #include "zintu/shell/launcher/launcher.h"
 #include "zintu/shell/layouts/program_settings.h"
-#include "zintu/shell/grids/list_grid.h"
 #include "zintu/storage/view_operations.h"
 
 namespace zintu::reports {
@@ -254,10 +254,8 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    const auto handle = [this](auto handler) {
-        return [this, handler] { shell::guarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(SelectReportButtons, &QButtonGroup::idClicked, this, handle(&TBoxRepMgrForm::SelectReportRGClick));
+    connect(SelectReportButtons, &QButtonGroup::idClicked, this,
+            common::guardedSlot(this, &TBoxRepMgrForm::SelectReportRGClick));
     connect(ProjIDEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Typed in upper case, the caret kept.
         const int caret = ProjIDEdit->cursorPosition();
@@ -266,11 +264,11 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
             ProjIDEdit->setCursorPosition(caret);
         }
     });
-    connect(ProjIDEdit, &QLineEdit::textChanged, this, handle(&TBoxRepMgrForm::ProjIDEditChange));
-    connect(DAPickProjIDSB, &QToolButton::clicked, this, handle(&TBoxRepMgrForm::DAPickProjIDSBClick));
-    connect(EndDateEdit, &QDateEdit::dateChanged, this, handle(&TBoxRepMgrForm::EndDateEditChange));
-    connect(OKButton, &QPushButton::clicked, this, handle(&TBoxRepMgrForm::OKButtonClick));
-    connect(CancelButton, &QPushButton::clicked, this, handle(&TBoxRepMgrForm::CancelButtonClick));
+    connect(ProjIDEdit, &QLineEdit::textChanged, this, common::guardedSlot(this, &TBoxRepMgrForm::ProjIDEditChange));
+    connect(DAPickProjIDSB, &QToolButton::clicked, this, common::guardedSlot(this, &TBoxRepMgrForm::DAPickProjIDSBClick));
+    connect(EndDateEdit, &QDateEdit::dateChanged, this, common::guardedSlot(this, &TBoxRepMgrForm::EndDateEditChange));
+    connect(OKButton, &QPushButton::clicked, this, common::guardedSlot(this, &TBoxRepMgrForm::OKButtonClick));
+    connect(CancelButton, &QPushButton::clicked, this, common::guardedSlot(this, &TBoxRepMgrForm::CancelButtonClick));
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
 
     // A report's hidden controls keep their room, so the form does not jump
@@ -309,7 +307,7 @@ void TBoxRepMgrForm::SetEndDate(const std::string& date) { EndDateEdit->setDate(
 void TBoxRepMgrForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    shell::guarded([this] { FormShow(); });
+    common::guarded([this] { FormShow(); });
 }
 
 void TBoxRepMgrForm::FormShow()

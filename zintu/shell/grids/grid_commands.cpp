@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "common/core/message_boxes.h"
+#include "common/gui/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "zintu/shell/grids/list_grid.h"
 
@@ -44,7 +45,7 @@ GridCommandButtons AddGridCommandButtons(QWidget* parent, QHBoxLayout& row, List
         if (style.minimumWidth > 0) button->setMinimumWidth(style.minimumWidth);
         if (!style.takesFocus) button->setFocusPolicy(Qt::NoFocus);
         row.addWidget(button);
-        QObject::connect(button, &QToolButton::clicked, parent, [command] { guarded(command); });
+        QObject::connect(button, &QToolButton::clicked, parent, [command] { common::guarded(command); });
 
         auto* item = new QAction("&" + word + " " + thing, popup);
         popup->insertAction(first, item);

@@ -1,7 +1,6 @@
 #include "zintu/shell/grids/list_grid.h"
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 
 #include <QAction>
@@ -17,8 +16,8 @@
 #include <QTableView>
 #include <QWheelEvent>
 
+#include "common/gui/event_guard.h"
 #include "common/gui/images_form.h"
-#include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
@@ -32,16 +31,6 @@ namespace zintu::shell {
 GridRows::~GridRows() = default;
 
 std::string shortText(std::string_view text) { return pelk::Short(text); }
-
-void guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        platform::dialogs().setBusyCursor(false);
-        common::ErrorBoxAt(10, 10, error.what());
-    }
-}
 
 namespace {
 
@@ -225,13 +214,14 @@ ListGrid::ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, 
     layout->addWidget(ScrollBar);
 
     Popup = new QMenu(this);
-    connect(Popup->addAction("&Reset Columns"), &QAction::triggered, this, [this] { guarded([this] { ResetClick(); }); });
+    connect(Popup->addAction("&Reset Columns"), &QAction::triggered, this,
+            common::guardedSlot(this, &ListGrid::ResetClick));
     connect(Popup->addAction("Reset &Window"), &QAction::triggered, this, [this] { ResetWindowClick(); });
     connect(View, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Popup->popup(View->viewport()->mapToGlobal(at)); });
 
     connect(ScrollBar, &QScrollBar::valueChanged, this, [this] {
-        guarded([this] { TopLeftChanged(); });
+        common::guarded([this] { TopLeftChanged(); });
         model_->refresh();
     });
     connect(View, &QTableView::pressed, this, [this](const QModelIndex& index) {
@@ -239,7 +229,7 @@ ListGrid::ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, 
         setRow(TopRow() + index.row());
     });
     connect(View, &QTableView::doubleClicked, this, [this] {
-        if (onDoubleClick) guarded(onDoubleClick);
+        if (onDoubleClick) common::guarded(onDoubleClick);
     });
     connect(View->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
         if (!movingSections_) ColumnMoved(from, to);
@@ -512,7 +502,7 @@ void ListGrid::fitRows()
     rowCount_ = visibleRows_ + total;
     model_->setRows(visibleRows_ + 1);
     updateScrollRange();
-    if (more && loadedOnce_ && !paging_.Loading) guarded([this] { LoadPage(); });
+    if (more && loadedOnce_ && !paging_.Loading) common::guarded([this] { LoadPage(); });
 }
 
 void ListGrid::moveRowBy(int rows)
@@ -558,7 +548,7 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched == View && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         bool taken = false;
-        guarded([&] { taken = keyPressed(key->key(), key->modifiers()); });
+        common::guarded([&] { taken = keyPressed(key->key(), key->modifiers()); });
         if (taken) return true;
     }
     // The viewport takes its size from the layout after the grid's own

@@ -39,10 +39,6 @@ struct PagingFlags {
     bool& Loading;
 };
 
-// Runs work from the event loop: an error that reaches it is shown (the
-// hourglass put back), never passed on into the event loop.
-void guarded(const std::function<void()>& work);
-
 class ListGrid : public QWidget {
 public:
     // Sets the grid up: row height, default column widths, and the layout

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/gui/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
@@ -211,15 +212,15 @@ ActionsPage::ActionsPage(operations::Operations& operations, operations::Lookups
     layout->addLayout(bar);
     layout->addWidget(ActivityDG, 1);
 
-    const auto on = [this](QToolButton* button, void (ActionsPage::*handler)()) {
-        connect(button, &QToolButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
-    on(PrevTitleDateWorkedSB, &ActionsPage::ActivityDGPrevTitleDateWorkedSBClick);
-    on(PickTitleDateWorkedSB, &ActionsPage::ActivityDGPickTitleDateWorkedSBClick);
-    on(NextTitleDateWorkedSB, &ActionsPage::ActivityDGNextTitleDateWorkedSBClick);
-    on(TodaySB, &ActionsPage::TodaySBClick);
+    connect(PrevTitleDateWorkedSB, &QToolButton::clicked, this,
+            common::guardedSlot(this, &ActionsPage::ActivityDGPrevTitleDateWorkedSBClick));
+    connect(PickTitleDateWorkedSB, &QToolButton::clicked, this,
+            common::guardedSlot(this, &ActionsPage::ActivityDGPickTitleDateWorkedSBClick));
+    connect(NextTitleDateWorkedSB, &QToolButton::clicked, this,
+            common::guardedSlot(this, &ActionsPage::ActivityDGNextTitleDateWorkedSBClick));
+    connect(TodaySB, &QToolButton::clicked, this, common::guardedSlot(this, &ActionsPage::TodaySBClick));
     connect(EveryoneChkBx, &QCheckBox::clicked, this, [this] {
-        runCommand([this] {
+        common::guarded([this] {
             if (onEveryoneClick) onEveryoneClick();
         });
     });
@@ -238,8 +239,6 @@ std::string ActionsPage::CurrentUser() const
 {
     return operations::CurrentPersonID(configuration_.ConfigUserID().view(), lookups_);
 }
-
-void ActionsPage::runCommand(const std::function<void()>& command) { guarded(command); }
 
 void ActionsPage::RefreshActions()
 {

@@ -116,7 +116,6 @@ private:
     // of the day above it.
     void showActionAt(const storage::TActionNode* action, int rowsAbove);
     bool manageNewAction(storage::TActionNode* action);
-    void runCommand(const std::function<void()>& command);
 
     operations::Operations& operations_;
     operations::Lookups& lookups_;

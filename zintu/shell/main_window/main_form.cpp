@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "common/gui/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/datetime.h"
@@ -223,7 +224,7 @@ void TMainForm::buildMenus()
 void TMainForm::command(const std::function<void()>& work)
 {
     if (LongOperationRunning()) return;
-    guarded(work);
+    common::guarded(work);
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "common/gui/event_guard.h"
 #include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::shell {
@@ -39,7 +40,7 @@ QHBoxLayout* PageBar::buildBar(QWidget* page, ListGrid& grid, const QString& hea
         PrintSB = PageButton(page, "PrintSB", "Print", "Print");
         row->addWidget(PrintSB);
         QObject::connect(PrintSB, &QToolButton::clicked, page, [this] {
-            guarded([this] {
+            common::guarded([this] {
                 if (onPrint) onPrint();
             });
         });
