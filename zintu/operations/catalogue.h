@@ -160,6 +160,15 @@ inline constexpr TableOperations tableOperations[] = {
 #undef ZINTU_OPERATIONS_TABLE_ENTRY
 };
 
+// Whether table t has Resync<T>: code over every table resyncs only those
+// that do.
+constexpr bool tableHasResync(schema::TableId t)
+{
+    for (const TableOperations& entry : tableOperations)
+        if (entry.table == t) return entry.resync;
+    return false;
+}
+
 struct Dependant {
     schema::TableId parent;
     schema::TableId child;

@@ -158,7 +158,7 @@ public:
     virtual shell::TPickBox_Env& state() const = 0;
     virtual shell::ListGrid& grid() const = 0;
     // Which rows a whole-group page keeps (null: every row).
-    std::function<bool(const NodeOf<T>&)> keep;
+    virtual void setKeep(std::function<bool(const NodeOf<T>&)> keep) = 0;
     // The page loads its whole group at once and has no search edit.
     bool wholeGroup = false;
 };
@@ -209,92 +209,6 @@ private:
     std::vector<PageOf<T>*> pages_;
 };
 
-// The rows of a pick page: the page list of view V and the columns shown.
-// Selected records draw in the highlight colours.
-template <ViewId V>
-class PickRows : public shell::GridRows {
-public:
-    static constexpr TableId T = schema::view(V).table;
-    using Node = NodeOf<T>;
-
-    PickRows(PickForm<T>& form, const PageDefinition<T>& definition, const std::function<bool(const Node&)>& keep)
-        : form_(form), depth_(static_cast<std::uint8_t>(definition.contextKeys.size())), keep_(keep),
-          ring_(RingOf<T>::theBase())
-    {
-        for (const PickColumn<T>& column : definition.columns) {
-            columns_.push_back({column.title, shell::textDigits(column.width)});
-            texts_.push_back(column.text);
-        }
-    }
-
-    Node* windowKey() const { return ring_.get(); }
-    Node* member(int k) const { return k >= 0 && k < memberCount() ? members_[k] : ring_.get(); }
-    std::uint8_t depth() const { return depth_; }
-
-    int columnCount() const override { return static_cast<int>(columns_.size()); }
-    const shell::GridColumnInfo& column(int c) const override { return columns_[c]; }
-    void emptyPage() override
-    {
-        members_.clear();
-        RingOf<T>::empty(ring_.get());
-    }
-    // A pick page reads the tables as they are at each load.
-    void resync() override {}
-    void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
-                    std::int32_t& total, std::uint8_t& status) override
-    {
-        struct Collect {
-            PickRows& rows;
-            ~Collect() { rows.collect(); }
-        } collect{*this};
-        operations::loadWindow<V>(form_.services.operations, ring_.get(), depth_, false, keepKey, position, scrollBy,
-                                  maxRows, total, status);
-        if (keep_) {
-            for (Node* node = ring_->Next(); !node->IsBase();) {
-                Node* next = node->Next();
-                if (!keep_(*node)) RingOf<T>::remove(node);
-                node = next;
-            }
-            total = RingOf<T>::count(ring_.get());
-        }
-    }
-    std::int32_t locateRow() override { return operations::locateRow<V>(form_.services.operations, ring_.get(), depth_); }
-    // A pick page never repositions after an add: a view without steps
-    // stays where it is.
-    std::uint8_t step(std::int32_t n) override
-    {
-        std::uint8_t status = operations::movedAsAsked;
-        if constexpr (operations::viewHasStep(V))
-            operations::stepRecord<V>(form_.services.operations, ring_.get(), n, depth_, status);
-        return status;
-    }
-    int memberCount() const override { return static_cast<int>(members_.size()); }
-    std::string cellText(int k, int c) const override { return texts_[c](*members_[k]); }
-    shell::CellLook cellLook(int k, int) const override
-    {
-        if (!IsSelected(*members_[k])) return {};
-        const QPalette palette = QApplication::palette();
-        return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
-    }
-
-    bool IsSelected(const Node& record) const { return !RingOf<T>::find(form_.Selection.get(), record)->IsBase(); }
-
-private:
-    void collect()
-    {
-        members_.clear();
-        for (Node& node : storage::membersOf(ring_.get())) members_.push_back(&node);
-    }
-
-    PickForm<T>& form_;
-    std::uint8_t depth_;
-    const std::function<bool(const Node&)>& keep_;
-    std::vector<shell::GridColumnInfo> columns_;
-    std::vector<std::function<std::string(const Node&)>> texts_;
-    storage::RecordRing<Node> ring_;
-    std::vector<Node*> members_;
-};
-
 // One page of a pick form: view V, its definition, its grid.
 template <ViewId V>
 class PickPage : public PageOf<schema::view(V).table> {
@@ -305,8 +219,11 @@ public:
 
     PickPage(PickForm<T>& form, PageDefinition<T> definition, shell::TPickBox_Env& state)
         : Base(panelLayout(definition), form.NB), form_(form), definition_(std::move(definition)), state_(state),
-          rows_(form, definition_, this->keep)
+          rows_(form.services.operations, static_cast<std::uint8_t>(definition_.contextKeys.size()),
+                gridColumns(form, definition_))
     {
+        // A pick page reads the tables as they are at each load.
+        rows_.resyncsTable = false;
         grid_ = new PickGrid(*this);
         grid_->setObjectName(definition_.name + "DG");
         grid_->LocationLabel = this->LocationLabel;
@@ -330,7 +247,8 @@ public:
 
     shell::TPickBox_Env& state() const override { return state_; }
     shell::ListGrid& grid() const override { return *grid_; }
-    PickRows<V>& rows() { return rows_; }
+    shell::ViewGridRows<V>& rows() { return rows_; }
+    void setKeep(std::function<bool(const Node&)> keep) override { rows_.keep = std::move(keep); }
 
     bool NewSearch = false;
     bool Loading = false;
@@ -341,7 +259,7 @@ public:
 
     // The page list's member at a grid row, or its base node.
     Node* PageRecord(int row) const { return rows_.member(grid_->RowMember(row)); }
-    bool IsSelected(const Node& record) const { return rows_.IsSelected(record); }
+    bool IsSelected(const Node& record) const { return isSelected(form_, record); }
 
     void ShowTitle()
     {
@@ -543,6 +461,27 @@ private:
         PickPage& page_;
     };
 
+    static bool isSelected(const PickForm<T>& form, const Node& record)
+    {
+        return !RingOf<T>::find(form.Selection.get(), record)->IsBase();
+    }
+
+    // The definition's columns; selected records draw in the highlight colours.
+    static std::vector<typename shell::ViewGridRows<V>::Column> gridColumns(const PickForm<T>& form,
+                                                                            const PageDefinition<T>& definition)
+    {
+        const auto selectedLook = [&form](const Node& record) -> shell::CellLook {
+            if (!isSelected(form, record)) return {};
+            const QPalette palette = QApplication::palette();
+            return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
+        };
+        std::vector<typename shell::ViewGridRows<V>::Column> columns;
+        for (const PickColumn<T>& column : definition.columns)
+            columns.emplace_back(shell::GridColumnInfo{column.title, shell::textDigits(column.width)}, column.text,
+                                 selectedLook);
+        return columns;
+    }
+
     static PanelLayout panelLayout(const PageDefinition<T>& definition)
     {
         PanelLayout layout;
@@ -588,13 +527,7 @@ private:
             operations::loadRange<V>(form_.services.operations, selection, anchor.get(), &record, rangeDepth);
         else
             operations::loadRange<V>(form_.services.operations, selection, &record, anchor.get(), rangeDepth);
-        if (this->keep) {
-            for (Node* node = selection->Next(); !node->IsBase();) {
-                Node* next = node->Next();
-                if (!this->keep(*node)) RingOf<T>::remove(node);
-                node = next;
-            }
-        }
+        rows_.dropUnkept(selection);
     }
 
     void refresh()
@@ -606,7 +539,7 @@ private:
     PickForm<T>& form_;
     PageDefinition<T> definition_;
     shell::TPickBox_Env& state_;
-    PickRows<V> rows_;
+    shell::ViewGridRows<V> rows_;
     shell::ListGrid* grid_ = nullptr;
     int lastTopRow_ = 1;
     bool restart_ = false;

@@ -74,7 +74,7 @@ void TPickProjForm::setSearchEditShown(bool shown)
 {
     PageOf<P>& sort = page(ViaSort);
     sort.wholeGroup = !shown;
-    sort.keep = shown ? std::function<bool(const TProjNode&)>() : activeStatus;
+    sort.setKeep(shown ? std::function<bool(const TProjNode&)>() : activeStatus);
 }
 
 void PickProjViaCust(const PickServices& services, const TProjNode* context, bool AllowAdd, TProjNode* result,

@@ -87,12 +87,18 @@ public:
     // When set, a loaded window keeps only the records it accepts, and its
     // total is the number kept (a page that lists a whole group).
     std::function<bool(const Node&)> keep;
+    // Off: each load reads the table as it is, without first showing other
+    // users' changes to the open handles (a pick page). A table without
+    // Resync<T> is always read so.
+    bool resyncsTable = true;
 
     // The page list's base node: the window key, and the parent key of the
     // grids that list one parent's children.
     Node* windowKey() const { return ring_.get(); }
     // The k-th member of the page list, or the base node past its end.
     Node* member(int k) const { return k >= 0 && k < memberCount() ? members_[k] : ring_.get(); }
+    // How many leading index fields the window key holds fixed.
+    std::uint8_t depth() const { return depth_; }
 
     int columnCount() const override { return static_cast<int>(columns_.size()); }
     const GridColumnInfo& column(int c) const override { return columns_[c].info; }
@@ -102,7 +108,11 @@ public:
         members_.clear();
         storage::Ring<Node>::empty(ring_.get());
     }
-    void resync() override { operations::resyncTable<Node::table>(operations_); }
+    void resync() override
+    {
+        if constexpr (operations::tableHasResync(Node::table))
+            if (resyncsTable) operations::resyncTable<Node::table>(operations_);
+    }
     void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
                     std::int32_t& total, std::uint8_t& status) override
     {
@@ -115,12 +125,18 @@ public:
         operations::loadWindow<V>(operations_, ring_.get(), depth_, false, keepKey, position, scrollBy, maxRows, total,
                                   status);
         if (keep) {
-            for (Node* node = ring_->Next(); !node->IsBase();) {
-                Node* next = node->Next();
-                if (!keep(*node)) storage::Ring<Node>::remove(node);
-                node = next;
-            }
+            dropUnkept(ring_.get());
             total = storage::Ring<Node>::count(ring_.get());
+        }
+    }
+    // Removes from a ring of this view the records keep does not accept.
+    void dropUnkept(Node* ring) const
+    {
+        if (!keep) return;
+        for (Node* node = ring->Next(); !node->IsBase();) {
+            Node* next = node->Next();
+            if (!keep(*node)) storage::Ring<Node>::remove(node);
+            node = next;
         }
     }
     std::int32_t locateRow() override { return operations::locateRow<V>(operations_, ring_.get(), depth_); }
