@@ -121,4 +121,23 @@ inline void openFirstProject(RemoteProgram& zintu)
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
 }
 
+// In Qt's own file dialog: the whole path typed into the name and Enter.
+inline void chooseFile(RemoteProgram& zintu, const std::string& path)
+{
+    const std::string dialog =
+        zintu.waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
+    ASSERT_NE(std::string::npos, dialog.find("|QFileDialog")) << dialog;
+    // The name's completer may take a key typed while its list opens:
+    // the name is typed again until the edit holds it whole.
+    std::string typed;
+    for (int tries = 0; tries < 3 && typed != path; ++tries) {
+        ASSERT_TRUE(zintu.key("Ctrl+a"));
+        ASSERT_TRUE(zintu.type(path));
+        typed = zintu.waitForText("fileNameEdit", [&](const std::string& t) { return t == path; },
+                                  std::chrono::seconds(5));
+    }
+    ASSERT_EQ(path, typed);
+    ASSERT_TRUE(zintu.key("Return"));
+}
+
 }  // namespace zintu::testing

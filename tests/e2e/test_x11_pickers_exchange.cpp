@@ -25,25 +25,6 @@ protected:
         ASSERT_TRUE(zintu.clickMenu(item)) << zintu.window();
     }
 
-    // In Qt's own file dialog: the whole path typed into the name and Enter.
-    static void chooseFile(RemoteProgram& zintu, const std::string& path)
-    {
-        const std::string dialog =
-            zintu.waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
-        ASSERT_NE(std::string::npos, dialog.find("|QFileDialog")) << dialog;
-        // The name's completer may take a key typed while its list opens:
-        // the name is typed again until the edit holds it whole.
-        std::string typed;
-        for (int tries = 0; tries < 3 && typed != path; ++tries) {
-            ASSERT_TRUE(zintu.key("Ctrl+a"));
-            ASSERT_TRUE(zintu.type(path));
-            typed = zintu.waitForText("fileNameEdit", [&](const std::string& t) { return t == path; },
-                                      std::chrono::seconds(5));
-        }
-        ASSERT_EQ(path, typed);
-        ASSERT_TRUE(zintu.key("Return"));
-    }
-
     // The closing box of an exchange command, answered with Enter.
     static void expectClosingBox(RemoteProgram& zintu, const std::string& text)
     {

@@ -4,6 +4,8 @@
 // accepted, so no key or click would reach the preview afterwards.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -14,6 +16,15 @@ namespace zintu::testing {
 namespace {
 
 using ReportsRoad = OfficeTest;
+
+// Whether the file is there and ends with the end-of-file mark of a PDF.
+bool wholePdf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t mark = bytes.rfind("%%EOF");
+    return mark != std::string::npos && bytes.find_first_not_of("\r\n", mark + 5) == std::string::npos;
+}
 
 TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 {
@@ -43,19 +54,14 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 
         const std::string pdf = (root / (std::string(report) + ".pdf")).string();
         ASSERT_TRUE(zintu->click("SBSavePdf"));
-        const std::string dialog =
-            zintu->waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
-        ASSERT_NE(std::string::npos, dialog.find("|QFileDialog")) << dialog;
-        ASSERT_TRUE(zintu->key("Ctrl+a"));
-        ASSERT_TRUE(zintu->type(pdf));
-        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_NO_FATAL_FAILURE(chooseFile(*zintu, pdf));
         ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
         EXPECT_EQ("0", zintu->boxes());
-        // Written once the dialog has closed; waited for with a bound.
-        for (int tries = 0; tries < 500 && !(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0);
-             ++tries)
+        // Written once the dialog has closed; waited for, with a bound, until
+        // the file ends as a whole PDF does.
+        for (int tries = 0; tries < 1500 && !wholePdf(pdf); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(std::filesystem::exists(pdf));
+        ASSERT_TRUE(wholePdf(pdf)) << pdf;
         const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
         EXPECT_FALSE(text.find_first_not_of(" \n\f") == std::string::npos) << "the PDF holds text";
         if (std::string(report) == "Project Hours") EXPECT_NE(std::string::npos, text.find(project)) << text;
