@@ -109,6 +109,17 @@ void toBrowse(Table::State& s, const schema::IndexDef& index)
     }
 }
 
+// Key entry into one of the key buffers (the search key or a range bound),
+// emptied first unless the entry edits what it holds.
+void enterKey(Table::State& s, Table::State::KeyBuffer& target, bool empty)
+{
+    s.ahead.drop();
+    toBrowse(s, s.index);
+    if (empty) target.clear();
+    s.keyTarget = &target;
+    s.mode = TableMode::SetKey;
+}
+
 }  // namespace
 
 void Table::Refresh()
@@ -119,15 +130,7 @@ void Table::Refresh()
     s.refreshPending();
 }
 
-void Table::SetKey()
-{
-    State& s = *state_;
-    s.ahead.drop();
-    toBrowse(s, s.index);
-    s.key.clear();
-    s.keyTarget = &s.key;
-    s.mode = TableMode::SetKey;
-}
+void Table::SetKey() { enterKey(*state_, state_->key, true); }
 
 bool Table::GotoKey()
 {
@@ -156,43 +159,13 @@ void Table::GotoNearest()
     s.eof = s.bof = !s.hasRow;
 }
 
-void Table::SetRangeStart()
-{
-    State& s = *state_;
-    s.ahead.drop();
-    toBrowse(s, s.index);
-    s.editStart.clear();
-    s.keyTarget = &s.editStart;
-    s.mode = TableMode::SetKey;
-}
+void Table::SetRangeStart() { enterKey(*state_, state_->editStart, true); }
 
-void Table::SetRangeEnd()
-{
-    State& s = *state_;
-    s.ahead.drop();
-    toBrowse(s, s.index);
-    s.editEnd.clear();
-    s.keyTarget = &s.editEnd;
-    s.mode = TableMode::SetKey;
-}
+void Table::SetRangeEnd() { enterKey(*state_, state_->editEnd, true); }
 
-void Table::EditRangeStart()
-{
-    State& s = *state_;
-    s.ahead.drop();
-    toBrowse(s, s.index);
-    s.keyTarget = &s.editStart;
-    s.mode = TableMode::SetKey;
-}
+void Table::EditRangeStart() { enterKey(*state_, state_->editStart, false); }
 
-void Table::EditRangeEnd()
-{
-    State& s = *state_;
-    s.ahead.drop();
-    toBrowse(s, s.index);
-    s.keyTarget = &s.editEnd;
-    s.mode = TableMode::SetKey;
-}
+void Table::EditRangeEnd() { enterKey(*state_, state_->editEnd, false); }
 
 void Table::ApplyRange()
 {
