@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -91,6 +92,17 @@ protected:
     }
 };
 
+// The program's end by itself: its exit code, and its standard error
+// holding each of the texts given. The ending, for more checks.
+Ending expectEnding(RemoteProgram& zintu, int code, std::initializer_list<std::string> said = {})
+{
+    const Ending ending = zintu.end();
+    EXPECT_TRUE(ending.exited) << ending.errors;
+    EXPECT_EQ(code, ending.code) << ending.errors;
+    for (const std::string& text : said) EXPECT_NE(std::string::npos, ending.errors.find(text)) << ending.errors;
+    return ending;
+}
+
 // The box's text, as the remote control reads it, once a box shows.
 std::string boxText(RemoteProgram& zintu, const std::string& title)
 {
@@ -164,11 +176,7 @@ TEST_F(StartFailures, ADamagedDatabaseIsNamedWithTheReasonAndLeftAsItWas)
         EXPECT_NE(std::string::npos, text.find(database.string())) << text;
         EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
         EXPECT_EQ("ok", zintu.ask("key Return"));
-        const Ending ending = zintu.end();
-        EXPECT_TRUE(ending.exited) << ending.errors;
-        EXPECT_EQ(1, ending.code) << ending.errors;
-        EXPECT_NE(std::string::npos, ending.errors.find(database.string())) << ending.errors;
-        EXPECT_NE(std::string::npos, ending.errors.find(row.reason)) << ending.errors;
+        expectEnding(zintu, 1, {database.string(), row.reason});
         EXPECT_EQ(before, bytesOf(database));
         EXPECT_EQ(filesBefore, std::distance(fs::directory_iterator(data), fs::directory_iterator()));
     }
@@ -180,10 +188,7 @@ TEST_F(StartFailures, AnEmptyDirectoryIsNamedAndStaysEmpty)
     const std::string text = boxText(zintu, "Error");
     EXPECT_NE(std::string::npos, text.find(data.string() + "/ has no database (zintu.db)")) << text;
     EXPECT_EQ("ok", zintu.ask("key Return"));
-    const Ending ending = zintu.end();
-    EXPECT_TRUE(ending.exited);
-    EXPECT_EQ(1, ending.code) << ending.errors;
-    EXPECT_NE(std::string::npos, ending.errors.find("has no database")) << ending.errors;
+    expectEnding(zintu, 1, {"has no database"});
     EXPECT_TRUE(fs::is_empty(data));
 }
 
@@ -209,18 +214,13 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
             const std::string text = boxText(zintu, "Error");
             EXPECT_NE(std::string::npos, text.find("in use by another user")) << text;
             EXPECT_EQ("ok", zintu.ask("key Return"));
-            const Ending ending = zintu.end();
-            EXPECT_TRUE(ending.exited);
-            EXPECT_EQ(1, ending.code) << ending.errors;
-            EXPECT_NE(std::string::npos, ending.errors.find("in use by another user")) << ending.errors;
+            expectEnding(zintu, 1, {"in use by another user"});
         } else {
             ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr));
             EXPECT_EQ("ok", zintu.ask("key y"));
             EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
             EXPECT_EQ("ok", zintu.ask("close"));
-            const Ending ending = zintu.end();
-            EXPECT_TRUE(ending.exited);
-            EXPECT_EQ(0, ending.code) << ending.errors;
+            expectEnding(zintu, 0);
         }
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(other);
@@ -247,9 +247,7 @@ TEST_F(StartFailures, AReadOnlyDirectoryIsSaidAtTheStart)
         EXPECT_EQ("ok", zintu.ask("key Return"));
         EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
         EXPECT_EQ("ok", zintu.ask("close"));
-        const Ending ending = zintu.end();
-        EXPECT_TRUE(ending.exited);
-        EXPECT_EQ(0, ending.code) << ending.errors;
+        expectEnding(zintu, 0);
     });
     EXPECT_EQ(before, bytesOf(database));
 }
@@ -270,10 +268,7 @@ TEST_F(StartFailures, WithoutADisplayTheProgramSaysSoAndEnds)
                                      {"DISPLAY", row.display},
                                      {"WAYLAND_DISPLAY", std::nullopt},
                                      {"ZINTU_REMOTE_CONTROL", std::nullopt}}));
-        const Ending ending = zintu.end();
-        EXPECT_TRUE(ending.exited) << ending.errors;
-        EXPECT_EQ(1, ending.code) << ending.errors;
-        EXPECT_NE(std::string::npos, ending.errors.find("no display is available")) << ending.errors;
+        const Ending ending = expectEnding(zintu, 1, {"no display is available"});
         EXPECT_EQ(std::string::npos, ending.errors.find("Reinstalling")) << ending.errors;
         // One sentence, on one line.
         EXPECT_EQ(1, std::count(ending.errors.begin(), ending.errors.end(), '\n')) << ending.errors;
@@ -286,9 +281,7 @@ TEST_F(StartFailures, HelpPrintsTheUsage)
                         options({{"QT_QPA_PLATFORM", std::nullopt},
                                  {"DISPLAY", std::nullopt},
                                  {"ZINTU_REMOTE_CONTROL", std::nullopt}}));
-    const Ending ending = zintu.end();
-    EXPECT_TRUE(ending.exited);
-    EXPECT_EQ(0, ending.code) << ending.errors;
+    const Ending ending = expectEnding(zintu, 0);
     for (const char* part : {"Usage: zintu", "SHARE=", "USER=", "CONFIG=", "--report-pdf=", "--report=", "--project=",
                              "--hours=", "--start=", "--end=", "--billing-rates", "--all-tasks"})
         EXPECT_NE(std::string::npos, ending.output.find(part)) << part << "\n" << ending.output;
