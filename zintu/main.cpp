@@ -9,7 +9,7 @@
 
 #include <QApplication>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/gui/qt_dialogs.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/qt_text/qt_text.h"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "common/gui/pick_dir_form.h"
 #include "platform/qt_text/qt_text.h"

@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"

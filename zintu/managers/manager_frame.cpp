@@ -17,7 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "platform/dialog_seam/dialog_seam.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/strings.h"
 #include "zintu/managers/pick_first.h"

@@ -28,7 +28,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/gui/qt_dialogs.h"
 #include "qt_application.h"
 #include "support/scripted_dialogs.h"

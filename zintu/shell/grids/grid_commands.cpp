@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "common/core/message_boxes.h"
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "zintu/shell/grids/list_grid.h"
 

@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/gui/images_form.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/numbers.h"

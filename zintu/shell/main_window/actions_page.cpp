@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"

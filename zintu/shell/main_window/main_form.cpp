@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "pelk/datetime.h"

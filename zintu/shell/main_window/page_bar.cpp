@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 #include "zintu/shell/grids/list_grid.h"
 
 namespace zintu::shell {

@@ -1,4 +1,4 @@
-#include "common/gui/event_guard.h"
+#include "common/core/event_guard.h"
 
 #include <exception>
 
