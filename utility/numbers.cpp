@@ -168,7 +168,7 @@ std::size_t applyCommasInto(const char* s, std::size_t length, char* out)
 
 enum class NegativeStyle { Minus, Parens, Dollars };
 
-std::string commasText(double x, std::int32_t w, std::int32_t d, NegativeStyle style)
+std::string groupedText(double x, std::int32_t w, std::int32_t d, NegativeStyle style)
 {
     const bool negative = x < 0;
     if (w < 1) w = 20;
@@ -392,17 +392,17 @@ std::string StrngRealOrBlank(double x, std::int32_t w, std::int32_t d)
 
 std::string StrngRealCommas(double x, std::int32_t w, std::int32_t d)
 {
-    return commasText(x, w, d, NegativeStyle::Minus);
+    return groupedText(x, w, d, NegativeStyle::Minus);
 }
 
 std::string StrngRealCommasParens(double x, std::int32_t w, std::int32_t d)
 {
-    return commasText(x, w, d, NegativeStyle::Parens);
+    return groupedText(x, w, d, NegativeStyle::Parens);
 }
 
 std::string StrngRealCommasDollars(double x, std::int32_t w, std::int32_t d)
 {
-    return commasText(x, w, d, NegativeStyle::Dollars);
+    return groupedText(x, w, d, NegativeStyle::Dollars);
 }
 
 std::string StrngRealNormalCommas(double x, std::int32_t w, std::int32_t d)
@@ -410,12 +410,7 @@ std::string StrngRealNormalCommas(double x, std::int32_t w, std::int32_t d)
     return normalised(withoutBlanks(StrngRealCommas(x, w, d)));
 }
 
-std::string commasText(double x, std::int32_t w, std::int32_t d)
-{
-    std::string text = StrngRealCommas(x, w, d);
-    std::erase(text, ' ');
-    return text;
-}
+std::string commasText(double x, std::int32_t w, std::int32_t d) { return withoutBlanks(StrngRealCommas(x, w, d)); }
 
 std::string ApplyCommas(std::string_view s)
 {

@@ -105,18 +105,6 @@ protected:
         storage::TableUnitOf<std::remove_reference_t<decltype(*node)>::table>::Get(operations.storage(), node.get());
         return node;
     }
-
-    template <class Ring>
-    static Ring keyed(Ring node, std::initializer_list<std::string_view> key)
-    {
-        auto it = key.begin();
-        storage::rows::visitRow<std::remove_reference_t<decltype(*node)>::table>([&](auto I) {
-            auto& field = storage::rows::member<std::remove_reference_t<decltype(*node)>::table, I()>(node->Rec);
-            if constexpr (storage::rows::isText<std::remove_cvref_t<decltype(field)>>)
-                if (I() < key.size() && it != key.end()) field = *it++;
-        });
-        return node;
-    }
 };
 
 }  // namespace zintu::operations

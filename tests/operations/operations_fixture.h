@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,20 @@ inline ViewId viewNamed(std::string_view name)
     const schema::IndexDef* view = schema::findView(name);
     if (!view) throw std::invalid_argument("no view " + std::string(name));
     return view->view;
+}
+
+// The node with its leading text fields set, in row order.
+template <class Ring>
+Ring keyed(Ring node, std::initializer_list<std::string_view> key)
+{
+    constexpr schema::TableId table = std::remove_reference_t<decltype(*node)>::table;
+    auto it = key.begin();
+    storage::rows::visitRow<table>([&](auto I) {
+        auto& field = storage::rows::member<table, I()>(node->Rec);
+        if constexpr (storage::rows::isText<std::remove_cvref_t<decltype(field)>>)
+            if (it != key.end()) field = *it++;
+    });
+    return node;
 }
 
 class OperationsTest : public ::testing::Test {

@@ -16,20 +16,6 @@ namespace {
 using storage::ProjRing;
 using storage::TaskRing;
 
-// The node with its leading text fields set, in row order.
-template <class Ring>
-Ring keyed(Ring node, std::initializer_list<std::string_view> key)
-{
-    constexpr schema::TableId table = std::remove_reference_t<decltype(*node)>::table;
-    auto it = key.begin();
-    storage::rows::visitRow<table>([&](auto I) {
-        auto& field = storage::rows::member<table, I()>(node->Rec);
-        if constexpr (storage::rows::isText<std::remove_cvref_t<decltype(field)>>)
-            if (it != key.end()) field = *it++;
-    });
-    return node;
-}
-
 class TableOperationsTest : public OperationsTest {
 protected:
     void SetUp() override

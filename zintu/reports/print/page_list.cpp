@@ -45,7 +45,7 @@ bool ParsePageList(TPageNode* list, std::string_view text)
     bool result = true;
     EmptyPageRing(list);
     const std::string cut = TrimLeadingBlanks(TrimTrailingBlanks(text));
-    if (cut.empty() || AllBlanks(cut) || pelk::AllDots(cut) || AllDotsOrBlanks(cut)) return false;
+    if (AllDotsOrBlanks(cut)) return false;
 
     std::int32_t lo = 1;
     std::string number;
