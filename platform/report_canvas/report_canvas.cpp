@@ -123,6 +123,21 @@ double ReportCanvas::lineTop() const
     return atBottom_ ? std::max(margins_.top, SectionBottom() - LineHeight()) : y_;
 }
 
+void ReportCanvas::runHook(const std::function<void(ReportCanvas&)>& hook, bool& running)
+{
+    if (!hook || running) return;
+    const ReportFont kept = font_;
+    running = true;
+    try {
+        hook(*this);
+    } catch (...) {
+        running = false;
+        throw;
+    }
+    running = false;
+    font_ = kept;
+}
+
 ReportPage& ReportCanvas::page()
 {
     if (!pageOpen_) {
@@ -131,18 +146,7 @@ ReportPage& ReportCanvas::page()
         y_ = margins_.top;
         atBottom_ = false;
         nextTab_ = 0;
-        if (header_ && !inHeader_) {
-            const ReportFont kept = font_;
-            inHeader_ = true;
-            try {
-                header_(*this);
-            } catch (...) {
-                inHeader_ = false;
-                throw;
-            }
-            inHeader_ = false;
-            font_ = kept;
-        }
+        runHook(header_, inHeader_);
     }
     return store_.pages.back();
 }
@@ -269,18 +273,7 @@ void ReportCanvas::GotoSectionBottom()
 void ReportCanvas::closePage()
 {
     if (!pageOpen_) return;
-    if (footer_ && !inFooter_) {
-        const ReportFont kept = font_;
-        inFooter_ = true;
-        try {
-            footer_(*this);
-        } catch (...) {
-            inFooter_ = false;
-            throw;
-        }
-        inFooter_ = false;
-        font_ = kept;
-    }
+    runHook(footer_, inFooter_);
     pageOpen_ = false;
 }
 

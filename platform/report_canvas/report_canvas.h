@@ -155,6 +155,9 @@ private:
     void closePage();
     void addText(double x, double width, TabJustify justify, std::string_view text);
     void addCell(const TabStop& stop, std::string_view text);
+    // Runs the page head or foot, never inside itself, keeping the font it
+    // found: what the hook draws does not change the page's text.
+    void runHook(const std::function<void(ReportCanvas&)>& hook, bool& running);
 
     PageStore store_;
     PageMargins margins_;
