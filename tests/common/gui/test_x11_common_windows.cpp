@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,29 +31,29 @@ namespace {
 // active one; fails the test when none comes within the bound.
 void whenModalIsActive(const std::function<void(QWidget&)>& act)
 {
-    auto started = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, started, poll] {
+    auto* poll = new QTimer(qApp);
+    const auto started = std::chrono::steady_clock::now();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, started] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->isActiveWindow()) {
-            act(*modal);
-            // A key or click the window did not take would leave it waiting
-            // for a person: close it, failing the test.
-            QTimer::singleShot(15000, [still = QPointer<QWidget>(modal)] {
-                if (still == nullptr || !still->isVisible()) return;
-                ADD_FAILURE() << "the window did not close: " << still->objectName().toStdString();
-                still->close();
-            });
-            return;
-        }
-        if (std::chrono::steady_clock::now() - *started > std::chrono::seconds(20)) {
+        const bool active = modal != nullptr && modal->isActiveWindow();
+        if (!active && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return;
+        poll->stop();
+        poll->deleteLater();
+        if (!active) {
             ADD_FAILURE() << "no modal window became active";
             if (modal != nullptr) modal->close();
             return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        act(*modal);
+        // A key or click the window did not take would leave it waiting for
+        // a person: close it, failing the test. The timer goes with the window.
+        QTimer::singleShot(15000, modal, [modal] {
+            if (!modal->isVisible()) return;
+            ADD_FAILURE() << "the window did not close: " << modal->objectName().toStdString();
+            modal->close();
+        });
+    });
+    poll->start(10);
 }
 
 void press(QWidget& window, Qt::Key key) { QTest::keyClick(window.windowHandle(), key); }
