@@ -359,31 +359,54 @@ void TMainForm::ResetWindow()
 void TMainForm::selectTab(int index)
 {
     if (index == currentTab_) return;
-    NBTSChange(currentTab_);
+    const int before = currentTab_;
+    try {
+        // The new page is taken up before the old one lets go: a page that
+        // cannot be read (another user holds the database) leaves the page
+        // shown and every use as it was, and the next try starts afresh.
+        NBTSClick(index);
+    } catch (...) {
+        const QSignalBlocker block(NBTS);
+        NBTS->setCurrentIndex(before);
+        if (before >= 0) NB->setCurrentIndex(before);
+        throw;
+    }
+    NBTSChange(before);
     currentTab_ = index;
     if (NBTS->currentIndex() != index) {
         const QSignalBlocker block(NBTS);
         NBTS->setCurrentIndex(index);
     }
-    NBTSClick(index);
+}
+
+QAction* TMainForm::viewItem(int index) const
+{
+    switch (index) {
+    case actionsTab:
+        return ViewActionsItem;
+    case projectsTab:
+        return ViewProjectsItem;
+    case customersTab:
+        return ViewCustomersItem;
+    default:
+        return nullptr;
+    }
 }
 
 void TMainForm::NBTSChange(int index)
 {
     operations::Operations& ops = parts_.operations;
+    if (QAction* item = viewItem(index)) item->setChecked(false);
     switch (index) {
     case actionsTab:
-        ViewActionsItem->setChecked(false);
         operations::ReleaseActionParents(ops);
         operations::ReleaseActionViaDateTime(ops);
         break;
     case projectsTab:
-        ViewProjectsItem->setChecked(false);
         operations::ReleaseProjParents(ops);
         operations::ReleaseProj(ops);
         break;
     case customersTab:
-        ViewCustomersItem->setChecked(false);
         operations::ReleaseCust(ops);
         break;
     default:
@@ -395,27 +418,41 @@ void TMainForm::NBTSClick(int index)
 {
     operations::Operations& ops = parts_.operations;
     if (index < 0) return;
-    NB->setCurrentIndex(index);
+    // All of the page's uses or none.
+    const auto useWithParents = [&ops](void (*use)(operations::Operations&),
+                                       void (*useParents)(operations::Operations&),
+                                       void (*release)(operations::Operations&)) {
+        use(ops);
+        try {
+            useParents(ops);
+        } catch (...) {
+            release(ops);
+            throw;
+        }
+    };
     switch (index) {
     case actionsTab:
-        ViewActionsItem->setChecked(true);
-        operations::UseActionViaDateTime(ops);
-        operations::UseActionParents(ops);
-        if (Shown) Actions->RefreshActions();
+        useWithParents(operations::UseActionViaDateTime, operations::UseActionParents,
+                       operations::ReleaseActionViaDateTime);
         break;
     case projectsTab:
-        ViewProjectsItem->setChecked(true);
-        operations::UseProj(ops);
-        operations::UseProjParents(ops);
-        if (Shown) RefreshProjects();
+        useWithParents(operations::UseProj, operations::UseProjParents, operations::ReleaseProj);
         break;
     case customersTab:
-        ViewCustomersItem->setChecked(true);
         operations::UseCust(ops);
-        if (Shown) RefreshCustomers();
         break;
     default:
-        break;
+        return;
+    }
+    try {
+        NB->setCurrentIndex(index);
+        viewItem(index)->setChecked(true);
+        if (Shown && index == actionsTab) Actions->RefreshActions();
+        if (Shown && index == projectsTab) RefreshProjects();
+        if (Shown && index == customersTab) RefreshCustomers();
+    } catch (...) {
+        NBTSChange(index);
+        throw;
     }
 }
 
