@@ -7,6 +7,7 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -559,16 +560,35 @@ void TMainForm::PrintSetup1Click()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>();
-        const QString stored = StoredPrinterName();
-        if (!stored.isEmpty()) printer_->setPrinterName(stored);
+        const PrinterChoice stored = StoredPrinterChoice();
+        if (!stored.pdfFile.isEmpty()) {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(stored.pdfFile);
+        } else if (!stored.name.isEmpty()) {
+            printer_->setPrinterName(stored.name);
+        }
     }
     QPrintDialog dialog(printer_.get());
     dialog.setObjectName("PrinterSetupDialog");
+    // A setup, not a print: nothing is printed on its OK.
+    dialog.setWindowTitle("Print Setup");
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
     // Whatever the answer, the printer now selected is the one kept.
     platform::dialogs().runModal(dialog);
-    const QString name = printer_->printerName();
-    StorePrinterName(name);
-    common::InfoBoxAt(100, 100, "Now using printer " + platform::fromQt(name) + " for reports.");
+    PrinterChoice chosen;
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+        chosen.pdfFile = printer_->outputFileName();
+    else
+        chosen.name = printer_->printerName();
+    StorePrinterChoice(chosen);
+    if (!chosen.pdfFile.isEmpty())
+        common::InfoBoxAt(100, 100,
+                          "Now printing reports to the file " + platform::fromQt(chosen.pdfFile) + ".");
+    else if (chosen.name.isEmpty())
+        common::InfoBoxAt(100, 100, "No printer is chosen for reports.");
+    else
+        common::InfoBoxAt(100, 100, "Now using printer " + platform::fromQt(chosen.name) + " for reports.");
 }
 
 void TMainForm::Print1Click() { AppLauncher().ShowBoxRepMgrForm(); }
