@@ -65,6 +65,7 @@ struct PageStore {
     double pageWidth = 8.5;
     double pageHeight = 11;
     std::string printerName;  // empty: the default printer
+    std::string pdfFile;      // not empty: printed into this PDF file, not on a printer
     int copies = 1;
     std::vector<ReportPage> pages;
 };

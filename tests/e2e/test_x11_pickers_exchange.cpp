@@ -99,7 +99,9 @@ TEST_F(PickersAndExchange, FindCustomerSearchesAsTypedAndEnterPicks)
 // file holds exactly the projects picked.
 TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDownCtrlAndShift)
 {
-    const std::string second = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1 OFFSET 1");
+    // The last in sort order: typing its ID must find it, however far the
+    // sort values of the projects before it lead from its ID.
+    const std::string searched = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue DESC, ProjID DESC LIMIT 1");
     auto zintu = start();
     struct Way {
         const char* name;
@@ -115,11 +117,12 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
         std::set<std::string> picked;
         const std::string w = way;
         if (w == "search and Enter") {
-            ASSERT_TRUE(zintu->type(second));
+            ASSERT_TRUE(zintu->type(searched));
             zintu->waitFor("grid ProjViaSortDG", [&](const std::string& a) {
-                return a.rfind("row ", 0) == 0 && pickedRow(*zintu, std::atoi(a.c_str() + 4)) == second;
+                return a.rfind("row ", 0) == 0 && pickedRow(*zintu, std::atoi(a.c_str() + 4)) == searched;
             });
             picked.insert(pickedRow(*zintu, zintu->gridRow("ProjViaSortDG")));
+            EXPECT_EQ(std::set<std::string>{searched}, picked);
             ASSERT_TRUE(zintu->key("Return"));
         } else if (w == "Down, Space, Shift+Down twice, Enter") {
             ASSERT_TRUE(zintu->key("Down"));

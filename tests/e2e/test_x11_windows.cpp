@@ -95,6 +95,18 @@ TEST_F(OnXServer, FileExitWithTheHelpWindowOpenEndsTheProgramAndWritesTheLayouts
     EXPECT_NE(std::string::npos, written.find("ActivityDG")) << written;
 }
 
+TEST_F(OnXServer, EscapeClosesTheHelpWindow)
+{
+    auto zintu = start();
+    ASSERT_TRUE(zintu->key("F1"));
+    ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
+    commandOutput("xdotool key --clearmodifiers Escape");
+    ASSERT_TRUE(zintu->waitForMainWindow()) << "the help window is gone: " << zintu->window();
+    EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 TEST_F(OnXServer, ThreeStartsInARowKeepTheMainWindowWhereItWas)
 {
     Rect where;

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QPrinter>
 #include <QTabBar>
 
@@ -23,6 +28,7 @@
 #include "support/unprivileged.h"
 #include "window_fixture.h"
 #include "zintu/operations/checked_writes.h"
+#include "zintu/reports/print/report_printer.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/shell/main_window/actions_page.h"
 #include "zintu/shell/main_window/exchange_commands.h"
@@ -348,16 +354,55 @@ TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
     EXPECT_EQ(1, actions.Row());
 }
 
+// Print Setup is a setup: its dialog says so and its OK prints nothing. The
+// printer chosen there, the print to a PDF file included, is kept and every
+// print goes to it; with none chosen the box says so.
 TEST_F(ExchangeCommandsTest, PrintSetupKeepsThePrinterNowSelected)
 {
-    const std::string name = QPrinter().printerName().toStdString();
-    dialogs.expectDialog("Print", [](QDialog&) { return int(QDialog::Rejected); });
-    dialogs.expectInfo(100, 100, "Now using printer " + name + " for reports.");
+    const std::string systemPrinter = QPrinter().printerName().toStdString();
+    dialogs.expectDialog("Print Setup", [](QDialog& dialog) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        EXPECT_EQ("OK", buttons->button(QDialogButtonBox::Ok)->text().toStdString());
+        return int(QDialog::Rejected);
+    });
+    dialogs.expectInfo(100, 100,
+                       systemPrinter.empty() ? "No printer is chosen for reports."
+                                             : "Now using printer " + systemPrinter + " for reports.");
     form->PrintSetup1->trigger();
     dialogs.verifyDone();
     QString stored = "unset";
     ASSERT_TRUE(ReadRegistryText("Zintu", "Zintu", "Printer", stored));
-    EXPECT_EQ(name, stored.toStdString());
+    EXPECT_EQ(systemPrinter, stored.toStdString());
+
+    // The person chooses the print to a file, names it and presses OK.
+    const std::string pdf = files.path() + "invoice.pdf";
+    dialogs.expectDialogRun("Print Setup", [&](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        ASSERT_NE(nullptr, printers);
+        printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_NE(nullptr, file);
+        file->clear();
+        QTest::keyClicks(file, QString::fromStdString(pdf));
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    dialogs.expectInfo(100, 100, "Now printing reports to the file " + pdf + ".");
+    form->PrintSetup1->trigger();
+    dialogs.verifyDone();
+
+    // An invoice text printed now lands in the file.
+    std::string error;
+    ASSERT_TRUE(reports::PrintTextLines({"Invoice 0001", "Total 100.00"}, error)) << error;
+    std::ifstream written(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    written.read(head.data(), 4);
+    EXPECT_EQ("%PDF", head);
+
+    // The next setup opens on that choice, and keeps it.
+    dialogs.expectDialog("Print Setup", [](QDialog&) { return int(QDialog::Rejected); });
+    dialogs.expectInfo(100, 100, "Now printing reports to the file " + pdf + ".");
+    form->PrintSetup1->trigger();
+    dialogs.verifyDone();
 }
 
 TEST(FileDialogFilters, EachDescriptionShowsAsWrittenAndItsPatternIsMatched)

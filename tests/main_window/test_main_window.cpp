@@ -28,6 +28,7 @@
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/layouts.h"
 #include "zintu/shell/main_window/main_form.h"
+#include "zintu/shell/grids/projects_grid.h"
 #include "zintu/shell/start/program_start.h"
 #include "zintu/storage/storage.h"
 
@@ -229,6 +230,40 @@ TEST_F(MainWindowTest, F6AndShiftF6WrapAroundTheTabs)
         EXPECT_EQ(c.to, form->NBTS->currentIndex());
         EXPECT_EQ(c.to, form->NB->currentIndex());
     }
+}
+
+// A page that another user's lock keeps from being read leaves the window on
+// the page it was on with every view's uses as before; the next try works.
+TEST_F(MainWindowTest, APageChangeThatMeetsALockStaysOnItsPageAndTheNextTryWorks)
+{
+    auto form = openWindow();
+    run->storage().ShareDatabase->connection().setBusyTimeout(50);
+    const auto useCounts = [this] {
+        std::vector<int> counts;
+        for (std::size_t view = 0; view < schema::viewCount; ++view)
+            counts.push_back(run->operations().useCount(static_cast<schema::ViewId>(view)));
+        return counts;
+    };
+    const std::vector<int> before = useCounts();
+    direct.holdExclusiveLock();
+    dialogs.expectError(10, 10, "Cannot read the database schema: database is locked");
+    QTest::keyClick(form->NBTS, Qt::Key_F6);
+    dialogs.verifyDone();
+    direct.endHold();
+    EXPECT_EQ(0, form->NBTS->currentIndex());
+    EXPECT_EQ(0, form->NB->currentIndex());
+    EXPECT_TRUE(form->ViewActionsItem->isChecked());
+    EXPECT_FALSE(form->ViewProjectsItem->isChecked());
+    EXPECT_EQ(before, useCounts());
+
+    for (const int page : {1, 2, 0}) {
+        SCOPED_TRACE(page);
+        QTest::keyClick(form->NBTS, Qt::Key_F6);
+        EXPECT_EQ(page, form->NBTS->currentIndex());
+        EXPECT_EQ(page, form->NB->currentIndex());
+    }
+    EXPECT_EQ(before, useCounts());
+    EXPECT_EQ(2, form->ProjDG->RowCount() - form->ProjDG->VisibleRowCount());
 }
 
 TEST_F(MainWindowTest, TheCaptionNamesTheConfiguredUserOrTheDefaultPerson)

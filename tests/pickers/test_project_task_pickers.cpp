@@ -203,6 +203,36 @@ TEST_F(ProjectTaskPickerTest, TaskPageReopensAtTheLastTaskAndReturnsPicksInKeyOr
     EXPECT_TRUE(nothingPicked);
 }
 
+// On the sort page, where sort values and project IDs run in different
+// orders: a typed whole project ID goes to that project; a text that names no
+// project goes to the nearest at or after the sort value last located and
+// the text.
+TEST_F(ProjectTaskPickerTest, SortPageFindGoesToTheProjectWhoseIdIsTyped)
+{
+    // Sort order: 26000005, 17000008, 18000078, 26000002.
+    addProject("17000008", "0100", "00");
+    addProject("18000078", "0200", "00");
+    addProject("26000002", "0300", "00");
+    addProject("26000005", "0050", "00");
+    struct Case {
+        const char* typed;
+        const char* picked;
+    };
+    const Case cases[] = {{"18000078", "18000078"}, {"26000005", "26000005"}, {"17000008", "17000008"},
+                          {"26000002", "26000002"}, {"1800007", "26000005"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+            auto* page = dialog.findChild<PickPanels*>("ProjViaSort");
+            ASSERT_NE(nullptr, page);
+            QTest::keyClicks(page->SearchEdit, c.typed);
+            QTest::keyClick(page->SearchEdit, Qt::Key_Return);
+        });
+        PickProjViaSort(services, project.get(), false, projects.get(), added, nothingPicked);
+        EXPECT_EQ(std::vector<std::string>{c.picked}, ids(projects.get(), projId));
+    }
+}
+
 // In the dialog's own loop, on every page with a search edit of a picker of
 // several pages: Down moves into the grid, Enter picks the record found.
 TEST_F(ProjectTaskPickerTest, EnterAndDownInTheSearchEditOfEveryPage)

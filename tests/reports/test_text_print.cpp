@@ -1,6 +1,8 @@
 // The plain printing of a fixed-pitch text (the invoice text): pages of as
 // many lines as fit between the margins, each line indented to 1.0 in, sent
 // to the printer chosen in Print Setup.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "reports/recording_printer.h"
+#include "support/qt_application.h"
+#include "support/scratch_directory.h"
 #include "support/temporary_settings.h"
 #include "zintu/shell/layouts/layouts.h"
 
@@ -72,6 +76,25 @@ TEST(TextPrint, GoesStraightToThePrinterOfPrintSetup)
     EXPECT_EQ("Front Desk", printer.printerName);
     EXPECT_EQ(2, printer.pageCount);
     EXPECT_EQ((std::vector<PrintRun>{{1, 2, 1, 1}}), printer.runs);
+}
+
+// The print to a PDF file chosen in Print Setup wins over a printer's name
+// kept from before, and the file holds every page.
+TEST(TextPrint, GoesIntoThePdfFileChosenInPrintSetup)
+{
+    testing::TemporarySettings settings;
+    testing::ScratchDirectory files;
+    const std::string pdf = files.path() + "invoice.pdf";
+    shell::SaveLayoutEnabled = true;
+    shell::StorePrinterChoice({"Front Desk", QString::fromStdString(pdf)});
+    shell::SaveLayoutEnabled = false;
+    std::string error;
+    ASSERT_TRUE(PrintTextLines(numberedLines(60), error)) << error;
+    std::ifstream in(pdf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(0u, text.str().rfind("%PDF", 0));
+    EXPECT_NE(std::string::npos, text.str().find("/Count 2")) << "two pages";
 }
 
 }  // namespace

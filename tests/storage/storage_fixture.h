@@ -118,6 +118,9 @@ public:
     // Holds the database's write lock until endHold, as another program in
     // the middle of a write would.
     void holdWriteLock() { run("BEGIN IMMEDIATE"); }
+    // Holds the database so that nobody else can even read it, as another
+    // program writing its changes out would.
+    void holdExclusiveLock() { run("BEGIN EXCLUSIVE"); }
     void endHold() { run("ROLLBACK"); }
 
 private:

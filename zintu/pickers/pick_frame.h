@@ -115,6 +115,11 @@ struct PageDefinition {
     QString searchCaption;
     KeyField<T> searchKey;  // also ordered the ends of old Shift ranges; stored as LastKey
     bool searchEdit = true;
+    // For a page whose order does not begin with the search key: when the
+    // typed text is a record's whole key, puts the rest of that record's
+    // place in the order into the search record, so that the search lands
+    // on it. Null: the search goes by the typed key alone.
+    std::function<void(operations::Operations&, NodeOf<T>& search)> placeOfTypedKey;
     std::vector<PickColumn<T>> columns;
     AddKind add = AddKind::None;
     QString addHint;
@@ -331,6 +336,8 @@ public:
         const std::string typed = pelk::Short(platform::fromQt(this->SearchEdit->text()));
         definition_.searchKey.set(*rows_.windowKey(), typed);
         copyContextKeys(*rows_.windowKey());
+        if (definition_.placeOfTypedKey && !typed.empty())
+            definition_.placeOfTypedKey(form_.services.operations, *rows_.windowKey());
         const std::int32_t n = rows_.locateRow();
         state_.PageTopRow = n;
         state_.AtStart = false;

@@ -1,5 +1,7 @@
 #include "zintu/pickers/project_picker.h"
 
+#include "zintu/operations/generated/named_operations.h"
+
 namespace zintu::pickers {
 
 namespace {
@@ -62,6 +64,15 @@ TPickProjForm::TPickProjForm(const PickServices& services)
     PageDefinition<P> viaSort = projectPage("ProjViaSort");
     viaSort.columns.push_back(
         {"Sort Value", 8, [](const TProjNode& n) { return pelk::Short(n.Rec.SortValue.view()); }});
+    // The sort order goes by sort value first: a typed project ID finds its
+    // project only with that project's sort value beside it.
+    viaSort.placeOfTypedKey = [](operations::Operations& operations, TProjNode& search) {
+        storage::ProjRing named = storage::TheBaseProjRing();
+        named->Rec.ProjID = search.Rec.ProjID.view();
+        if (!operations::HasProj(operations, named.get())) return;
+        operations::FetchProj(operations, named.get());
+        search.Rec.SortValue = named->Rec.SortValue.view();
+    };
     addPage<schema::ViewId::ProjViaSort>(std::move(viaSort));
 
     PageDefinition<P> viaStatus = projectPage("ProjViaStatus");

@@ -118,6 +118,20 @@ TEST(HelpWindow, F1InAModalDialogGivesAWindowThatDialogDoesNotBlock)
     CloseProgramHelp();
 }
 
+TEST(HelpWindow, EscapeClosesItWhereverTheFocusIs)
+{
+    HelpWindow& window = ProgramHelp();
+    for (QWidget* focus : {static_cast<QWidget*>(window.browser()), static_cast<QWidget*>(window.searchEdit())}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        ShowHelpTopic("Window_Main");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    }
+    CloseProgramHelp();
+}
+
 // Every topic a window of the program names, as a literal in its source,
 // has its page; windows built later are checked as they come.
 TEST(HelpWindow, EveryTopicTheProgramNamesHasItsPage)

@@ -31,9 +31,15 @@ bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::st
     return painter.end();
 }
 
-// A printer of the given name when there is one; else the default printer.
-void choosePrinter(QPrinter& printer, const std::string& name)
+// The printer a store names, when there is one, else the default printer;
+// or the PDF file it names.
+void choosePrinter(QPrinter& printer, const std::string& name, const std::string& pdfFile)
 {
+    if (!pdfFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(platform::toQt(pdfFile));
+        return;
+    }
     if (name.empty()) return;
     const QPrinterInfo info = QPrinterInfo::printerInfo(platform::toQt(name));
     if (!info.isNull()) printer.setPrinterName(info.printerName());
@@ -43,8 +49,10 @@ class QtReportPrinter final : public ReportPrinter {
 public:
     bool PrintsCopies(const platform::PageStore& store) override
     {
+        // A file takes every copy in its one run.
+        if (!store.pdfFile.empty()) return true;
         QPrinter printer(QPrinter::HighResolution);
-        choosePrinter(printer, store.printerName);
+        choosePrinter(printer, store.printerName, {});
         return printer.supportsMultipleCopies();
     }
 
@@ -52,7 +60,7 @@ public:
                                              platform::PageOrientation orientation) override
     {
         QPrinter printer(QPrinter::HighResolution);
-        choosePrinter(printer, printerName);
+        choosePrinter(printer, printerName, {});
         if (printer.printerName().isEmpty()) return {0, 0, 0, 0};
         QPageLayout layout = printer.pageLayout();
         layout.setOrientation(orientation == platform::PageOrientation::Landscape ? QPageLayout::Landscape
@@ -73,16 +81,18 @@ public:
         range.pageWidth = store.pageWidth;
         range.pageHeight = store.pageHeight;
         range.printerName = store.printerName;
+        range.pdfFile = store.pdfFile;
         const int count = static_cast<int>(store.pages.size());
         for (int page = std::max(first, 1); page <= std::min(last, count); ++page)
             range.pages.push_back(store.pages[static_cast<std::size_t>(page - 1)]);
         if (range.pages.empty()) return true;
         QPrinter printer(QPrinter::HighResolution);
-        choosePrinter(printer, store.printerName);
+        choosePrinter(printer, store.printerName, store.pdfFile);
         printer.setDocName(QStringLiteral("ReportPrinter Report"));
         printer.setCopyCount(std::max(copies, 1));
-        // The copies are the printer's to make; the pages go once.
-        range.copies = 1;
+        // The copies are the printer's to make and the pages go once; a
+        // file holds them one after the other.
+        range.copies = store.pdfFile.empty() ? 1 : std::max(copies, 1);
         return printPageStore(range, printer, &error);
     }
 };
@@ -102,6 +112,12 @@ ReportPrinter::~ReportPrinter() = default;
 ReportPrinter& reportPrinter() { return installed ? *installed : qtPrinter(); }
 
 void setReportPrinter(ReportPrinter* printer) { installed = printer; }
+
+void SelectPrinter(platform::PageStore& store, const shell::PrinterChoice& choice)
+{
+    store.printerName = choice.pdfFile.isEmpty() ? platform::fromQt(choice.name) : std::string();
+    store.pdfFile = platform::fromQt(choice.pdfFile);
+}
 
 bool PrintPageRange(ReportPrinter& printer, const platform::PageStore& store, int first, int last,
                     std::string& error)
@@ -133,12 +149,13 @@ platform::PageStore TextPageStore(const std::vector<std::string>& lines, const p
 
 bool PrintTextLines(const std::vector<std::string>& lines, std::string& error)
 {
-    const QString name = shell::StoredPrinterName();
+    platform::PageStore chosen;
+    SelectPrinter(chosen, shell::StoredPrinterChoice());
     ReportPrinter& printer = reportPrinter();
-    const std::string printerName = platform::fromQt(name);
     platform::PageStore store =
-        TextPageStore(lines, printer.UnprintableMargins(printerName, platform::PageOrientation::Portrait));
-    store.printerName = printerName;
+        TextPageStore(lines, printer.UnprintableMargins(chosen.printerName, platform::PageOrientation::Portrait));
+    store.printerName = chosen.printerName;
+    store.pdfFile = chosen.pdfFile;
     return PrintPageRange(printer, store, 1, static_cast<int>(store.pages.size()), error);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/report_canvas/report_canvas.h"
+#include "zintu/shell/layouts/program_settings.h"
 
 namespace zintu::reports {
 
@@ -31,6 +32,9 @@ public:
 ReportPrinter& reportPrinter();
 // Installs a printer (not owned); nullptr restores the one through Qt.
 void setReportPrinter(ReportPrinter* printer);
+
+// Names the chosen printer in the store: the one its pages go to.
+void SelectPrinter(platform::PageStore& store, const shell::PrinterChoice& choice);
 
 // Prints pages first to last of the store, store.copies times: when the
 // printer makes copies itself in one run, else in one run per copy, each

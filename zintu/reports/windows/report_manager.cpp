@@ -406,10 +406,9 @@ void TBoxRepMgrForm::StartGauge(std::int32_t maximum)
     Gauge1->setValue(0);
 }
 
-std::string TBoxRepMgrForm::RSBeforePrint() const
+void TBoxRepMgrForm::RSBeforePrint(platform::PageStore& store) const
 {
-    const QString name = shell::StoredPrinterName();
-    return platform::fromQt(name);
+    SelectPrinter(store, shell::StoredPrinterChoice());
 }
 
 void TBoxRepMgrForm::OKButtonClick()
@@ -447,10 +446,12 @@ void TBoxRepMgrForm::runReport(FormProgress& progress)
     choice.ReportPerson = ReportPerson->Rec;
     choice.PrintedAt = pelk::ShortTimeString() + " " + pelk::DateString();
 
-    const std::string printer = RSBeforePrint();
-    const platform::PageMargins unprintable = reportPrinter().UnprintableMargins(printer, Orientation);
+    platform::PageStore chosen;
+    RSBeforePrint(chosen);
+    const platform::PageMargins unprintable = reportPrinter().UnprintableMargins(chosen.printerName, Orientation);
     lastPages_ = RSPrint(operations_, lookups_, choice, progress, Orientation, unprintable);
-    lastPages_.printerName = printer;
+    lastPages_.printerName = chosen.printerName;
+    lastPages_.pdfFile = chosen.pdfFile;
     if (progress.stopped) MyStatusLabel->setText(CancelledStatus);
     TRPPreviewForm preview(lastPages_, true, this);
     platform::dialogs().runModal(preview);

@@ -101,8 +101,8 @@ public:
     // after the end date must not make a report's count of days negative).
     void StartGauge(std::int32_t maximum);
 
-    // The printer chosen in Print Setup; empty for the current one.
-    std::string RSBeforePrint() const;
+    // Names the printer chosen in Print Setup in the store.
+    void RSBeforePrint(platform::PageStore& store) const;
 
     // The pages of the last run, as the preview got them.
     const platform::PageStore& LastPages() const { return lastPages_; }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -216,6 +217,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
             [this] { setWindowTitle(QStringLiteral("Zintu Help - ") + browser_->documentTitle()); });
     connect(find, &QPushButton::clicked, this, [this] { search(searchEdit_->text()); });
     connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { search(searchEdit_->text()); });
+    // A window of its own has no dialog's Escape: it is given one.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     showTopic(QStringLiteral("Contents"));
 }

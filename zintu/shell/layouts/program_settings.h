@@ -13,16 +13,25 @@ namespace zintu::shell {
 // The application and top group passed as app and app2 to the layout calls.
 inline const QString settingsApp = QStringLiteral("Zintu");
 
-// The printer last chosen in Printer Setup; empty when none is kept.
-inline QString StoredPrinterName()
-{
+// The printer chosen in Print Setup: a printer by its name, or the print
+// to a PDF file with the file's name (Qt's "Print to File (PDF)"). Both
+// empty when none is kept: the system's default printer.
+struct PrinterChoice {
     QString name;
-    ReadRegistryText(settingsApp, settingsApp, QStringLiteral("Printer"), name);
-    return name;
-}
-inline void StorePrinterName(const QString& name)
+    QString pdfFile;  // not empty: every print goes to this file
+};
+
+inline PrinterChoice StoredPrinterChoice()
 {
-    WriteRegistryText(settingsApp, settingsApp, QStringLiteral("Printer"), name);
+    PrinterChoice choice;
+    ReadRegistryText(settingsApp, settingsApp, QStringLiteral("Printer"), choice.name);
+    ReadRegistryText(settingsApp, settingsApp, QStringLiteral("PrintToFile"), choice.pdfFile);
+    return choice;
+}
+inline void StorePrinterChoice(const PrinterChoice& choice)
+{
+    WriteRegistryText(settingsApp, settingsApp, QStringLiteral("Printer"), choice.name);
+    WriteRegistryText(settingsApp, settingsApp, QStringLiteral("PrintToFile"), choice.pdfFile);
 }
 
 // A text value of the program's group (the remit-to lines); empty when

@@ -7,6 +7,7 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -359,31 +360,54 @@ void TMainForm::ResetWindow()
 void TMainForm::selectTab(int index)
 {
     if (index == currentTab_) return;
-    NBTSChange(currentTab_);
+    const int before = currentTab_;
+    try {
+        // The new page is taken up before the old one lets go: a page that
+        // cannot be read (another user holds the database) leaves the page
+        // shown and every use as it was, and the next try starts afresh.
+        NBTSClick(index);
+    } catch (...) {
+        const QSignalBlocker block(NBTS);
+        NBTS->setCurrentIndex(before);
+        if (before >= 0) NB->setCurrentIndex(before);
+        throw;
+    }
+    NBTSChange(before);
     currentTab_ = index;
     if (NBTS->currentIndex() != index) {
         const QSignalBlocker block(NBTS);
         NBTS->setCurrentIndex(index);
     }
-    NBTSClick(index);
+}
+
+QAction* TMainForm::viewItem(int index) const
+{
+    switch (index) {
+    case actionsTab:
+        return ViewActionsItem;
+    case projectsTab:
+        return ViewProjectsItem;
+    case customersTab:
+        return ViewCustomersItem;
+    default:
+        return nullptr;
+    }
 }
 
 void TMainForm::NBTSChange(int index)
 {
     operations::Operations& ops = parts_.operations;
+    if (QAction* item = viewItem(index)) item->setChecked(false);
     switch (index) {
     case actionsTab:
-        ViewActionsItem->setChecked(false);
         operations::ReleaseActionParents(ops);
         operations::ReleaseActionViaDateTime(ops);
         break;
     case projectsTab:
-        ViewProjectsItem->setChecked(false);
         operations::ReleaseProjParents(ops);
         operations::ReleaseProj(ops);
         break;
     case customersTab:
-        ViewCustomersItem->setChecked(false);
         operations::ReleaseCust(ops);
         break;
     default:
@@ -395,27 +419,41 @@ void TMainForm::NBTSClick(int index)
 {
     operations::Operations& ops = parts_.operations;
     if (index < 0) return;
-    NB->setCurrentIndex(index);
+    // All of the page's uses or none.
+    const auto useWithParents = [&ops](void (*use)(operations::Operations&),
+                                       void (*useParents)(operations::Operations&),
+                                       void (*release)(operations::Operations&)) {
+        use(ops);
+        try {
+            useParents(ops);
+        } catch (...) {
+            release(ops);
+            throw;
+        }
+    };
     switch (index) {
     case actionsTab:
-        ViewActionsItem->setChecked(true);
-        operations::UseActionViaDateTime(ops);
-        operations::UseActionParents(ops);
-        if (Shown) Actions->RefreshActions();
+        useWithParents(operations::UseActionViaDateTime, operations::UseActionParents,
+                       operations::ReleaseActionViaDateTime);
         break;
     case projectsTab:
-        ViewProjectsItem->setChecked(true);
-        operations::UseProj(ops);
-        operations::UseProjParents(ops);
-        if (Shown) RefreshProjects();
+        useWithParents(operations::UseProj, operations::UseProjParents, operations::ReleaseProj);
         break;
     case customersTab:
-        ViewCustomersItem->setChecked(true);
         operations::UseCust(ops);
-        if (Shown) RefreshCustomers();
         break;
     default:
-        break;
+        return;
+    }
+    try {
+        NB->setCurrentIndex(index);
+        viewItem(index)->setChecked(true);
+        if (Shown && index == actionsTab) Actions->RefreshActions();
+        if (Shown && index == projectsTab) RefreshProjects();
+        if (Shown && index == customersTab) RefreshCustomers();
+    } catch (...) {
+        NBTSChange(index);
+        throw;
     }
 }
 
@@ -522,16 +560,35 @@ void TMainForm::PrintSetup1Click()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>();
-        const QString stored = StoredPrinterName();
-        if (!stored.isEmpty()) printer_->setPrinterName(stored);
+        const PrinterChoice stored = StoredPrinterChoice();
+        if (!stored.pdfFile.isEmpty()) {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(stored.pdfFile);
+        } else if (!stored.name.isEmpty()) {
+            printer_->setPrinterName(stored.name);
+        }
     }
     QPrintDialog dialog(printer_.get());
     dialog.setObjectName("PrinterSetupDialog");
+    // A setup, not a print: nothing is printed on its OK.
+    dialog.setWindowTitle("Print Setup");
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
     // Whatever the answer, the printer now selected is the one kept.
     platform::dialogs().runModal(dialog);
-    const QString name = printer_->printerName();
-    StorePrinterName(name);
-    common::InfoBoxAt(100, 100, "Now using printer " + platform::fromQt(name) + " for reports.");
+    PrinterChoice chosen;
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+        chosen.pdfFile = printer_->outputFileName();
+    else
+        chosen.name = printer_->printerName();
+    StorePrinterChoice(chosen);
+    if (!chosen.pdfFile.isEmpty())
+        common::InfoBoxAt(100, 100,
+                          "Now printing reports to the file " + platform::fromQt(chosen.pdfFile) + ".");
+    else if (chosen.name.isEmpty())
+        common::InfoBoxAt(100, 100, "No printer is chosen for reports.");
+    else
+        common::InfoBoxAt(100, 100, "Now using printer " + platform::fromQt(chosen.name) + " for reports.");
 }
 
 void TMainForm::Print1Click() { AppLauncher().ShowBoxRepMgrForm(); }

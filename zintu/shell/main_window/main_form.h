@@ -94,8 +94,9 @@ public:
     void FormShow();
     void FormHide();
 
-    // Selects a tab as the tab set does: the old page's views are given
-    // back, the new page's taken and, while shown, its rows loaded.
+    // Selects a tab as the tab set does: the new page's views are taken and,
+    // while shown, its rows loaded; then the old page's views are given back.
+    // A page that fails leaves the window on the page it was on.
     void selectTab(int index);
 
     // While a long operation runs (the splash, exports, imports, reports),
@@ -138,6 +139,8 @@ protected:
 private:
     void NBTSChange(int index);
     void NBTSClick(int index);
+    // The View menu's item of a page; null for none.
+    QAction* viewItem(int index) const;
     void buildMenus();
     void command(const std::function<void()>& work);
     void runExport(const ExchangeCommand& which);
