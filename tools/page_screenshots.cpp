@@ -20,7 +20,7 @@
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/shell/main_window/actions_page.h"
 #include "zintu/shell/main_window/main_form.h"
-#include "zintu/shell/program/program.h"
+#include "zintu/program/program.h"
 
 namespace {
 

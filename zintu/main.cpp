@@ -14,7 +14,7 @@
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/qt_text/qt_text.h"
 #include "zintu/reports/bodies/report_to_pdf.h"
-#include "zintu/shell/program/program.h"
+#include "zintu/program/program.h"
 #include "zintu/shell/start/program_start.h"
 
 namespace {

@@ -1,19 +1,15 @@
-# Fails when a source file includes from a folder above its own. The folders
-# are listed bottom-up, each one library (see the README's table); a file
-# may include only from its own folder and the folders before it. dravel and
-# zintu are two programs over the same base: neither includes the other.
-# Run: cmake -DSOURCE=<source tree> -P check_layers.cmake
-set(layers
-  utility schema
-  platform/dialog_seam platform/table platform/qt_text platform/report_canvas
-  common/core common/gui
-  tools/office_generator
-  dravel/operations dravel/window dravel
-  zintu/storage zintu/operations
-  zintu/shell/env zintu/shell/layouts zintu/shell/window_bounds zintu/shell/start zintu/shell/help
-  zintu/shell/forms zintu/shell/grids zintu/shell/print_texts zintu/shell/launcher
-  zintu/reports/print zintu/reports/bodies zintu/shell/main_window
-  zintu/managers zintu/pickers zintu/reports/windows zintu/shell/program zintu)
+# Fails when a source file includes from a folder above its own, or from a
+# folder whose library its own does not link (LINKS, written at configure
+# time: two folders of one layer may not lean on each other unseen). dravel
+# and zintu are two programs over the same base: neither includes the other.
+# Run: cmake -DSOURCE=<source tree> [-DLINKS=<file>] -P check_layers.cmake
+# PLANT="<source>><included>" adds one include to the scan, to show the
+# check refuses it.
+cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_folders.cmake)
+if(LINKS)
+  include(${LINKS})
+endif()
 
 # The index of the deepest listed folder holding path, or -1.
 function(layer_of path out)
@@ -32,33 +28,65 @@ function(layer_of path out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The folder at index, as a variable-name key.
+function(folder_key index out)
+  list(GET layers ${index} folder)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(${out} ${key} PARENT_SCOPE)
+endfunction()
+
 set(problems "")
+function(check_include source included)
+  if(included MATCHES "^pelk/")
+    set(included "utility/${included}")
+  endif()
+  layer_of("${source}" own)
+  layer_of("${included}" theirs)
+  if(own EQUAL -1 OR theirs EQUAL -1)
+    return()
+  endif()
+  set(crossing FALSE)
+  if(source MATCHES "^dravel/" AND included MATCHES "^zintu/")
+    set(crossing TRUE)
+  elseif(source MATCHES "^zintu/" AND included MATCHES "^dravel/")
+    set(crossing TRUE)
+  endif()
+  if(theirs GREATER own OR crossing)
+    set(problems "${problems}${source} includes ${included}\n" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT LINKS OR own EQUAL theirs)
+    return()
+  endif()
+  folder_key(${own} own_key)
+  folder_key(${theirs} their_key)
+  if(NOT targets_${own_key} OR NOT targets_${their_key})
+    return()
+  endif()
+  foreach(target IN LISTS targets_${their_key})
+    if(target IN_LIST links_${own_key})
+      return()
+    endif()
+  endforeach()
+  set(problems "${problems}${source} includes ${included} (not linked)\n" PARENT_SCOPE)
+endfunction()
+
 foreach(top utility schema platform common tools dravel zintu)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE}" "${SOURCE}/${top}/*.h" "${SOURCE}/${top}/*.cpp")
   foreach(source IN LISTS sources)
-    layer_of("${source}" own)
-    if(own EQUAL -1)
-      continue()
-    endif()
     file(STRINGS "${SOURCE}/${source}" lines REGEX "^#include \"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
-      if(included MATCHES "^pelk/")
-        set(included "utility/${included}")
-      endif()
-      layer_of("${included}" theirs)
-      set(crossing FALSE)
-      if(source MATCHES "^dravel/" AND included MATCHES "^zintu/")
-        set(crossing TRUE)
-      elseif(source MATCHES "^zintu/" AND included MATCHES "^dravel/")
-        set(crossing TRUE)
-      endif()
-      if(theirs GREATER own OR crossing)
-        string(APPEND problems "${source} includes ${included}\n")
-      endif()
+      check_include("${source}" "${included}")
     endforeach()
   endforeach()
 endforeach()
+if(PLANT)
+  string(REPLACE ">" ";" planted "${PLANT}")
+  list(GET planted 0 source)
+  list(GET planted 1 included)
+  check_include("${source}" "${included}")
+endif()
 if(problems)
-  message(FATAL_ERROR "Includes that reach up a layer:\n${problems}")
+  message(FATAL_ERROR "Includes that reach up a layer or into a library not linked:\n${problems}")
 endif()

@@ -10,7 +10,7 @@
 #include <QApplication>
 
 #include "zintu/shell/main_window/main_form.h"
-#include "zintu/shell/program/program.h"
+#include "zintu/program/program.h"
 
 namespace zintu::testing {
 

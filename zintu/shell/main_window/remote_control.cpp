@@ -320,17 +320,10 @@ void RemoteControl::runBeforeWindow(const QString& verb, const QString& argument
     }
 }
 
-void RemoteControl::run(const QString& line)
+// What a test reads back: windows, focus, texts, boxes and grid cells.
+bool RemoteControl::answerQuery(TMainForm& window, const QString& verb, const QString& argument,
+                                const QStringList& words)
 {
-    const QString verb = line.section(' ', 0, 0);
-    const QString argument = line.section(' ', 1);
-    const QStringList words = argument.split(' ', Qt::SkipEmptyParts);
-    if (window_ == nullptr) {
-        runBeforeWindow(verb, argument);
-        return;
-    }
-    TMainForm& window = *window_;
-    QWidget* active = activeWindow(window);
     if (verb == "state") {
         QWidget* modal = QApplication::activeModalWidget();
         answer(QString("shown %1 modal %2")
@@ -381,18 +374,17 @@ void RemoteControl::run(const QString& line)
         ListGrid* grid = findGrid(window, argument);
         answer(grid ? QString("row %1 top %2 count %3").arg(grid->Row()).arg(grid->TopRow()).arg(grid->RowCount())
                     : QString("missing"));
-    } else if (verb == "press") {
-        QAbstractButton* found = nullptr;
-        for (QAbstractButton* button : active->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->isEnabled() && button->objectName().endsWith(argument)) {
-                found = button;
-                break;
-            }
-        // Queued: the click may open a modal dialog, whose loop runs the
-        // next commands.
-        if (found) QTimer::singleShot(0, found, [found] { found->click(); });
-        answer(found ? "ok" : "missing");
-    } else if (verb == "keydown" || verb == "keyup") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Keys typed into the window that has the keyboard; modifiers held or let go.
+bool RemoteControl::runKeyCommand(TMainForm& window, const QString& verb, const QString& argument,
+                                  const QStringList& words)
+{
+    if (verb == "keydown" || verb == "keyup") {
         // A modifier held down over the next clicks and keys, and let go.
         const KeyStroke stroke = parseKey(argument);
         const Qt::KeyboardModifier modifier = stroke.key == Qt::Key_Control ? Qt::ControlModifier
@@ -401,7 +393,7 @@ void RemoteControl::run(const QString& line)
                                                                             : Qt::NoModifier;
         if (modifier == Qt::NoModifier) {
             answer("unknown key");
-            return;
+            return true;
         }
         const bool down = verb == "keydown";
         held_.setFlag(modifier, down);
@@ -412,6 +404,47 @@ void RemoteControl::run(const QString& line)
                 qt_handleKeyEvent(handle, down ? QEvent::KeyPress : QEvent::KeyRelease, key, held, QString(), false, 1);
         });
         answer("ok");
+    } else if (verb == "key" || verb == "keycode" || verb == "type") {
+        QList<KeyStroke> strokes;
+        if (verb == "key") {
+            strokes << parseKey(argument);
+        } else if (verb == "keycode" && words.size() >= 2) {
+            strokes << KeyStroke{words[0].toInt(), Qt::KeyboardModifiers(words[1].toInt()),
+                                 words.size() > 2 ? QString::fromUtf8(QByteArray::fromHex(words[2].toLatin1()))
+                                                  : QString()};
+        } else if (verb == "type") {
+            for (const QChar c : argument) strokes << parseKey(QString(c));
+        }
+        bool known = !strokes.isEmpty();
+        for (const KeyStroke& stroke : strokes) known = known && stroke.key != 0;
+        if (known)
+            for (KeyStroke stroke : strokes) {
+                stroke.modifiers |= held_;
+                sendKey(window, stroke);
+            }
+        answer(known ? "ok" : "unknown key");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Clicks on buttons, menus, widgets, grid cells and tabs.
+bool RemoteControl::runClickCommand(TMainForm& window, const QString& verb, const QString& argument,
+                                    const QStringList& words)
+{
+    QWidget* active = activeWindow(window);
+    if (verb == "press") {
+        QAbstractButton* found = nullptr;
+        for (QAbstractButton* button : active->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && button->objectName().endsWith(argument)) {
+                found = button;
+                break;
+            }
+        // Queued: the click may open a modal dialog, whose loop runs the
+        // next commands.
+        if (found) QTimer::singleShot(0, found, [found] { found->click(); });
+        answer(found ? "ok" : "missing");
     } else if (verb == "clickmenu") {
         // An item of the open menu, else a title of the main window's menu
         // bar, by its text without the "&".
@@ -433,34 +466,15 @@ void RemoteControl::run(const QString& line)
         }
         if (menuWidget == nullptr || place.isEmpty()) {
             answer("missing");
-            return;
+            return true;
         }
         sendClick(menuWidget, place.center(), false);
         answer("ok");
-    } else if (verb == "key" || verb == "keycode" || verb == "type") {
-        QList<KeyStroke> strokes;
-        if (verb == "key") {
-            strokes << parseKey(argument);
-        } else if (verb == "keycode" && words.size() >= 2) {
-            strokes << KeyStroke{words[0].toInt(), Qt::KeyboardModifiers(words[1].toInt()),
-                                 words.size() > 2 ? QString::fromUtf8(QByteArray::fromHex(words[2].toLatin1()))
-                                                  : QString()};
-        } else if (verb == "type") {
-            for (const QChar c : argument) strokes << parseKey(QString(c));
-        }
-        bool known = !strokes.isEmpty();
-        for (const KeyStroke& stroke : strokes) known = known && stroke.key != 0;
-        if (known)
-            for (KeyStroke stroke : strokes) {
-                stroke.modifiers |= held_;
-                sendKey(window, stroke);
-            }
-        answer(known ? "ok" : "unknown key");
     } else if (verb == "click" || verb == "dblclick") {
         QWidget* widget = words.isEmpty() ? nullptr : findWidget(window, words[0]);
         if (widget == nullptr) {
             answer("missing");
-            return;
+            return true;
         }
         const QPoint at = words.size() >= 3 ? QPoint(words[1].toInt(), words[2].toInt()) : widget->rect().center();
         sendClick(widget, at, verb == "dblclick");
@@ -472,7 +486,7 @@ void RemoteControl::run(const QString& line)
         QAbstractItemModel* model = grid ? grid->View->model() : nullptr;
         if (model == nullptr || row < 0 || row >= model->rowCount()) {
             answer("missing");
-            return;
+            return true;
         }
         const int column = grid->View->horizontalHeader()->logicalIndex(words[2].toInt());
         const QRect cell = grid->View->visualRect(model->index(row, column));
@@ -489,7 +503,7 @@ void RemoteControl::run(const QString& line)
                 found = button;
         if (found == nullptr) {
             answer("missing");
-            return;
+            return true;
         }
         sendClick(found, found->rect().center(), false);
         answer("ok");
@@ -502,11 +516,21 @@ void RemoteControl::run(const QString& line)
             if (QString(tabs->tabText(i)).remove('&') == caption) index = i;
         if (index < 0) {
             answer("missing");
-            return;
+            return true;
         }
         sendClick(tabs, tabs->tabRect(index).center(), false);
         answer("ok");
-    } else if (verb == "closewindow") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A window closed as its window manager closes it, or the program.
+bool RemoteControl::runCloseCommand(TMainForm& window, const QString& verb, const QString& argument,
+                                    const QStringList& words)
+{
+    if (verb == "closewindow") {
         // As the window manager's close button: the window's own close
         // handling decides.
         QWidget* widget = findWidget(window, argument);
@@ -523,8 +547,24 @@ void RemoteControl::run(const QString& line)
         });
         answer("ok");
     } else {
-        answer("unknown command");
+        return false;
     }
+    return true;
+}
+
+void RemoteControl::run(const QString& line)
+{
+    const QString verb = line.section(' ', 0, 0);
+    const QString argument = line.section(' ', 1);
+    const QStringList words = argument.split(' ', Qt::SkipEmptyParts);
+    if (window_ == nullptr) {
+        runBeforeWindow(verb, argument);
+        return;
+    }
+    TMainForm& window = *window_;
+    if (!answerQuery(window, verb, argument, words) && !runKeyCommand(window, verb, argument, words) &&
+        !runClickCommand(window, verb, argument, words) && !runCloseCommand(window, verb, argument, words))
+        answer("unknown command");
 }
 
 }  // namespace zintu::shell

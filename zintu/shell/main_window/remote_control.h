@@ -75,6 +75,11 @@ private:
     void readCommand();
     void run(const QString& line);
     void runBeforeWindow(const QString& verb, const QString& argument);
+    // Each runs and answers the verbs of one kind; false for another verb.
+    bool answerQuery(TMainForm& window, const QString& verb, const QString& argument, const QStringList& words);
+    bool runKeyCommand(TMainForm& window, const QString& verb, const QString& argument, const QStringList& words);
+    bool runClickCommand(TMainForm& window, const QString& verb, const QString& argument, const QStringList& words);
+    bool runCloseCommand(TMainForm& window, const QString& verb, const QString& argument, const QStringList& words);
     static QString boxText();
     void answer(const QString& line);
     void sendClick(QWidget* widget, QPoint at, bool twice);

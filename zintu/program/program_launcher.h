@@ -1,5 +1,6 @@
 #pragma once
-// The program's launcher: the pickers, and the manager dialogs built so far.
+// The program's launcher: the pickers (through PickerLauncher), every manager
+// dialog (through the run's ManagerForms) and the report print manager.
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/managers/manager_forms.h"
 #include "zintu/operations/lookups.h"

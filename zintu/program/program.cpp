@@ -1,4 +1,4 @@
-#include "zintu/shell/program/program.h"
+#include "zintu/program/program.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@
 #include "zintu/shell/layouts/layouts.h"
 #include "zintu/shell/main_window/main_form.h"
 #include "zintu/shell/main_window/remote_control.h"
-#include "zintu/shell/program/program_launcher.h"
+#include "zintu/program/program_launcher.h"
 #include "zintu/storage/storage.h"
 
 namespace zintu::program {
