@@ -21,6 +21,7 @@
 #include "operations/operations_fixture.h"
 #include "qt_application.h"
 #include "reports/recording_printer.h"
+#include "support/screenshot.h"
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/lookups.h"
@@ -210,6 +211,7 @@ TEST_F(ReportManagerTest, ADateTypedAfterCtrlAReplacesTheWholeDate)
             EXPECT_EQ(row.date, edit == form.EndDateEdit ? form.EndDate() : form.StartDate());
         }
     }
+    testing::screenshot(form, "BoxRepMgrForm");
 }
 
 TEST_F(ReportManagerTest, TheGaugeNeverGoesBelowZero)
