@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
+#include <QWindow>
 #include <algorithm>
 
 #include "common/gui/progress_forms.h"
@@ -275,6 +277,29 @@ void QtDialogSeam::setBusyCursor(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-int QtDialogSeam::runModal(QDialog& dialog) { return dialog.exec(); }
+namespace {
+
+// The dynamic property that holds where a dialog's client area last stood.
+constexpr const char* lastPlace = "zintuLastPlace";
+
+}  // namespace
+
+// A dialog shown again opens where it was. Left alone, a window manager puts
+// the frame of a dialog shown again where its client area stood (the
+// position Qt first gave was the frame's), and a dialog never moved is
+// centred afresh from frame sizes that are not known yet: either way it
+// drops by the title bar. So the client area's last place is given again as
+// the client area's, unless the dialog was moved since.
+int QtDialogSeam::runModal(QDialog& dialog)
+{
+    const QVariant last = dialog.property(lastPlace);
+    if (last.isValid() && dialog.windowHandle() != nullptr && dialog.geometry().topLeft() == last.toPoint()) {
+        dialog.setAttribute(Qt::WA_Moved);
+        dialog.windowHandle()->setPosition(last.toPoint());
+    }
+    const int result = dialog.exec();
+    dialog.setProperty(lastPlace, dialog.geometry().topLeft());
+    return result;
+}
 
 }  // namespace zintu::common

@@ -6,6 +6,7 @@
 // (xdotool).
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,46 @@ TEST_F(OnXServer, F4KeepsTheTitleBarOnTheScreen)
     EXPECT_GE(reset.x, screen.x) << reset;
     EXPECT_GE(reset.y, screen.y) << "the title bar stays on the screen: " << reset;
     EXPECT_LE(reset.y + 20, screen.y + screen.h) << reset;
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The calendar and a manager opened again in one run open where they were,
+// by the frames the window manager gives them.
+TEST_F(OnXServer, DialogsOpenAgainWhereTheyWere)
+{
+    auto zintu = start();
+    struct Dialog {
+        const char* name;
+        std::function<void()> open;
+    };
+    const auto focusActions = [&] {
+        ASSERT_TRUE(zintu->clickCell("ActivityDG", 1));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+    };
+    const std::vector<Dialog> dialogs = {
+        {"PelkCalForm", [&] { focusActions(); zintu->key("Ctrl+F7"); }},
+        {"BoxActionMgrForm", [&] { focusActions(); zintu->key("Return"); }},
+    };
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<Rect> frames;
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE("opening " + std::to_string(opening));
+            dialog.open();
+            ASSERT_EQ(dialog.name, RemoteProgram::nameOf(zintu->waitForWindow(dialog.name)));
+            std::string last;
+            frames.push_back(parseRect(zintu->waitFor(std::string("frame ") + dialog.name, [&](const std::string& a) {
+                const bool same = a == last;
+                last = a;
+                return same;
+            })));
+            ASSERT_TRUE(zintu->key("Escape"));
+            ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+        }
+        EXPECT_EQ(frames[0], frames[1]);
+        EXPECT_EQ(frames[0], frames[2]);
+    }
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
 }

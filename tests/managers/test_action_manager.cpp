@@ -11,6 +11,7 @@
 
 #include "action_fixture.h"
 #include "support/screenshot.h"
+#include "zintu/operations/memo_lines.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
@@ -75,8 +76,8 @@ TEST(ActionBilling, ShownAndChangedHours)
 TEST(ActionBilling, DescriptionFromMemoBlanksLineBreaks)
 {
     EXPECT_EQ("First line  second line of the memo, cut",
-              DescriptionFromMemo("First line\r\nsecond line of the memo, cut here"));
-    EXPECT_EQ("Short", DescriptionFromMemo("Short"));
+              operations::DescriptionFromMemo("First line\r\nsecond line of the memo, cut here"));
+    EXPECT_EQ("Short", operations::DescriptionFromMemo("Short"));
 }
 
 TEST_F(ActionManagerTest, EditShowsTheActionAndOkStoresTheChangedStop)

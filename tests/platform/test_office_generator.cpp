@@ -1,4 +1,8 @@
 // The synthetic office: deterministic from its seed, every table filled.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "table_fixture.h"
 #include "tools/office_generator/office_generator.h"
 
@@ -92,6 +96,42 @@ TEST(OfficeGenerator, IdsAreWhatTheirEditsStore)
             ASSERT_EQ(upper, value);
         }
         EXPECT_GT(seen, 0);
+    }
+}
+
+// A customer's address is stored as the program stores a memo: its lines
+// joined with the stored line break ":;" in rows of at most 200 characters,
+// so an invoice shows it line under line, with no empty line between.
+TEST(OfficeGenerator, AddressesAreStoredAsTheProgramStoresAMemo)
+{
+    zintu::tools::OfficeSize size;
+    size.persons = 2;
+    size.years = 1;
+    size.actions = 50;
+    TempDirectory directory;
+    Database db(directory.path(), Database::OpenMode::Create);
+    const auto counts = zintu::tools::generateOffice(db, size);
+    const zintu::schema::TableDef& def = zintu::schema::table(zintu::schema::TableId::CustAdd);
+    Table t(db, def.primary().view);
+    t.Open();
+    std::map<std::string, std::string> addresses;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const std::string text = t.fieldText(2);
+        EXPECT_LE(text.size(), 200u);
+        addresses[t.fieldText(0)] += text;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(counts.customers), addresses.size());
+    for (const auto& [customer, address] : addresses) {
+        SCOPED_TRACE(customer + ": " + address);
+        std::vector<std::string> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t mark = address.find(":;", from);
+            lines.push_back(address.substr(from, mark == std::string::npos ? std::string::npos : mark - from));
+            if (mark == std::string::npos) break;
+            from = mark + 2;
+        }
+        ASSERT_EQ(3u, lines.size());
+        for (const std::string& line : lines) EXPECT_FALSE(line.empty());
     }
 }
 

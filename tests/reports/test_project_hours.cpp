@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reports/report_fixture.h"
+#include "zintu/operations/memo_lines.h"
 #include "zintu/reports/bodies/report_to_pdf.h"
 
 namespace zintu::reports {
@@ -146,6 +147,32 @@ TEST_F(ProjectHoursTest, TotalsNeverOverprintTheFooter)
             if (op.text.find("TOTAL DOLLARS") != std::string::npos) totalsOnTheSecondPage = true;
         EXPECT_TRUE(totalsOnTheSecondPage);
         EXPECT_EQ(occurrences(platform::PageStoreLog(store), "\"Description\""), 2u);
+    }
+}
+
+// An action whose memo has more than one line: its description holds
+// blanks where the stored line holds the line break, and the text is still
+// printed once.
+TEST_F(ProjectHoursTest, AMemoOfSeveralLinesIsPrintedOnce)
+{
+    const std::vector<std::string> memos = {
+        "Railing review\r\nWelds checked at both landings and at the posts.",
+        // The line break falls on the description's last character.
+        "Railing review of the landing fittings,\r\nand the posts.",
+    };
+    choice.RG = 3;
+    for (const std::string& memo : memos) {
+        SCOPED_TRACE(memo);
+        direct.run("DELETE FROM Action");
+        direct.run("DELETE FROM ActDesc");
+        const std::string id = office.action("P1", "T1", "JB", "20250303", "0800", "0900",
+                                             operations::DescriptionFromMemo(memo), "0100", "0100");
+        std::string stored = memo;
+        stored.replace(stored.find("\r\n"), 2, ":;");
+        office.actionLines("T1", id, "JB", {stored});
+        const std::string log = runLog();
+        EXPECT_EQ(occurrences(log, "Railing"), 1u) << log;
+        EXPECT_NE(log.find("posts."), std::string::npos) << log;
     }
 }
 

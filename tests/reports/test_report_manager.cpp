@@ -21,6 +21,7 @@
 #include "operations/operations_fixture.h"
 #include "qt_application.h"
 #include "reports/recording_printer.h"
+#include "support/screenshot.h"
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
 #include "zintu/operations/lookups.h"
@@ -182,6 +183,35 @@ TEST_F(ReportManagerTest, AnEndDateBeforeTheStartMovesTheStart)
     form.SetStartDate("20250320");
     EXPECT_EQ("20250320", form.StartDate()) << "a start after the end is accepted";
     EXPECT_EQ("20250305", form.EndDate());
+}
+
+// Ctrl+A in a date picker selects the whole date, and the date typed then
+// replaces it, however many digits each part is typed with.
+TEST_F(ReportManagerTest, ADateTypedAfterCtrlAReplacesTheWholeDate)
+{
+    TBoxRepMgrForm form(operations, lookups, "");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Row {
+        const char* typed;
+        const char* date;
+    };
+    const std::vector<Row> table = {{"01/01/2017", "20170101"}, {"1/1/2017", "20170101"}, {"12/31/2016", "20161231"},
+                                    {"7/4/2020", "20200704"},   {"07/04/2020", "20200704"}, {"10/9/1999", "19991009"}};
+    for (QDateEdit* edit : {form.EndDateEdit, form.StartDateEdit}) {
+        for (const Row& row : table) {
+            SCOPED_TRACE(edit->objectName().toStdString() + " " + row.typed);
+            form.SetEndDate("20261215");
+            form.SetStartDate("20261215");
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ("12/15/2026", edit->findChild<QLineEdit*>()->selectedText().toStdString());
+            QTest::keyClicks(edit, row.typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(row.date, edit == form.EndDateEdit ? form.EndDate() : form.StartDate());
+        }
+    }
+    testing::screenshot(form, "BoxRepMgrForm");
 }
 
 TEST_F(ReportManagerTest, TheGaugeNeverGoesBelowZero)

@@ -166,6 +166,17 @@ std::vector<std::string> memoLines(Random& random, int lines)
     return result;
 }
 
+// The lines of a memo as the program stores them: joined with the stored
+// line break ":;" and cut into rows of `width` characters.
+std::vector<std::string> storedMemoLines(const std::vector<std::string>& lines, std::size_t width)
+{
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : ":;") + line;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < joined.size(); at += width) rows.push_back(joined.substr(at, width));
+    return rows;
+}
+
 }  // namespace
 
 OfficeCounts generateOffice(Database& db, const OfficeSize& size)
@@ -260,11 +271,12 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
         const std::string id = upperCase(word.substr(0, 6)) + digits(c + 1, 4);
         customerIds.push_back(id);
         cust.begin().text("CustID", id).text("Description", word + " " + std::string(random.pick(companyKinds))).post();
-        const std::string lines[] = {std::to_string(1 + random.below(200)) + " " + std::string(random.pick(familyNames)) + " Street",
+        const std::vector<std::string> lines = {std::to_string(1 + random.below(200)) + " " + std::string(random.pick(familyNames)) + " Street",
                                      std::string(random.pick(companyWords)) + "ville",
                                      "Attn. " + std::string(random.pick(givenNames)) + " " + std::string(random.pick(familyNames))};
-        for (int l = 0; l < 3; ++l)
-            custAdd.begin().text("CustID", id).text("LineNumber", digits(l + 1, 4)).text("Text", lines[l]).post();
+        const std::vector<std::string> stored = storedMemoLines(lines, 200);
+        for (std::size_t l = 0; l < stored.size(); ++l)
+            custAdd.begin().text("CustID", id).text("LineNumber", digits(static_cast<std::int64_t>(l) + 1, 4)).text("Text", stored[l]).post();
     }
     counts.customers = customers;
 

@@ -53,12 +53,4 @@ void HoursOnTimeChange(ActionHours& hours, bool startChanged, bool billable)
     followTotal(hours, agreed, billable, positive);
 }
 
-std::string DescriptionFromMemo(std::string_view memo)
-{
-    std::string description(memo.substr(0, 40));
-    for (char& c : description)
-        if (c == '\r' || c == '\n') c = ' ';
-    return description;
-}
-
 }  // namespace zintu::managers

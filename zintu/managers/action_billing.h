@@ -40,10 +40,4 @@ void HoursOnShow(ActionHours& hours, bool billable);
 // judged on the texts shown before the change.
 void HoursOnTimeChange(ActionHours& hours, bool startChanged, bool billable);
 
-// The 40-character Description an action takes from its memo (lines
-// between "\r\n"): the memo's first 40 characters, each carriage return and
-// line feed a blank, since a line break inside a field would split its row
-// in an interchange file.
-std::string DescriptionFromMemo(std::string_view memo);
-
 }  // namespace zintu::managers

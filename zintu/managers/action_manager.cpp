@@ -17,6 +17,7 @@
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
+#include "zintu/operations/memo_lines.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/launcher/launcher.h"
 
@@ -277,7 +278,7 @@ void TBoxActionMgrForm::ActionInvoiceEditDblClick()
 void TBoxActionMgrForm::DescMemoChange()
 {
     if (inShow()) return;
-    showDescription(DescriptionFromMemo(platform::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
+    showDescription(operations::DescriptionFromMemo(platform::fromQt(memo()->toPlainText().replace("\n", "\r\n"))));
 }
 
 // Never typed, so nothing wants the cursor at its end: the start of the text

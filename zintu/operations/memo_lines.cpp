@@ -170,20 +170,33 @@ std::string joinedLines(const pelk::TTextRingNode* ring, bool limited)
             pelk::raiseRange("The lines of a memo hold at most 65535 characters.");
     }
     while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    return storedTextToMemo(joined);
+}
+
+}  // namespace
+
+std::string storedTextToMemo(std::string_view stored)
+{
     std::string memo;
-    memo.reserve(joined.size());
-    for (std::size_t i = 0; i < joined.size(); ++i) {
-        if (joined[i] == ':' && i + 1 < joined.size() && joined[i + 1] == ';') {
+    memo.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == ':' && i + 1 < stored.size() && stored[i + 1] == ';') {
             memo += "\r\n";
             ++i;
         } else {
-            memo += joined[i];
+            memo += stored[i];
         }
     }
     return memo;
 }
 
-}  // namespace
+std::string DescriptionFromMemo(std::string_view memo)
+{
+    std::string description(memo.substr(0, 40));
+    for (char& c : description)
+        if (c == '\r' || c == '\n') c = ' ';
+    return description;
+}
 
 bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n)
 {

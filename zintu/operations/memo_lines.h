@@ -36,6 +36,15 @@ std::string TextRingToMemo(const pelk::TTextRingNode* ring);
 // TextRingToMemo without the memo's limit, for texts that are only printed.
 std::string textRingToText(const pelk::TTextRingNode* ring);
 
+// Stored text as the memo holds it: each ":;" a line break again.
+std::string storedTextToMemo(std::string_view stored);
+
+// The 40-character Description an action takes from its memo (lines
+// between "\r\n"): the memo's first 40 characters, each carriage return and
+// line feed a blank, since a line break inside a field would split its row
+// in an interchange file.
+std::string DescriptionFromMemo(std::string_view memo);
+
 // Re-wraps the ring's lines (joined as textRingToText joins them) into lines
 // of at most n columns of a fixed-pitch font, each cut to 255 characters.
 void WrapTextRingFixed(pelk::TTextRingNode* ring, int n);

@@ -4,6 +4,8 @@
 // dialogs' input guard all decide, as they do for a user.
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -211,6 +213,47 @@ TEST_F(CommonWindowsRoad, PickDirectoryByMouseAndKeys)
     whenModalIsActive([](QWidget& window) { press(window, Qt::Key_Escape); });
     EXPECT_EQ(QDialog::Rejected, platform::dialogs().runModal(form));
     EXPECT_EQ(root + "/data/old/", form.FileSpec->text()) << "Escape leaves the last choice";
+}
+
+// A dialog opened again in the same run opens where it was, by its frame
+// and its client area: one never moved (centred at its first showing), and
+// one placed before its first showing, as kept bounds place a window.
+TEST_F(CommonWindowsRoad, ADialogOpensAgainWhereItWas)
+{
+    QWidget main;
+    main.setObjectName("Main");
+    main.resize(700, 500);
+    main.move(60, 60);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed before its first showing" : "never moved");
+        QDialog dialog;
+        dialog.setObjectName("Dialog");
+        dialog.resize(320, 180);
+        if (placed) dialog.move(300, 240);
+        std::vector<std::string> frames, clients;
+        const auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        for (int opening = 0; opening < 3; ++opening) {
+            whenModalIsActive([&](QWidget& window) {
+                // Until the window manager has framed and placed it.
+                QTest::qWait(400);
+                frames.push_back(text(window.frameGeometry()));
+                clients.push_back(text(window.geometry()));
+                press(window, Qt::Key_Escape);
+            });
+            EXPECT_EQ(QDialog::Rejected, platform::dialogs().runModal(dialog));
+        }
+        ASSERT_EQ(3u, frames.size());
+        EXPECT_NE(frames[0], clients[0]) << "the window manager framed it";
+        for (int opening = 1; opening < 3; ++opening) {
+            EXPECT_EQ(frames[0], frames[opening]) << "opening " << opening + 1;
+            EXPECT_EQ(clients[0], clients[opening]) << "opening " << opening + 1;
+        }
+    }
 }
 
 // The grids' glyphs, side by side, for the eye; each draws something.

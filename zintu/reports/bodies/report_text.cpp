@@ -10,6 +10,7 @@
 #include "pelk/strings.h"
 #include "platform/report_canvas/report_painter.h"
 #include "zintu/operations/generated/named_operations.h"
+#include "zintu/operations/memo_lines.h"
 #include "zintu/reports/bodies/report_run.h"
 #include "zintu/shell/print_texts/text_wrap.h"
 #include "zintu/storage/storage.h"
@@ -70,8 +71,13 @@ std::vector<std::string> ActionDescriptionLines(const operations::Lookups& looku
     }
     bool firstLine = true;
     for (const std::string& line : lines) {
-        // The description is the start of the same text: not said twice.
-        if (firstLine && pelk::StrMatch(pelk::Short(std::string_view(line).substr(0, 40)), own)) start();
+        // The description is the start of the same text: not said twice. The
+        // line is compared as the description shows it, its stored line
+        // breaks as blanks.
+        if (firstLine && pelk::StrMatch(pelk::Short(operations::DescriptionFromMemo(operations::storedTextToMemo(
+                                            std::string_view(line).substr(0, 41)))),
+                                        own))
+            start();
         firstLine = false;
         pelk::AddTextRing(ring, line);
     }

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -80,9 +81,51 @@ QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& title, c
     return box;
 }
 
+// A date edit that takes a whole date typed over it. Ctrl+A selects the
+// whole date and the next key starts it again at the month. A section
+// filled to its last digit moves on by itself, so a "/" typed right after
+// it is the same step and is not taken a second time.
+class WholeDateEdit final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::SelectAll)) {
+            lineEdit()->selectAll();
+            replacing_ = true;
+            movedOn_ = false;
+            event->accept();
+            return;
+        }
+        const QString typed = event->text();
+        const bool separator = typed == "/";
+        if (separator && movedOn_) {
+            movedOn_ = false;
+            event->accept();
+            return;
+        }
+        if (replacing_ && !typed.isEmpty() && typed.front().isPrint()) setSelectedSection(sectionAt(0));
+        replacing_ = false;
+        const int section = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        movedOn_ = typed.size() == 1 && typed.front().isDigit() && currentSectionIndex() != section;
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        replacing_ = movedOn_ = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+private:
+    bool replacing_ = false;
+    bool movedOn_ = false;
+};
+
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new WholeDateEdit(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat("M/d/yyyy");
@@ -145,7 +188,23 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
 {
     setObjectName("BoxRepMgrForm");
     setWindowTitle("Report Print Manager");
+    makeChoiceControls();
+    makeButtons();
+    makeProgressControls();
+    layOutControls();
+    connectControls();
+    keepRoomOfHiddenControls();
 
+    // FormCreate: both dates today.
+    const QDate today = dateOf(pelk::DateStringYYYYMMDD());
+    EndDateEdit->setDate(today);
+    StartDateEdit->setDate(today);
+}
+
+// The report, the project, the dates, the hours, the title line and the
+// options.
+void TBoxRepMgrForm::makeChoiceControls()
+{
     SelectReportRG = radioGroup(this, "SelectReportRG", " Select Report ", ReportNames, 5, SelectReportButtons);
     SelectReportButtons->button(0)->setChecked(true);
 
@@ -188,7 +247,10 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     ShowBillingRatesChkBx = new QCheckBox("Show Billing Rates", this);
     ShowBillingRatesChkBx->setObjectName("ShowBillingRatesChkBx");
     ShowBillingRatesChkBx->setChecked(true);
+}
 
+void TBoxRepMgrForm::makeButtons()
+{
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
     OKButton->setDefault(true);
@@ -198,7 +260,12 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     CloseButton = new QPushButton("Close", this);
     CloseButton->setObjectName("CloseButton");
     CloseButton->setAutoDefault(false);
+}
 
+// The status line, the two gauges and the hidden label that names the
+// description font.
+void TBoxRepMgrForm::makeProgressControls()
+{
     MyStatusLabel = new QLabel(this);
     MyStatusLabel->setObjectName("MyStatusLabel");
     MyStatusLabel->setTextFormat(Qt::PlainText);
@@ -220,7 +287,10 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     FontLabel->setObjectName("FontLabel");
     FontLabel->setFont(QFont("Liberation Sans", 10));
     FontLabel->hide();
+}
 
+void TBoxRepMgrForm::layOutControls()
+{
     auto* project = new QGridLayout;
     project->addWidget(ProjProjIDLabel, 0, 0);
     auto* projectEdit = new QHBoxLayout;
@@ -253,7 +323,10 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     layout->addWidget(Gauge2);
     layout->addStretch(1);
     layout->addLayout(buttons);
+}
 
+void TBoxRepMgrForm::connectControls()
+{
     connect(SelectReportButtons, &QButtonGroup::idClicked, this,
             common::guardedSlot(this, &TBoxRepMgrForm::SelectReportRGClick));
     connect(ProjIDEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -270,21 +343,19 @@ TBoxRepMgrForm::TBoxRepMgrForm(operations::Operations& operations, const operati
     connect(OKButton, &QPushButton::clicked, this, common::guardedSlot(this, &TBoxRepMgrForm::OKButtonClick));
     connect(CancelButton, &QPushButton::clicked, this, common::guardedSlot(this, &TBoxRepMgrForm::CancelButtonClick));
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
+}
 
-    // A report's hidden controls keep their room, so the form does not jump
-    // from one report to the next; the gauges keep theirs, so a run does not
-    // grow the form for good.
+// A report's hidden controls keep their room, so the form does not jump
+// from one report to the next; the gauges keep theirs, so a run does not
+// grow the form for good.
+void TBoxRepMgrForm::keepRoomOfHiddenControls()
+{
     for (QWidget* control : std::initializer_list<QWidget*>{RG, ProjIDEdit, ProjProjIDLabel, ProjDescLabel,
                                                             DAPickProjIDSB, StartDateEdit, Label1, Gauge1, Gauge2}) {
         QSizePolicy policy = control->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         control->setSizePolicy(policy);
     }
-
-    // FormCreate: both dates today.
-    const QDate today = dateOf(pelk::DateStringYYYYMMDD());
-    EndDateEdit->setDate(today);
-    StartDateEdit->setDate(today);
 }
 
 TBoxRepMgrForm::~TBoxRepMgrForm() = default;

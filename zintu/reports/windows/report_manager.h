@@ -115,6 +115,13 @@ protected:
 
 private:
     class FormProgress;
+    // The constructor's steps, in this order.
+    void makeChoiceControls();
+    void makeButtons();
+    void makeProgressControls();
+    void layOutControls();
+    void connectControls();
+    void keepRoomOfHiddenControls();
     void FormShow();
     void runReport(FormProgress& progress);
 
