@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "platform/table/table.h"
 #include "tools/office_generator/office_generator.h"
 
@@ -80,9 +82,16 @@ inline std::string dataRoot()
 
 // The data directory `name` under the data root, holding the office of this
 // size: generated unless it already holds the size's actions.
-inline std::string generatedOffice(const std::string& name, const tools::OfficeSize& size)
+// In a smoke run the office is a thousandth of the size, at least 2,000
+// actions of three persons over one year (so most days have actions).
+inline std::string generatedOffice(const std::string& name, tools::OfficeSize size)
 {
     using platform::Database;
+    if (smokeRun()) {
+        size.actions = std::max<std::int64_t>(2000, size.actions / 1000);
+        size.persons = std::min(size.persons, 3);
+        size.years = 1;
+    }
     const std::string dir = dataRoot() + "/" + name + "/";
     std::filesystem::create_directories(dir);
     bool ready = false;

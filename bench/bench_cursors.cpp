@@ -323,5 +323,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

@@ -120,6 +120,9 @@ std::string projectOffice(const std::string& name)
     std::filesystem::create_directories(dir);
     platform::Database create(dir, platform::Database::OpenMode::Create);
     for (const schema::TableDef& table : schema::tables) create.createTable(table.id);
+    // The parents the project names: a copy checks that they exist.
+    create.execute("INSERT INTO Cust (CustID, Description) VALUES ('C1', 'Harbour Board')");
+    create.execute("INSERT INTO Person (PersonID, Name) VALUES ('JONES', 'Jo Jones')");
     return dir;
 }
 
@@ -176,11 +179,14 @@ void BM_EraseProject_Ours(benchmark::State& state)
     Office office(projectOffice("erase-ours"));
     for (auto _ : state) {
         state.PauseTiming();
-        addProject(office.connection(), "P1", 1000, 20);
+        addProject(office.connection(), "P1", zintu::bench::sized(1000, 10), zintu::bench::sized(20));
         storage::ProjRing project = storage::TheBaseProjRing();
         project->Rec.ProjID = "P1";
         state.ResumeTiming();
-        if (!operations::EraseProj(*office.operations, project.get())) state.SkipWithError("erase failed");
+        if (!operations::EraseProj(*office.operations, project.get())) {
+            state.SkipWithError("erase failed");
+            break;
+        }
     }
 }
 
@@ -190,7 +196,7 @@ void BM_EraseProject_Direct(benchmark::State& state)
     sqlite3* db = office.connection();
     for (auto _ : state) {
         state.PauseTiming();
-        addProject(db, "P1", 1000, 20);
+        addProject(db, "P1", zintu::bench::sized(1000, 10), zintu::bench::sized(20));
         state.ResumeTiming();
         run(db, "BEGIN IMMEDIATE");
         for (const char* table : projectTables) run(db, std::string("DELETE FROM ") + table + " WHERE ProjID = 'P1'");
@@ -201,14 +207,18 @@ void BM_EraseProject_Direct(benchmark::State& state)
 void BM_DuplicateProject_Ours(benchmark::State& state)
 {
     Office office(projectOffice("copy-ours"));
-    addProject(office.connection(), "P1", 100, 20);
+    addProject(office.connection(), "P1", zintu::bench::sized(100, 10), zintu::bench::sized(20));
     storage::ProjRing from = storage::TheBaseProjRing();
     from->Rec.ProjID = "P1";
     storage::GetProj(*office.storage, from.get());
     storage::ProjRing to = storage::TheBaseProjRing();
     to->Rec.ProjID = "P2";
     for (auto _ : state) {
-        if (!operations::DuplicateProj(*office.operations, to.get(), from.get())) state.SkipWithError("copy failed");
+        // The loop ends at once: timing is never paused after an error.
+        if (!operations::DuplicateProj(*office.operations, to.get(), from.get())) {
+            state.SkipWithError("copy failed");
+            break;
+        }
         state.PauseTiming();
         for (const char* table : projectTables)
             run(office.connection(), std::string("DELETE FROM ") + table + " WHERE ProjID = 'P2'");
@@ -221,7 +231,7 @@ void BM_DuplicateProject_Direct(benchmark::State& state)
 {
     Office office(projectOffice("copy-direct"));
     sqlite3* db = office.connection();
-    addProject(db, "P1", 100, 20);
+    addProject(db, "P1", zintu::bench::sized(100, 10), zintu::bench::sized(20));
     for (auto _ : state) {
         run(db, "BEGIN IMMEDIATE");
         for (const char* name : {"Proj", "ProjDesc", "ProjInv", "PIText", "ProjPers", "Task", "TaskDesc", "TaskDoc"}) {
@@ -243,10 +253,13 @@ void BM_DuplicateProject_Direct(benchmark::State& state)
 
 BENCHMARK(BM_WeekHourTotals_Ours)->Apply(zintu::bench::actionSizes);
 BENCHMARK(BM_WeekHourTotals_Direct)->Apply(zintu::bench::actionSizes);
-BENCHMARK(BM_EraseProject_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_EraseProject_Direct)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DuplicateProject_Ours)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_DuplicateProject_Direct)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// A smoke run goes through each once.
+const std::int64_t eraseRuns = zintu::bench::sized(3, 1);
+const std::int64_t copyRuns = zintu::bench::sized(5, 1);
+BENCHMARK(BM_EraseProject_Ours)->Unit(benchmark::kMillisecond)->Iterations(eraseRuns)->UseRealTime();
+BENCHMARK(BM_EraseProject_Direct)->Unit(benchmark::kMillisecond)->Iterations(eraseRuns)->UseRealTime();
+BENCHMARK(BM_DuplicateProject_Ours)->Unit(benchmark::kMillisecond)->Iterations(copyRuns)->UseRealTime();
+BENCHMARK(BM_DuplicateProject_Direct)->Unit(benchmark::kMillisecond)->Iterations(copyRuns)->UseRealTime();
 
 }  // namespace
 
@@ -256,5 +269,6 @@ int main(int argc, char** argv)
     zintu::bench::RatioReporter reporter("erase, copy and week totals / direct", "_Ours", {"_Direct"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

@@ -130,7 +130,10 @@ void BM_Export_Ours(benchmark::State& state)
         bool cancelled = false;
         const auto outcome = operations::ExportHours(*office.env, "Exporting Hours to ", fileOf(actions), list.get(),
                                                      cancelled, true);
-        if (outcome != operations::RunOutcome::Done) state.SkipWithError("export failed");
+        if (outcome != operations::RunOutcome::Done) {
+            state.SkipWithError("export failed");
+            break;
+        }
     }
     state.counters["rows"] = static_cast<double>(actions);
     state.counters["maxrss_MB"] = maxRssMegabytes();
@@ -248,8 +251,10 @@ void importOurs(benchmark::State& state, bool again)
         state.ResumeTiming();
         bool cancelled = false;
         const operations::ImportReport report = operations::ImportHours(*office->env, "Importing Hours", file, cancelled);
-        if (report.outcome != operations::RunOutcome::Done || report.notImported != 0)
+        if (report.outcome != operations::RunOutcome::Done || report.notImported != 0) {
             state.SkipWithError("import failed");
+            break;
+        }
         state.counters["inserted"] = static_cast<double>(report.inserted);
         state.counters["present"] = static_cast<double>(report.present);
     }
@@ -343,5 +348,6 @@ int main(int argc, char** argv)
     zintu::bench::RatioReporter reporter("interchange / direct (s)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

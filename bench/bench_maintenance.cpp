@@ -249,8 +249,10 @@ void Import_Direct(benchmark::State& state)
     }
 }
 
+// A smoke run goes through each once.
+const int repetitions = static_cast<int>(bench::sized(3, 1));
 #define MAINTENANCE_BENCHMARK(name) \
-    BENCHMARK(name)->Arg(million)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime()
+    BENCHMARK(name)->Arg(million)->Iterations(1)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 MAINTENANCE_BENCHMARK(Restructure_Ours);
 MAINTENANCE_BENCHMARK(Restructure_Direct);
@@ -269,5 +271,6 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter("maintenance / direct SQLite (ms, median)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

@@ -263,5 +263,6 @@ int main(int argc, char** argv)
     zintu::bench::RatioReporter reporter("data operation / one statement (us per iteration)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

@@ -156,7 +156,10 @@ void openAndSearch(benchmark::State& state, Fixture& f, const Case& c, Opener op
     bool nothing = true;
     for (auto _ : state) {
         open(*f.services, context.get(), false, result.get(), added, nothing);
-        if (nothing) state.SkipWithError("nothing picked");
+        if (nothing) {
+            state.SkipWithError("nothing picked");
+            break;
+        }
     }
     f.visibleRows = seam.visibleRows;
     state.counters["rows"] = seam.visibleRows;
@@ -365,5 +368,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixtures.clear();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

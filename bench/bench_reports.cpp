@@ -418,7 +418,7 @@ void otherReportDirect(benchmark::State& state, const OtherReport& which)
 // Office size, then the largest project's actions (0: as generated).
 #define ZINTU_REPORT_SIZES                                                                                             \
     ->Args({100000, 0})->Args({1000000, 0})->Args({100000, 5000})->Args({100000, 20000})                              \
-        ->Unit(benchmark::kMillisecond)->Iterations(3)
+        ->Unit(benchmark::kMillisecond)->Iterations(zintu::bench::sized(3, 1))
 BENCHMARK(BM_ProjectHours_Ours) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHours_Direct) ZINTU_REPORT_SIZES;
 BENCHMARK(BM_ProjectHoursPdf_Ours) ZINTU_REPORT_SIZES;
@@ -438,12 +438,13 @@ int main(int argc, char** argv)
                 ->Arg(100000)
                 ->Arg(1000000)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(3);
+                ->Iterations(zintu::bench::sized(3, 1));
     }
     benchmark::Initialize(&argc, argv);
     zintu::bench::RatioReporter reporter("Reports / direct SQLite walk, and / drawing floor (ms)", "_Ours/",
                                          {"_Direct/", "_Floor/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

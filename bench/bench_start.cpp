@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -78,9 +80,14 @@ struct Run {
     Run(const Office& office, bool splash) : run(office.dir, {"USER=" + office.user})
     {
         shell::TMainForm& window = run.open(splash);
-        // The first load is queued once the window is up.
-        for (int round = 0; round < 100 && !loaded(window); ++round) QApplication::processEvents();
-        if (!loaded(window)) std::abort();
+        // The first load is queued once the window is up; a slow build
+        // (the sanitizers' smoke run) may take a while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!loaded(window) && std::chrono::steady_clock::now() < deadline) QApplication::processEvents();
+        if (!loaded(window)) {
+            std::fprintf(stderr, "the Actions page of %s never showed the day's rows\n", office.dir.c_str());
+            std::abort();
+        }
     }
     static bool loaded(const shell::TMainForm& window)
     {
@@ -231,8 +238,8 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(Start_Ours)->Apply(sizes);
 BENCHMARK(Start_Direct)->Apply(sizes);
-BENCHMARK(StartWithSplash_Ours)->Apply(sizes)->Iterations(3);
-BENCHMARK(StartWithSplash_Bare)->Apply(sizes)->Iterations(3);
+BENCHMARK(StartWithSplash_Ours)->Apply(sizes)->Iterations(zintu::bench::sized(3, 1));
+BENCHMARK(StartWithSplash_Bare)->Apply(sizes)->Iterations(zintu::bench::sized(3, 1));
 BENCHMARK(NextDay_Ours)->Apply(sizes);
 BENCHMARK(NextDay_Direct)->Apply(sizes);
 
@@ -252,5 +259,6 @@ int main(int argc, char** argv)
                                   {"_Direct/", "_Bare/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

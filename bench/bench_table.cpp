@@ -395,7 +395,10 @@ void Insert_Direct(benchmark::State& state)
         batches.next(n);
         const std::string id = "Z" + std::to_string(1000000000 + n++);
         for (int c = 0; c < actionColumns; ++c) insert.bind(c + 1, c == 2 ? id : fixed[static_cast<std::size_t>(c)]);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) state.SkipWithError("insert failed");
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            state.SkipWithError("insert failed");
+            break;
+        }
         insert.reset();
     }
 }
@@ -543,5 +546,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that ended with an error fails the run.
+    return reporter.failures() == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "pelk/csv_line.h"
 #include "pelk/rings.h"
 
@@ -69,7 +70,7 @@ const std::vector<std::string>& exportLines()
             for (char& c : s) c = static_cast<char>('a' + random() % 26);
             return s;
         };
-        std::vector<std::string> out(1'000'000);
+        std::vector<std::string> out(static_cast<std::size_t>(zintu::bench::sized(1'000'000, 10'000)));
         for (auto& line : out) {
             auto quoted = [&line](std::string_view value) {
                 line += pelk::DressForExport(value);

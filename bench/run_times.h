@@ -18,11 +18,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // With repetitions, the median stands for the benchmark.
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                ++failures_;
+                continue;
+            }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             times_[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
+
+    // Benchmarks that ended with an error: the program's exit status.
+    int failures() const { return failures_; }
 
 protected:
     // Prints every run named with `subject` beside each run of the same name
@@ -50,6 +56,7 @@ protected:
     }
 
     std::map<std::string, double> times_;
+    int failures_ = 0;
 };
 
 // Prints, after the table, every run named with `subject` beside its

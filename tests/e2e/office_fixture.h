@@ -56,9 +56,14 @@ inline std::string one(const std::string& database, const std::string& query)
 
 class OfficeTest : public ::testing::Test {
 protected:
+    static int serial()
+    {
+        static int next = 0;
+        return next++;
+    }
+    // A short name: the program takes at most 100 characters of SHARE=.
     std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("zintu-e2e-" + std::to_string(::getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                 ("zintu-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial()));
     std::string data = (root / "data").string() + "/";
     std::string settings = (root / "settings").string();
     std::string database = data + "zintu.db";
@@ -67,6 +72,8 @@ protected:
 
     explicit OfficeTest(std::int64_t actions = 2000)
     {
+        EXPECT_LE(data.size(), 100u) << "the data directory " << data
+                                     << " is longer than SHARE= takes: set TMPDIR to a shorter folder";
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(settings);

@@ -239,8 +239,9 @@ TEST_F(StartFailures, AReadOnlyDirectoryIsSaidAtTheStart)
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::replace);
     const std::string before = bytesOf(database);
+    const testing::ProgramForNobody program(ZINTU_EXECUTABLE);
     testing::runUnprivileged([&] {
-        RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
+        RemoteProgram zintu(program.path(), arguments(), settings.string(), options(program.environment()));
         const std::string text = boxText(zintu, "Information");
         EXPECT_NE(std::string::npos, text.find("cannot be written")) << text;
         EXPECT_NE(std::string::npos, text.find("read-only")) << text;

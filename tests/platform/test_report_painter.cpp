@@ -13,6 +13,7 @@
 #include "platform/report_canvas/report_painter.h"
 #include "tests/support/command_output.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_outcome.h"
 
 using namespace zintu::platform;
 
@@ -93,5 +94,5 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zintu::testing::runAllTests();
 }

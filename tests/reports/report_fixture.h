@@ -16,6 +16,7 @@
 #include "operations/operations_fixture.h"
 #include "platform/report_canvas/report_painter.h"
 #include "support/command_output.h"
+#include "support/test_outcome.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/bodies/report_run.h"
 
@@ -176,7 +177,7 @@ inline int RunReportTests(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return zintu::testing::runAllTests();
 }
 
 }  // namespace zintu::reports

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include <QDir>
 #include <QSettings>
 #include <QString>
 
@@ -27,8 +26,10 @@ public:
     {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
-        // Anything written after this lands nowhere that matters.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir::tempPath() + "/zintu-settings-closed");
+        // Anything written after this lands nowhere that matters, and in
+        // no folder another test program shares.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(root_.string() + "-closed"));
     }
     TemporarySettings(const TemporarySettings&) = delete;
     TemporarySettings& operator=(const TemporarySettings&) = delete;

@@ -1,0 +1,20 @@
+# Runs the skip rule's CTest directory and checks how each run reads:
+# a failure beside a skip is a failure, skips beside passes are a skip.
+execute_process(COMMAND ${CTEST} --test-dir ${RUNS} --output-on-failure
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+message("${output}${errors}")
+set(wrong "")
+foreach(expected "skip_and_fail:Failed" "skip_and_pass:Skipped" "pass:Passed" "fail:Failed")
+  string(REPLACE ":" ";" pair ${expected})
+  list(GET pair 0 name)
+  list(GET pair 1 outcome)
+  if(NOT output MATCHES "Test +#[0-9]+: ${name} \\.+[ *]*${outcome}")
+    string(APPEND wrong "${name} did not read \"${outcome}\"\n")
+  endif()
+endforeach()
+if(status EQUAL 0)
+  string(APPEND wrong "ctest ended with 0 although runs failed\n")
+endif()
+if(wrong)
+  message(FATAL_ERROR "${wrong}")
+endif()
