@@ -344,6 +344,11 @@ bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExis
 
 std::vector<StoredColumn> Database::storedColumns(std::string_view table) { return impl_->storedColumns(table); }
 
+std::int64_t Database::rowCount(std::string_view table)
+{
+    return impl_->queryInteger("SELECT count(*) FROM " + quotedName(table));
+}
+
 bool Database::indexPresent(schema::ViewId id)
 {
     return impl_->schemaObjectExists("index", schema::view(id).sqlName);
@@ -371,7 +376,7 @@ TableState Database::tableState(schema::TableId id)
     }
     state.indexPresent = indexPresent(table.primary().view);
     if (!state.indexPresent) return state;
-    state.rowCount = impl_->queryInteger("SELECT count(*) FROM " + quotedName(table.name));
+    state.rowCount = rowCount(table.name);
     return state;
 }
 
