@@ -2,6 +2,8 @@
 // were not asked to change: rows move table to table unchanged, a stop in
 // the middle leaves the table as it was, and a wait for another user is
 // reported instead of being silent.
+#include <sqlite3.h>
+
 #include <csignal>
 #include <functional>
 #include <sstream>
@@ -361,6 +363,67 @@ TEST_F(RestructureTest, BatchesKeepTheKeyOrderAcrossNullKeys)
     }
     ASSERT_EQ(4500u, expected.size());
     EXPECT_EQ(expected, exported);
+}
+
+// Counts the temporary files SQLite opens for a sort's runs while it is
+// installed as the default file system.
+class SortRunFiles {
+public:
+    // The base file system's own data stays in place for its functions.
+    SortRunFiles() : base_(sqlite3_vfs_find(nullptr))
+    {
+        installed = this;
+        counting_ = *base_;
+        counting_.zName = "zintu-sort-runs";
+        counting_.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+            if (flags & SQLITE_OPEN_TEMP_JOURNAL) ++installed->opened;
+            return installed->base_->xOpen(installed->base_, name, file, flags, outFlags);
+        };
+        sqlite3_vfs_register(&counting_, 1);
+    }
+    ~SortRunFiles()
+    {
+        sqlite3_vfs_unregister(&counting_);
+        sqlite3_vfs_register(base_, 1);
+        installed = nullptr;
+    }
+    SortRunFiles(const SortRunFiles&) = delete;
+    SortRunFiles& operator=(const SortRunFiles&) = delete;
+    int opened = 0;
+
+private:
+    static inline SortRunFiles* installed = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs counting_{};
+};
+
+// The keys of a large index are sorted in runs written to a file, so the
+// work is polled between runs instead of sorting every key in one step;
+// afterwards the rows and indexes are whole.
+TEST_F(RestructureTest, IndexesOfALargeTableAreSortedInRuns)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Action);
+    // Keys long enough that each index holds more than one run.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
+         "INSERT INTO \"Action\" (\"ProjID\", \"TaskID\", \"ActionID\", \"PersonID\", \"ActTypeID\") "
+         "SELECT printf('%0200d', (i * 7919) % 25013), 'T', printf('%016d', i), printf('%0100d', i % 100), "
+         "printf('%0100d', i % 7) FROM n");
+    const std::size_t count = rows("Action").size();
+    TTableNode entry = checked(ops, TableId::Action);
+    ScriptedMonitor monitor;
+    ops.setMonitor(&monitor);
+    {
+        SortRunFiles files;
+        ops.RebuildIndexes(entry);
+        EXPECT_GE(files.opened, 1);
+    }
+    ops.setMonitor(nullptr);
+    EXPECT_GT(monitor.polls, 0);
+    EXPECT_EQ(count, rows("Action").size());
+    platform::Database db(dir_, platform::Database::OpenMode::Existing);
+    for (const auto& index : schema::table(TableId::Action).indexes()) EXPECT_TRUE(db.indexPresent(index.view));
 }
 
 }  // namespace
