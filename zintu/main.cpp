@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "common/core/event_guard.h"
+#include "common/gui/display_start.h"
 #include "common/gui/qt_dialogs.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/qt_text/qt_text.h"
@@ -39,18 +40,18 @@ int main(int argc, char** argv)
     using namespace zintu;
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (shell::HasHelpSwitch(arguments)) {
+    if (common::HasHelpSwitch(arguments)) {
         std::cout << shell::ProgramUsage();
         return 0;
     }
     const bool reportPdf = reports::HasReportPdfSwitch(arguments);
     // A report written to a file needs no screen.
-    if (reportPdf && !shell::NoDisplayProblem().empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (const std::string problem = shell::NoDisplayProblem(); !problem.empty()) {
+    if (reportPdf && !common::NoDisplayProblem("zintu").empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const std::string problem = common::NoDisplayProblem("zintu"); !problem.empty()) {
         std::cerr << problem << std::endl;
         return 1;
     }
-    std::optional<shell::DisplayStart> displayStart(std::in_place);
+    std::optional<common::DisplayStart> displayStart(std::in_place, "zintu");
     ZintuApplication app(argc, argv);
     displayStart.reset();
     common::QtDialogSeam seam;

@@ -26,6 +26,8 @@ using platform::Database;
 
 constexpr std::size_t boxTextWidth = 255;
 constexpr std::size_t exportValueWidth = 255;
+// Rows read by one statement: few enough that no read is held for long.
+constexpr int exportBatchRows = 1000;
 
 using platform::StoredKind;
 
@@ -54,7 +56,7 @@ ReplacingFile::~ReplacingFile()
     fs::remove(tempPath_, ignored);
 }
 
-void ReplacingFile::replace()
+bool ReplacingFile::replace()
 {
     out_.flush();
     const bool written = static_cast<bool>(out_);
@@ -65,9 +67,10 @@ void ReplacingFile::replace()
     if (!syncToDisk(tempPath_)) throw OperationError("Cannot write the export file " + finalPath_ + " to disk");
     std::error_code error;
     fs::rename(tempPath_, finalPath_, error);
-    if (error) throw OperationError("Cannot replace the export file " + finalPath_ + ": " + error.message());
+    if (error) return false;
     replaced_ = true;
     syncToDisk(fs::path(finalPath_).parent_path().string());
+    return true;
 }
 
 void removeLeftOverExportFiles(const std::string& finalPath)
@@ -96,13 +99,23 @@ std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std
 {
     const std::string path = dataDirectory + std::string(unit.name()) + ".exp";
     removeLeftOverExportFiles(path);
-    auto file = std::make_unique<ReplacingFile>(path);
-    if (file->isOpen()) return file;
-    common::ErrorBoxAt(100, 100, cut("Unable to create export file " + path, boxTextWidth));
+    // A directory in the file's place could never be replaced: said before
+    // any row is read.
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+        auto file = std::make_unique<ReplacingFile>(path);
+        if (file->isOpen()) return file;
+    }
+    showUnableToCreate(path);
     return nullptr;
 }
 
-void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
+void showUnableToCreate(const std::string& path)
+{
+    common::ErrorBoxAt(100, 100, cut("Unable to create export file " + path, boxTextWidth));
+}
+
+bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress)
 {
     const std::string name(unit.name());
     const std::string path = database.directory() + name + ".exp";
@@ -126,7 +139,11 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
 
     std::vector<std::string> order;
     for (std::size_t k : key) order.push_back(columns[k].name);
-    platform::StoredRowReader rows(database, name, order);
+    platform::StoredRowReader rows(database, name, order, exportBatchRows);
+    if (progress) {
+        const std::int64_t total = database.rowCount(name);
+        rows.betweenBatches = [&progress, total](std::int64_t read) { progress(read, total); };
+    }
     std::string line;
     std::string number;
     while (rows.next()) {
@@ -154,7 +171,7 @@ void writeExport(ReplacingFile& file, const TableUnit& unit, Database& database)
         out << line;
         if (!out) throw OperationError("Cannot write the export file " + path);
     }
-    file.replace();
+    return file.replace();
 }
 
 }  // namespace zintu::dravel

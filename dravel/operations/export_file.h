@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "dravel/operations/operations.h"
 #include "dravel/operations/table_units.h"
 #include "platform/table/table.h"
 
@@ -23,8 +24,10 @@ public:
 
     bool isOpen() const { return out_.is_open(); }
     std::ofstream& stream() { return out_; }
-    // Raises OperationError when the file could not be written whole or moved.
-    void replace();
+    // Raises OperationError when the file could not be written whole. False
+    // when it cannot take the final name (a directory stands there, or no
+    // right to replace what does): the old file, if any, stays.
+    bool replace();
 
 private:
     std::string finalPath_;
@@ -41,9 +44,16 @@ void removeLeftOverExportFiles(const std::string& finalPath);
 // the "Unable to create export file" box, when it cannot be created.
 std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory);
 
+// The "Unable to create export file" box for the file at `path`.
+void showUnableToCreate(const std::string& path);
+
 // Writes the header and every row in primary-key order, then replaces the
 // previous export file. Errors of the database or of the file are raised;
-// the previous file then stays.
-void writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database);
+// the previous file then stays. False when the file could not take its
+// name (ReplacingFile::replace); the caller shows the box. The rows are
+// read 1,000 at a time, so outside a transaction others may write between;
+// `progress` hears the rows written so far of the table's count after each.
+bool writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database,
+                 const TableProgress& progress = {});
 
 }  // namespace zintu::dravel

@@ -39,14 +39,16 @@ public:
     {
     }
 
-    ImportCounts run(std::istream& in)
+    ImportCounts run(std::istream& in, const TableProgress& progress)
     {
+        const std::int64_t size = progress ? streamSize(in) : 0;
         platform::Transaction transaction(database_);
         platform::WholeTableWrite wholeTable(database_, table_.id);
         ImportCounts counts;
         std::string line;
         while (std::getline(in, line)) {
             ++counts.linesRead;
+            if (progress && counts.linesRead % linesPerProgress == 0) progress(std::int64_t(in.tellg()), size);
             if (counts.linesRead == 1 && in.eof() && !line.empty()) {
                 // Not one line end in the whole file (a file of CR alone, or
                 // a single line cut short): nothing in it can be trusted.
@@ -85,6 +87,17 @@ public:
     }
 
 private:
+    static constexpr std::int64_t linesPerProgress = 1000;
+
+    static std::int64_t streamSize(std::istream& in)
+    {
+        const std::istream::pos_type start = in.tellg();
+        in.seekg(0, std::ios::end);
+        const std::int64_t size = in.tellg();
+        in.seekg(start);
+        return size;
+    }
+
     std::vector<std::string> columnNames() const
     {
         std::vector<std::string> names;
@@ -198,9 +211,9 @@ private:
 
 }  // namespace
 
-ImportCounts importRows(const TableUnit& unit, Database& database, std::istream& in)
+ImportCounts importRows(const TableUnit& unit, Database& database, std::istream& in, const TableProgress& progress)
 {
-    return Importer(unit, database).run(in);
+    return Importer(unit, database).run(in, progress);
 }
 
 }  // namespace zintu::dravel

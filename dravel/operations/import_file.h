@@ -13,7 +13,9 @@ namespace zintu::dravel {
 // Imports every row line of `in` in one transaction of `database`: nothing
 // is committed when an error leaves it. A damaged line (its quotes do not
 // close, or it has fewer values than the header has names) is left out and
-// counted; a file in which no line ends is not imported at all.
-ImportCounts importRows(const TableUnit& unit, platform::Database& database, std::istream& in);
+// counted; a file in which no line ends is not imported at all. Every 1,000
+// lines `progress` hears how many bytes of the stream were read.
+ImportCounts importRows(const TableUnit& unit, platform::Database& database, std::istream& in,
+                        const TableProgress& progress = {});
 
 }  // namespace zintu::dravel

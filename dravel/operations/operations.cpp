@@ -24,6 +24,7 @@ namespace zintu::dravel {
 OperationError::~OperationError() = default;
 OperationAborted::~OperationAborted() = default;
 WorkMonitor::~WorkMonitor() = default;
+void WorkMonitor::progress(std::int64_t, std::int64_t) {}
 
 namespace {
 
@@ -108,6 +109,15 @@ void TableOperations::watched(Database& database, const std::string& leftAsItWas
     }
 }
 
+TableProgress TableOperations::progressTo(const std::string& leftAsItWas)
+{
+    if (!monitor_) return {};
+    return [this, leftAsItWas](std::int64_t done, std::int64_t total) {
+        monitor_->progress(done, total);
+        if (!monitor_->keepGoing()) throw OperationAborted(leftAsItWas);
+    };
+}
+
 std::string TableOperations::exportFilePath(int tableNumber) const
 {
     return dataDirectory_ + std::string(unitFor(tableNumber).name()) + ".exp";
@@ -183,8 +193,10 @@ void TableOperations::ExportTable(TTableNode& entry)
     const auto file = createExportFile(unit, dataDirectory_);
     if (!file) return;
     Database database(dataDirectory_, Database::OpenMode::Existing);
-    watched(database, "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.",
-            [&] { writeExport(*file, unit, database); });
+    bool replaced = false;
+    const std::string leftAsItWas = "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.";
+    watched(database, leftAsItWas, [&] { replaced = writeExport(*file, unit, database, progressTo(leftAsItWas)); });
+    if (!replaced) showUnableToCreate(exportFilePath(entry.tableNumber));
 }
 
 void TableOperations::ImportTable(TTableNode& entry, bool)
@@ -199,7 +211,8 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
     }
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
-    watched(database, leftAsItWas(unit), [&] { lastImport_ = importRows(unit, database, in); });
+    watched(database, leftAsItWas(unit),
+            [&] { lastImport_ = importRows(unit, database, in, progressTo(leftAsItWas(unit))); });
     if (lastImport_.noLineEnds) {
         common::ErrorBoxAt(100, 100,
                            cut("Import file " + path + " has no line ends (CR LF).|No line was imported.",
@@ -227,19 +240,29 @@ void TableOperations::RestructureTable(TTableNode& entry)
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
     platform::RestructureOutcome outcome;
+    bool replaced = false;
     watched(database, leftAsItWas(unit), [&] {
         // One write transaction from the export to the last index: no other
         // user writes a row in between, and a failure anywhere leaves the
         // table as it was. The rows move table to table; the export file is
-        // the copy kept beside.
+        // the copy kept beside, so without it the table is not touched.
         platform::Transaction transaction(database);
-        writeExport(*file, unit, database);
+        // The copy of the rows is the first half of the table's work.
+        const TableProgress progress = progressTo(leftAsItWas(unit));
+        replaced = writeExport(*file, unit, database, [&](std::int64_t done, std::int64_t total) {
+            if (progress) progress(done, 2 * total);
+        });
+        if (!replaced) return;
         outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit));
         if (outcome.changedRows == 0) transaction.commit();
     });
+    // Boxes are shown once the transaction is rolled back, so no lock is
+    // held while they wait.
+    if (!replaced) {
+        showUnableToCreate(exportFilePath(entry.tableNumber));
+        return;
+    }
     if (outcome.changedRows == 0) return;
-    // Shown once the transaction is rolled back, so no lock is held while the
-    // box waits.
     common::ErrorBoxAt(100, 100,
                        cut("Table " + std::string(unit.name()) + " was not restructured: " +
                                std::to_string(outcome.changedRows) + " of its " + rowsText(outcome.rows) +

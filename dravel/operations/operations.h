@@ -14,6 +14,7 @@
 // transaction and an export replaces its file only when whole, so a failure
 // or a stop leaves the table and its export file as they were.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,7 +70,15 @@ public:
     // Called about every 20 ms while another user of the data directory holds
     // the lock the work needs; false gives up as keepGoing does.
     virtual bool keepWaiting() = 0;
+    // How far the table's work is: `done` of `total` (rows, or bytes of an
+    // import file). Called between two steps of the work, where no statement
+    // runs; keepGoing follows.
+    virtual void progress(std::int64_t done, std::int64_t total);
 };
+
+// How a table's work reports `done` of `total` between its steps; it may
+// raise to stop the work. Empty: nobody is told.
+using TableProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // What the last import did, line by line.
 struct ImportCounts {
@@ -124,6 +133,9 @@ private:
     // error after a stop becomes OperationAborted with `leftAsItWas`.
     template <class Work>
     void watched(platform::Database& database, const std::string& leftAsItWas, Work&& work);
+    // The monitor's progress, then its keepGoing: false raises
+    // OperationAborted with `leftAsItWas`.
+    TableProgress progressTo(const std::string& leftAsItWas);
 
     std::string dataDirectory_;
     ImportCounts lastImport_;

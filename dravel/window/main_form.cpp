@@ -1,5 +1,6 @@
 #include "dravel/window/main_form.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -460,6 +461,13 @@ bool TMainForm::keepWaiting()
     return !Idle;
 }
 
+void TMainForm::progress(std::int64_t done, std::int64_t total)
+{
+    if (total <= 0) return;
+    const std::int64_t within = std::clamp<std::int64_t>(done * GaugeStepsPerTable / total, 0, GaugeStepsPerTable);
+    Gauge->setValue(tablesDone_ * GaugeStepsPerTable + static_cast<int>(within));
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // Closing under a running loop would free the window it works in.
@@ -588,11 +596,11 @@ void TMainForm::RunCommand(Command command)
     operations_.setMonitor(this);
     try {
         const int selected = CountSelectedTables(TableRing());
-        Gauge->setRange(0, std::max(selected, 1));
+        Gauge->setRange(0, std::max(selected, 1) * GaugeStepsPerTable);
         if (selected == 0) common::InfoBoxAt(300, 200, "No Tables Selected!");
         Gauge->setValue(0);
         Gauge->show();
-        int processed = 0;
+        tablesDone_ = 0;
         for (TTableNode* node = TableRing()->next; node != TableRing() && !Idle; node = node->next) {
             if (!node->selected) continue;
             LocationLabel->setText(text.labelPrefix + trimmedName(*node));
@@ -600,8 +608,8 @@ void TMainForm::RunCommand(Command command)
             waitingShown_ = false;
             letEventsRun(true);
             runOperations(command, *node);
-            ++processed;
-            Gauge->setValue(processed);
+            ++tablesDone_;
+            Gauge->setValue(tablesDone_ * GaugeStepsPerTable);
             Model->refresh();
             processPendingMessages();
         }

@@ -123,6 +123,10 @@ public:
     // leaves out its middle when the window is too narrow).
     const QString& currentPath() const { return currentPath_; }
 
+    // The gauge's steps for one table: it moves within a table as its work
+    // goes on, and stands at a multiple of this after each table.
+    static constexpr int GaugeStepsPerTable = 1000;
+
     // Shown in the position label while another user of the data directory
     // keeps a run waiting (the label is narrow: its hint says it whole).
     static constexpr const char* WaitingText = "Waiting for another user";
@@ -147,6 +151,7 @@ private:
     // short intervals, and a confirmed Abort stops the work.
     bool keepGoing() override;
     bool keepWaiting() override;
+    void progress(std::int64_t done, std::int64_t total) override;
     void letEventsRun(bool now);
 
     common::Configuration& configuration_;
@@ -159,6 +164,7 @@ private:
     QString currentPath_;
     QString workLabel_;         // the label of the table being worked on
     bool waitingShown_ = false;
+    int tablesDone_ = 0;        // in the run going on
     std::int64_t lastEvents_ = 0;  // when window events last ran, in ms
 };
 

@@ -124,11 +124,13 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
                                             (same.empty() ? std::string() : " OR NOT (" + same + ")"));
     if (outcome.changedRows > 0) return outcome;
 
+    // The indexes are made before the rename, which opens the connection's
+    // temporary storage and so keeps their sort in memory (createIndexes).
     impl.exec("DROP TABLE " + oldTable);
+    impl.createIndexes(table, newName);
     impl.exec("ALTER TABLE " + newTable + " RENAME TO " + oldTable);
     impl.createWriteTriggers(table);
     impl.stampWrite(table);
-    impl.createIndexes(table);
     return outcome;
 }
 

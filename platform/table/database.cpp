@@ -233,14 +233,14 @@ Database::Impl& Database::impl() { return *impl_; }
 
 namespace {
 
-std::string createIndexSql(const schema::TableDef& table, const schema::IndexDef& index)
+std::string createIndexSql(const schema::TableDef& table, const schema::IndexDef& index, std::string_view onTable)
 {
     // The SQL index holds the view's whole order, so every view is read in
     // index order without a sort, and ties are impossible.
     std::string sql = index.primary ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
     sql += quotedName(index.sqlName);
     sql += " ON ";
-    sql += quotedName(table.name);
+    sql += quotedName(onTable);
     sql += " (";
     for (int i = 0; i < index.orderCount; ++i) {
         if (i) sql += ", ";
@@ -299,11 +299,53 @@ void Database::Impl::stampWrite(const schema::TableDef& table)
          ", julianday('now'))");
 }
 
-void Database::Impl::createIndexes(const schema::TableDef& table)
+namespace {
+
+// While an index is built, its keys are sorted in runs of a few megabytes
+// written to a temporary file: each run is sorted inside one step of the
+// statement, so a watched statement is polled between runs. Kept in memory,
+// the whole table's keys would be sorted in one step of seconds. Where the
+// connection cannot change its temporary storage (inside a transaction that
+// has used it), the sort stays in memory: only the polling is at stake.
+class SortInShortRuns {
+public:
+    explicit SortInShortRuns(Database::Impl& impl) : impl_(impl), cacheSize_(impl.queryInteger("PRAGMA cache_size"))
+    {
+        try {
+            impl_.exec("PRAGMA temp_store = FILE");
+            onFile_ = true;
+            impl_.exec("PRAGMA cache_size = -4096");
+        } catch (const DbError&) {
+        }
+    }
+    ~SortInShortRuns()
+    {
+        if (!onFile_) return;
+        try {
+            impl_.exec("PRAGMA cache_size = " + std::to_string(cacheSize_));
+            impl_.exec("PRAGMA temp_store = MEMORY");
+        } catch (const std::exception&) {
+            // Only the speed of later statements is at stake.
+        }
+    }
+    SortInShortRuns(const SortInShortRuns&) = delete;
+    SortInShortRuns& operator=(const SortInShortRuns&) = delete;
+
+private:
+    Database::Impl& impl_;
+    std::int64_t cacheSize_;
+    bool onFile_ = false;
+};
+
+}  // namespace
+
+void Database::Impl::createIndexes(const schema::TableDef& table, std::string_view onTable)
 {
+    if (onTable.empty()) onTable = table.name;
+    const SortInShortRuns shortRuns(*this);
     for (const schema::IndexDef& index : table.indexes()) {
         try {
-            exec(createIndexSql(table, index));
+            exec(createIndexSql(table, index, onTable));
         } catch (const DbError& error) {
             if (error.kind() == DbErrorKind::DuplicateKey)
                 throw DbError(DbErrorKind::DuplicateKey, "Key violation in table " + std::string(table.name) +
@@ -344,6 +386,11 @@ bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExis
 
 std::vector<StoredColumn> Database::storedColumns(std::string_view table) { return impl_->storedColumns(table); }
 
+std::int64_t Database::rowCount(std::string_view table)
+{
+    return impl_->queryInteger("SELECT count(*) FROM " + quotedName(table));
+}
+
 bool Database::indexPresent(schema::ViewId id)
 {
     return impl_->schemaObjectExists("index", schema::view(id).sqlName);
@@ -371,7 +418,7 @@ TableState Database::tableState(schema::TableId id)
     }
     state.indexPresent = indexPresent(table.primary().view);
     if (!state.indexPresent) return state;
-    state.rowCount = impl_->queryInteger("SELECT count(*) FROM " + quotedName(table.name));
+    state.rowCount = rowCount(table.name);
     return state;
 }
 

@@ -47,7 +47,8 @@ public:
     void stampWrite(const schema::TableDef& table);
     // Adds the description's indexes that are missing; DuplicateKey names the
     // index that rows sharing a key stopped.
-    void createIndexes(const schema::TableDef& table);
+    // The table's indexes, made on the table of that name or on `onTable`.
+    void createIndexes(const schema::TableDef& table, std::string_view onTable = {});
 
     sqlite3* db = nullptr;
     std::string directory;

@@ -1,6 +1,10 @@
 #include "platform/table/stored_rows.h"
 
+#include <algorithm>
+#include <new>
+
 #include "platform/table/database_impl.h"
+#include "platform/table/table_sql.h"
 
 namespace zintu::platform {
 
@@ -104,29 +108,106 @@ std::vector<std::string> indexColumns(Database& database, std::string_view index
     return columns;
 }
 
-StoredRowReader::StoredRowReader(Database& database, std::string_view table, std::span<const std::string> orderBy)
-    : database_(database)
+StoredRowReader::StoredRowReader(Database& database, std::string_view table, std::span<const std::string> orderBy,
+                                 int batchRows)
+    : database_(database), table_(table), batchRows_(std::max(batchRows, 1))
 {
-    std::string sql = "SELECT * FROM " + sqlName(table) + " ORDER BY ";
-    for (const std::string& column : orderBy) sql += sqlName(column) + ", ";
-    sql += "rowid";
+    for (const std::string& column : orderBy) orderNames_.push_back(sqlName(column));
+    orderNames_.push_back("rowid");
+    // The order's values come again after the columns, under names of their
+    // own: the bound of the next batch is read from them, and a union of
+    // parts sorts by them.
+    select_ = "SELECT *";
+    for (std::size_t i = 0; i < orderNames_.size(); ++i)
+        select_ += ", " + orderNames_[i] + " AS zintu_order_" + std::to_string(i);
+    select_ += " FROM " + sqlName(table);
+    orderBy_ = " ORDER BY ";
+    for (std::size_t i = 0; i < orderNames_.size(); ++i)
+        orderBy_ += (i ? ", zintu_order_" : "zintu_order_") + std::to_string(i);
+    orderBy_ += " LIMIT " + std::to_string(batchRows_);
+    const std::string sql = select_ + orderBy_;
     sqlite3* db = database.impl().db;
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
-    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot read table " + std::string(table));
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &first_, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot read table " + table_);
+    statement_ = first_;
 }
 
-StoredRowReader::~StoredRowReader() { sqlite3_finalize(statement_); }
+StoredRowReader::~StoredRowReader()
+{
+    clearBound();
+    sqlite3_finalize(first_);
+    for (const auto& [nulls, statement] : after_) sqlite3_finalize(statement);
+}
+
+void StoredRowReader::clearBound()
+{
+    for (sqlite3_value* value : bound_) sqlite3_value_free(value);
+    bound_.clear();
+}
+
+void StoredRowReader::keepBound()
+{
+    clearBound();
+    const int from = columnCount();
+    for (std::size_t i = 0; i < orderNames_.size(); ++i) {
+        sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(statement_, from + static_cast<int>(i)));
+        if (!value) throw std::bad_alloc();
+        bound_.push_back(value);
+    }
+}
+
+sqlite3_stmt* StoredRowReader::batchAfter(std::uint32_t nulls)
+{
+    if (const auto found = after_.find(nulls); found != after_.end()) return found->second;
+    std::string sql;
+    for (const std::string& part :
+         detail::rowsAfter(orderNames_, static_cast<int>(orderNames_.size()), detail::Op::Greater, nulls)) {
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql += select_;
+        if (!part.empty()) sql += " WHERE " + part;
+    }
+    if (sql.empty()) sql = select_ + " WHERE 0";
+    sql += orderBy_;
+    sqlite3* db = database_.impl().db;
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot read table " + table_);
+    after_.emplace(nulls, statement);
+    return statement;
+}
 
 bool StoredRowReader::next()
 {
+    if (inBatch_ == batchRows_) {
+        // The batch is whole, so more rows may follow: the next batch starts
+        // after its last row, with no statement running in between.
+        sqlite3_reset(statement_);
+        inBatch_ = 0;
+        if (betweenBatches) betweenBatches(rowsRead_);
+        std::uint32_t nulls = 0;
+        for (std::size_t i = 0; i < bound_.size(); ++i)
+            if (sqlite3_value_type(bound_[i]) == SQLITE_NULL) nulls |= 1u << i;
+        statement_ = batchAfter(nulls);
+        sqlite3_clear_bindings(statement_);
+        for (std::size_t i = 0; i < bound_.size(); ++i)
+            if (!(nulls & (1u << i))) sqlite3_bind_value(statement_, static_cast<int>(i) + 1, bound_[i]);
+    }
     const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_ROW) {
+        ++rowsRead_;
+        if (++inBatch_ == batchRows_) keepBound();
+        return true;
+    }
     sqlite3_reset(statement_);
+    inBatch_ = 0;
     if (rc == SQLITE_DONE) return false;
     raiseSqlite(database_.impl().db, rc, "Cannot read the rows");
 }
 
-int StoredRowReader::columnCount() const { return sqlite3_column_count(statement_); }
+int StoredRowReader::columnCount() const
+{
+    return sqlite3_column_count(statement_) - static_cast<int>(orderNames_.size());
+}
 
 StoredValue::Kind StoredRowReader::kind(int column) const
 {

@@ -5,6 +5,7 @@
 // earlier definition's), addressed by their position in the table.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/table/table.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace zintu::platform {
 
@@ -46,17 +48,26 @@ struct StoredValue {
 std::vector<std::string> indexColumns(Database& database, std::string_view indexName);
 
 // Every row of a table, in the order of the given columns (rowid last, so the
-// order is total). One statement runs while the reader lives: keep it inside
-// the caller's transaction, or short.
+// order is total), read `batchRows` rows at a time: each batch is a
+// statement of its own that starts after the last row of the batch before.
+// Between batches no statement of the reader runs, so outside a transaction
+// no read is held and other users may write; a row they write meanwhile is
+// read as it stands when its batch comes.
 class StoredRowReader {
 public:
-    StoredRowReader(Database& database, std::string_view table, std::span<const std::string> orderBy);
+    StoredRowReader(Database& database, std::string_view table, std::span<const std::string> orderBy,
+                    int batchRows);
     ~StoredRowReader();
     StoredRowReader(const StoredRowReader&) = delete;
     StoredRowReader& operator=(const StoredRowReader&) = delete;
 
+    // Called between two batches with the rows read so far; it may raise to
+    // end the reading.
+    std::function<void(std::int64_t rowsRead)> betweenBatches;
+
     // Stands on the next row; false after the last. Raises DbError.
     bool next();
+    // The table's stored columns.
     int columnCount() const;
     // The value of a column of the current row: NULL, or as the value is
     // stored (a number stored in a text column reads as a number).
@@ -66,8 +77,24 @@ public:
     double number(int column) const;
 
 private:
+    // The statement of a batch after a bound whose order values are NULL
+    // where `nulls` has a bit; prepared once per such set.
+    sqlite3_stmt* batchAfter(std::uint32_t nulls);
+    void keepBound();
+    void clearBound();
+
     Database& database_;
-    sqlite3_stmt* statement_ = nullptr;
+    std::string table_;
+    std::string select_;                 // the columns, then the order values
+    std::string orderBy_;
+    std::vector<std::string> orderNames_;  // the order's columns and rowid, as SQL
+    int batchRows_;
+    sqlite3_stmt* first_ = nullptr;      // the first batch
+    std::map<std::uint32_t, sqlite3_stmt*> after_;
+    sqlite3_stmt* statement_ = nullptr;  // the batch being read
+    std::vector<sqlite3_value*> bound_;  // the order values of the last row read
+    int inBatch_ = 0;
+    std::int64_t rowsRead_ = 0;
 };
 
 // Adds and updates rows of a table by its stored columns, each statement

@@ -130,6 +130,8 @@ public:
     // The columns of a table as the file holds them, in order; none when the
     // table is missing.
     std::vector<StoredColumn> storedColumns(std::string_view table);
+    // The rows of a table as the file holds it.
+    std::int64_t rowCount(std::string_view table);
 
     // Runs SQL that the caller built only from the description's names, with
     // no values in it (values are always bound).

@@ -29,26 +29,36 @@ TableSql::TableSql(const schema::IndexDef& index, const schema::TableDef& table)
     }
 }
 
-std::string TableSql::tuple(int from, int to) const
+namespace {
+
+// The names from..to-1 as a row value.
+std::string tupleOf(std::span<const std::string> names, int from, int to)
 {
     std::string s = "(";
     for (int i = from; i < to; ++i) {
         if (i > from) s += ", ";
-        s += orderNames_[static_cast<std::size_t>(i)];
+        s += names[static_cast<std::size_t>(i)];
     }
     s += ')';
     return s;
 }
 
-std::string TableSql::equalities(int from, int to) const
+// "name = ?n AND ..." over the names from..to-1.
+std::string equalitiesOf(std::span<const std::string> names, int from, int to)
 {
     std::string s;
     for (int i = from; i < to; ++i) {
         if (i > from) s += " AND ";
-        s += orderNames_[static_cast<std::size_t>(i)] + " = ?" + std::to_string(i + 1);
+        s += names[static_cast<std::size_t>(i)] + " = ?" + std::to_string(i + 1);
     }
     return s;
 }
+
+}  // namespace
+
+std::string TableSql::tuple(int from, int to) const { return tupleOf(orderNames_, from, to); }
+
+std::string TableSql::equalities(int from, int to) const { return equalitiesOf(orderNames_, from, to); }
 
 namespace {
 
@@ -68,15 +78,13 @@ int firstNull(std::uint32_t nulls, int from, int to)
     return from;
 }
 
-}  // namespace
-
 // Rows after the bound (op Greater or GreaterEqual). Without a NULL bound the
 // plain comparison is exact: a row whose first differing field is NULL sorts
 // before the bound, and SQL leaves it out too. A NULL bound at k splits it:
 // first the rows NULL there too, compared on the fields after k; then those
 // with a value at k; then those greater before k.
-void TableSql::ascendingParts(const std::string& prefix, int from, int to, Op op, std::uint32_t nulls,
-                              std::vector<std::string>& parts) const
+void ascendingParts(std::span<const std::string> names, const std::string& prefix, int from, int to, Op op,
+                    std::uint32_t nulls, std::vector<std::string>& parts)
 {
     const int k = firstNull(nulls, from, to);
     if (k == to) {
@@ -84,13 +92,24 @@ void TableSql::ascendingParts(const std::string& prefix, int from, int to, Op op
             if (op == Op::GreaterEqual) parts.push_back(prefix);
             return;
         }
-        parts.push_back(both(prefix, tuple(from, to) + comparisons[static_cast<std::size_t>(op)] + params(from + 1, to - from)));
+        parts.push_back(both(prefix, tupleOf(names, from, to) + comparisons[static_cast<std::size_t>(op)] +
+                                         TableSql::params(from + 1, to - from)));
         return;
     }
-    const std::string name = orderNames_[static_cast<std::size_t>(k)];
-    ascendingParts(both(both(prefix, equalities(from, k)), name + " IS NULL"), k + 1, to, op, nulls, parts);
-    parts.push_back(both(both(prefix, equalities(from, k)), name + " IS NOT NULL"));
-    if (k > from) parts.push_back(both(prefix, tuple(from, k) + " > " + params(from + 1, k - from)));
+    const std::string& name = names[static_cast<std::size_t>(k)];
+    ascendingParts(names, both(both(prefix, equalitiesOf(names, from, k)), name + " IS NULL"), k + 1, to, op, nulls,
+                   parts);
+    parts.push_back(both(both(prefix, equalitiesOf(names, from, k)), name + " IS NOT NULL"));
+    if (k > from) parts.push_back(both(prefix, tupleOf(names, from, k) + " > " + TableSql::params(from + 1, k - from)));
+}
+
+}  // namespace
+
+std::vector<std::string> rowsAfter(std::span<const std::string> names, int count, Op op, std::uint32_t nulls)
+{
+    std::vector<std::string> parts;
+    ascendingParts(names, {}, 0, count, op, nulls, parts);
+    return parts;
 }
 
 // Rows before the bound (op Less or LessEqual). The plain comparison misses
@@ -136,7 +155,7 @@ std::string TableSql::seek(Op op, int count, bool ascend, int limit, bool keysOn
     if (op == Op::None)
         parts.push_back({});
     else if (op == Op::Greater || op == Op::GreaterEqual)
-        ascendingParts({}, 0, count, op, nulls, parts);
+        parts = rowsAfter(orderNames_, count, op, nulls);
     else
         descendingParts({}, 0, count, op, nulls, parts);
     std::string sql;

@@ -5,6 +5,7 @@
 // columns as ?1..?n and the primary key after them.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "schema/tables.h"
 
 namespace zintu::platform::detail {
+
+// The conditions whose union is the rows after a bound (op Greater or
+// GreaterEqual) in the ascending order of the SQL expressions names[0..count),
+// each compared with ?1..?count, of which those whose bit is set in nulls are
+// NULL (and not bound). Each condition is "" for every row. NULL comes
+// before every value, as in an index; see TableSql::seek.
+std::vector<std::string> rowsAfter(std::span<const std::string> names, int count, Op op, std::uint32_t nulls);
 
 class TableSql {
 public:
@@ -42,18 +50,17 @@ public:
     // The first parameter of the primary key in update and remove.
     static constexpr int limitParameter = schema::maxOrderFields + 1;
     int primaryKeyParameter() const { return static_cast<int>(table_.fields.size()) + 1; }
+    // "(?first, ..., ?first+count-1)".
+    static std::string params(int first, int count);
 
 private:
     std::string tuple(int count) const { return tuple(0, count); }
     // The order fields from..to-1, and the parameters that bind them.
     std::string tuple(int from, int to) const;
-    static std::string params(int first, int count);
     // "field = ?n AND ..." over the order fields from..to-1.
     std::string equalities(int from, int to) const;
     // The conditions (each "" for every row) of the parts of a seek over the
     // order fields from..to-1 beyond the fixed prefix.
-    void ascendingParts(const std::string& prefix, int from, int to, Op op, std::uint32_t nulls,
-                        std::vector<std::string>& parts) const;
     void descendingParts(const std::string& prefix, int from, int to, Op op, std::uint32_t nulls,
                          std::vector<std::string>& parts) const;
 

@@ -2,8 +2,11 @@
 // were not asked to change: rows move table to table unchanged, a stop in
 // the middle leaves the table as it was, and a wait for another user is
 // reported instead of being silent.
+#include <sqlite3.h>
+
 #include <csignal>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,12 @@ class ScriptedMonitor : public WorkMonitor {
 public:
     std::function<bool(int)> onPoll = [](int) { return true; };
     std::function<bool(int)> onWait = [](int) { return true; };
+    std::function<void(std::int64_t, std::int64_t)> onProgress = [](std::int64_t, std::int64_t) {};
     int polls = 0;
     int waits = 0;
     bool keepGoing() override { return onPoll(++polls); }
     bool keepWaiting() override { return onWait(++waits); }
+    void progress(std::int64_t done, std::int64_t total) override { onProgress(done, total); }
 };
 
 class RestructureTest : public DataDirectoryTest {
@@ -251,6 +256,174 @@ TEST_F(RestructureTest, ImportOfATableOfManyColumns)
     ASSERT_EQ(1u, stored.size());
     ASSERT_EQ(40u, stored[0].size());
     for (int c = 2; c < 40; ++c) EXPECT_EQ("v" + std::to_string(c), stored[0][static_cast<std::size_t>(c)]) << c;
+}
+
+// A directory where the export file goes, there before the export or made
+// while it reads: the box, no error, the table and the directory as they
+// were, and nothing left beside them.
+TEST_F(RestructureTest, ADirectoryInTheExportFilesPlaceIsShownAndTheTableStays)
+{
+    struct Case {
+        const char* name;
+        bool restructure;
+        bool whileReading;
+    };
+    const Case cases[] = {
+        {"export", false, false},
+        {"export, the directory made meanwhile", false, true},
+        {"restructure", true, false},
+        {"restructure, the directory made meanwhile", true, true},
+    };
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 2500);
+    // A column the description lacks: a restructure that ran would drop it.
+    exec("ALTER TABLE \"Person\" ADD COLUMN \"Extra\" TEXT");
+    const auto before = rows("Person");
+    const fs::path inThePlace = root_ / "Person.exp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(inThePlace);
+        if (!c.whileReading) fs::create_directories(inThePlace / "kept");
+        ScriptedMonitor monitor;
+        monitor.onProgress = [&](std::int64_t, std::int64_t) {
+            if (c.whileReading) fs::create_directories(inThePlace / "kept");
+        };
+        ops.setMonitor(&monitor);
+        script.expectError(100, 100, "Unable to create export file " + dir_ + "Person.exp");
+        TTableNode entry = checked(ops, TableId::Person);
+        if (c.restructure)
+            EXPECT_NO_THROW(ops.RestructureTable(entry));
+        else
+            EXPECT_NO_THROW(ops.ExportTable(entry));
+        ops.setMonitor(nullptr);
+        script.verifyDone();
+        EXPECT_EQ(c.whileReading, monitor.polls > 0);
+        EXPECT_TRUE(fs::is_directory(inThePlace / "kept"));
+        EXPECT_EQ(before, rows("Person"));
+        EXPECT_EQ("Extra", columnNames("Person").back());
+        EXPECT_EQ(2, std::distance(fs::directory_iterator(root_), fs::directory_iterator()))
+            << "only the database and the directory";
+    }
+}
+
+// The export reads a large table a batch at a time: another user's write
+// between two batches goes through at once, and a row it adds after the
+// rows read is in the file.
+TEST_F(RestructureTest, AnotherUserWritesWhileATableIsExported)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 2500);
+    ScriptedMonitor monitor;
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    monitor.onProgress = [&](std::int64_t done, std::int64_t total) {
+        steps.emplace_back(done, total);
+        if (steps.size() > 1) return;
+        platform::Database other(dir_, platform::Database::OpenMode::Existing);
+        other.setBusyTimeout(0);
+        EXPECT_NO_THROW(other.execute("INSERT INTO \"Person\" VALUES ('ZZ', 'Written meanwhile', 1)"));
+    };
+    ops.setMonitor(&monitor);
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+    ops.setMonitor(nullptr);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1000, 2500}, {2000, 2500}};
+    EXPECT_EQ(expected, steps);
+    const std::string exported = readFile("Person.exp");
+    EXPECT_EQ(2502, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_NE(std::string::npos, exported.find("\"Person\",\"ZZ\",\"Written meanwhile\",\"1\"\r\n"));
+}
+
+// Batches follow one another in key order, NULL keys (which the unique
+// index lets repeat) first and in rowid order, wherever a batch ends.
+TEST_F(RestructureTest, BatchesKeepTheKeyOrderAcrossNullKeys)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Task);
+    // Rows stored out of key order, with runs of NULL keys across the ends
+    // of batches: both NULL (the first batch ends there), ProjID alone (the
+    // second), neither (the third and fourth).
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4499) "
+         "INSERT INTO \"Task\" (\"ProjID\", \"TaskID\", \"Description\") "
+         "SELECT CASE WHEN i % 5 = 0 OR i < 2500 THEN NULL ELSE 'P' || (i % 3) END, "
+         "CASE WHEN i % 7 = 0 OR i < 1100 THEN NULL ELSE 'T' || i END, 'R' || i FROM n ORDER BY (i * 7919) % 4500");
+    std::vector<std::string> expected;
+    for (const Row& row : rows("Task", "\"ProjID\", \"TaskID\", rowid")) expected.push_back(*row[2]);
+    TTableNode entry = entryFor(TableId::Task);
+    ops.ExportTable(entry);
+    std::vector<std::string> exported;
+    std::istringstream lines(readFile("Task.exp"));
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find(",\"R") + 2;
+        exported.push_back(line.substr(start, line.find('"', start) - start));
+    }
+    ASSERT_EQ(4500u, expected.size());
+    EXPECT_EQ(expected, exported);
+}
+
+// Counts the temporary files SQLite opens for a sort's runs while it is
+// installed as the default file system.
+class SortRunFiles {
+public:
+    // The base file system's own data stays in place for its functions.
+    SortRunFiles() : base_(sqlite3_vfs_find(nullptr))
+    {
+        installed = this;
+        counting_ = *base_;
+        counting_.zName = "zintu-sort-runs";
+        counting_.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+            if (flags & SQLITE_OPEN_TEMP_JOURNAL) ++installed->opened;
+            return installed->base_->xOpen(installed->base_, name, file, flags, outFlags);
+        };
+        sqlite3_vfs_register(&counting_, 1);
+    }
+    ~SortRunFiles()
+    {
+        sqlite3_vfs_unregister(&counting_);
+        sqlite3_vfs_register(base_, 1);
+        installed = nullptr;
+    }
+    SortRunFiles(const SortRunFiles&) = delete;
+    SortRunFiles& operator=(const SortRunFiles&) = delete;
+    int opened = 0;
+
+private:
+    static inline SortRunFiles* installed = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs counting_{};
+};
+
+// The keys of a large index are sorted in runs written to a file, so the
+// work is polled between runs instead of sorting every key in one step;
+// afterwards the rows and indexes are whole.
+TEST_F(RestructureTest, IndexesOfALargeTableAreSortedInRuns)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Action);
+    // Keys long enough that each index holds more than one run.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
+         "INSERT INTO \"Action\" (\"ProjID\", \"TaskID\", \"ActionID\", \"PersonID\", \"ActTypeID\") "
+         "SELECT printf('%0200d', (i * 7919) % 25013), 'T', printf('%016d', i), printf('%0100d', i % 100), "
+         "printf('%0100d', i % 7) FROM n");
+    const std::size_t count = rows("Action").size();
+    TTableNode entry = checked(ops, TableId::Action);
+    ScriptedMonitor monitor;
+    ops.setMonitor(&monitor);
+    {
+        SortRunFiles files;
+        ops.RebuildIndexes(entry);
+        EXPECT_GE(files.opened, 1);
+    }
+    ops.setMonitor(nullptr);
+    EXPECT_GT(monitor.polls, 0);
+    EXPECT_EQ(count, rows("Action").size());
+    platform::Database db(dir_, platform::Database::OpenMode::Existing);
+    for (const auto& index : schema::table(TableId::Action).indexes()) EXPECT_TRUE(db.indexPresent(index.view));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -20,7 +21,7 @@ protected:
     void duringRun(std::function<void(int processed)> each)
     {
         QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [each](int value) {
-            if (value > 0) each(value);
+            if (value > 0 && value % TMainForm::GaugeStepsPerTable == 0) each(value / TMainForm::GaugeStepsPerTable);
         });
     }
     // Records the position label as each table's work ends.
@@ -262,7 +263,7 @@ TEST_F(RunTest, AbortStopsBeforeTheNextTableAndNoGoesOn)
         select({"Proj", "Person", "Cust"});
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [&, connection](int value) {
-            if (value != 1) return;
+            if (value != TMainForm::GaugeStepsPerTable) return;  // the first table is done
             QObject::disconnect(*connection);
             // What a person sees during the run, then the press of Abort.
             EXPECT_TRUE(window->AbortButton->isVisible());
@@ -380,7 +381,7 @@ TEST_F(RunTest, WindowEventsRunInsideALongTable)
     int duringTheTable = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
-        if (window->running() && window->Gauge->value() == 0 &&
+        if (window->running() && window->Gauge->value() < TMainForm::GaugeStepsPerTable &&
             window->LocationLabel->text() == "Restructuring Action" && ++duringTheTable == 3)
             screenshot(*window, "inside_a_table");
     });
@@ -393,6 +394,90 @@ TEST_F(RunTest, WindowEventsRunInsideALongTable)
     // Once as the table's label is shown, then again and again while it works.
     EXPECT_GE(duringTheTable, 3) << "events ran " << duringTheTable << " times";
     EXPECT_EQ(before, rows("Action", "rowid"));
+}
+
+// The gauge moves within a large table, in steps up to the table's end.
+TEST_F(RunTest, TheGaugeMovesWithinALargeTable)
+{
+    setPassword();
+    createTables({3});
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO Action (ProjID, TaskID, ActionID, Description) "
+            "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'Action number ' || i FROM n");
+    openWindow();
+    select({"Action"});
+    std::vector<int> values;
+    QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(),
+                     [&](int value) { values.push_back(value); });
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        bool confirm;
+        const char* complete;
+    };
+    const Case cases[] = {
+        {"export", window->ExportButton, false, "Data Export Process Complete."},
+        {"import", window->ImportButton, false, "Data Import Process Complete."},
+        {"restructure", window->RestructureButton, true, "Table Restructure Process Complete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        values.clear();
+        if (c.confirm) {
+            dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+            dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        dialogs.expectInfo(100, 100, c.complete);
+        c.button->click();
+        dialogs.verifyDone();
+        ASSERT_GE(values.size(), 3u) << "no step within the table";
+        EXPECT_EQ(TMainForm::GaugeStepsPerTable, values.back());
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_GT(values[values.size() - 2], 0);
+        EXPECT_LT(values[values.size() - 2], TMainForm::GaugeStepsPerTable);
+    }
+}
+
+// An export file whose name a directory holds: its box, and the run goes on
+// with the next table and ends complete; a restructure leaves that table.
+TEST_F(RunTest, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
+{
+    setPassword();
+    createTables({5, 10});
+    execute("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme')");
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One')");
+    execute("ALTER TABLE Cust ADD COLUMN Extra TEXT");
+    fs::create_directories(dataDirectory + "Cust.exp/kept");
+    openWindow();
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* complete;
+    };
+    const Case cases[] = {
+        {"export", window->ExportButton, "Data Export Process Complete."},
+        {"restructure", window->RestructureButton, "Table Restructure Process Complete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dataDirectory + "Person.exp");
+        window->UnselectAllSB->click();
+        select({"Cust", "Person"});
+        if (c.button == window->RestructureButton) {
+            dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+            dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        dialogs.expectError(100, 100, "Unable to create export file " + dataDirectory + "Cust.exp");
+        dialogs.expectInfo(100, 100, c.complete);
+        c.button->click();
+        dialogs.verifyDone();
+        expectIdleAfterRun();
+        EXPECT_TRUE(fs::is_directory(dataDirectory + "Cust.exp/kept"));
+        EXPECT_TRUE(fs::is_regular_file(dataDirectory + "Person.exp"));
+        EXPECT_EQ(1u, rows("Cust", "CustID").size());
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        EXPECT_EQ("Extra", database.storedColumns("Cust").back().name);
+    }
 }
 
 // Another user reads the data directory inside a transaction of their own

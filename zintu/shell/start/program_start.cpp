@@ -12,11 +12,6 @@
 #include <iostream>
 #include <optional>
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QtGlobal>
-
 #include "common/core/message_boxes.h"
 #include "common/core/other_user.h"
 #include "platform/table/statement_watch.h"
@@ -132,13 +127,6 @@ void ShowStartInformation(const std::string& text)
     common::InfoBoxAt(100, 100, text);
 }
 
-bool HasHelpSwitch(const std::vector<std::string>& arguments)
-{
-    for (const std::string& argument : arguments)
-        if (argument == "--help" || argument == "-h") return true;
-    return false;
-}
-
 std::string ProgramUsage()
 {
     return "Usage: zintu [SHARE=dir/] [SHARE1=dir/] [SHARE2=dir/] [LOCAL=dir/] [USER=id] [CONFIG=file]\n"
@@ -162,51 +150,6 @@ std::string ProgramUsage()
            "      --billing-rates  with billing rates\n"
            "      --all-tasks      every task, not only work related ones\n"
            "  --help, -h       this text\n";
-}
-
-std::string NoDisplayProblem()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return {};
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
-    return "zintu: no display is available (DISPLAY and WAYLAND_DISPLAY are not set): start it from a graphical "
-           "desktop session.";
-}
-
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-QList<std::tuple<QtMsgType, QString>> keptMessages;
-
-void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtFatalMsg) {
-        keptMessages.append({type, message});
-        return;
-    }
-    const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr, "zintu: no display is available (%s): start it from a graphical desktop session.\n",
-                 display.isEmpty() ? "the window system cannot be reached"
-                                   : ("cannot connect to the display \"" + display + "\"").constData());
-    std::fflush(stderr);
-    // The application object is half made: nothing of it may run on.
-    std::_Exit(1);
-}
-
-}  // namespace
-
-DisplayStart::DisplayStart() { previousHandler = qInstallMessageHandler(whileStarting); }
-
-DisplayStart::~DisplayStart()
-{
-    qInstallMessageHandler(previousHandler);
-    const QMessageLogContext context;
-    for (const auto& [type, message] : keptMessages) {
-        if (previousHandler != nullptr)
-            previousHandler(type, context, message);
-        else
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
-    keptMessages.clear();
 }
 
 }  // namespace zintu::shell

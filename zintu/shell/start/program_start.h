@@ -61,24 +61,7 @@ std::string StartFailureText(const storage::Storage& storage, std::string_view r
 void ShowStartError(const std::string& text);
 void ShowStartInformation(const std::string& text);
 
-// "--help" or "-h" among the arguments, and what it prints.
-bool HasHelpSwitch(const std::vector<std::string>& arguments);
+// What "--help" prints.
 std::string ProgramUsage();
-
-// Empty when there is a display to open windows on (or QT_QPA_PLATFORM
-// names a platform); else the one sentence that says there is none.
-std::string NoDisplayProblem();
-
-// Held while the application object is made. Qt ends the process with
-// abort() when its platform cannot start (DISPLAY names no server); this
-// says so in one sentence instead and ends with exit code 1. Qt's own
-// messages meanwhile are kept back, and passed on when the start succeeds.
-class DisplayStart {
-public:
-    DisplayStart();
-    ~DisplayStart();
-    DisplayStart(const DisplayStart&) = delete;
-    DisplayStart& operator=(const DisplayStart&) = delete;
-};
 
 }  // namespace zintu::shell
