@@ -48,6 +48,12 @@ public:
     // Adds the description's indexes that are missing; DuplicateKey names the
     // index that rows sharing a key stopped.
     void createIndexes(const schema::TableDef& table);
+    // Called before every write: counts it (writeCount) and, inside a
+    // Transaction scope whose transaction an error has ended, raises an Io
+    // DbError instead, so that no write commits alone.
+    void startWrite();
+    // Inside a Transaction scope, whether an error has ended the transaction.
+    bool transactionLost() const;
 
     sqlite3* db = nullptr;
     std::string directory;
@@ -55,7 +61,7 @@ public:
     int transactionDepth = 0;
     // How long a statement waits for another user's lock (setBusyTimeout).
     int busyTimeoutMs = 0;
-    // Raised by every write and every statement run through exec, so that a
+    // Raised by every write and every statement run through exec (startWrite), so that a
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
