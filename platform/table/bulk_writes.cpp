@@ -99,6 +99,7 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
 
     const std::string copy =
         "INSERT INTO " + newTable + " (" + targets + ") SELECT " + sources + " FROM " + oldTable + " AS o";
+    impl.startWrite();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(impl.db, copy.c_str(), static_cast<int>(copy.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));
@@ -112,7 +113,6 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
         else
             sqlite3_bind_double(stmt, n, fill->number);
     }
-    ++impl.writeCount;
     rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));

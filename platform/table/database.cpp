@@ -37,6 +37,15 @@ std::string stringLiteral(std::string_view name)
 
 constexpr double unixEpochJulianDay = 2440587.5;
 
+// The last error raised on this thread and its connection (each connection
+// is used from one thread): a write refused because an error ended its
+// transaction names that error as the reason.
+struct RaisedError {
+    const sqlite3* db = nullptr;
+    std::string message;
+};
+thread_local RaisedError lastRaised;
+
 }  // namespace
 
 std::string sqlName(std::string_view name) { return quotedName(name); }
@@ -80,13 +89,29 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
     default:
         break;
     }
+    lastRaised = {db, message};
     throw DbError(kind, message);
 }
 
 Database::Impl::~Impl()
 {
     for (auto& entry : statements) sqlite3_finalize(entry.second);
+    if (lastRaised.db == db) lastRaised = {};
     if (db) sqlite3_close_v2(db);
+}
+
+bool Database::Impl::transactionLost() const { return transactionDepth > 0 && sqlite3_get_autocommit(db); }
+
+void Database::Impl::startWrite()
+{
+    // SQLite rolls the whole transaction back on an I/O error, a full disk
+    // or lack of memory. A write after that would commit alone, leaving half
+    // of the change stored: the change is given up instead.
+    if (transactionLost()) {
+        const std::string reason = lastRaised.db == db ? ": " + lastRaised.message : std::string();
+        throw DbError(DbErrorKind::Io, "The change was undone after an error" + reason + "; nothing of it was stored");
+    }
+    ++writeCount;
 }
 
 sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
@@ -104,7 +129,7 @@ sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
 void Database::Impl::exec(std::string_view sql)
 {
     const std::string text(sql);
-    ++writeCount;
+    startWrite();
     const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot run the statement");
 }
@@ -229,6 +254,7 @@ void Database::setBusyTimeout(int milliseconds)
 }
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
 sqlite3* Database::connection() { return impl_->db; }
+bool Database::transactionLost() const { return impl_->transactionLost(); }
 Database::Impl& Database::impl() { return *impl_; }
 
 namespace {
@@ -472,7 +498,9 @@ ReadTransaction::~ReadTransaction() { pause(); }
 void ReadTransaction::resume()
 {
     sqlite3* db = database_.impl().db;
-    if (open_ || !sqlite3_get_autocommit(db)) return;
+    // Inside a write scope whose transaction an error ended, a read
+    // transaction begun here would carry the scope's later writes.
+    if (open_ || database_.impl().transactionDepth > 0 || !sqlite3_get_autocommit(db)) return;
     // Deferred: the read lock comes with the first query and never blocks a
     // writer that is waiting to commit for longer than the scope lasts.
     const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -49,6 +49,12 @@ public:
     // index that rows sharing a key stopped.
     // The table's indexes, made on the table of that name or on `onTable`.
     void createIndexes(const schema::TableDef& table, std::string_view onTable = {});
+    // Called before every write: counts it (writeCount) and, inside a
+    // Transaction scope whose transaction an error has ended, raises an Io
+    // DbError instead, so that no write commits alone.
+    void startWrite();
+    // Inside a Transaction scope, whether an error has ended the transaction.
+    bool transactionLost() const;
 
     sqlite3* db = nullptr;
     std::string directory;
@@ -56,7 +62,7 @@ public:
     int transactionDepth = 0;
     // How long a statement waits for another user's lock (setBusyTimeout).
     int busyTimeoutMs = 0;
-    // Raised by every write and every statement run through exec, so that a
+    // Raised by every write and every statement run through exec (startWrite), so that a
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements;

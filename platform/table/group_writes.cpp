@@ -13,7 +13,7 @@ std::int64_t runGroupWrite(Database& database, const std::string& sql, std::span
     for (std::size_t i = 0; i < values.size(); ++i)
         sqlite3_bind_text(stmt, static_cast<int>(i) + 1, values[i].data(), static_cast<int>(values[i].size()),
                           SQLITE_STATIC);
-    ++impl.writeCount;
+    impl.startWrite();
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot write the rows");
     return sqlite3_changes64(impl.db);

@@ -172,6 +172,7 @@ std::int64_t StatementCache::count(const KeyBuffer* start, const KeyBuffer* end)
 void StatementCache::insert(const Row& row)
 {
     if (!insert_) insert_ = db_.prepare(sql_.insert());
+    db_.startWrite();
     StatementReset reset(insert_);
     bindRow(insert_, row);
     const int rc = sqlite3_step(insert_);
@@ -183,6 +184,7 @@ bool StatementCache::update(const std::vector<bool>& changed, const Row& row, co
     // Prepared once per set of changed fields, by the connection's cache.
     sqlite3_stmt* stmt = db_.prepare(sql_.update(changed));
     StatementReset reset(stmt);
+    db_.startWrite();
     bindRow(stmt, row);
     bindPrimaryKey(stmt, key);
     int rc = sqlite3_step(stmt);
@@ -199,6 +201,7 @@ bool StatementCache::update(const std::vector<bool>& changed, const Row& row, co
 bool StatementCache::remove(const Row& key)
 {
     if (!remove_) remove_ = db_.prepare(sql_.remove());
+    db_.startWrite();
     StatementReset reset(remove_);
     bindPrimaryKey(remove_, key);
     const int rc = sqlite3_step(remove_);

@@ -263,7 +263,7 @@ StoredRowWriter::Outcome StoredRowWriter::insert(std::span<const StoredValue> va
     const OwnStatement& statement = *statements_->insert;
     for (std::size_t i = 0; i < columns_.size() && i < values.size(); ++i)
         bindValue(statement.get(), static_cast<int>(i) + 1, values[i]);
-    ++database_.impl().writeCount;
+    database_.impl().startWrite();
     return runWrite(statement, "Cannot add a row to " + table_);
 }
 
@@ -318,7 +318,7 @@ StoredRowWriter::Outcome StoredRowWriter::update(std::int64_t rowId,
     for (std::size_t c = 0; c < columns_.size(); ++c)
         if (written[c]) bindValue(slot->get(), ++n, *values[c]);
     sqlite3_bind_int64(slot->get(), ++n, rowId);
-    ++database_.impl().writeCount;
+    database_.impl().startWrite();
     return runWrite(*slot, "Cannot update a row of " + table_);
 }
 

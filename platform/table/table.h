@@ -138,6 +138,11 @@ public:
     void execute(std::string_view sql);
     // The raw connection, for tools and benchmarks beside the table object.
     sqlite3* connection();
+    // Inside a Transaction scope: whether an error has ended the transaction
+    // (SQLite rolls it all back on an I/O error, a full disk or lack of
+    // memory). Every write in the scope then raises an Io DbError that says
+    // so, and so does its commit: nothing of the change is stored.
+    bool transactionLost() const;
 
     class Impl;
     Impl& impl();

@@ -90,6 +90,17 @@ protected:
         return all;
     }
 
+    // Every row of every table, each column as stored, in rowid order.
+    std::vector<std::string> allRows()
+    {
+        std::vector<std::string> all;
+        for (const std::string& table :
+             direct.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))
+            for (const std::string& row : direct.rows("SELECT rowid, * FROM \"" + table + "\" ORDER BY rowid"))
+                all.push_back(table + " " + row);
+        return all;
+    }
+
     static std::vector<std::string> without(const std::vector<std::string>& before,
                                             const std::vector<std::string>& after)
     {

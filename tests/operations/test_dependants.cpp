@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/dependants_fixture.h"
+#include "support/failing_disk.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/storage/table_units.h"
 
@@ -16,6 +17,10 @@ namespace zintu::operations {
 namespace {
 
 using Rows = std::vector<std::string>;
+
+// Every connection of these tests writes through a disk that can be made
+// to fail.
+const bool diskInPlace = (testing::FailingDisk::instance(), true);
 
 TEST(DependantWalks, FollowTheDependantsInTableThenIndexNameOrder)
 {
@@ -258,6 +263,118 @@ TEST_F(DependantsTest, AFailedWriteAtAnyStepCopiesNothing)
                 << errors.texts[0];
             EXPECT_EQ(counts(), "");
         }
+}
+
+// A disk write that fails under SQLite ends the whole transaction: hit at
+// the first writes, in the middle and at the commit, an erase or a copy
+// leaves every row of every table as it was, and says why it failed.
+TEST_F(DependantsTest, AFailingDiskWriteAnywhereLeavesEveryRowAsItWas)
+{
+    ASSERT_TRUE(diskInPlace);
+    testing::FailingDisk& disk = testing::FailingDisk::instance();
+    struct Case {
+        const char* what;
+        std::function<bool(Operations&)> run;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"erase of a project",
+         [this](Operations& o) { return EraseProj(o, fetched(o, keyed(storage::TheBaseProjRing(), {"P1"})).get()); },
+         "Cannot Delete this Record|"},
+        {"erase of a customer",
+         [this](Operations& o) { return EraseCust(o, keyed(storage::TheBaseCustRing(), {"C1"}).get()); },
+         "Cannot Delete this Record|"},
+        {"copy of a project",
+         [this](Operations& o) {
+             return DuplicateProj(o, keyed(storage::TheBaseProjRing(), {"P3"}).get(),
+                                  fetched(o, keyed(storage::TheBaseProjRing(), {"P1"})).get());
+         },
+         "Error in Post "},
+        {"copy of a task",
+         [this](Operations& o) {
+             return DuplicateTask(o, keyed(storage::TheBaseTaskRing(), {"P1", "T9"}).get(),
+                                  fetched(o, keyed(storage::TheBaseTaskRing(), {"P1", "T1"})).get());
+         },
+         "Error in Post "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The writes and syncs the whole operation makes.
+        disk.failAt(0);
+        ASSERT_TRUE(c.run(operations));
+        const int writes = disk.count();
+        ASSERT_GT(writes, 3);
+        freshOffice();
+        for (const int n : {1, 2, writes / 2, writes - 1, writes}) {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));
+            errors.texts.clear();
+            const Rows before = allRows();
+            disk.failAt(n);
+            const bool done = c.run(operations);
+            EXPECT_TRUE(disk.failed());
+            disk.failAt(0);
+            EXPECT_FALSE(done);
+            EXPECT_EQ(allRows(), before);
+            ASSERT_EQ(errors.texts.size(), 1u);
+            EXPECT_EQ(errors.texts[0].rfind(c.failure, 0), 0u) << errors.texts[0];
+            EXPECT_NE(errors.texts[0].find("disk I/O error"), std::string::npos) << errors.texts[0];
+            EXPECT_EQ(counts(), "");
+            EXPECT_FALSE(dialogs.busy());
+        }
+        // The handles read afresh: the same operation then goes through.
+        EXPECT_TRUE(c.run(operations));
+        freshOffice();
+    }
+}
+
+// Another user erased the source while the copy's dialog was open: the copy
+// would be its row from memory without any of its dependants.
+TEST_F(DependantsTest, ACopyOfARowAnotherUserErasedWritesNothing)
+{
+    auto source = fetched(operations, keyed(storage::TheBaseProjRing(), {"P1"}));
+    direct.run("DELETE FROM Proj WHERE ProjID = 'P1'");
+    direct.run("DELETE FROM ProjDesc WHERE ProjID = 'P1'");
+    const Rows before = keyRows();
+    EXPECT_FALSE(DuplicateProj(operations, keyed(storage::TheBaseProjRing(), {"P3"}).get(), source.get()));
+    EXPECT_EQ(keyRows(), before);
+    EXPECT_EQ(errors.texts,
+              Rows{"Error in Post Proj|Project P1 does not exist; another user may have deleted it.|Nothing was stored."});
+    EXPECT_EQ(counts(), "");
+}
+
+// A project from another installation names a customer that is not here: its
+// copy keeps that reference. A parent the person chose for the copy is
+// still looked for.
+TEST_F(DependantsTest, ACopyKeepsTheParentsItsSourceNamesAndChecksTheChosenOnes)
+{
+    direct.run("INSERT INTO Proj (ProjID, Description, CustID) VALUES ('P5', 'Imported', 'C9')");
+    direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P5', '0001', 'e')");
+    struct Case {
+        const char* chosenCustomer;  // the copy's customer as the person left it
+        bool copied;
+        Rows errors;
+    };
+    const Case cases[] = {
+        {"C9", true, {}},
+        {"", true, {}},
+        {"C2", true, {}},
+        {"C8", false,
+         {"Error in Post Proj|Customer C8 does not exist; another user may have deleted it.|Nothing was stored."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosenCustomer);
+        errors.texts.clear();
+        const Rows before = keyRows();
+        auto copy = keyed(storage::TheBaseProjRing(), {"P6"});
+        copy->Rec.CustID = c.chosenCustomer;
+        EXPECT_EQ(DuplicateProj(operations, copy.get(), fetched(operations, keyed(storage::TheBaseProjRing(), {"P5"})).get()),
+                  c.copied);
+        EXPECT_EQ(without(keyRows(), before), c.copied ? (Rows{"Proj P6", "ProjDesc P6|0001"}) : Rows{});
+        if (c.copied) EXPECT_EQ(direct.rows("SELECT CustID FROM Proj WHERE ProjID = 'P6'"), Rows{"C9"});
+        EXPECT_EQ(errors.texts, c.errors);
+        direct.run("DELETE FROM Proj WHERE ProjID = 'P6'");
+        direct.run("DELETE FROM ProjDesc WHERE ProjID = 'P6'");
+    }
 }
 
 }  // namespace

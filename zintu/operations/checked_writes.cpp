@@ -1,6 +1,7 @@
 #include "zintu/operations/checked_writes.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -37,16 +38,11 @@ constexpr int parentEntry(TableId child, TableId parent)
     return -1;
 }
 
-// One parent: its primary key (which leads its row) from the child's fields
-// that name it.
-template <TableId P, TableId C, int Entry, std::size_t... K>
-bool parentPresent(Operations& operations, const storage::RecOf<C>& row, std::index_sequence<K...>)
+// The row of table P with the primary key `values` (which leads its row)
+// when it exists; else false, reported as missing from a write to table C.
+template <TableId P, TableId C, std::size_t... K>
+bool rowPresent(Operations& operations, std::span<const std::string_view> values, std::index_sequence<K...>)
 {
-    constexpr const schema::catalogue::Parent& named = schema::catalogue::record(C).parents[Entry];
-    const std::string_view values[] = {member<C, static_cast<std::size_t>(named.fields[K])>(row).view()...};
-    // A parent left unset (all blanks or all dots) is not looked for.
-    if (std::all_of(std::begin(values), std::end(values), [](std::string_view v) { return pelk::AllDotsOrSpaces(v); }))
-        return true;
     storage::RecOf<P> key{};
     ((member<P, K>(key) = values[K]), ...);
     if (storage::TableUnitOf<P>::Exists(operations.storage(), key)) return true;
@@ -58,8 +54,26 @@ bool parentPresent(Operations& operations, const storage::RecOf<C>& row, std::in
     return false;
 }
 
+// One parent: its primary key from the child's fields that name it.
+template <TableId P, TableId C, int Entry, std::size_t... K>
+bool parentPresent(Operations& operations, const storage::RecOf<C>& row, const storage::RecOf<C>* source,
+                   std::index_sequence<K...> fields)
+{
+    constexpr const schema::catalogue::Parent& named = schema::catalogue::record(C).parents[Entry];
+    const std::string_view values[] = {member<C, static_cast<std::size_t>(named.fields[K])>(row).view()...};
+    // A parent left unset (all blanks or all dots) is not looked for.
+    if (std::all_of(std::begin(values), std::end(values), [](std::string_view v) { return pelk::AllDotsOrSpaces(v); }))
+        return true;
+    if (source != nullptr &&
+        ((storage::compareKeyText(values[K], member<C, static_cast<std::size_t>(named.fields[K])>(*source).view()) ==
+          0) &&
+         ...))
+        return true;
+    return rowPresent<P, C>(operations, values, fields);
+}
+
 template <TableId C, std::size_t D>
-bool presentIfParentOf(Operations& operations, const storage::RecOf<C>& row)
+bool presentIfParentOf(Operations& operations, const storage::RecOf<C>& row, const storage::RecOf<C>* source)
 {
     constexpr Dependant dependant = dependants[D];
     if constexpr (dependant.child != C) {
@@ -68,7 +82,7 @@ bool presentIfParentOf(Operations& operations, const storage::RecOf<C>& row)
         constexpr int entry = parentEntry(C, dependant.parent);
         static_assert(entry >= 0, "a dependant does not name its parent");
         constexpr int fields = schema::catalogue::record(C).parents[static_cast<std::size_t>(entry)].fieldCount;
-        return parentPresent<dependant.parent, C, entry>(operations, row,
+        return parentPresent<dependant.parent, C, entry>(operations, row, source,
                                                          std::make_index_sequence<static_cast<std::size_t>(fields)>{});
     }
 }
@@ -76,11 +90,21 @@ bool presentIfParentOf(Operations& operations, const storage::RecOf<C>& row)
 }  // namespace
 
 template <TableId T>
-bool parentsPresent(Operations& operations, const NodeOf<T>* node)
+bool parentsPresent(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* source)
 {
     return [&]<std::size_t... D>(std::index_sequence<D...>) {
-        return (presentIfParentOf<T, D>(operations, node->Rec) && ...);
+        return (presentIfParentOf<T, D>(operations, node->Rec, source ? &source->Rec : nullptr) && ...);
     }(std::make_index_sequence<std::size(dependants)>{});
+}
+
+template <TableId T>
+bool recordPresent(Operations& operations, const NodeOf<T>* node)
+{
+    constexpr std::size_t keyFields = static_cast<std::size_t>(schema::table(T).primary().fieldCount);
+    return [&]<std::size_t... K>(std::index_sequence<K...> fields) {
+        const std::string_view values[] = {member<T, K>(node->Rec).view()...};
+        return rowPresent<T, T>(operations, values, fields);
+    }(std::make_index_sequence<keyFields>{});
 }
 
 template <TableId T>
@@ -111,7 +135,8 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node)
 }
 
 #define ZINTU_OPERATIONS_CHECKED_INSTANCES(t, parents, fetch, has, save, resync)                   \
-    template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);               \
+    template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
+    template bool recordPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);                \
     template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);
 ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)
 #undef ZINTU_OPERATIONS_CHECKED_INSTANCES

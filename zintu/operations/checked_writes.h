@@ -32,10 +32,19 @@ inline constexpr std::string_view waitForOtherUserText =
 // Whether every row that the node names as a parent, and whose erase would
 // delete the node's row (a task's project, an action's task, a document link's
 // task and document ...), exists. A parent the node leaves blank is not
-// looked for. When one is missing, the storage layer's error report says
-// which, and false comes back. Call it inside the write transaction.
+// looked for, nor one that `source` (the row a copy is made from) names too:
+// a copy keeps its source's references, and a parent erased meanwhile has
+// taken the source with it. When one is missing, the storage layer's error
+// report says which, and false comes back. Call it inside the write
+// transaction.
 template <TableId T>
-bool parentsPresent(Operations& operations, const NodeOf<T>* node);
+bool parentsPresent(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* source = nullptr);
+
+// Whether the node's row (only its key is read) is stored; when it is not,
+// the storage layer's error report says that another user may have deleted
+// it, and false comes back. Call it inside the write transaction.
+template <TableId T>
+bool recordPresent(Operations& operations, const NodeOf<T>* node);
 
 // Inserts the node's row or updates the row with its key, as one write: a
 // new row only while its parents exist. False when nothing was stored (the

@@ -316,7 +316,9 @@ void keyOf(const storage::RecOf<T>& row, std::span<std::string_view> key)
 // Runs the writes of a group operation under a savepoint: true when they
 // were all done. A test's forced write failure, or an error of the
 // database, leaves nothing of them, so that the caller can do the same work
-// row by row, where each refusal is told with the row that met it.
+// row by row, where each refusal is told with the row that met it. An error
+// that ended the whole transaction (an I/O error, a full disk) leaves
+// nothing to go on with: it goes to the caller.
 template <class Writes>
 bool inOneGo(platform::Database& database, Writes writes)
 {
@@ -327,6 +329,7 @@ bool inOneGo(platform::Database& database, Writes writes)
         savepoint.commit();
         return true;
     } catch (const platform::DbError&) {
+        if (database.transactionLost()) throw;
         return false;
     }
 }
@@ -414,13 +417,12 @@ bool duplicateRecord(Operations& operations, const NodeOf<T>* newNode, const Nod
     BusyWhile busy;
     try {
         WriteTransaction transaction(databaseOf(operations, T));
-        // The copy's own row as it will be stored: a new one needs its parents.
-        storage::RecordRing<NodeOf<T>> copy = scratchRecord<T>();
-        RingOf<T>::copy(*copy, *oldNode);
-        [&]<std::size_t... K>(std::index_sequence<K...>) {
-            ((member<T, K>(copy->Rec) = member<T, K>(newNode->Rec)), ...);
-        }(std::make_index_sequence<static_cast<std::size_t>(schema::table(T).primary().fieldCount)>{});
-        if (!Unit<T>::Exists(storage, copy->Rec) && !parentsPresent<T>(operations, copy.get()))
+        // The copy is made from the stored rows: a source another user has
+        // erased meanwhile leaves nothing to copy.
+        if (!recordPresent<T>(operations, oldNode)) throw DependantsKept("the source of the copy is gone");
+        // A new row needs the parents the person chose for it; those it
+        // shares with its source come with the copy as they are.
+        if (!Unit<T>::Exists(storage, newNode->Rec) && !parentsPresent<T>(operations, newNode, oldNode))
             throw DependantsKept("a parent of the copy is missing");
         replicateRecord<T>(operations, newNode, oldNode, true);
         transaction.commit();

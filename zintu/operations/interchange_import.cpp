@@ -83,6 +83,9 @@ RowResult insertNew(Storage& storage, const Node& record, bool lookUpFirst)
         return RowResult::Inserted;
     } catch (const platform::DbError& error) {
         cursor.Cancel();
+        // An error that ended the batch's transaction (lack of memory) took
+        // the batch's rows with it: the import cannot go on row by row.
+        if (cursor.database().transactionLost()) throw;
         switch (error.kind()) {
         case platform::DbErrorKind::DuplicateKey: return RowResult::Present;
         case platform::DbErrorKind::Other:
