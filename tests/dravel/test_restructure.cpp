@@ -183,6 +183,54 @@ TEST_F(RestructureTest, AWaitForAnotherUserIsReportedUntilItEnds)
     EXPECT_EQ(before, rows("Person"));
 }
 
+// Every other write of a run waits for a reader in the same way: the
+// window says it waits until the reader is done, and giving up stops the
+// table's work with the table as it was.
+TEST_F(RestructureTest, EveryWriteOfARunWaitsForAReader)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 20);
+    const auto before = rows("Person");
+    TTableNode entry = checked(ops, TableId::Person);
+    ops.ExportTable(entry);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"rebuild", [&] { ops.RebuildIndexes(entry); }},
+        {"import", [&] { ops.ImportTable(entry, true); }},
+        {"create", [&] { ops.CreateOrRecreateTable(entry, false); }},
+    };
+    platform::Database reader(dir_, platform::Database::OpenMode::Existing);
+    ScriptedMonitor monitor;
+    ops.setMonitor(&monitor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool waitOn : {false, true}) {
+            reader.execute("BEGIN");
+            reader.execute("SELECT count(*) FROM \"Person\"");
+            monitor.waits = 0;
+            if (waitOn) {
+                monitor.onWait = [&](int wait) {
+                    if (wait == 3) reader.execute("COMMIT");  // the other user is done
+                    return true;
+                };
+                c.run();
+                EXPECT_GE(monitor.waits, 3);
+            } else {
+                monitor.onWait = [](int wait) { return wait < 2; };
+                EXPECT_THROW(c.run(), OperationAborted);
+                EXPECT_EQ(2, monitor.waits);
+                reader.execute("COMMIT");
+                EXPECT_EQ(before, rows("Person"));
+            }
+        }
+    }
+    EXPECT_TRUE(rows("Person").empty()) << "created again";
+}
+
 TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)
 {
     ScriptedDialogs script;
