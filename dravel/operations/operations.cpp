@@ -183,6 +183,8 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
         platform::Transaction transaction(database);
         database.dropIndexes(unit.table->id);
         database.addIndexes(unit.table->id);
+        // No write of the table succeeds without its stamps.
+        database.restoreWriteStamps(unit.table->id);
         transaction.commit();
     });
 }

@@ -50,6 +50,9 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
     if (stored.empty())
         throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl.path);
 
+    // Renaming a table checks every trigger, and the tables' stamp triggers
+    // name the table of last writes: it must be there first.
+    impl.ensureWriteTimes();
     const std::string oldTable = sqlName(table.name);
     const std::string newName = std::string(table.name) + ".restructured";
     const std::string newTable = sqlName(newName);

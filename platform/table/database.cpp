@@ -410,6 +410,17 @@ void Database::addIndexes(schema::TableId id)
 
 bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExists("table", schema::table(id).name); }
 
+bool Database::writeStampsPresent() { return impl_->schemaObjectExists("table", "zintu_write_times"); }
+
+void Database::restoreWriteStamps(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    impl_->ensureWriteTimes();
+    impl_->createWriteTriggers(table);
+    impl_->exec("INSERT OR IGNORE INTO zintu_write_times (tableName, lastWrite) VALUES (" + stringLiteral(table.name) +
+                ", NULL)");
+}
+
 std::vector<StoredColumn> Database::storedColumns(std::string_view table) { return impl_->storedColumns(table); }
 
 std::int64_t Database::rowCount(std::string_view table)
@@ -428,7 +439,7 @@ TableState Database::tableState(schema::TableId id)
     TableState state;
     state.present = tablePresent(id);
     if (!state.present) return state;
-    if (impl_->schemaObjectExists("table", "zintu_write_times")) {
+    if (writeStampsPresent()) {
         sqlite3_stmt* stmt = impl_->prepare("SELECT lastWrite FROM zintu_write_times WHERE tableName = ?1");
         StatementReset reset(stmt);
         sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_STATIC);

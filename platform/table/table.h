@@ -126,6 +126,12 @@ public:
     void addIndexes(schema::TableId table);
     TableState tableState(schema::TableId table);
     bool tablePresent(schema::TableId table);
+    // The table of each table's last write (zintu_write_times): every write
+    // of a table stamps it, and fails without it.
+    bool writeStampsPresent();
+    // Makes that table when it is missing, with the table's row (its last
+    // write unknown) and the triggers that stamp it; what is there is kept.
+    void restoreWriteStamps(schema::TableId table);
     bool indexPresent(schema::ViewId view);
     // The columns of a table as the file holds them, in order; none when the
     // table is missing.

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -140,6 +142,46 @@ TEST_F(MaintenanceTest, DamagedDatabaseFileEndsTheCheckWithAnError)
     EXPECT_FALSE(entry.indexPresent);
     EXPECT_EQ(-1, entry.recordCount);
     EXPECT_EQ(std::string(4096, 'x'), readFile("zintu.db"));
+}
+
+// Without the table of last writes every write of a table fails; Rebuild
+// and Restructure make it again, and the table's writes stamp it once more.
+TEST_F(MaintenanceTest, RebuildAndRestructureMakeTheWriteStampsAgain)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    struct Case {
+        const char* name;
+        TableId table;
+        std::function<void(TTableNode&)> run;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"rebuild", TableId::Person, [&](TTableNode& entry) { ops.RebuildIndexes(entry); },
+         "INSERT INTO Person (PersonID) VALUES ('P2')"},
+        {"restructure", TableId::Cust, [&](TTableNode& entry) { ops.RestructureTable(entry); },
+         "INSERT INTO Cust (CustID) VALUES ('C2')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create(ops, c.table);
+        TTableNode entry = entryFor(c.table);
+        ops.CheckTableStatus(entry);
+        platform::Database db(dir_, platform::Database::OpenMode::Existing);
+        db.execute("DROP TABLE zintu_write_times");
+        EXPECT_FALSE(db.writeStampsPresent());
+        EXPECT_NE(SQLITE_OK, sqlite3_exec(db.connection(), c.row, nullptr, nullptr, nullptr));
+        EXPECT_NE(std::string::npos, std::string(sqlite3_errmsg(db.connection())).find("zintu_write_times"));
+
+        c.run(entry);
+        EXPECT_TRUE(db.writeStampsPresent());
+        const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db.connection(), c.row, nullptr, nullptr, nullptr))
+            << sqlite3_errmsg(db.connection());
+        const platform::TableState state = db.tableState(c.table);
+        ASSERT_TRUE(state.lastWrite.has_value());
+        EXPECT_GE(*state.lastWrite, before);
+    }
 }
 
 TEST_F(MaintenanceTest, RebuildFailures)

@@ -155,37 +155,55 @@ TEST_F(RestructureTest, AStopInTheMiddleLeavesTheTableAsItWas)
     }
 }
 
-TEST_F(RestructureTest, AWaitForAnotherUserIsReportedUntilItEnds)
+// Every write of a run waits for another user who reads inside a
+// transaction of their own: the window says it waits until the reader is
+// done, and giving up stops the table's work with the table as it was.
+TEST_F(RestructureTest, EveryWriteOfARunWaitsForAReader)
 {
     ScriptedDialogs script;
     TableOperations ops(dir_);
     makePersons(ops, 20);
     const auto before = rows("Person");
     TTableNode entry = checked(ops, TableId::Person);
-
-    // Another user reads inside a transaction of their own.
-    platform::Database reader(dir_, platform::Database::OpenMode::Existing);
-    reader.execute("BEGIN");
-    reader.execute("SELECT count(*) FROM \"Person\"");
-    ScriptedMonitor monitor;
-    monitor.onWait = [&](int wait) {
-        if (wait == 3) reader.execute("COMMIT");  // the other user is done
-        return true;
+    ops.ExportTable(entry);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool keepsRows;
     };
+    const Case cases[] = {
+        {"restructure", [&] { ops.RestructureTable(entry); }, true},
+        {"rebuild", [&] { ops.RebuildIndexes(entry); }, true},
+        {"import", [&] { ops.ImportTable(entry, true); }, true},
+        {"create", [&] { ops.CreateOrRecreateTable(entry, false); }, false},
+    };
+    platform::Database reader(dir_, platform::Database::OpenMode::Existing);
+    ScriptedMonitor monitor;
     ops.setMonitor(&monitor);
-    ops.RestructureTable(entry);
-    EXPECT_GE(monitor.waits, 3);
-    EXPECT_EQ(before, rows("Person"));
-
-    // Given up while waiting: as a stop, the table as it was.
-    reader.execute("BEGIN");
-    reader.execute("SELECT count(*) FROM \"Person\"");
-    monitor.waits = 0;
-    monitor.onWait = [](int wait) { return wait < 2; };
-    EXPECT_THROW(ops.RestructureTable(entry), OperationAborted);
-    EXPECT_EQ(2, monitor.waits);
-    reader.execute("COMMIT");
-    EXPECT_EQ(before, rows("Person"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool waitOn : {false, true}) {
+            reader.execute("BEGIN");
+            reader.execute("SELECT count(*) FROM \"Person\"");
+            monitor.waits = 0;
+            if (waitOn) {
+                monitor.onWait = [&](int wait) {
+                    if (wait == 3) reader.execute("COMMIT");  // the other user is done
+                    return true;
+                };
+                c.run();
+                EXPECT_GE(monitor.waits, 3);
+                if (c.keepsRows) EXPECT_EQ(before, rows("Person"));
+            } else {
+                monitor.onWait = [](int wait) { return wait < 2; };
+                EXPECT_THROW(c.run(), OperationAborted);
+                EXPECT_EQ(2, monitor.waits);
+                reader.execute("COMMIT");
+                EXPECT_EQ(before, rows("Person"));
+            }
+        }
+    }
+    EXPECT_TRUE(rows("Person").empty()) << "created again";
 }
 
 TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)

@@ -82,5 +82,41 @@ TEST_F(BillingRoad, AProjectIsBilledThroughTheProjectManagerAndTheCalendar)
     EXPECT_TRUE(rows(database, openActions).empty()) << "nothing of the project is left open up to today";
 }
 
+// Another user reads while the invoice is stored: the commit waits, then
+// asks whether to wait on; the person's Yes (by key), once the reader is
+// done, stores the invoice.
+TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
+{
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
+    const std::size_t before = rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'").size();
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+    zintu->waitForBox();
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Proj", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(zintu->click("OKButton"));
+    const std::string question = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, question.find("Wait for them to finish?")) << question;
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(reader);
+    ASSERT_TRUE(zintu->key("y"));
+
+    ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    ASSERT_EQ(0, zintu->exitCode());
+    EXPECT_EQ(before + 1, rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'").size());
+}
+
 }  // namespace
 }  // namespace zintu::testing

@@ -162,6 +162,13 @@ TEST_F(StartFailures, ADamagedDatabaseIsNamedWithTheReasonAndLeftAsItWas)
              made.execute("DROP INDEX \"Action.IdxViaSort\"");
          },
          "does not exist"},
+        {"the table of last writes missing",
+         [&] {
+             generate();
+             platform::Database made(data.string(), platform::Database::OpenMode::Existing);
+             made.execute("DROP TABLE zintu_write_times");
+         },
+         "Table zintu_write_times does not exist"},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);

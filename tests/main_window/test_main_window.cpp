@@ -514,5 +514,19 @@ TEST(ProgramStart, ADataDirectoryWithoutItsDatabaseOrTablesIsNamed)
               DataDirectoryProblem(storage));
 }
 
+// Every write would fail without the table of last writes: the start says
+// so, as for any schema the program cannot use.
+TEST(ProgramStart, ADatabaseWithoutItsWriteStampsCannotBeUsed)
+{
+    testing::DataDirectory data;
+    testing::DirectConnection(data.path()).run("DROP TABLE zintu_write_times");
+    storage::Storage storage(testing::configurationOf({"SHARE=" + data.path()}));
+    EXPECT_EQ("The database " + data.path() +
+                  "zintu.db cannot be used.|Table zintu_write_times does not exist.|Make it again with the "
+                  "maintenance program dravel (Rebuild or Restructure).",
+              DataDirectoryProblem(storage));
+    storage.CloseAllTables();
+}
+
 }  // namespace
 }  // namespace zintu::shell

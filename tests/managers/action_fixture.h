@@ -19,6 +19,8 @@ public:
     int projectPicks = 0;
     int taskPicks = 0;
     std::string taskContextProject;
+    // Called once a task is picked.
+    std::function<void()> taskPicked;
     // The action the action picker picks ("" picks nothing).
     std::string actionToPick;
     int actionPicks = 0;
@@ -87,6 +89,7 @@ public:
         picked->Rec.ProjID = context->Rec.ProjID;
         picked->Rec.TaskID = taskToPick;
         storage::Ring<storage::TTaskNode>::add(result, *picked);
+        if (taskPicked) taskPicked();
     }
 };
 

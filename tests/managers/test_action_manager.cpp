@@ -10,6 +10,8 @@
 #include <QFocusEvent>
 
 #include "action_fixture.h"
+#include "operations/other_user_seam.h"
+#include "zintu/operations/checked_writes.h"
 #include "support/screenshot.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/storage/table_units.h"
@@ -398,6 +400,54 @@ TEST_F(ActionManagerTest, ProjectCommandRefusesANegativeTotal)
     bool cancelled = false;
     forms->ManageAction(node.get(), EditMode, false, true, cancelled);
     EXPECT_EQ(before, actions());
+}
+
+// Another user starts reading while the person picks the task: the move's
+// commit asks whether to wait for them. Waiting on moves the action; not
+// waiting keeps it where the dialog stored it, with the reason said.
+TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
+{
+    storage.ShareDatabase->connection().setBusyTimeout(50);
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waits" : "does not wait");
+        auto node = action("P1", "T1", "2026121408000000");
+        picking.projectToPick = "P2";
+        picking.taskToPick = "T9";
+        picking.taskPicked = [&] {
+            direct.run("BEGIN");
+            direct.rows("SELECT count(*) FROM Action");
+        };
+        testing::OtherUserSeam other;
+        if (wait) other.whileAsked = [&] { direct.run("COMMIT"); };
+        std::string shownKey;
+        other.expectDialog("Action Manager", [&](QDialog& dialog) {
+            auto& form = dynamic_cast<TBoxActionMgrForm&>(dialog);
+            form.edit("ActionStopTimeEdit")->setText("1000");
+            other.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), wait);
+            if (!wait)
+                other.expectError(10, 10, "Error in Post Action\r\nCannot run the statement: database is locked");
+            form.PickProjectButtonClick();
+            shownKey = form.titleData()->text().toStdString() + " " + form.actionIDLabel()->text().toStdString();
+            form.reject();
+            return dialog.result();
+        });
+        bool cancelled = false;
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+        other.verifyDone();
+        if (!wait) {
+            direct.run("COMMIT");
+            EXPECT_EQ("P1: Bridge 2026121408000000", shownKey);
+            EXPECT_EQ("P1|T1|2026121408000000|0800|1000|0200|0200|Drawings|DESIGN|", actionRow("2026121408000000"));
+            EXPECT_EQ("P1|T1|2026121408000000|0001|Drawings of the:;north pier", lines());
+        } else {
+            const std::string moved = shownKey.substr(shownKey.rfind(' ') + 1);
+            EXPECT_EQ("P2: Tunnel " + moved, shownKey);
+            EXPECT_EQ("", actionRow("2026121408000000"));
+            EXPECT_EQ("P2|T9|" + moved + "|0800|1000|0200|0200|Drawings|DESIGN|", actionRow(moved));
+            EXPECT_EQ("P2|T9|" + moved + "|0001|Drawings of the:;north pier", lines());
+        }
+        picking.taskPicked = nullptr;
+    }
 }
 
 // The copy under the new key is stored, then the original's erase fails:

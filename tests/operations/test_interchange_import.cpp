@@ -393,6 +393,43 @@ TEST_F(ImportTest, AnotherUsersWriteBetweenBatchesIsWaitedForAsLongAsThePersonAl
     other.verifyDone();
 }
 
+// Another user starts reading between two batches and is still at it when
+// the next batch commits: the person is asked once whether to wait. Waiting
+// on imports every line; not waiting keeps the batches before and ends the
+// run as failed.
+TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
+{
+    const std::string path =
+        file("three.znt", std::string(actionHeader) + actionLine(1) + actionLine(2) + actionLine(3));
+    target.storage.ShareDatabase->connection().setBusyTimeout(50);
+    target.env.batchTime = std::chrono::milliseconds(0);
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waits" : "does not wait");
+        target.direct.run("DELETE FROM Action");
+        testing::OtherUserSeam other;
+        // The first poll comes as the gauge shows, the next after the first batch.
+        other.betweenBatches = [&] {
+            other.betweenBatches = [&] {
+                target.direct.run("BEGIN");
+                target.direct.rows("SELECT count(*) FROM Action");
+            };
+        };
+        if (wait) other.whileAsked = [&] { target.direct.run("COMMIT"); };
+        other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), wait);
+        if (!wait)
+            other.expectError(100, 100,
+                              boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: "
+                                      "database is locked"));
+        EXPECT_EQ(importHours(path).outcome, wait ? RunOutcome::Done : RunOutcome::Failed);
+        other.verifyDone();
+        if (!wait) target.direct.run("COMMIT");
+        const std::vector<std::string> stored =
+            wait ? std::vector<std::string>{"Row 1", "Row 2", "Row 3"} : std::vector<std::string>{"Row 1"};
+        EXPECT_EQ(target.direct.rows("SELECT Description FROM Action ORDER BY ActionID"), stored);
+        target.expectNoUses();
+    }
+}
+
 // A database that cannot be read or written as the import needs ends the run
 // as failed, with its own message and the reason, and keeps the rows of the
 // batches before.

@@ -15,6 +15,7 @@
 #include "operations_fixture.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/invoice_text.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/memo_lines.h"
@@ -287,6 +288,8 @@ TEST_F(InvoiceTextTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
     const auto before = invoices();
     lookups.PreloadLookups(operations);
     direct.holdWriteLock();
+    // The person does not wait for them.
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
     dialogs.expectError(10, 10,
                         testing::boxText("Invoice P1-0001 not generated; no action is billed.|"
                                          "Cannot run the statement: database is locked"));

@@ -14,6 +14,7 @@
 #include "pelk/strings.h"
 #include "platform/table/table.h"
 #include "zintu/managers/action_fields.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -365,7 +366,7 @@ bool TBoxActionMgrForm::moveAction(const storage::TActionNode* moved)
 {
     storage::Storage& store = operations_.storage();
     try {
-        platform::Transaction transaction(store.ShareDatabase->connection());
+        operations::WriteTransaction transaction(store.ShareDatabase->connection());
         if (!operations::DuplicateAction(operations_, moved, Working())) return false;
         if (!operations::EraseAction(operations_, Working())) return false;
         transaction.commit();

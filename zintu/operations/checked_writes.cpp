@@ -11,6 +11,15 @@
 
 namespace zintu::operations {
 
+namespace {
+
+bool waitOnFor(const platform::DbError& error)
+{
+    return error.kind() == platform::DbErrorKind::Busy && common::AskYesNoAt(100, 100, waitForOtherUserText);
+}
+
+}  // namespace
+
 WriteTransaction::WriteTransaction(platform::Database& database)
 {
     for (;;) {
@@ -19,8 +28,25 @@ WriteTransaction::WriteTransaction(platform::Database& database)
             return;
         } catch (const platform::DbError& error) {
             // Nothing is held while the person answers: the start failed.
-            if (error.kind() != platform::DbErrorKind::Busy || !common::AskYesNoAt(100, 100, waitForOtherUserText))
-                throw;
+            if (!waitOnFor(error)) throw;
+        }
+    }
+}
+
+void WriteTransaction::commit()
+{
+    for (;;) {
+        if (!transaction_) throw platform::DbError(platform::DbErrorKind::State, "The transaction has ended already");
+        try {
+            transaction_->commit();
+            return;
+        } catch (const platform::DbError& error) {
+            // A commit refused while others read leaves the transaction
+            // open, to be committed again once they are done.
+            if (waitOnFor(error)) continue;
+            // Rolled back at once: the locks it holds keep others out.
+            transaction_.reset();
+            throw;
         }
     }
 }

@@ -11,15 +11,17 @@
 
 namespace zintu::operations {
 
-// A write transaction (platform::Transaction) whose start, when another user
-// holds the database beyond the busy timeout, asks the person whether to go
-// on waiting; Yes tries again, No raises the Busy error as before.
+// A write transaction (platform::Transaction) whose start and whose commit,
+// when another user holds the database beyond the busy timeout, ask the
+// person whether to go on waiting; Yes tries again, No raises the Busy error.
+// A commit waits for every reader to finish, and the transaction stays whole
+// while the person is asked; No rolls it back, so nothing of it is stored.
 class WriteTransaction {
 public:
     explicit WriteTransaction(platform::Database& database);
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
-    void commit() { transaction_->commit(); }
+    void commit();
 
 private:
     std::optional<platform::Transaction> transaction_;

@@ -12,6 +12,7 @@
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
 #include "platform/table/table.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/storage/storage.h"
@@ -436,7 +437,7 @@ bool GenerateInvoiceText(Operations& operations, const Lookups& lookups, const R
         ViewUse text(operations, ViewId::PIText);
         ViewUse taskDesc(operations, ViewId::TaskDesc);
         if (!storage.ShareDatabase) throw BillingFailure("No data directory is open.");
-        platform::Transaction transaction(storage.ShareDatabase->connection());
+        WriteTransaction transaction(storage.ShareDatabase->connection());
         InvoiceWriter writer(operations, lookups, remitTo, project, invoice);
         const double amount = writer.run();
         transaction.commit();

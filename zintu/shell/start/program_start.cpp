@@ -80,6 +80,10 @@ std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
                 if (!database.tablePresent(static_cast<schema::TableId>(t)))
                     return "The data directory " + directory + " lacks some of the program's tables." + createAdvice;
             }
+            // Every write would fail on it.
+            if (!database.writeStampsPresent())
+                return StartFailureText(storage, "Table zintu_write_times does not exist.|Make it again with the "
+                                                 "maintenance program dravel (Rebuild or Restructure).");
             // Opening a view looks at its table's columns and its index, and
             // reads no row.
             for (const schema::IndexDef& index : schema::views) {

@@ -1,0 +1,168 @@
+// A write whose commit meets another user still reading: every write of the
+// data operations asks whether to wait for them, as a write that cannot
+// start does. Yes commits once the reader is done; No stores nothing, says
+// why, and holds no lock.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "invoice_fixture.h"
+#include "operations_fixture.h"
+#include "other_user_seam.h"
+#include "zintu/operations/billing.h"
+#include "zintu/operations/checked_writes.h"
+#include "zintu/operations/generated/dependants.h"
+#include "zintu/operations/identifiers.h"
+#include "zintu/operations/lookups.h"
+
+namespace zintu::operations {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class BusyCommitTest : public OperationsTest {
+protected:
+    Office office{direct};
+    Lookups lookups;
+    RemitTo remitTo{"Pelk Engineering Ltd", "PO Box 12", "Harbourside  HS1 1AA"};
+
+    BusyCommitTest()
+    {
+        seedInvoiceOffice(direct, office);
+        seedProject();
+        lookups.PreloadLookups(operations);
+    }
+    ~BusyCommitTest() override { lookups.UnloadLookups(); }
+
+    // Project P1 and its hours, billed on no invoice.
+    void seedProject()
+    {
+        direct.run("INSERT INTO Proj (ProjID, CustID, Description, BillingRate, PO, PaymentDays, SortValue) "
+                   "VALUES ('P1', 'ACME', 'Harbour footbridge', 45, 'PO-778', 30, 'P1')");
+        office.action("T1", "JB", "20250303", "DRAFT", "0200");
+        office.action("T2", "JB", "20250305", "DRAFT", "0100");
+    }
+
+    // The rows as they were before the case's write.
+    void startAgain()
+    {
+        for (const char* table : {"Proj", "Task", "Action", "ProjInv", "PIText"})
+            direct.run("DELETE FROM " + std::string(table));
+        office.task("T1", "Foundations", 0, "0000000000000001");
+        office.task("T2", "Deck and railings", 55, "0000000000000002");
+        seedProject();
+    }
+
+    // Another user in the middle of reading: their read lock stays until
+    // they end the transaction.
+    void holdReadLock()
+    {
+        direct.run("BEGIN");
+        EXPECT_EQ(Rows{"1"}, direct.rows("SELECT count(*) FROM Proj"));
+    }
+
+    // Every row the writes below may touch.
+    Rows everything()
+    {
+        Rows rows;
+        for (const char* sql : {"SELECT 'Proj', ProjID, Description FROM Proj ORDER BY 2",
+                                "SELECT 'Task', ProjID, TaskID FROM Task ORDER BY 2, 3",
+                                "SELECT 'Action', ProjID, TaskID, Invoice FROM Action ORDER BY 2, 3",
+                                "SELECT 'ProjInv', ProjID, InvoiceID, Amount FROM ProjInv ORDER BY 2, 3",
+                                "SELECT 'PIText', count(*) > 0 FROM PIText"})
+            for (const std::string& row : direct.rows(sql)) rows.push_back(row);
+        return rows;
+    }
+};
+
+TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
+{
+    storage::ProjRing p1 = storage::TheBaseProjRing();
+    fillInvoiceProject(*p1);
+    const Rows project = {"Proj|P1|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
+                          "Action|P1|T2|"};
+    const auto with = [&](Rows rows) {
+        rows.push_back("PIText|0");
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        std::string refused;  // the box after No
+        Rows stored;          // the rows once written
+    };
+    const Case cases[] = {
+        {"a save",
+         [&] {
+             storage::ProjRing saved = storage::TheBaseProjRing();
+             saved->Rec.ProjID = "P2";
+             saved->Rec.Description = "Quay";
+             return storeRecord<TableId::Proj>(operations, saved.get());
+         },
+         "Error in Post Proj|ProjID P2|Cannot run the statement: database is locked",
+         with({"Proj|P1|Harbour footbridge", "Proj|P2|Quay", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
+               "Action|P1|T2|"})},
+        {"a numbered task",
+         [&] {
+             storage::TaskRing task = storage::TheBaseTaskRing();
+             task->Rec.ProjID = "P1";
+             return InsertTaskWithNextID(operations, task.get());
+         },
+         "Error in Post Task|Cannot run the statement: database is locked",
+         with({"Proj|P1|Harbour footbridge", "Task|P1|00000001", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
+               "Action|P1|T2|"})},
+        {"an erase", [&] { return EraseProj(operations, p1.get()); },
+         "Cannot Delete this Record|Cannot run the statement: database is locked", with({})},
+        {"a copy",
+         [&] {
+             storage::ProjRing copy = storage::TheBaseProjRing();
+             copy->Rec.ProjID = "P3";
+             return DuplicateProj(operations, copy.get(), p1.get());
+         },
+         "Error in Post Proj|Cannot run the statement: database is locked",
+         with({"Proj|P1|Harbour footbridge", "Proj|P3|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Task|P3|T1",
+               "Task|P3|T2", "Action|P1|T1|", "Action|P1|T2|"})},
+        {"a billing",
+         [&] {
+             storage::ProjInvRing invoice = storage::TheBaseProjInvRing();
+             invoice->Rec.ProjID = "P1";
+             invoice->Rec.DateIssued = "20250331";
+             invoice->Rec.DateDue = "20250430";
+             invoice->Rec.Paid = "N";
+             return BillProject(operations, lookups, remitTo, *p1, *invoice);
+         },
+         "Error in Post ProjInv|ProjID P1|Cannot run the statement: database is locked",
+         {"Proj|P1|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|0001", "Action|P1|T2|0001",
+          "ProjInv|P1|0001|145.0", "PIText|1"}},
+    };
+    ASSERT_EQ(with(project), everything());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        for (const bool wait : {false, true}) {
+            SCOPED_TRACE(wait ? "waits" : "does not wait");
+            testing::OtherUserSeam other;
+            holdReadLock();
+            // The reader is done only while the person is asked to wait on.
+            if (wait) other.whileAsked = [&] { direct.run("COMMIT"); };
+            other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), wait);
+            if (!wait) other.expectError(10, 10, testing::boxText(c.refused));
+            EXPECT_EQ(wait, c.write());
+            other.verifyDone();
+            if (!wait) {
+                direct.run("COMMIT");
+                EXPECT_EQ(with(project), everything());
+                // Nothing of the refused write holds the database.
+                direct.holdWriteLock();
+                direct.endHold();
+            }
+            EXPECT_EQ("", counts());
+        }
+        EXPECT_EQ(c.stored, everything());
+    }
+}
+
+}  // namespace
+}  // namespace zintu::operations
