@@ -125,6 +125,43 @@ TEST_F(ImportTest, RoundTripGivesEqualTablesAndASecondImportChangesNothing)
     target.expectNoUses();
 }
 
+// Blank times and hours are stored values (never set, or cleared); the
+// export writes them as "" and the import takes them back as they were.
+TEST_F(ImportTest, BlankTimesAndHoursComeBackAsTheyWere)
+{
+    Office source;
+    source.direct.run(
+        "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, "
+        "TotalHours, HoursBilled, Invoice, ActTypeID) VALUES "
+        "('P1', '00000001', '2026120108000000', 'ANN', '20261201', '', '', 'No times', '', '', '', 'SITE'),"
+        "('P1', '00000001', '2026120109000000', 'ANN', '20261201', '0900', '', 'Running', '', '0100', '', 'SITE'),"
+        "('P1', '00000001', '2026120110000000', 'ANN', '20261201', '', '1100', 'Stop only', '0100', '', '0002', ''),"
+        "('P1', '00000001', '2026120111000000', 'ANN', '20261201', '1100', '1200', 'Whole', '0100', '0100', '', '')");
+    source.direct.run("INSERT INTO ActDesc VALUES ('P1', '00000001', '2026120108000000', 'ANN', '0001', 'Line one'),"
+                      " ('P1', '00000001', '2026120110000000', 'ANN', '0001', 'Line two')");
+    const std::string hours = scratch.file("blank.znt");
+    {
+        storage::ProjRing list = storage::TheBaseProjRing();
+        storage::ProjRing node = storage::TheBaseProjRing();
+        node->Rec.ProjID = "P1";
+        storage::AddProjRing(list.get(), node.get());
+        bool cancelled = false;
+        ASSERT_EQ(ExportHours(source.env, "x", hours, list.get(), cancelled, false), RunOutcome::Done);
+    }
+    const ImportReport report = importHours(hours);
+    EXPECT_EQ(report.outcome, RunOutcome::Done);
+    EXPECT_EQ(report.inserted, 4 + 2);
+    EXPECT_EQ(report.notImported, 0);
+    for (TableId table : {TableId::Action, TableId::ActDesc}) {
+        SCOPED_TRACE(schema::table(table).name);
+        EXPECT_EQ(target.rows(table), source.rows(table));
+    }
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action WHERE StartTime = '' OR StopTime = '' OR "
+                                 "TotalHours = '' OR HoursBilled = ''"),
+              std::vector<std::string>{"3"});
+    target.expectNoUses();
+}
+
 TEST_F(ImportTest, TheFormatsEdgeCases)
 {
     struct Case {
