@@ -36,6 +36,8 @@ const char* const projHeader =
     "\"Proj\",\"ProjID\",\"Description\",\"PrjClsID\",\"CustID\",\"BillingRate\",\"PO\",\"PaymentDays\","
     "\"ProjStatID\",\"DefaultTaskTypeID\",\"DefaultActTypeID\",\"SortValue\",\"LastReference\",\"LastLog\","
     "\"TotalHours\",\"TotalWorkHours\"\r\n";
+const std::string noneStored = "|0 rows of the file were stored; importing the same file again completes it.";
+
 const char* const actionHeader =
     "\"Action\",\"ProjID\",\"TaskID\",\"ActionID\",\"PersonID\",\"DateWorked\",\"StartTime\",\"StopTime\","
     "\"Description\",\"TotalHours\",\"HoursBilled\",\"Invoice\",\"ActTypeID\"\r\n";
@@ -287,10 +289,13 @@ TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
     // At the second step: the lines of two steps are read, the header among them.
     dialogs.pressCancelAt(1, 2);
     dialogs.expectConfirm(201 + 18, 301 - 54, "Cancel this Process?", true);
-    dialogs.expectInfo(100, 100, "Importing Hours Info from x.znt: Process Aborted.");
+    const int before = 2 * linesPerProgressStep - 1;
+    // The box says how many rows stayed in and how to complete the import.
+    dialogs.expectInfo(100, 100,
+                       boxText("Importing Hours Info from x.znt: Process Aborted.|" + std::to_string(before) +
+                               " rows of the file were stored; importing the same file again completes it."));
     const ImportReport report = importHours(path);
     EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
-    const int before = 2 * linesPerProgressStep - 1;
     EXPECT_EQ(report.inserted, before);
     EXPECT_EQ(target.direct.rows("SELECT count(*), min(ActionID), max(ActionID) FROM Action"),
               std::vector<std::string>{std::to_string(before) + "|" + std::to_string(2026000000000000LL + 1) + "|" +
@@ -430,6 +435,48 @@ TEST_F(ImportTest, AnotherUsersWriteBetweenBatchesIsWaitedForAsLongAsThePersonAl
     other.verifyDone();
 }
 
+// Another user takes the database between two batches and the person does
+// not wait: the run fails, its box says how many rows stayed in, and
+// importing the same file again adds exactly the rows that are missing.
+TEST_F(ImportTest, AnImportThatFailsHalfwaySaysWhatItStoredAndASecondRunCompletesIt)
+{
+    std::string content = actionHeader;
+    const int rows = linesPerProgressStep + 5;
+    for (int n = 1; n <= rows; ++n) content += actionLine(n);
+    const std::string path = file("many.znt", content);
+    target.storage.ShareDatabase->connection().setBusyTimeout(50);
+    // Batches end by their lines alone here, however long they take.
+    target.env.batchTime = std::chrono::hours(1);
+    const int before = linesPerProgressStep - 1;
+    {
+        testing::OtherUserSeam other;
+        other.betweenBatches = [&] { target.direct.holdWriteLock(); };
+        other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+        other.expectError(100, 100,
+                          boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: database "
+                                  "is locked|" +
+                                  std::to_string(before) +
+                                  " rows of the file were stored; importing the same file again completes it."));
+        const ImportReport report = importHours(path);
+        EXPECT_EQ(report.outcome, RunOutcome::Failed);
+        EXPECT_EQ(report.inserted, before);
+        other.verifyDone();
+        target.direct.endHold();
+    }
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{std::to_string(before)});
+
+    const std::vector<std::string> lastRow = {"P1|00000001|" + std::to_string(2026000000000000LL + rows) +
+                                              "|ANN|20261201|0800|0900|Row " + std::to_string(rows) + "|0100|0100||SITE"};
+    const ImportReport again = importHours(path);
+    EXPECT_EQ(again.outcome, RunOutcome::Done);
+    EXPECT_EQ(again.inserted, rows - before);
+    EXPECT_EQ(again.present, before);
+    EXPECT_EQ(target.direct.rows("SELECT count(*), count(DISTINCT ActionID) FROM Action"),
+              std::vector<std::string>{std::to_string(rows) + "|" + std::to_string(rows)});
+    EXPECT_EQ(target.direct.rows("SELECT * FROM Action ORDER BY ActionID DESC LIMIT 1"), lastRow);
+    target.expectNoUses();
+}
+
 // A database that cannot be read or written as the import needs ends the run
 // as failed, with its own message and the reason, and keeps the rows of the
 // batches before.
@@ -442,7 +489,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // Another user holds the database and the person does not wait.
     target.direct.holdWriteLock();
     dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked"));
+    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked" + noneStored));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     target.direct.endHold();
     dialogs.verifyDone();
@@ -450,7 +497,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // A column whose type another program changed.
     target.direct.run("DROP TABLE ActType");
     target.direct.run("CREATE TABLE ActType (ActTypeID TEXT, Description TEXT, ColorCode TEXT, SortOrder TEXT)");
-    dialogs.expectError(100, 100, boxText(failed + "The columns of table ActType differ from its definition"));
+    dialogs.expectError(100, 100, boxText(failed + "The columns of table ActType differ from its definition" + noneStored));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     dialogs.verifyDone();
     EXPECT_TRUE(target.rows(TableId::Action).empty());
@@ -475,7 +522,8 @@ TEST_F(ImportTest, AFullDiskEndsTheRunAsFailed)
     const rlimit full{static_cast<rlim_t>(std::max<std::uintmax_t>(databaseSize, content.size()) + 1), limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &full);
     dialogs.expectError(100, 100,
-                        boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error"));
+                        boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error" +
+                                noneStored));
     bool cancelled = true;
     const ImportReport report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -512,7 +560,7 @@ TEST_F(ImportTest, AReadOnlyDatabaseEndsTheRunAsFailed)
         ::chmod(directory.c_str(), c.directoryMode);
         testing::runUnprivileged([&] {
             ScriptedDialogs own;
-            own.expectError(100, 100, boxText(failed + c.reason));
+            own.expectError(100, 100, boxText(failed + c.reason + noneStored));
             storage::Storage readOnly{testing::configurationOf({"SHARE=" + directory})};
             readOnly.InitDatabases();
             Operations operations{readOnly};
