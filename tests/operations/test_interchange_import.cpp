@@ -2,12 +2,10 @@
 // import that changes nothing, the edge cases of the format as a table,
 // Cancel at a given step, and rows the table refuses.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -18,6 +16,7 @@
 
 #include "interchange_fixture.h"
 #include "other_user_seam.h"
+#include "support/file_size_limit.h"
 #include "support/unprivileged.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/interchange.h"
@@ -513,21 +512,15 @@ TEST_F(ImportTest, AFullDiskEndsTheRunAsFailed)
     const std::string path = file("full.znt", content);
     // The disk fills up: no file may grow past its size now.
     const auto databaseSize = std::filesystem::file_size(target.data.path() + "zintu.db");
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full{static_cast<rlim_t>(std::max<std::uintmax_t>(databaseSize, content.size()) + 1), limit.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
     dialogs.expectError(100, 100,
                         boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error" +
                                 noneStored));
     bool cancelled = true;
-    const ImportReport report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    ImportReport report;
+    {
+        testing::FileSizeLimit full(std::max<std::uintmax_t>(databaseSize, content.size()) + 1);
+        report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
+    }
     EXPECT_EQ(report.outcome, RunOutcome::Failed);
     EXPECT_FALSE(cancelled);
     dialogs.verifyDone();

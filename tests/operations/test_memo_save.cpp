@@ -1,10 +1,6 @@
 // A description memo written back to its lines: the new lines stored, the
 // lines past them erased, and a failure at any point of the write leaving
 // every old line as it was.
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +9,7 @@
 
 #include "operations_fixture.h"
 #include "pelk/numbers.h"
+#include "support/file_size_limit.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/memo_save.h"
 #include "zintu/storage/record_ring.h"
@@ -127,18 +124,12 @@ TEST_F(MemoSaveTest, AFullDiskKeepsEveryOldLine)
     storeOld(5);
     const std::vector<std::string> old = lines();
     const auto databaseSize = std::filesystem::file_size(data.path() + "zintu.db");
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full{static_cast<rlim_t>(databaseSize), limit.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
     dialogs.expectError(10, 10, boxText("Error in Post ProjDesc|ProjID P1|Cannot run the statement: disk I/O error"));
-    const bool saved = save(numbered(std::string(230, 'x').c_str(), 400));
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    bool saved = true;
+    {
+        testing::FileSizeLimit full(databaseSize);
+        saved = save(numbered(std::string(230, 'x').c_str(), 400));
+    }
     EXPECT_FALSE(saved);
     dialogs.verifyDone();
     EXPECT_EQ(lines(), old);
