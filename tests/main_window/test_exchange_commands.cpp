@@ -346,7 +346,7 @@ TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
     dialogs.expectConfirm(100, 100, box(std::string(operations::waitForOtherUserText)), false);
     dialogs.expectError(100, 100,
                         box("Importing Hours Info from held.znt: Process Failed.|Cannot run the statement: database is "
-                            "locked"));
+                            "locked|0 rows of the file were stored; importing the same file again completes it."));
     form->ImportHours1Click();
     dialogs.verifyDone();
     direct.endHold();

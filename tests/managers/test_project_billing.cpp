@@ -146,7 +146,7 @@ TEST_F(ProjectTabsTest, InvoiceAddLeavesNothingWhenItDoesNotFinish)
         {"calendar cancelled", "", schema::TableId::PIText, -1, ""},
         {"a text line refused", "20250331", schema::TableId::PIText, 2,
          "Invoice P1-0001 not generated; no action is billed.|Error in Post PIText|ProjID P1|InvoiceID 0001|"
-         "LineNumber 0003"},
+         "LineNumber 0003|write refused for a test"},
         {"the amount refused", "20250331", schema::TableId::ProjInv, 1,
          "Error in Post ProjInv|ProjID P1|InvoiceID 0001|write refused for a test"},
     };

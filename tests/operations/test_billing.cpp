@@ -87,7 +87,7 @@ TEST_F(BillingTest, AFailureAtAnyStepLeavesNothingBilled)
          "Error in Post ProjInv|ProjID P1|InvoiceID 0001|write refused for a test"},
         {"a text line", schema::TableId::PIText, 2,
          "Invoice P1-0001 not generated; no action is billed.|Error in Post PIText|ProjID P1|InvoiceID 0001|"
-         "LineNumber 0003"},
+         "LineNumber 0003|write refused for a test"},
         {"the amount", schema::TableId::ProjInv, 1,
          "Error in Post ProjInv|ProjID P1|InvoiceID 0001|write refused for a test"},
     };
@@ -107,6 +107,25 @@ TEST_F(BillingTest, AFailureAtAnyStepLeavesNothingBilled)
         EXPECT_EQ(0, invoice->Rec.Amount);
         EXPECT_EQ("", counts());
     }
+}
+
+// A write the database itself refuses halfway (a trigger on the third
+// action): the box says which row and the database's reason, and nothing is
+// billed.
+TEST_F(BillingTest, AWriteTheDatabaseRefusesSaysWhy)
+{
+    direct.run("CREATE TRIGGER fail BEFORE UPDATE ON Action WHEN OLD.TaskID = 'T2' "
+               "BEGIN SELECT RAISE(ABORT, 'the action is locked by the auditors'); END");
+    dialogs.expectError(10, 10,
+                        testing::boxText("Invoice P1-0001 not generated; no action is billed.|Error in Post Action|"
+                                         "ProjID P1|TaskID T2|ActionID 2025030510000003|PersonID JB|"
+                                         "Cannot update the row in table Action: the action is locked by the auditors"));
+    EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
+    dialogs.verifyDone();
+    EXPECT_TRUE(invoices().empty());
+    EXPECT_TRUE(textLines().empty());
+    EXPECT_EQ((std::vector<std::string>{"", "", "", ""}), billed());
+    EXPECT_EQ("", counts());
 }
 
 TEST_F(BillingTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)

@@ -1,14 +1,12 @@
 // The exports: the files they write (golden files, byte for byte), the
 // replace question, Cancel, and failures that must leave the previous file.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "interchange_fixture.h"
+#include "support/file_size_limit.h"
 #include "zintu/operations/interchange.h"
 
 namespace zintu::operations {
@@ -161,17 +159,8 @@ TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenKeepsThePreviousOne)
     dialogs.expectConfirm(100, 100, testing::boxText(file + "|This file already exists.|Do you want to replace it?"), true);
     dialogs.expectError(100, 100, testing::boxText("Unable to create file.|" + file));
     {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        struct sigaction previous {};
-        sigaction(SIGXFSZ, &ignore, &previous);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{100, limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
+        testing::FileSizeLimit small(100);
         EXPECT_EQ(exportHours(file, cancelled), RunOutcome::Failed);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        sigaction(SIGXFSZ, &previous, nullptr);
     }
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(readWhole(file), "previous");

@@ -206,7 +206,7 @@ TEST(InterchangeCodec, ReadsEachKindBackAndRefusesTheWrongKind)
     EXPECT_FALSE(ProjCodec::decode(static_cast<std::size_t>(days), {"2147483648", false}, project));
     EXPECT_FALSE(ProjCodec::decode(static_cast<std::size_t>(days), {"-2147483649", false}, project));
 
-    // Times and hours are "HHMM".
+    // Times and hours are "HHMM" or blank.
     storage::TActionRec action{};
     struct Time {
         const char* field;
@@ -214,9 +214,11 @@ TEST(InterchangeCodec, ReadsEachKindBackAndRefusesTheWrongKind)
         bool taken;
     };
     const Time times[] = {
-        {"StartTime", "0800", true}, {"StopTime", "2404", true}, {"TotalHours", "0230", true},
-        {"HoursBilled", "0000", true}, {"StopTime", "-1", false}, {"StopTime", "0960", false},
-        {"StartTime", "800", false}, {"TotalHours", "", false},  {"HoursBilled", "1:30", false},
+        {"StartTime", "0800", true},  {"StopTime", "2404", true},    {"TotalHours", "0230", true},
+        {"HoursBilled", "0000", true}, {"StopTime", "-1", false},     {"StopTime", "0960", false},
+        {"StartTime", "800", false},  {"TotalHours", "", true},      {"HoursBilled", "1:30", false},
+        {"StartTime", "    ", true},  {"StopTime", "  ", true},      {"HoursBilled", " 800", false},
+        {"StopTime", "....", false},  {"TotalHours", "08 0", false},
     };
     for (const Time& t : times) {
         SCOPED_TRACE(std::string(t.field) + " <- " + t.value);

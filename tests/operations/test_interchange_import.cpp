@@ -2,12 +2,10 @@
 // import that changes nothing, the edge cases of the format as a table,
 // Cancel at a given step, and rows the table refuses.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -18,6 +16,7 @@
 
 #include "interchange_fixture.h"
 #include "other_user_seam.h"
+#include "support/file_size_limit.h"
 #include "support/unprivileged.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/interchange.h"
@@ -36,6 +35,8 @@ const char* const projHeader =
     "\"Proj\",\"ProjID\",\"Description\",\"PrjClsID\",\"CustID\",\"BillingRate\",\"PO\",\"PaymentDays\","
     "\"ProjStatID\",\"DefaultTaskTypeID\",\"DefaultActTypeID\",\"SortValue\",\"LastReference\",\"LastLog\","
     "\"TotalHours\",\"TotalWorkHours\"\r\n";
+const std::string noneStored = "|0 rows of the file were stored; importing the same file again completes it.";
+
 const char* const actionHeader =
     "\"Action\",\"ProjID\",\"TaskID\",\"ActionID\",\"PersonID\",\"DateWorked\",\"StartTime\",\"StopTime\","
     "\"Description\",\"TotalHours\",\"HoursBilled\",\"Invoice\",\"ActTypeID\"\r\n";
@@ -122,6 +123,43 @@ TEST_F(ImportTest, RoundTripGivesEqualTablesAndASecondImportChangesNothing)
     }
     EXPECT_FALSE(dialogs.busy());
     EXPECT_FALSE(dialogs.progress(1).visible);
+    target.expectNoUses();
+}
+
+// Blank times and hours are stored values (never set, or cleared); the
+// export writes them as "" and the import takes them back as they were.
+TEST_F(ImportTest, BlankTimesAndHoursComeBackAsTheyWere)
+{
+    Office source;
+    source.direct.run(
+        "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, Description, "
+        "TotalHours, HoursBilled, Invoice, ActTypeID) VALUES "
+        "('P1', '00000001', '2026120108000000', 'ANN', '20261201', '', '', 'No times', '', '', '', 'SITE'),"
+        "('P1', '00000001', '2026120109000000', 'ANN', '20261201', '0900', '', 'Running', '', '0100', '', 'SITE'),"
+        "('P1', '00000001', '2026120110000000', 'ANN', '20261201', '', '1100', 'Stop only', '0100', '', '0002', ''),"
+        "('P1', '00000001', '2026120111000000', 'ANN', '20261201', '1100', '1200', 'Whole', '0100', '0100', '', '')");
+    source.direct.run("INSERT INTO ActDesc VALUES ('P1', '00000001', '2026120108000000', 'ANN', '0001', 'Line one'),"
+                      " ('P1', '00000001', '2026120110000000', 'ANN', '0001', 'Line two')");
+    const std::string hours = scratch.file("blank.znt");
+    {
+        storage::ProjRing list = storage::TheBaseProjRing();
+        storage::ProjRing node = storage::TheBaseProjRing();
+        node->Rec.ProjID = "P1";
+        storage::AddProjRing(list.get(), node.get());
+        bool cancelled = false;
+        ASSERT_EQ(ExportHours(source.env, "x", hours, list.get(), cancelled, false), RunOutcome::Done);
+    }
+    const ImportReport report = importHours(hours);
+    EXPECT_EQ(report.outcome, RunOutcome::Done);
+    EXPECT_EQ(report.inserted, 4 + 2);
+    EXPECT_EQ(report.notImported, 0);
+    for (TableId table : {TableId::Action, TableId::ActDesc}) {
+        SCOPED_TRACE(schema::table(table).name);
+        EXPECT_EQ(target.rows(table), source.rows(table));
+    }
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action WHERE StartTime = '' OR StopTime = '' OR "
+                                 "TotalHours = '' OR HoursBilled = ''"),
+              std::vector<std::string>{"3"});
     target.expectNoUses();
 }
 
@@ -250,10 +288,13 @@ TEST_F(ImportTest, CancelKeepsExactlyTheRowsReadBeforeIt)
     // At the second step: the lines of two steps are read, the header among them.
     dialogs.pressCancelAt(1, 2);
     dialogs.expectConfirm(201 + 18, 301 - 54, "Cancel this Process?", true);
-    dialogs.expectInfo(100, 100, "Importing Hours Info from x.znt: Process Aborted.");
+    const int before = 2 * linesPerProgressStep - 1;
+    // The box says how many rows stayed in and how to complete the import.
+    dialogs.expectInfo(100, 100,
+                       boxText("Importing Hours Info from x.znt: Process Aborted.|" + std::to_string(before) +
+                               " rows of the file were stored; importing the same file again completes it."));
     const ImportReport report = importHours(path);
     EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
-    const int before = 2 * linesPerProgressStep - 1;
     EXPECT_EQ(report.inserted, before);
     EXPECT_EQ(target.direct.rows("SELECT count(*), min(ActionID), max(ActionID) FROM Action"),
               std::vector<std::string>{std::to_string(before) + "|" + std::to_string(2026000000000000LL + 1) + "|" +
@@ -419,7 +460,8 @@ TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
         if (!wait)
             other.expectError(100, 100,
                               boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: "
-                                      "database is locked"));
+                                      "database is locked|1 row of the file was stored; importing the same "
+                                      "file again completes it."));
         EXPECT_EQ(importHours(path).outcome, wait ? RunOutcome::Done : RunOutcome::Failed);
         other.verifyDone();
         if (!wait) target.direct.run("COMMIT");
@@ -428,6 +470,48 @@ TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
         EXPECT_EQ(target.direct.rows("SELECT Description FROM Action ORDER BY ActionID"), stored);
         target.expectNoUses();
     }
+}
+
+// Another user takes the database between two batches and the person does
+// not wait: the run fails, its box says how many rows stayed in, and
+// importing the same file again adds exactly the rows that are missing.
+TEST_F(ImportTest, AnImportThatFailsHalfwaySaysWhatItStoredAndASecondRunCompletesIt)
+{
+    std::string content = actionHeader;
+    const int rows = linesPerProgressStep + 5;
+    for (int n = 1; n <= rows; ++n) content += actionLine(n);
+    const std::string path = file("many.znt", content);
+    target.storage.ShareDatabase->connection().setBusyTimeout(50);
+    // Batches end by their lines alone here, however long they take.
+    target.env.batchTime = std::chrono::hours(1);
+    const int before = linesPerProgressStep - 1;
+    {
+        testing::OtherUserSeam other;
+        other.betweenBatches = [&] { target.direct.holdWriteLock(); };
+        other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+        other.expectError(100, 100,
+                          boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: database "
+                                  "is locked|" +
+                                  std::to_string(before) +
+                                  " rows of the file were stored; importing the same file again completes it."));
+        const ImportReport report = importHours(path);
+        EXPECT_EQ(report.outcome, RunOutcome::Failed);
+        EXPECT_EQ(report.inserted, before);
+        other.verifyDone();
+        target.direct.endHold();
+    }
+    EXPECT_EQ(target.direct.rows("SELECT count(*) FROM Action"), std::vector<std::string>{std::to_string(before)});
+
+    const std::vector<std::string> lastRow = {"P1|00000001|" + std::to_string(2026000000000000LL + rows) +
+                                              "|ANN|20261201|0800|0900|Row " + std::to_string(rows) + "|0100|0100||SITE"};
+    const ImportReport again = importHours(path);
+    EXPECT_EQ(again.outcome, RunOutcome::Done);
+    EXPECT_EQ(again.inserted, rows - before);
+    EXPECT_EQ(again.present, before);
+    EXPECT_EQ(target.direct.rows("SELECT count(*), count(DISTINCT ActionID) FROM Action"),
+              std::vector<std::string>{std::to_string(rows) + "|" + std::to_string(rows)});
+    EXPECT_EQ(target.direct.rows("SELECT * FROM Action ORDER BY ActionID DESC LIMIT 1"), lastRow);
+    target.expectNoUses();
 }
 
 // A database that cannot be read or written as the import needs ends the run
@@ -442,7 +526,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // Another user holds the database and the person does not wait.
     target.direct.holdWriteLock();
     dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked"));
+    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked" + noneStored));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     target.direct.endHold();
     dialogs.verifyDone();
@@ -450,7 +534,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // A column whose type another program changed.
     target.direct.run("DROP TABLE ActType");
     target.direct.run("CREATE TABLE ActType (ActTypeID TEXT, Description TEXT, ColorCode TEXT, SortOrder TEXT)");
-    dialogs.expectError(100, 100, boxText(failed + "The columns of table ActType differ from its definition"));
+    dialogs.expectError(100, 100, boxText(failed + "The columns of table ActType differ from its definition" + noneStored));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     dialogs.verifyDone();
     EXPECT_TRUE(target.rows(TableId::Action).empty());
@@ -466,20 +550,15 @@ TEST_F(ImportTest, AFullDiskEndsTheRunAsFailed)
     const std::string path = file("full.znt", content);
     // The disk fills up: no file may grow past its size now.
     const auto databaseSize = std::filesystem::file_size(target.data.path() + "zintu.db");
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full{static_cast<rlim_t>(std::max<std::uintmax_t>(databaseSize, content.size()) + 1), limit.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
     dialogs.expectError(100, 100,
-                        boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error"));
+                        boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: disk I/O error" +
+                                noneStored));
     bool cancelled = true;
-    const ImportReport report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    ImportReport report;
+    {
+        testing::FileSizeLimit full(std::max<std::uintmax_t>(databaseSize, content.size()) + 1);
+        report = ImportHours(target.env, "Importing Hours Info from x.znt", path, cancelled);
+    }
     EXPECT_EQ(report.outcome, RunOutcome::Failed);
     EXPECT_FALSE(cancelled);
     dialogs.verifyDone();
@@ -512,7 +591,7 @@ TEST_F(ImportTest, AReadOnlyDatabaseEndsTheRunAsFailed)
         ::chmod(directory.c_str(), c.directoryMode);
         testing::runUnprivileged([&] {
             ScriptedDialogs own;
-            own.expectError(100, 100, boxText(failed + c.reason));
+            own.expectError(100, 100, boxText(failed + c.reason + noneStored));
             storage::Storage readOnly{testing::configurationOf({"SHARE=" + directory})};
             readOnly.InitDatabases();
             Operations operations{readOnly};

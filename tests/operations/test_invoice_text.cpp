@@ -247,7 +247,8 @@ TEST_F(InvoiceTextTest, AFailureWhileStoringLeavesEverythingAsItWas)
         {"a text line",
          "CREATE TRIGGER fail BEFORE UPDATE ON PIText WHEN NEW.LineNumber = '0003' "
          "BEGIN SELECT RAISE(ABORT, 'injected'); END",
-         {summary + "Error in Post PIText|ProjID P1|InvoiceID 0001|LineNumber 0003"}},
+         {summary + "Error in Post PIText|ProjID P1|InvoiceID 0001|LineNumber 0003|"
+                    "Cannot update the row in table PIText: injected"}},
         {"the old tail",
          "CREATE TRIGGER fail BEFORE DELETE ON PIText WHEN OLD.LineNumber = '0040' "
          "BEGIN SELECT RAISE(ABORT, 'injected'); END",
@@ -257,7 +258,8 @@ TEST_F(InvoiceTextTest, AFailureWhileStoringLeavesEverythingAsItWas)
         {"an action",
          "CREATE TRIGGER fail BEFORE UPDATE ON Action WHEN OLD.TaskID = 'T2' "
          "BEGIN SELECT RAISE(ABORT, 'injected'); END",
-         {summary + "Error in Post Action|ProjID P1|TaskID T2|ActionID 2025030410000002|PersonID JB"}},
+         {summary + "Error in Post Action|ProjID P1|TaskID T2|ActionID 2025030410000002|PersonID JB|"
+                    "Cannot update the row in table Action: injected"}},
     };
     office.action("T1", "JB", "20250303", "DRAFT", "0100");
     office.action("T2", "JB", "20250304", "DRAFT", "0200");

@@ -19,6 +19,7 @@
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/dependants.h"
 #include "zintu/operations/memo_lines.h"
+#include "zintu/operations/memo_save.h"
 #include "zintu/operations/operations.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/record_ring.h"
@@ -60,8 +61,9 @@ public:
     }
 
     // SaveDescMemo, only when editable and the memo was modified: lines 1 to
-    // k rewritten, every line numbered higher erased. False when a write
-    // failed (the table layer has said why) or the memo's text was not kept.
+    // k rewritten, every line numbered higher erased, as one write. False
+    // when it failed (the reason reported; the old lines all kept) or the
+    // memo's text was not kept.
     bool SaveDescMemo(QPlainTextEdit& memo, bool editable) override
     {
         if (!editable || !memo.document()->isModified()) return true;
@@ -69,22 +71,9 @@ public:
         pelk::TextRing text = pelk::TheBaseTextRing();
         const std::string typed = platform::fromQt(memo.toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
-        storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
-        operations::ViewUse use(operations_, View);
-        int n = 0;
-        for (const auto& member : pelk::members(static_cast<const pelk::TTextRingNode*>(text))) {
-            ownerKey_(*line);
-            line->Rec.LineNumber = pelk::Strng0000(++n);
-            line->Rec.Text = member.payload.view();
-            if (!operations::storeRecord<L>(operations_, line.get())) return false;
-        }
-        storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
-        loadOwnerLines(old.get(), 0);
-        const std::string firstGone = pelk::Strng0000(n + 1);
-        for (Node& member : storage::membersOf(old.get()))
-            if (std::string(member.Rec.LineNumber.view()) >= firstGone &&
-                !operations::eraseRecord<L>(operations_, &member))
-                return false;
+        storage::RecordRing<Node> owner = storage::Ring<Node>::theBase();
+        ownerKey_(*owner);
+        if (!operations::SaveMemoLines<L>(operations_, *owner, ownerFields_, text)) return false;
         memo.document()->setModified(false);
         return true;
     }

@@ -147,23 +147,31 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node)
         return true;
     } catch (const platform::DbError& error) {
         // The row named by its key, then why it was not stored.
-        const schema::TableDef& table = schema::table(T);
-        std::string text = "Error in Post " + std::string(table.name);
-        const schema::IndexDef& key = table.primary();
-        for (int k = 0; k < key.fieldCount; ++k) {
-            const int column = key.fields[static_cast<std::size_t>(k)];
-            text += "|" + std::string(table.fields[static_cast<std::size_t>(column)].name) + " " +
-                    std::string(pelk::withoutTrailingBlanks(detail::columnText<T>(node->Rec, column)));
-        }
-        storage.reportDbError(text + "|" + error.what());
+        storage.reportDbError(postErrorHeading<T>(node->Rec) + "|" + error.what());
         return false;
     }
+}
+
+template <TableId T>
+std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields)
+{
+    const schema::TableDef& table = schema::table(T);
+    std::string text = "Error in Post " + std::string(table.name);
+    const schema::IndexDef& key = table.primary();
+    const int count = keyFields < 0 ? key.fieldCount : std::min(keyFields, key.fieldCount);
+    for (int k = 0; k < count; ++k) {
+        const int column = key.fields[static_cast<std::size_t>(k)];
+        text += "|" + std::string(table.fields[static_cast<std::size_t>(column)].name) + " " +
+                std::string(pelk::withoutTrailingBlanks(detail::columnText<T>(row, column)));
+    }
+    return text;
 }
 
 #define ZINTU_OPERATIONS_CHECKED_INSTANCES(t, parents, fetch, has, save, resync)                   \
     template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
     template bool recordPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);                \
-    template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);
+    template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);                  \
+    template std::string postErrorHeading<TableId::t>(const storage::RecOf<TableId::t>&, int);
 ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)
 #undef ZINTU_OPERATIONS_CHECKED_INSTANCES
 

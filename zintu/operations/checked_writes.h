@@ -5,6 +5,7 @@
 // the row, so that no row is ever stored under a parent another user has
 // just erased (and inherited by a parent made later under the same key).
 #include <optional>
+#include <string>
 
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
@@ -47,6 +48,12 @@ bool parentsPresent(Operations& operations, const NodeOf<T>* node, const NodeOf<
 // it, and false comes back. Call it inside the write transaction.
 template <TableId T>
 bool recordPresent(Operations& operations, const NodeOf<T>* node);
+
+// "Error in Post Task|ProjID P1|TaskID 00000001": the heading of the box of
+// a write the database refused, naming the row by the first keyFields fields
+// of its table's primary key (all of them when -1).
+template <TableId T>
+std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields = -1);
 
 // Inserts the node's row or updates the row with its key, as one write: a
 // new row only while its parents exist. False when nothing was stored (the

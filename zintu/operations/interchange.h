@@ -133,10 +133,11 @@ bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& s
 
 // The imports: caption (40) on the progress dialog; cancelled is true on
 // return only when the person cancelled. Lines that could not be imported
-// are counted and a box says how many.
+// are counted and a box says how many. A run cancelled or failed halfway
+// says in its box how many rows it stored.
 struct ImportReport {
     RunOutcome outcome = RunOutcome::Failed;
-    std::int64_t inserted = 0;
+    std::int64_t inserted = 0;  // rows stored (on a failure: those committed)
     std::int64_t present = 0;
     std::int64_t notImported = 0;
 };

@@ -102,8 +102,10 @@ struct BlockCodec {
 
     // Decodes one value into field J; false when the value is not of the
     // field's kind (a text unquoted, a number quoted or not a number) or
-    // beyond what the field holds: a time that is not "HHMM", a key longer
-    // than its field, a number the reader would not read as written.
+    // beyond what the field holds: a time that is neither "HHMM" nor blank, a
+    // key longer than its field, a number the reader would not read as
+    // written. A blank time is a stored value (an action whose times were
+    // never set or were cleared), and the writers write it as "".
     template <std::size_t J>
     static bool decodeValue(const LineValue& value, Rec& row)
     {
@@ -112,7 +114,7 @@ struct BlockCodec {
             if (!value.quoted) return false;
             std::string text = pelk::ScrubForImport(value.text);
             if constexpr (field.hhmm)
-                if (!isHHMMValue(text)) return false;
+                if (!pelk::AllSpaces(text) && !isHHMMValue(text)) return false;
             if constexpr (isKeyField<J>())
                 if (pelk::withoutTrailingBlanks(text).size() > static_cast<std::size_t>(field.width)) return false;
             if constexpr (field.padded) text = pelk::Rpad(text, ' ', static_cast<std::uint8_t>(field.width));

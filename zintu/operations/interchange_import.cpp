@@ -254,6 +254,14 @@ std::string failedText(std::string_view caption)
     return std::string(pelk::withoutTrailingBlanks(pelk::cutTo(caption, 40))) + ": Process Failed.";
 }
 
+// What a run stopped halfway left: the rows it stored stay, and a second
+// import of the file skips them (their keys exist) and adds the rest.
+std::string storedText(std::int64_t rows)
+{
+    return std::to_string(rows) + (rows == 1 ? " row of the file was stored" : " rows of the file were stored") +
+           "; importing the same file again completes it.";
+}
+
 // Whether a batch has run long enough: other users' writes wait for it.
 class BatchClock {
 public:
@@ -275,6 +283,8 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     if (!OpenImportFile(name, file, size)) return report;
     std::string failure;
     std::optional<WriteTransaction> batch;
+    // Rows inserted by batches that have committed.
+    std::int64_t stored = 0;
     try {
         // The gauge counts in units that keep a large file's size within its range.
         const std::int64_t unit = size / INT32_MAX + 1;
@@ -309,6 +319,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
                 lines = 0;
                 batch->commit();
                 batch.reset();
+                stored = report.inserted;
                 common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
                 if (!cancelled) {
                     std::this_thread::sleep_for(importTurnPause);
@@ -320,6 +331,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         if (batch) {
             batch->commit();
             batch.reset();
+            stored = report.inserted;
             if (lines > 0) common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
         }
     } catch (const std::exception& error) {
@@ -329,7 +341,10 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // the database still takes them.
         failure = error.what();
         try {
-            if (batch) batch->commit();
+            if (batch) {
+                batch->commit();
+                stored = report.inserted;
+            }
         } catch (const std::exception&) {
         }
         batch.reset();
@@ -337,11 +352,12 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     file.close();
     if (!failure.empty()) {
         cancelled = false;
-        common::ErrorBoxAt(100, 100, failedText(caption) + "|" + failure);
+        report.inserted = stored;
+        common::ErrorBoxAt(100, 100, failedText(caption) + "|" + failure + "|" + storedText(stored));
         report.outcome = RunOutcome::Failed;
         return report;
     }
-    if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption));
+    if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption) + "|" + storedText(report.inserted));
     if (report.notImported > 0)
         common::ErrorBoxAt(100, 100,
                            std::to_string(report.notImported) +

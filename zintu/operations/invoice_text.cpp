@@ -242,10 +242,12 @@ private:
 
             row.Invoice = invoice_.InvoiceID;
             action->Rec = row;
-            if (!storage::UpdateAction(storage_, action.get()))
-                throw BillingFailure("Error in Post Action|ProjID " + pelk::Short(row.ProjID) + "|TaskID " +
-                                     pelk::Short(row.TaskID) + "|ActionID " + pelk::Short(row.ActionID) +
-                                     "|PersonID " + pelk::Short(row.PersonID));
+            std::string reason;
+            if (!storage::TableUnitOf<schema::TableId::Action>::Update(storage_, action.get(), &reason))
+                throw BillingFailure(storage::withReason(
+                    "Error in Post Action|ProjID " + pelk::Short(row.ProjID) + "|TaskID " + pelk::Short(row.TaskID) +
+                        "|ActionID " + pelk::Short(row.ActionID) + "|PersonID " + pelk::Short(row.PersonID),
+                    reason));
         }
     }
 
@@ -395,8 +397,11 @@ private:
         for (const auto& piece : pelk::members(pieces.anchor())) {
             row->Rec.LineNumber = pelk::Strng0000(++written);
             row->Rec.Text = piece.payload.view();
-            if (!storage::InsertPIText(storage_, row.get()) && !storage::UpdatePIText(storage_, row.get()))
-                throw BillingFailure("Error in Post PIText" + pieceKey(row->Rec.LineNumber.view()));
+            using PIText = storage::TableUnitOf<schema::TableId::PIText>;
+            std::string reason;
+            if (!PIText::Insert(storage_, row.get(), &reason) && !PIText::Update(storage_, row.get(), &reason))
+                throw BillingFailure(
+                    storage::withReason("Error in Post PIText" + pieceKey(row->Rec.LineNumber.view()), reason));
         }
 
         const std::string last = pelk::Strng0000(written);

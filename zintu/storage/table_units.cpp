@@ -184,20 +184,18 @@ struct Unit {
         });
         return std::string(pelk::cutTo(text, 255));
     }
-
-    // The reason the database gave (a read-only file, a full disk) as a
-    // further line: without it the person cannot tell what to mend.
-    static std::string withReason(std::string text, std::string_view reason)
-    {
-        if (!reason.empty()) {
-            text += '|';
-            text += reason;
-        }
-        return text;
-    }
 };
 
 }  // namespace
+
+std::string withReason(std::string text, std::string_view reason)
+{
+    if (!reason.empty()) {
+        text += '|';
+        text += reason;
+    }
+    return text;
+}
 
 // The named operations of every unit (zintu/storage/generated/table_units.h)
 // come here, and through here to the one template.
@@ -232,9 +230,9 @@ bool TableUnitOf<T>::Insert(Storage& storage, const Node* node, std::string* rea
     return Unit<Node>::write(storage, *node, Unit<Node>::Write::Insert, reason);
 }
 template <TableId T>
-bool TableUnitOf<T>::Update(Storage& storage, const Node* node)
+bool TableUnitOf<T>::Update(Storage& storage, const Node* node, std::string* reason)
 {
-    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Update);
+    return Unit<Node>::write(storage, *node, Unit<Node>::Write::Update, reason);
 }
 template <TableId T>
 bool TableUnitOf<T>::Delete(Storage& storage, const Node* node)

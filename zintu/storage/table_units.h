@@ -9,6 +9,7 @@
 // the database refuses, and a post that can neither insert nor update, are
 // reported through the storage object's database-error report.
 #include <string>
+#include <string_view>
 
 #include "zintu/storage/records.h"
 #include "zintu/storage/storage.h"
@@ -43,13 +44,18 @@ struct TableUnitOf {
     // is taken (insert) or missing (update, delete), or the database refuses.
     // reason: where given, what the database said when it refused.
     static bool Insert(Storage& storage, const Node* node, std::string* reason = nullptr);
-    static bool Update(Storage& storage, const Node* node);
+    static bool Update(Storage& storage, const Node* node, std::string* reason = nullptr);
     static bool Delete(Storage& storage, const Node* node);
     // Inserts the row when its key is new, else updates it; opens a closed
     // primary view for the while. False when neither could be done (and
     // reported).
     static bool Post(Storage& storage, const Node* node);
 };
+
+// A refused write's message with the reason the database gave (a read-only
+// file, a full disk, a trigger) as a further line: without it the person
+// cannot tell what to mend. No line is added for an empty reason.
+std::string withReason(std::string text, std::string_view reason);
 
 // Fault injection for tests: while one of these lives, the table's inserts,
 // updates and deletes fail as if the database refused them, after `skip`
