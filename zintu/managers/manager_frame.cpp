@@ -371,8 +371,12 @@ void ManagerFrame::readFields()
             break;
         case Conversion::Number: {
             // The field's own kind of number: a whole one drops the fraction typed.
-            const bool whole = std::holds_alternative<std::int32_t>(workingField(field.name));
+            const FieldValue current = workingField(field.name);
+            const bool whole = std::holds_alternative<std::int32_t>(current);
             const std::string number = text(entry.name);
+            // A number shown and not retyped keeps its value, which the shown
+            // decimals may round: it is no change of the person's.
+            if (number == pelk::commasText(numberOf(current), field.width, field.decimals)) continue;
             setWorkingField(field.name, whole ? FieldValue(pelk::LongintVal(number)) : FieldValue(pelk::RealVal(number)));
             continue;
         }
@@ -649,6 +653,7 @@ void ManagerFrame::movePick()
 {
     if (pickButton_ == nullptr || !storeBeforeMove()) return;
     if (!pickWorking()) return;
+    keepWorkingAsRead();
     ShowRecord();
     workingToDisplay();
     UpdateControls();
@@ -658,6 +663,7 @@ void ManagerFrame::move(int n)
 {
     if (!storeBeforeMove()) return;
     const std::uint8_t status = stepWorking(n);
+    keepWorkingAsRead();
     ShowRecord();
     workingToDisplay();
     UpdateControls();

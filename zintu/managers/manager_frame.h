@@ -269,6 +269,9 @@ protected:
     // Steps Working one row back or on, reads it again; the step's status.
     virtual std::uint8_t stepWorking(int n) = 0;
     virtual void workingToDisplay() = 0;
+    // Working as it is now counts as read: a later store writes only the
+    // fields changed after this (called when a move or pick read Working).
+    virtual void keepWorkingAsRead() = 0;
     // The label of a foreign-key edit after a change of its text.
     virtual void ShowForeign(const char* edit) = 0;
     virtual void openPicker(const char* edit) = 0;
