@@ -154,46 +154,38 @@ TEST_F(ActionManagerTest, OkAppliesATimeStillInItsEdit)
 }
 
 // Another user bills the action while the dialog is open; the person then
-// types a new stop time and presses OK: only the fields the person changed
-// (and the hours that follow them) are written, so the invoice mark stays
-// and the action is never billed twice.
-TEST_F(ActionManagerTest, OkKeepsAnInvoiceAnotherUserSetMeanwhile)
+// types a new stop time and presses OK, or first moves the action with the
+// Project command: only the fields the person changed (and the hours that
+// follow them) are written, so the invoice mark stays, or moves with the
+// action, and the action is never billed twice.
+TEST_F(ActionManagerTest, SavesKeepAnInvoiceAnotherUserSetMeanwhile)
 {
-    auto node = action("P1", "T1", "2026121408000000");
-    onAction([&](TBoxActionMgrForm& form) {
-        EXPECT_EQ("", form.edit("ActionInvoiceEdit")->text().toStdString());
-        direct.run("UPDATE Action SET Invoice = '0001' WHERE ActionID = '2026121408000000'");
-        QLineEdit* stop = form.edit("ActionStopTimeEdit");
-        stop->setFocus();
-        stop->setCursorPosition(0);
-        QTest::keyClicks(stop, "1000");
-        EXPECT_EQ("10:00", stop->text().toStdString());
-        QTest::mouseClick(form.okButton(), Qt::LeftButton);
-    });
-    bool cancelled = true;
-    forms->ManageAction(node.get(), EditMode, false, true, cancelled);
-    EXPECT_FALSE(cancelled);
-    EXPECT_EQ("P1|T1|2026121408000000|0800|1000|0200|0200|Drawings|DESIGN|0001", actionRow("2026121408000000"));
-}
-
-// The same for the Project command: the action moves with the invoice mark
-// another user gave it while the dialog was open.
-TEST_F(ActionManagerTest, ProjectCommandMovesAnInvoiceAnotherUserSetMeanwhile)
-{
-    auto node = action("P1", "T1", "2026121408000000");
     picking.projectToPick = "P2";
     picking.taskToPick = "T9";
-    std::string moved;
-    onAction([&](TBoxActionMgrForm& form) {
-        direct.run("UPDATE Action SET Invoice = '0001' WHERE ActionID = '2026121408000000'");
-        form.edit("ActionStopTimeEdit")->setText("1000");
-        form.PickProjectButtonClick();
-        moved = form.actionIDLabel()->text().toStdString();
-        form.DAOKButtonClick();
-    });
-    bool cancelled = true;
-    forms->ManageAction(node.get(), EditMode, false, true, cancelled);
-    EXPECT_EQ("P2|T9|" + moved + "|0800|1000|0200|0200|Drawings|DESIGN|0001", actionRow(moved));
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved by the Project command" : "stored by OK");
+        direct.run("UPDATE Action SET StopTime = '0930', TotalHours = '0130', HoursBilled = '0130', Invoice = '' "
+                   "WHERE ActionID = '2026121408000000'");
+        auto node = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& form) {
+            EXPECT_EQ("", form.edit("ActionInvoiceEdit")->text().toStdString());
+            direct.run("UPDATE Action SET Invoice = '0001' WHERE ActionID = '2026121408000000'");
+            QLineEdit* stop = form.edit("ActionStopTimeEdit");
+            stop->setFocus();
+            stop->setCursorPosition(0);
+            QTest::keyClicks(stop, "1000");
+            EXPECT_EQ("10:00", stop->text().toStdString());
+            if (moved) form.PickProjectButtonClick();
+            QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        });
+        bool cancelled = true;
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+        EXPECT_FALSE(cancelled);
+        const std::string id = node->Rec.ActionID.str();
+        EXPECT_EQ((moved ? "P2|T9|" + id : std::string("P1|T1|2026121408000000")) +
+                      "|0800|1000|0200|0200|Drawings|DESIGN|0001",
+                  actionRow(id));
+    }
 }
 
 // Hours that OK refuses, each beside its edit; nothing is stored. A dialog
