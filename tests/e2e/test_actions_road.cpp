@@ -1,6 +1,7 @@
 // The Actions page driven as a person drives it: the day moved with F7 and
 // the calendar, and an action added, edited, copied, found and deleted with
-// the grid's letter keys through the real pickers and the Action manager.
+// the grid's letter keys through the real pickers and the Action manager,
+// whose save keeps what another user changed meanwhile.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +12,18 @@
 
 namespace zintu::testing {
 namespace {
+
+// A write of another user's, straight to the database.
+void writeAsAnotherUser(const std::string& database, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    sqlite3_busy_timeout(db, 5000);
+    char* error = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+}
 
 class ActionsRoad : public OfficeTest {
 protected:
@@ -86,14 +99,17 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     EXPECT_NE(std::string::npos, actions[0].find("|FIRST ROAD")) << actions[0];
     const std::string first = actions[0].substr(0, actions[0].find('|'));
 
-    // Edit: Enter on its row.
+    // Edit: Enter on its row. Another user bills the action while the
+    // dialog is open; the save of the person's change keeps that mark.
     focusRow(*zintu, 1);
     ASSERT_TRUE(zintu->key("Return"));
     ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    writeAsAnotherUser(database, "UPDATE Action SET Invoice = '9001' WHERE ActionID = '" + first + "'");
     describeAndConfirm(*zintu, "EDITED ROAD");
     actions = actionsOf(tomorrow);
     ASSERT_EQ(1u, actions.size());
     EXPECT_EQ(first + "|EDITED ROAD", actions[0]);
+    EXPECT_EQ("9001", one(database, "SELECT Invoice FROM Action WHERE ActionID = '" + first + "'"));
 
     // Copy: "c" on its row; the copy is confirmed with its own text.
     focusRow(*zintu, 1);

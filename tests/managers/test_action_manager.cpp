@@ -156,6 +156,41 @@ TEST_F(ActionManagerTest, OkAppliesATimeStillInItsEdit)
     EXPECT_EQ("P1|T1|2026121408000000|1000|1006|0006|0006|Drawings|DESIGN|", actionRow("2026121408000000"));
 }
 
+// Another user bills the action while the dialog is open; the person then
+// types a new stop time and presses OK, or first moves the action with the
+// Project command: only the fields the person changed (and the hours that
+// follow them) are written, so the invoice mark stays, or moves with the
+// action, and the action is never billed twice.
+TEST_F(ActionManagerTest, SavesKeepAnInvoiceAnotherUserSetMeanwhile)
+{
+    picking.projectToPick = "P2";
+    picking.taskToPick = "T9";
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved by the Project command" : "stored by OK");
+        direct.run("UPDATE Action SET StopTime = '0930', TotalHours = '0130', HoursBilled = '0130', Invoice = '' "
+                   "WHERE ActionID = '2026121408000000'");
+        auto node = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& form) {
+            EXPECT_EQ("", form.edit("ActionInvoiceEdit")->text().toStdString());
+            direct.run("UPDATE Action SET Invoice = '0001' WHERE ActionID = '2026121408000000'");
+            QLineEdit* stop = form.edit("ActionStopTimeEdit");
+            stop->setFocus();
+            stop->setCursorPosition(0);
+            QTest::keyClicks(stop, "1000");
+            EXPECT_EQ("10:00", stop->text().toStdString());
+            if (moved) form.PickProjectButtonClick();
+            QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        });
+        bool cancelled = true;
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+        EXPECT_FALSE(cancelled);
+        const std::string id = node->Rec.ActionID.str();
+        EXPECT_EQ((moved ? "P2|T9|" + id : std::string("P1|T1|2026121408000000")) +
+                      "|0800|1000|0200|0200|Drawings|DESIGN|0001",
+                  actionRow(id));
+    }
+}
+
 // Hours that OK refuses, each beside its edit; nothing is stored. A dialog
 // that may not write skips the checks and stores nothing either.
 TEST_F(ActionManagerTest, RefusedHours)

@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "manager_fixture.h"
 #include "pelk/datetime.h"
+#include "pelk/numbers.h"
+#include "pelk/rings.h"
 #include "zintu/managers/invoice_managers.h"
+#include "zintu/operations/memo_lines.h"
 #include "zintu/reports/print/report_printer.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/env/pelk_env.h"
@@ -460,6 +465,66 @@ TEST_F(InvoiceTest, ProjectInvoiceManagerShowsCopiesAndPrintsTheText)
     EXPECT_DOUBLE_EQ(1.0, first.x);
     EXPECT_GE(first.y, 1.5);
     EXPECT_EQ("Courier New", first.font.name);
+}
+
+// An invoice text as long as billing stores for a big project (1,400 lines,
+// over 94,000 characters, stored in 409 lines of 240) is shown and printed
+// whole, and OK after an edit stores it whole.
+TEST_F(InvoiceTest, ALargeInvoiceTextIsShownPrintedAndStoredWhole)
+{
+    std::string text;
+    for (int i = 1; i <= 1400; ++i) {
+        std::string line = "Line " + std::to_string(i) + " ";
+        line.resize(i % 2 == 0 ? 68 : 67, static_cast<char>('a' + i % 26));
+        text += line + "\r\n";
+    }
+    ASSERT_GT(text.size(), 94000u);
+    // Stored as billing stores it: pieces of 240 characters, "\r\n" as ":;".
+    pelk::TextRing pieces = pelk::TheBaseTextRing();
+    operations::memoToTextRingQuietly(text, pieces, 240);
+    int n = 0;
+    for (const auto& piece : pelk::members(pieces.anchor()))
+        direct.run("INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES ('P1', '0001', ?1, ?2)",
+                   {pelk::Strng0000(++n), std::string(piece.payload.view())});
+    // The stored text read back as the table pads its lines.
+    const auto storedText = [&] {
+        std::string joined;
+        for (std::string line :
+             direct.rows("SELECT Text FROM PIText WHERE ProjID = 'P1' AND InvoiceID = '0001' ORDER BY LineNumber")) {
+            line.resize(240, ' ');
+            joined += line;
+        }
+        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+        std::string memo;
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            const bool lineBreak = joined.compare(i, 2, ":;") == 0;
+            memo += lineBreak ? "\r\n" : std::string(1, joined[i]);
+            if (lineBreak) ++i;
+        }
+        return memo;
+    };
+    ASSERT_EQ(text, storedText());
+    RecordingPrinter printer;
+    auto node = stored("P1", "0001");
+    onTextForm([&](TBoxPrjInvMgrForm& form) {
+        EXPECT_EQ(1401, form.memo()->document()->blockCount());
+        EXPECT_EQ(text.size(), static_cast<std::size_t>(form.memo()->toPlainText().size()) + 1400);
+        form.printButton()->click();
+        form.memo()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(form.memo(), "Paid with thanks");
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+    });
+    bool cancelled = true;
+    forms->ManageProjInv(node.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(dialogs.shown().empty());
+    std::vector<std::string> printed;
+    for (const platform::ReportPage& page : printer.printed.pages)
+        for (const platform::DrawOp& op : page.ops) printed.push_back(op.text);
+    ASSERT_EQ(1400u, printed.size());
+    EXPECT_EQ(text.substr(0, 67), printed.front());
+    EXPECT_EQ(text.substr(text.size() - 70, 68), printed.back());
+    EXPECT_EQ(text + "Paid with thanks", storedText());
 }
 
 TEST_F(InvoiceTest, HelpTopicsFollowTheFocus)

@@ -141,6 +141,28 @@ TEST_F(TaskManagerTest, ReadsTheFields)
     }
 }
 
+// Another user changes fields of the task shown (and of the next one) while
+// the dialog is open: the person's rate is stored by the move, OK stores the
+// next task untouched, and neither save undoes the other user's changes.
+TEST_F(TaskManagerTest, SavesKeepWhatAnotherUserChangedMeanwhile)
+{
+    auto node = stored("P1", "T1");
+    onForm([&](TBoxTaskMgrForm& form) {
+        direct.run("UPDATE Task SET Description = 'Deck, steel', IsBillable = 'N' WHERE ProjID = 'P1' AND TaskID = 'T1'");
+        form.edit("TaskBillingRateEdit")->setText("95.5");
+        form.moveNext();
+        EXPECT_EQ("T2", form.edit(taskEdit)->text().toStdString());
+        direct.run("UPDATE Task SET SortValue = 'Z9', BillingRate = 7.125 WHERE ProjID = 'P1' AND TaskID = 'T2'");
+        pressOk(form);
+    });
+    bool cancelled = true;
+    forms->ManageTask(node.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ("T1|Deck, steel|N|95.5|0000 T2|Piers|Y|7.125|Z9",
+              rows("SELECT TaskID, Description, IsBillable, BillingRate, SortValue FROM Task WHERE ProjID = 'P1' "
+                   "ORDER BY TaskID"));
+}
+
 // A new task from the picker's Add: the table's defaults, the project of
 // the caller; its ID is required and must be new in the project.
 TEST_F(TaskManagerTest, NewTask)

@@ -101,16 +101,23 @@ TEST(MemoLines, QuietlyATabIsABlankAndNoLimitApplies)
     EXPECT_EQ("a b:;" + std::string(235, 'x'), lines[0]);
 }
 
-TEST(MemoLines, TooLongATextRaisesTheRangeError)
+// A memo is as long as its lines table can number lines (9999), far past
+// what an edit control of old held: a text of 96,000 characters goes in and
+// comes back whole; one line more than the table numbers is refused.
+TEST(MemoLines, AMemoHoldsAsManyLinesAsItsTableNumbers)
 {
     pelk::TextRing ring = ringOf({"kept"});
-    EXPECT_THROW(MemoToTextRing(std::string(65535, 'x'), ring, 240), pelk::Error);
+    EXPECT_THROW(MemoToTextRing(std::string(9999 * 10 + 1, 'x'), ring, 10), pelk::Error);
     EXPECT_EQ((std::vector<std::string>{"kept"}), linesOf(ring));
-    EXPECT_TRUE(MemoToTextRing(std::string(65534, 'x'), ring, 240));
+    EXPECT_TRUE(MemoToTextRing(std::string(9999 * 10, 'x'), ring, 10));
+    EXPECT_EQ(9999u, linesOf(ring).size());
 
-    pelk::TextRing lines = pelk::TheBaseTextRing();
-    for (int i = 0; i < 258; ++i) pelk::AddTextRing(lines, std::string(255, 'y'));
-    EXPECT_THROW(TextRingToMemo(lines), pelk::Error);
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += std::string(238, static_cast<char>('a' + i % 26)) + "\r\n";
+    text.resize(text.size() - 2);
+    ASSERT_TRUE(MemoToTextRing(text, ring, 240));
+    EXPECT_EQ(400u, linesOf(ring).size());
+    EXPECT_EQ(text, TextRingToMemo(ring));
 }
 
 struct WrapCase {

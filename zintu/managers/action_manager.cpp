@@ -349,26 +349,33 @@ void TBoxActionMgrForm::PickProjectButtonClick()
     shell::AppLauncher().PickTaskViaSort(taskContext.get(), false, tasks.get(), added, nothingPicked);
     if (nothingPicked || tasks->Next() == tasks.get()) return;
 
+    // The row as stored moves: another user's change to a field the person
+    // left (a billing's invoice mark) goes with it.
+    auto stored = storage::Ring<storage::TActionNode>::theBase();
+    storage::Ring<storage::TActionNode>::copy(*stored, *Working());
+    operations::FetchAction(operations_, stored.get());
+    if (!(stored->Rec.ActionID == Working()->Rec.ActionID)) storage::Ring<storage::TActionNode>::copy(*stored, *Working());
     auto moved = storage::Ring<storage::TActionNode>::theBase();
-    storage::Ring<storage::TActionNode>::copy(*moved, *Working());
+    storage::Ring<storage::TActionNode>::copy(*moved, *stored);
     moved->Rec.ProjID = tasks->Next()->Rec.ProjID;
     moved->Rec.TaskID = tasks->Next()->Rec.TaskID;
     std::string stamp;
     operations::NewActionStamp(operations_, moved.get(), stamp);
     moved->Rec.ActionID = stamp;
-    if (!moveAction(moved.get())) return;
+    if (!moveAction(moved.get(), stored.get())) return;
     storage::Ring<storage::TActionNode>::copy(*Working(), *moved);
+    keepWorkingAsRead();
     workingToDisplay();
     ShowRecord();
 }
 
-bool TBoxActionMgrForm::moveAction(const storage::TActionNode* moved)
+bool TBoxActionMgrForm::moveAction(const storage::TActionNode* moved, const storage::TActionNode* stored)
 {
     storage::Storage& store = operations_.storage();
     try {
         operations::WriteTransaction transaction(store.ShareDatabase->connection());
-        if (!operations::DuplicateAction(operations_, moved, Working())) return false;
-        if (!operations::EraseAction(operations_, Working())) return false;
+        if (!operations::DuplicateAction(operations_, moved, stored)) return false;
+        if (!operations::EraseAction(operations_, stored)) return false;
         transaction.commit();
         return true;
     } catch (const platform::DbError& error) {

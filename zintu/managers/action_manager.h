@@ -52,9 +52,10 @@ private:
     void colourBilled();
     void DescMemoChange();
     void showDescription(std::string_view text);
-    // Moves the stored action under a new key in one write: the copy first,
-    // then the erase under the old key; false with nothing changed when either fails.
-    bool moveAction(const storage::TActionNode* moved);
+    // Moves the stored action under a new key in one write: the copy of its
+    // stored row first, then the erase under the old key; false with nothing
+    // changed when either fails.
+    bool moveAction(const storage::TActionNode* moved, const storage::TActionNode* stored);
 
     QLabel* taskTitle_ = nullptr;
     QLabel* actionIDLabel_ = nullptr;

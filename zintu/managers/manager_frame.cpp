@@ -1,7 +1,5 @@
 #include "zintu/managers/manager_frame.h"
 
-#include <stdexcept>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,18 +17,12 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
-#include "platform/qt_text/qt_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
-#include "pelk/calendar.h"
-#include "pelk/datetime.h"
-#include "pelk/numbers.h"
-#include "pelk/strings.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/program_settings.h"
 #include "zintu/shell/env/pelk_env.h"
 #include "zintu/shell/window_bounds/window_bounds.h"
-#include "zintu/operations/lookups.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::managers {
@@ -60,24 +52,35 @@ QPushButton* pushButton(QWidget* panel, const char* name, const QString& caption
 
 ManagerFrame::ManagerFrame(const FormLayout& form, const std::vector<ControlLayout>& controls,
                            const std::vector<ForeignLayout>& foreign, QWidget* parent)
-    : QDialog(parent), form_(form), controls_(controls), foreign_(foreign)
+    : QDialog(parent), form_(form), foreign_(foreign), panel_(new QWidget(this)), fields_(*panel_, controls)
 {
     setWindowTitle(form.caption);
     setObjectName(form.formKey);
-    panel_ = new QWidget(this);
     panel_->setObjectName("DAPanel");
     panel_->setGeometry(QRect(QPoint(0, 0), form.panelSize));
+    buildTitle();
+    buildControls();
+    buildForeignKeys();
+    buildMoves();
+    buildButtons();
+    placeWindow();
+}
 
-    if (form.titleCaption != nullptr) {
-        auto* caption = new QLabel(form.titleCaption, panel_);
-        caption->move(8, 8);
-        caption->adjustSize();
-        titleData_ = new QLabel(panel_);
-        titleData_->setObjectName("DAProjIDTitleData");
-        titleData_->setGeometry(8 + caption->width() + 6, 8, form.panelSize.width() - caption->width() - 22,
-                                caption->height());
-    }
-    for (const ControlLayout& entry : controls_) {
+void ManagerFrame::buildTitle()
+{
+    if (form_.titleCaption == nullptr) return;
+    auto* caption = new QLabel(form_.titleCaption, panel_);
+    caption->move(8, 8);
+    caption->adjustSize();
+    titleData_ = new QLabel(panel_);
+    titleData_->setObjectName("DAProjIDTitleData");
+    titleData_->setGeometry(8 + caption->width() + 6, 8, form_.panelSize.width() - caption->width() - 22,
+                            caption->height());
+}
+
+void ManagerFrame::buildControls()
+{
+    for (const ControlLayout& entry : fields_.controls()) {
         if (entry.kind != ControlKind::Check) {
             auto* label = new QLabel(QString(entry.label), panel_);
             label->adjustSize();
@@ -87,52 +90,56 @@ ManagerFrame::ManagerFrame(const FormLayout& form, const std::vector<ControlLayo
                 label->move(entry.bounds.left() - label->width() - 6,
                             entry.bounds.top() + (entry.bounds.height() - label->height()) / 2);
         }
-        QWidget* control = nullptr;
-        switch (entry.kind) {
-        case ControlKind::Combo: {
-            auto* list = new QComboBox(panel_);
-            list->setFont(QFont("Courier New", 8));
-            list->setEditable(false);
-            control = list;
-            break;
-        }
-        case ControlKind::Check:
-            control = new QCheckBox(QString(entry.label), panel_);
-            break;
-        case ControlKind::Memo:
-            memo_ = new QPlainTextEdit(panel_);
-            memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            memo_->setTabChangesFocus(true);
-            memoDesign_ = entry.bounds;
-            control = memo_;
-            break;
-        case ControlKind::Edit:
-        case ControlKind::DateEdit: {
-            auto* edit = new QLineEdit(panel_);
-            if (entry.kind == ControlKind::DateEdit) {
-                // The slashes are shown, never stored.
-                edit->setInputMask("00/00/0000;_");
-            } else {
-                edit->setMaxLength(entry.length);
-            }
-            if (entry.upperCase)
-                connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
-                    const QString upper = typed.toUpper();
-                    if (upper != typed) {
-                        const int at = edit->cursorPosition();
-                        edit->setText(upper);
-                        edit->setCursorPosition(at);
-                    }
-                });
-            control = edit;
-            break;
-        }
-        }
+        QWidget* control = makeControl(entry);
         control->setObjectName(entry.name);
         control->setToolTip(entry.hint != nullptr ? entry.hint : entry.label);
         control->setGeometry(entry.bounds);
         control->installEventFilter(this);
     }
+}
+
+QWidget* ManagerFrame::makeControl(const ControlLayout& entry)
+{
+    switch (entry.kind) {
+    case ControlKind::Combo: {
+        auto* list = new QComboBox(panel_);
+        list->setFont(QFont("Courier New", 8));
+        list->setEditable(false);
+        return list;
+    }
+    case ControlKind::Check:
+        return new QCheckBox(QString(entry.label), panel_);
+    case ControlKind::Memo:
+        memo_ = new QPlainTextEdit(panel_);
+        memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo_->setTabChangesFocus(true);
+        memoDesign_ = entry.bounds;
+        return memo_;
+    case ControlKind::Edit:
+    case ControlKind::DateEdit:
+        break;
+    }
+    auto* edit = new QLineEdit(panel_);
+    if (entry.kind == ControlKind::DateEdit) {
+        // The slashes are shown, never stored.
+        edit->setInputMask("00/00/0000;_");
+    } else {
+        edit->setMaxLength(entry.length);
+    }
+    if (entry.upperCase)
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+            const QString upper = typed.toUpper();
+            if (upper != typed) {
+                const int at = edit->cursorPosition();
+                edit->setText(upper);
+                edit->setCursorPosition(at);
+            }
+        });
+    return edit;
+}
+
+void ManagerFrame::buildForeignKeys()
+{
     for (const ForeignLayout& entry : foreign_) {
         auto* button = new QToolButton(panel_);
         button->setObjectName(entry.pickerName);
@@ -157,38 +164,43 @@ ManagerFrame::ManagerFrame(const FormLayout& form, const std::vector<ControlLayo
             ShowForeign(editName);
         });
     }
-    prevButton_ = moveButton(panel_, form.prevName, form.prevHint, form.prevBounds, Qt::LeftArrow);
-    nextButton_ = moveButton(panel_, form.nextName, form.nextHint, form.nextBounds, Qt::RightArrow);
+}
+
+void ManagerFrame::buildMoves()
+{
+    prevButton_ = moveButton(panel_, form_.prevName, form_.prevHint, form_.prevBounds, Qt::LeftArrow);
+    nextButton_ = moveButton(panel_, form_.nextName, form_.nextHint, form_.nextBounds, Qt::RightArrow);
     prevButton_->setVisible(hasMoves());
     nextButton_->setVisible(hasMoves());
     connect(prevButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::movePrev));
     connect(nextButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::moveNext));
-    if (form.pickName != nullptr) {
-        pickButton_ = moveButton(panel_, form.pickName, form.pickHint, form.pickBounds, Qt::NoArrow);
-        pickButton_->setText("?");
-        connect(pickButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::movePick));
-    }
+    if (form_.pickName == nullptr) return;
+    pickButton_ = moveButton(panel_, form_.pickName, form_.pickHint, form_.pickBounds, Qt::NoArrow);
+    pickButton_->setText("?");
+    connect(pickButton_, &QToolButton::clicked, this, common::guardedSlot(this, &ManagerFrame::movePick));
+}
 
-    okButton_ = pushButton(panel_, "DAOKButton", "OK", form.okBounds);
-    deleteButton_ = pushButton(panel_, "DADeleteButton", "&Delete", form.deleteBounds);
-    cancelButton_ = pushButton(panel_, "DACancelButton", "Cancel", form.cancelBounds);
+void ManagerFrame::buildButtons()
+{
+    okButton_ = pushButton(panel_, "DAOKButton", "OK", form_.okBounds);
+    deleteButton_ = pushButton(panel_, "DADeleteButton", "&Delete", form_.deleteBounds);
+    cancelButton_ = pushButton(panel_, "DACancelButton", "Cancel", form_.cancelBounds);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, common::guardedSlot(this, &ManagerFrame::DAOKButtonClick));
     connect(deleteButton_, &QPushButton::clicked, this,
             common::guardedSlot(this, &ManagerFrame::DADeleteButtonClick));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void ManagerFrame::placeWindow()
+{
     setMinimumSize(shell::minimumWindowWidth, shell::minimumWindowHeight);
-    resize(form.formSize.isValid() ? form.formSize : form.panelSize);
+    resize(form_.formSize.isValid() ? form_.formSize : form_.panelSize);
     designBounds_ = shell::KeptBounds(*this);
-    shell::RestoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, form.formKey);
+    shell::RestoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, form_.formKey);
 }
 
 ManagerFrame::~ManagerFrame() { shell::StoreWindowBounds(*this, shell::settingsApp, shell::settingsApp, form_.formKey); }
-
-QLineEdit* ManagerFrame::edit(const char* name) const { return panel_->findChild<QLineEdit*>(name); }
-QComboBox* ManagerFrame::combo(const char* name) const { return panel_->findChild<QComboBox*>(name); }
-QCheckBox* ManagerFrame::check(const char* name) const { return panel_->findChild<QCheckBox*>(name); }
 
 QLabel* ManagerFrame::foreignLabel(const char* editName) const
 {
@@ -204,190 +216,20 @@ QToolButton* ManagerFrame::picker(const char* editName) const
     return nullptr;
 }
 
-std::string ManagerFrame::text(const char* editName) const { return platform::fromQt(edit(editName)->text()); }
-
-void ManagerFrame::setText(const char* editName, std::string_view value) { edit(editName)->setText(platform::toQt(value)); }
-
-namespace {
-
-// The digits a date edit holds: month, day, year as typed.
-std::string dateDigits(const QLineEdit* edit)
-{
-    std::string digits;
-    for (const QChar c : edit->text())
-        if (c.isDigit()) digits += static_cast<char>(c.unicode());
-    return digits;
-}
-
-bool unsetDate(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
-
-}  // namespace
-
-void ManagerFrame::setDate(const char* editName, std::string_view value)
-{
-    const std::string text = pelk::AllDotsOrSpaces(value) ? std::string() : pelk::YMDToMDYWithoutSlashes(value);
-    edit(editName)->setText(platform::toQt(text));
-}
-
-std::string ManagerFrame::date(const char* editName) const
-{
-    const std::string digits = dateDigits(edit(editName));
-    if (digits.empty()) return {};
-    return pelk::MDYToYMDWithoutSlashes(digits).substr(0, 8);
-}
-
-std::string ManagerFrame::hhmm(const char* editName) const
-{
-    return pelk::PurgeAnyChar(platform::fromQt(edit(editName)->text()), ':');
-}
-
-void ManagerFrame::setChecked(const char* name, bool on) { check(name)->setChecked(on); }
-
-bool ManagerFrame::checked(const char* name) const { return check(name)->isChecked(); }
-
-void ManagerFrame::showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value)
-{
-    QComboBox* list = combo(name);
-    const ControlLayout* entry = entryOf(list);
-    const std::size_t width = entry != nullptr ? static_cast<std::size_t>(entry->length) : 0;
-    const std::string wanted(pelk::withoutTrailingBlanks(value));
-    list->clear();
-    int selected = -1;
-    for (const LookupItem& item : items) {
-        std::string text = (item.id + " ").substr(0, width + 1) + item.description;
-        text = text.substr(0, width + 41);
-        list->addItem(platform::toQt(text), platform::toQt(item.id));
-        if (std::string(pelk::withoutTrailingBlanks(item.id)) == wanted) selected = list->count() - 1;
-    }
-    // A value that came after the lists were read (an import, another user)
-    // stays the record's value until someone picks another.
-    if (selected < 0 && !pelk::AllDotsOrSpaces(wanted)) {
-        list->addItem(platform::toQt(wanted), platform::toQt(wanted));
-        selected = list->count() - 1;
-    }
-    list->setCurrentIndex(selected);
-}
-
-std::string ManagerFrame::lookupValue(const char* name) const
-{
-    const QComboBox* list = combo(name);
-    if (list->currentIndex() < 0) return {};
-    const ControlLayout* entry = entryOf(list);
-    const std::string text = platform::fromQt(list->currentText());
-    return entry != nullptr ? text.substr(0, static_cast<std::size_t>(entry->length)) : text;
-}
-
-namespace {
-
-// One item per member of a lookup ring, its ID padded to the list's width.
-template <class Member, class IdOf>
-std::vector<LookupItem> itemsOf(const storage::RecordRing<Member>& ring, std::size_t width, IdOf id)
-{
-    std::vector<LookupItem> items;
-    if (!ring) return items;
-    for (const Member& member : storage::membersOf(ring.get())) {
-        std::string key(id(member.Rec));
-        key.resize(std::max(key.size(), width), ' ');
-        items.push_back({key, std::string(pelk::withoutTrailingBlanks(member.Rec.Description.view()))});
-    }
-    return items;
-}
-
-std::string_view textOf(const FieldValue& value)
-{
-    if (const auto* text = std::get_if<std::string_view>(&value)) return *text;
-    throw std::logic_error("a text conversion of a number field");
-}
-
-double numberOf(const FieldValue& value)
-{
-    if (const auto* whole = std::get_if<std::int32_t>(&value)) return *whole;
-    if (const auto* real = std::get_if<double>(&value)) return *real;
-    throw std::logic_error("a number conversion of a text field");
-}
-
-}  // namespace
-
-std::vector<LookupItem> ManagerFrame::lookupItems(LookupList list, std::size_t width) const
-{
-    if (lookups_ == nullptr) throw std::logic_error("a lookup list on a form without the lookups");
-    switch (list) {
-    case LookupList::ActType: return itemsOf(lookups_->ActTypeLookup, width, [](const auto& rec) { return rec.ActTypeID.view(); });
-    case LookupList::PrjCls: return itemsOf(lookups_->PrjClsLookup, width, [](const auto& rec) { return rec.PrjClsID.view(); });
-    case LookupList::ProjStat: return itemsOf(lookups_->ProjStatLookup, width, [](const auto& rec) { return rec.ProjStatID.view(); });
-    case LookupList::TaskStat: return itemsOf(lookups_->TaskStatLookup, width, [](const auto& rec) { return rec.TaskStatID.view(); });
-    case LookupList::TaskType: return itemsOf(lookups_->TaskTypeLookup, width, [](const auto& rec) { return rec.TaskTypeID.view(); });
-    }
-    return {};
-}
-
 void ManagerFrame::setDescLines(std::unique_ptr<MemoLines> lines) { descLines_ = std::move(lines); }
 
 void ManagerFrame::showFields()
 {
-    for (const ControlLayout& entry : controls_) {
-        if (entry.kind == ControlKind::Memo && descLines_ != nullptr) descLines_->LoadDescMemo(*memo_);
-        const RecordField& field = entry.field;
-        if (field.conversion == Conversion::Own) continue;
-        const FieldValue value = workingField(field.name);
-        switch (field.conversion) {
-        case Conversion::Own:
-            break;
-        case Conversion::Text:
-            setText(entry.name, pelk::Short(textOf(value)));
-            break;
-        case Conversion::Hours:
-            setText(entry.name, textOf(value));
-            break;
-        case Conversion::Number:
-            setText(entry.name, pelk::commasText(numberOf(value), field.width, field.decimals));
-            break;
-        case Conversion::Date:
-            setDate(entry.name, textOf(value));
-            break;
-        case Conversion::YesNo:
-            setChecked(entry.name, pelk::StrMatch(textOf(value), "Y"));
-            break;
-        case Conversion::Lookup:
-            showLookup(entry.name, lookupItems(field.list, static_cast<std::size_t>(entry.length)), textOf(value));
-            break;
-        }
-    }
+    fields_.show([this](std::string_view name) { return workingField(name); },
+                 [this] {
+                     if (descLines_ != nullptr) descLines_->LoadDescMemo(*memo_);
+                 });
 }
 
 void ManagerFrame::readFields()
 {
-    for (const ControlLayout& entry : controls_) {
-        const RecordField& field = entry.field;
-        std::string typed;
-        switch (field.conversion) {
-        case Conversion::Own:
-            continue;
-        case Conversion::Text:
-            typed = text(entry.name);
-            break;
-        case Conversion::Hours:
-            typed = hhmm(entry.name);
-            break;
-        case Conversion::Number: {
-            // The field's own kind of number: a whole one drops the fraction typed.
-            const bool whole = std::holds_alternative<std::int32_t>(workingField(field.name));
-            const std::string number = text(entry.name);
-            setWorkingField(field.name, whole ? FieldValue(pelk::LongintVal(number)) : FieldValue(pelk::RealVal(number)));
-            continue;
-        }
-        case Conversion::Date:
-            typed = date(entry.name);
-            break;
-        case Conversion::YesNo:
-            typed = checked(entry.name) ? "Y" : "N";
-            break;
-        case Conversion::Lookup:
-            typed = lookupValue(entry.name);
-            break;
-        }
-        setWorkingField(field.name, std::string_view(typed));
-    }
+    fields_.read([this](std::string_view name) { return workingField(name); },
+                 [this](std::string_view name, FieldValue value) { setWorkingField(name, value); });
 }
 
 void ManagerFrame::ShowRecord()
@@ -490,7 +332,7 @@ void ManagerFrame::SetEditable(bool post)
 {
     editable_ = post && environment().CanWrite;
     deleteButton_->setEnabled(canDelete() && editable_);
-    for (const ControlLayout& entry : controls_) {
+    for (const ControlLayout& entry : fields_.controls()) {
         switch (entry.kind) {
         case ControlKind::Edit:
         case ControlKind::DateEdit:
@@ -554,7 +396,7 @@ void ManagerFrame::UpdateControls()
 
 bool ManagerFrame::refuse(const char* editName)
 {
-    const ControlLayout* entry = entryOf(panel_->findChild<QWidget*>(editName));
+    const ControlLayout* entry = fields_.entryOf(panel_->findChild<QWidget*>(editName));
     return refuse(editName, entry != nullptr ? entry->label : "");
 }
 
@@ -578,12 +420,7 @@ bool ManagerFrame::validate()
 {
     if (!ValidateKey()) return false;
     if (!editable_) return true;
-    for (const ControlLayout& entry : controls_) {
-        if (entry.kind != ControlKind::DateEdit) continue;
-        const std::string digits = dateDigits(edit(entry.name));
-        if (digits.empty() || unsetDate(digits)) continue;
-        if (digits.size() != 8 || !pelk::IsAValidDate(pelk::MDYToYMDWithoutSlashes(digits))) return refuse(entry.name);
-    }
+    if (const ControlLayout* failing = fields_.invalidDate()) return refuse(failing->name);
     return true;
 }
 
@@ -649,6 +486,7 @@ void ManagerFrame::movePick()
 {
     if (pickButton_ == nullptr || !storeBeforeMove()) return;
     if (!pickWorking()) return;
+    keepWorkingAsRead();
     ShowRecord();
     workingToDisplay();
     UpdateControls();
@@ -658,6 +496,7 @@ void ManagerFrame::move(int n)
 {
     if (!storeBeforeMove()) return;
     const std::uint8_t status = stepWorking(n);
+    keepWorkingAsRead();
     ShowRecord();
     workingToDisplay();
     UpdateControls();
@@ -674,18 +513,10 @@ void ManagerFrame::ResetWindow()
     shell::ApplyKeptBounds(*this, designBounds_);
 }
 
-const ControlLayout* ManagerFrame::entryOf(const QWidget* widget) const
-{
-    if (widget == nullptr) return nullptr;
-    for (const ControlLayout& entry : controls_)
-        if (widget->objectName() == entry.name) return &entry;
-    return nullptr;
-}
-
 QString ManagerFrame::helpTopic() const
 {
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (const ControlLayout* entry = entryOf(focusWidget()); entry != nullptr && entry->field.name != nullptr && !ctrl)
+    if (const ControlLayout* entry = fields_.entryOf(focusWidget()); entry != nullptr && entry->field.name != nullptr && !ctrl)
         return QString("Table_%1_%2").arg(form_.table, entry->field.name);
     if (QWidget* focus = focusWidget(); focus != nullptr && !ctrl)
         for (const auto& [control, field] : fieldTopics_)

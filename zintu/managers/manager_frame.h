@@ -35,12 +35,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <QDialog>
 #include <QRect>
 
+#include "zintu/managers/manager_fields.h"
 #include "zintu/shell/launcher/launcher.h"
 
 class QCheckBox;
@@ -54,9 +54,6 @@ class QTabBar;
 class QToolButton;
 class QWidget;
 
-namespace zintu::operations {
-class Lookups;
-}
 namespace zintu::shell {
 class TPelk_Env;
 }
@@ -70,93 +67,12 @@ inline constexpr int CopyMode = shell::ManageCopyMode;
 inline constexpr int EditMode = shell::ManageEditMode;
 inline constexpr int DeletedMode = shell::ManageDeletedMode;
 
-// What a record control is.
-enum class ControlKind {
-    Edit,      // a line edit
-    DateEdit,  // a line edit masked "MM/DD/YYYY"; a date that is no real date is refused
-    Combo,     // a drop-down list of a lookup ring; length is the ID's width
-    Check,     // a check box; its label is its caption
-    Memo,      // the description memo; field nullptr: F1 gives the window's topic
-};
-
-// How the frame shows a record field in its control and reads it back.
-enum class Conversion {
-    Own,     // the manager's: the frame leaves the control alone
-    Text,    // shown without trailing blanks, stored as typed
-    Hours,   // an "HH:MM" masked edit: shown as stored, stored without the colon
-    Number,  // shown with commas (width, decimals), stored as the number typed
-    Date,    // a date edit: YYYYMMDD shown as MM/DD/YYYY
-    YesNo,   // a check box: checked for "Y", stored "Y" or "N"
-    Lookup,  // a combo over a lookup list: the ID selected
-};
-
-// The run's lookup rings a combo lists.
-enum class LookupList { ActType, PrjCls, ProjStat, TaskStat, TaskType };
-
-// The record field behind a control: its name in the table's row, and how
-// the frame converts it. A plain name gives only the help topic.
-struct RecordField {
-    RecordField(const char* name = nullptr, Conversion conversion = Conversion::Own)  // NOLINT: a name alone
-        : name(name), conversion(conversion)
-    {
-    }
-    const char* name;  // "PersonID": the help topic is "Table_" + table + "_" + name
-    Conversion conversion;
-    int width = 0;  // Number: the digits before the point, and after it
-    int decimals = 0;
-    LookupList list = LookupList::ActType;
-};
-
-// The fields the frame shows and reads itself.
-namespace shown {
-inline RecordField text(const char* name) { return {name, Conversion::Text}; }
-inline RecordField hours(const char* name) { return {name, Conversion::Hours}; }
-inline RecordField date(const char* name) { return {name, Conversion::Date}; }
-inline RecordField yesNo(const char* name) { return {name, Conversion::YesNo}; }
-inline RecordField number(const char* name, int width, int decimals)
-{
-    RecordField field(name, Conversion::Number);
-    field.width = width;
-    field.decimals = decimals;
-    return field;
-}
-inline RecordField lookup(const char* name, LookupList list)
-{
-    RecordField field(name, Conversion::Lookup);
-    field.list = list;
-    return field;
-}
-}  // namespace shown
-
-// One control of a manager's record, as its form lists it.
-struct ControlLayout {
-    const char* name;    // object name: "ProjPersPersonIDEdit"
-    const char* label;   // "Person ID": its label and the text of its field errors
-    RecordField field;   // "PersonID", or shown::text("PersonID") and the like
-    int length;          // characters the edit takes
-    bool upperCase;
-    QRect bounds;        // within the top panel
-    ControlKind kind = ControlKind::Edit;
-    bool labelAbove = false;  // the label stands above the control, not left of it
-    const char* hint = nullptr;  // its hint where it says more than the label; null: the label
-};
-
-// A value of a record field as the frame reaches it: a text, a float or a
-// whole number, as the row holds it.
-using FieldValue = std::variant<std::string_view, double, std::int32_t>;
-
 // A description memo's lines (manager_memo.h), as the frame loads and writes them.
 class MemoLines {
 public:
     virtual ~MemoLines() = default;
     virtual void LoadDescMemo(QPlainTextEdit& memo) = 0;
     virtual bool SaveDescMemo(QPlainTextEdit& memo, bool editable) = 0;
-};
-
-// One item of a lookup list: an ID and its description.
-struct LookupItem {
-    std::string id;
-    std::string description;
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -216,9 +132,9 @@ public:
     // The designed bounds, before the stored ones were applied.
     QRect designBounds() const { return designBounds_; }
 
-    QLineEdit* edit(const char* name) const;
-    QComboBox* combo(const char* name) const;
-    QCheckBox* check(const char* name) const;
+    QLineEdit* edit(const char* name) const { return fields_.edit(name); }
+    QComboBox* combo(const char* name) const { return fields_.combo(name); }
+    QCheckBox* check(const char* name) const { return fields_.check(name); }
     QPlainTextEdit* memo() const { return memo_; }
     QLabel* foreignLabel(const char* edit) const;
     QToolButton* picker(const char* edit) const;
@@ -269,6 +185,9 @@ protected:
     // Steps Working one row back or on, reads it again; the step's status.
     virtual std::uint8_t stepWorking(int n) = 0;
     virtual void workingToDisplay() = 0;
+    // Working as it is now counts as read: a later store writes only the
+    // fields changed after this (called when a move or pick read Working).
+    virtual void keepWorkingAsRead() = 0;
     // The label of a foreign-key edit after a change of its text.
     virtual void ShowForeign(const char* edit) = 0;
     virtual void openPicker(const char* edit) = 0;
@@ -315,23 +234,19 @@ protected:
     bool canDelete() const;
     // What the dialog reads of the environment: the rights, the week's last day.
     const shell::TPelk_Env& environment() const;
-    std::string text(const char* edit) const;
-    void setText(const char* edit, std::string_view text);
-    // A date edit shows a YYYYMMDD date as month, day, year and reads it back.
-    void setDate(const char* edit, std::string_view date);
-    std::string date(const char* edit) const;
-    // The "HHMM" text of a time edit masked "HH:MM": the colon is display only.
-    std::string hhmm(const char* edit) const;
-    void setChecked(const char* name, bool on);
-    bool checked(const char* name) const;
-    // A lookup list: one item per member (its ID and a blank cut to the ID's
-    // width + 1, then its description, all cut to the ID's width + 41), the
-    // member whose ID is value selected. A value no member holds stays in
-    // the list as its own item, selected, so that OK keeps it.
-    using LookupItem = managers::LookupItem;
-    void showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value);
-    // The selected item's ID; empty when none is selected.
-    std::string lookupValue(const char* name) const;
+    // The controls reached by name (FieldBinding says how each converts).
+    std::string text(const char* edit) const { return fields_.text(edit); }
+    void setText(const char* edit, std::string_view text) { fields_.setText(edit, text); }
+    void setDate(const char* edit, std::string_view date) { fields_.setDate(edit, date); }
+    std::string date(const char* edit) const { return fields_.date(edit); }
+    std::string hhmm(const char* edit) const { return fields_.hhmm(edit); }
+    void setChecked(const char* name, bool on) { fields_.setChecked(name, on); }
+    bool checked(const char* name) const { return fields_.checked(name); }
+    void showLookup(const char* name, const std::vector<LookupItem>& items, std::string_view value)
+    {
+        fields_.showLookup(name, items, value);
+    }
+    std::string lookupValue(const char* name) const { return fields_.lookupValue(name); }
     const FormLayout& form() const { return form_; }
 
     // The table's converted fields (RecordField) of Working shown in their
@@ -339,7 +254,7 @@ protected:
     void showFields();
     void readFields();
     // The run's lookup rings, for the combos' lists.
-    void useLookups(const operations::Lookups& lookups) { lookups_ = &lookups; }
+    void useLookups(const operations::Lookups& lookups) { fields_.useLookups(lookups); }
     // The description memo's lines: loaded by showFields, written by SaveDescMemo.
     void setDescLines(std::unique_ptr<MemoLines> lines);
     // Working's field by its name in the row; ManagerRecords reaches it.
@@ -353,20 +268,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps: the parent's title, the table's controls
+    // with their labels, the foreign keys' pickers and labels, the moves,
+    // the buttons, and the window's size and kept bounds.
+    void buildTitle();
+    void buildControls();
+    QWidget* makeControl(const ControlLayout& entry);
+    void buildForeignKeys();
+    void buildMoves();
+    void buildButtons();
+    void placeWindow();
     void move(int n);
     // The manager's checks, then the dates typed.
     bool validate();
     void selectTab(int index);
     void placeGrids();
-    const ControlLayout* entryOf(const QWidget* widget) const;
-    std::vector<LookupItem> lookupItems(LookupList list, std::size_t width) const;
     void colourEdit(QLineEdit* edit, bool writable);
 
     const FormLayout& form_;
     const shell::TPelk_Env* environment_ = nullptr;
-    std::vector<ControlLayout> controls_;
     std::vector<ForeignLayout> foreign_;
-    QWidget* panel_ = nullptr;
+    QWidget* panel_;
+    FieldBinding fields_;
     QLabel* titleData_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
@@ -376,7 +299,6 @@ private:
     QToolButton* pickButton_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     std::unique_ptr<MemoLines> descLines_;
-    const operations::Lookups* lookups_ = nullptr;
     QRect memoDesign_;
     std::vector<QWidget*> editOnly_;
     std::vector<ChildGrid*> grids_;

@@ -86,6 +86,7 @@ protected:
             storage::Ring<Node>::copy(*working_, *record);
         }
         copyParentKey(working_.get(), display_.get());
+        keepWorkingAsRead();
         if (!runDialog(mode, post)) {
             cancelled = true;
             return;
@@ -111,8 +112,13 @@ protected:
             return false;
         // Writes go through the table's primary view, whichever view the moves
         // step. A refused write, or a new row whose parent another user has
-        // erased meanwhile, has been reported.
-        return operations::storeRecord<T>(operations_, working_.get()) && SaveDescMemo();
+        // erased meanwhile, has been reported. A stored record gets only the
+        // fields changed since it was read: another user's changes to the
+        // others (a billing's invoice mark) stay.
+        if (!operations::storeRecord<T>(operations_, working_.get(), Mode() == EditMode ? read_.get() : nullptr))
+            return false;
+        keepWorkingAsRead();
+        return SaveDescMemo();
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }
@@ -128,6 +134,7 @@ protected:
     }
 
     void workingToDisplay() override { storage::Ring<Node>::copy(*display_, *working_); }
+    void keepWorkingAsRead() override { storage::Ring<Node>::copy(*read_, *working_); }
 
     void useViews() override
     {
@@ -196,6 +203,8 @@ private:
     storage::RecordRing<Node> working_ = storage::Ring<Node>::theBase();
     storage::RecordRing<Node> source_ = storage::Ring<Node>::theBase();
     storage::RecordRing<Node> display_ = storage::Ring<Node>::theBase();
+    // Working as it was read or last stored: a save writes what differs from it.
+    storage::RecordRing<Node> read_ = storage::Ring<Node>::theBase();
 };
 
 }  // namespace zintu::managers

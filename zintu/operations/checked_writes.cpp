@@ -134,7 +134,7 @@ bool recordPresent(Operations& operations, const NodeOf<T>* node)
 }
 
 template <TableId T>
-bool storeRecord(Operations& operations, const NodeOf<T>* node)
+bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read)
 {
     storage::Storage& storage = operations.storage();
     ViewUse use(operations, schema::primaryView(T));
@@ -142,7 +142,7 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node)
         WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
         // A row that exists is only changed; a new one needs its parents.
         if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) return false;
-        if (!storage::TableUnitOf<T>::Post(storage, node)) return false;
+        if (!storage::TableUnitOf<T>::Post(storage, node, read != nullptr ? &read->Rec : nullptr)) return false;
         transaction.commit();
         return true;
     } catch (const platform::DbError& error) {
@@ -170,7 +170,7 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields)
 #define ZINTU_OPERATIONS_CHECKED_INSTANCES(t, parents, fetch, has, save, resync)                   \
     template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
     template bool recordPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);                \
-    template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);                  \
+    template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
     template std::string postErrorHeading<TableId::t>(const storage::RecOf<TableId::t>&, int);
 ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)
 #undef ZINTU_OPERATIONS_CHECKED_INSTANCES

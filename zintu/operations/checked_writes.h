@@ -57,8 +57,11 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields = -1);
 
 // Inserts the node's row or updates the row with its key, as one write: a
 // new row only while its parents exist. False when nothing was stored (the
-// reason reported).
+// reason reported). read: where given, the row as it was read before the
+// person changed it; an update then writes only the fields that differ from
+// it, so that no save undoes another user's change to a field it did not
+// change (a row gone meanwhile is stored whole again).
 template <TableId T>
-bool storeRecord(Operations& operations, const NodeOf<T>* node);
+bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read = nullptr);
 
 }  // namespace zintu::operations

@@ -25,9 +25,6 @@ namespace {
 
 using storage::compareKeyText;
 
-// PIText's LineNumber holds four digits.
-constexpr std::size_t lastPieceNumber = 9999;
-
 // Stops the run; everything is rolled back and the text reported.
 class BillingFailure : public std::runtime_error {
 public:
@@ -385,10 +382,10 @@ private:
         // Line numbers have four digits: a piece past the last number would
         // overwrite the text's own earlier pieces.
         const auto count = static_cast<std::size_t>(pelk::CountInTextRing(pieces));
-        if (count > lastPieceNumber)
+        if (count > memoLineLimit)
             throw BillingFailure("The invoice text needs " + std::to_string(count) +
                                  " lines of 240 characters; an invoice text holds at most " +
-                                 std::to_string(lastPieceNumber) + ".");
+                                 std::to_string(memoLineLimit) + ".");
 
         auto row = newRing<storage::TPITextNode>();
         row->Rec.ProjID = invoice_.ProjID;

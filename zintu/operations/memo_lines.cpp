@@ -160,15 +160,11 @@ void wrapParagraph(std::string_view rest, const std::function<bool(std::string_v
 }
 
 // The lines joined, blanks at the end of the whole dropped, each ":;" a line
-// break again; with `limited`, no more than a memo holds.
-std::string joinedLines(const pelk::TTextRingNode* ring, bool limited)
+// break again.
+std::string joinedLines(const pelk::TTextRingNode* ring)
 {
     std::string joined;
-    for (const auto& node : pelk::members(ring)) {
-        joined += node.payload.view();
-        if (limited && joined.size() > memoLimit)
-            pelk::raiseRange("The lines of a memo hold at most 65535 characters.");
-    }
+    for (const auto& node : pelk::members(ring)) joined += node.payload.view();
     while (!joined.empty() && joined.back() == ' ') joined.pop_back();
     return storedTextToMemo(joined);
 }
@@ -200,9 +196,11 @@ std::string DescriptionFromMemo(std::string_view memo)
 
 bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n)
 {
-    if (memo.size() >= memoLimit) pelk::raiseRange("A memo holds fewer than 65535 characters.");
     std::vector<std::string> lines;
     if (!cutIntoLines(memo, n, Tabs::Ask, lines)) return false;
+    if (lines.size() > memoLineLimit)
+        pelk::raiseRange("A memo holds at most " + std::to_string(memoLineLimit * static_cast<std::size_t>(n)) +
+                         " characters.");
     replaceLines(ring, lines);
     return true;
 }
@@ -214,9 +212,7 @@ void memoToTextRingQuietly(std::string_view memo, pelk::TTextRingNode* ring, int
     replaceLines(ring, lines);
 }
 
-std::string TextRingToMemo(const pelk::TTextRingNode* ring) { return joinedLines(ring, true); }
-
-std::string textRingToText(const pelk::TTextRingNode* ring) { return joinedLines(ring, false); }
+std::string TextRingToMemo(const pelk::TTextRingNode* ring) { return joinedLines(ring); }
 
 void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>& fits, pelk::TTextRingNode* ring,
               const std::function<std::size_t(std::string_view)>& guess)
@@ -234,7 +230,7 @@ void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>
 
 void WrapTextRingFixed(pelk::TTextRingNode* ring, int n)
 {
-    const std::string memo = textRingToText(ring);
+    const std::string memo = TextRingToMemo(ring);
     pelk::EmptyTextRings(ring);
     const std::size_t columns = n < 1 ? 1 : static_cast<std::size_t>(n);
     wrapMemo(memo, [columns](std::string_view line) { return line.size() <= columns; }, ring);

@@ -16,25 +16,22 @@
 
 namespace zintu::operations {
 
-// A memo text, and the joined lines of a ring, stay below this many
-// characters.
-inline constexpr std::size_t memoLimit = 65535;
+// A lines table numbers a memo's lines with four digits: a memo is stored in
+// at most this many lines.
+inline constexpr std::size_t memoLineLimit = 9999;
 
 // Replaces the ring's lines by the memo's text cut into lines of n source
 // characters (1 to 255), each line break stored as ":;". A zero byte is
 // dropped, a tab is dropped after the question "Found Tab char # 9 [...]at
 // Position <i>  Continue?" at 10, 10. A No stops the whole conversion: the
-// ring keeps its previous lines and the result is false. A text of memoLimit
-// characters or more raises the library's range error, the ring unchanged.
+// ring keeps its previous lines and the result is false. A text that needs
+// more than memoLineLimit lines raises the library's range error, the ring
+// unchanged.
 bool MemoToTextRing(std::string_view memo, pelk::TTextRingNode* ring, int n);
 
 // The ring's lines joined as they are, without the blanks at the end of the
-// whole, each ":;" a line break again. Joined lines of memoLimit + 1
-// characters or more raise the library's range error.
+// whole, each ":;" a line break again, however long.
 std::string TextRingToMemo(const pelk::TTextRingNode* ring);
-
-// TextRingToMemo without the memo's limit, for texts that are only printed.
-std::string textRingToText(const pelk::TTextRingNode* ring);
 
 // Stored text as the memo holds it: each ":;" a line break again.
 std::string storedTextToMemo(std::string_view stored);
@@ -45,7 +42,7 @@ std::string storedTextToMemo(std::string_view stored);
 // in an interchange file.
 std::string DescriptionFromMemo(std::string_view memo);
 
-// Re-wraps the ring's lines (joined as textRingToText joins them) into lines
+// Re-wraps the ring's lines (joined as TextRingToMemo joins them) into lines
 // of at most n columns of a fixed-pitch font, each cut to 255 characters.
 void WrapTextRingFixed(pelk::TTextRingNode* ring, int n);
 
@@ -66,7 +63,7 @@ void wrapMemo(std::string_view text, const std::function<bool(std::string_view)>
 std::string FormatWithMask(std::string_view text, std::string_view mask);
 
 // The invoice text's form of MemoToTextRing: a tab becomes a blank without
-// a question, and no length limit applies.
+// a question, and no length limit applies (the caller counts the lines).
 void memoToTextRingQuietly(std::string_view memo, pelk::TTextRingNode* ring, int n);
 
 }  // namespace zintu::operations

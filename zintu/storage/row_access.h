@@ -104,12 +104,29 @@ void readRow(const platform::Table& table, RecOf<T>& row)
     }(std::make_index_sequence<description.fields.size()>{});
 }
 
+// Whether two values of a row field would be stored alike: texts compared
+// without trailing blanks and cut to the field's width, numbers as they are.
+template <class Value>
+bool storedAlike(const Value& a, const Value& b, int width)
+{
+    if constexpr (isText<Value>) {
+        const auto stored = [width](std::string_view text) {
+            return pelk::cutTo(pelk::withoutTrailingBlanks(text), static_cast<std::size_t>(width));
+        };
+        return stored(a.view()) == stored(b.view());
+    } else {
+        return a == b;
+    }
+}
+
 // Writes the view's index key fields from the row, each as a key value; then,
 // unless the table is taking a key, every other stored field in row order:
 // key-part fields as key values, numbers as numbers, other texts without
 // their trailing blanks. Every text is cut to its field's width.
+// unchangedFrom: where given, a field outside the index whose value it holds
+// alike is not written, so that the row keeps what is stored there.
 template <TableId T>
-void setFields(platform::Table& table, const RecOf<T>& row)
+void setFields(platform::Table& table, const RecOf<T>& row, const RecOf<T>* unchangedFrom = nullptr)
 {
     const schema::IndexDef& index = table.index();
     auto inIndex = [&](int column) {
@@ -134,6 +151,7 @@ void setFields(platform::Table& table, const RecOf<T>& row)
             if (inIndex(field.column)) return;
             const auto& value = member<T, I()>(row);
             using Value = std::remove_cvref_t<decltype(value)>;
+            if (unchangedFrom != nullptr && storedAlike(value, member<T, I()>(*unchangedFrom), field.width)) return;
             if constexpr (isText<Value>) {
                 const std::string_view text = value.view();
                 if (field.keyPart)

@@ -96,8 +96,10 @@ struct Unit {
     static constexpr std::string_view readOnlyDatabase = "attempt to write a readonly database";
 
     // reason: what the database said when it refused the write (none kept
-    // when null).
-    static bool write(Storage& storage, const Node& node, Write kind, std::string* reason = nullptr)
+    // when null). unchangedFrom: an update writes only the fields that differ
+    // from it.
+    static bool write(Storage& storage, const Node& node, Write kind, std::string* reason = nullptr,
+                      const Rec* unchangedFrom = nullptr)
     {
         TableHandle& target = handle(storage);
         if (!target.Active()) return false;
@@ -114,7 +116,7 @@ struct Unit {
                 cursor.Insert();
             else
                 cursor.Edit();
-            rows::setFields<table>(cursor, node.Rec);
+            rows::setFields<table>(cursor, node.Rec, kind == Write::Update ? unchangedFrom : nullptr);
             failWhenForced(table);
             cursor.Post();
             written = true;
@@ -148,11 +150,13 @@ struct Unit {
         return deleted;
     }
 
-    static bool post(Storage& storage, const Node& node)
+    static bool post(Storage& storage, const Node& node, const Rec* unchangedFrom)
     {
         PrimaryForTheWhile inUse(storage, primary);
         std::string reason;
-        if (write(storage, node, Write::Insert, &reason) || write(storage, node, Write::Update, &reason)) return true;
+        if (write(storage, node, Write::Insert, &reason) ||
+            write(storage, node, Write::Update, &reason, unchangedFrom))
+            return true;
         storage.reportDbError(
             withReason(message("Error in Post " + std::string(schema::table(table).name), node.Rec), reason));
         return false;
@@ -240,9 +244,9 @@ bool TableUnitOf<T>::Delete(Storage& storage, const Node* node)
     return Unit<Node>::remove(storage, *node);
 }
 template <TableId T>
-bool TableUnitOf<T>::Post(Storage& storage, const Node* node)
+bool TableUnitOf<T>::Post(Storage& storage, const Node* node, const RecOf<T>* unchangedFrom)
 {
-    return Unit<Node>::post(storage, *node);
+    return Unit<Node>::post(storage, *node, unchangedFrom);
 }
 
 ForcedWriteFailures::ForcedWriteFailures(TableId table, int skip) { forcedWrites = {true, table, skip}; }

@@ -48,8 +48,10 @@ struct TableUnitOf {
     static bool Delete(Storage& storage, const Node* node);
     // Inserts the row when its key is new, else updates it; opens a closed
     // primary view for the while. False when neither could be done (and
-    // reported).
-    static bool Post(Storage& storage, const Node* node);
+    // reported). unchangedFrom: where given, an update writes only the fields
+    // whose values differ from it, so that another user's change to the
+    // others stays.
+    static bool Post(Storage& storage, const Node* node, const RecOf<T>* unchangedFrom = nullptr);
 };
 
 // A refused write's message with the reason the database gave (a read-only

@@ -41,7 +41,7 @@ std::size_t TextWrap::guess(std::string_view line) const
 
 void TextWrap::wrap(pelk::TTextRingNode* ring) const
 {
-    const std::string memo = operations::textRingToText(ring);
+    const std::string memo = operations::TextRingToMemo(ring);
     pelk::EmptyTextRings(ring);
     operations::wrapMemo(
         memo, [this](std::string_view line) { return fits(line); }, ring,
