@@ -194,6 +194,38 @@ TEST_F(ActionsRoad, F7MovesTheDayForwardAndBack)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// Another program holds the database as F7 asks for the next day: the box
+// says why, and once it is closed by Enter the page still shows today with
+// its rows; F7 once the lock is gone moves on.
+TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
+{
+    auto zintu = start();
+    ASSERT_TRUE(showsDay(*zintu, today));
+    const std::string title = zintu->text("TitleDateWorkedLabel");
+    const std::string grid = zintu->ask("grid ActivityDG");
+    const std::string firstRow = zintu->cell("ActivityDG", 1, 5);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(zintu->key("F7"));
+    const std::string box = zintu->waitForBox();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_NE(std::string::npos, box.find("database is locked")) << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(title, zintu->text("TitleDateWorkedLabel"));
+    EXPECT_EQ(grid, zintu->ask("grid ActivityDG"));
+    EXPECT_EQ(firstRow, zintu->cell("ActivityDG", 1, 5));
+
+    ASSERT_TRUE(zintu->key("F7"));
+    EXPECT_TRUE(showsDay(*zintu, pelk::DateXDaysFromDate(today, 1)));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 // The calendar's date, "Month D, YYYY" in its caption, as "YYYYMMDD".
 std::string captionDay(const std::string& window)
 {

@@ -176,16 +176,27 @@ TEST_F(ProjectsGridTest, FindShowsTheFoundRecordAtTheTop)
     EXPECT_EQ("P00123", shownIds(*grid).front());
 }
 
-TEST_F(ProjectsGridTest, AFailedLoadLeavesTheGridReadyToLoadAgain)
+TEST_F(ProjectsGridTest, AFailedLoadLeavesTheGridAsItWasAndReadyToLoadAgain)
 {
     addProjects(100);
     auto grid = openGrid();
+    const std::vector<std::string> before = shownIds(*grid);
+    ASSERT_EQ("P00001", before.front());
     direct.run("ALTER TABLE Proj RENAME TO Gone");
     storage.CloseAllTables();
     EXPECT_ANY_THROW(grid->RefreshProjects());
     EXPECT_FALSE(state->Loading);
     EXPECT_FALSE(dialogs.busy());
-    EXPECT_EQ("Rec 0 of 0", grid->locationText());
+    EXPECT_EQ("Rec 1 of 100", grid->locationText());
+    EXPECT_EQ(before, shownIds(*grid));
+
+    // A scroll that cannot load says why and goes back to the rows held.
+    dialogs.expectError(10, 10, "Table Proj does not exist in " + data.path() + "zintu.db");
+    grid->setTopRow(50);
+    dialogs.verifyDone();
+    EXPECT_EQ(1, grid->TopRow());
+    EXPECT_EQ(before, shownIds(*grid));
+    EXPECT_EQ("Rec 1 of 100", grid->locationText());
 
     direct.run("ALTER TABLE Gone RENAME TO Proj");
     grid->setTopRow(20);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,26 @@ protected:
         return text.substr(text.find_first_not_of(' '));
     }
 
+    // The project picker picks the project `id`.
+    void pickProject(const char* id)
+    {
+        launcher.pickProject = [id](storage::TProjNode* result, bool& nothingPicked) {
+            storage::ProjRing project = storage::TheBaseProjRing();
+            project->Rec.ProjID = id;
+            storage::AddProjRing(result, project.get());
+            nothingPicked = false;
+        };
+    }
+
+    // Each view's use count, in the order of the views.
+    std::vector<int> useCounts() const
+    {
+        std::vector<int> counts;
+        for (std::size_t view = 0; view < schema::viewCount; ++view)
+            counts.push_back(run->operations().useCount(static_cast<schema::ViewId>(view)));
+        return counts;
+    }
+
     std::vector<std::string> actionRows(const std::string& where)
     {
         return direct.rows("SELECT ProjID, TaskID, PersonID, DateWorked, StartTime, TotalHours, HoursBilled, "
@@ -238,12 +259,6 @@ TEST_F(MainWindowTest, APageChangeThatMeetsALockStaysOnItsPageAndTheNextTryWorks
 {
     auto form = openWindow();
     run->storage().ShareDatabase->connection().setBusyTimeout(50);
-    const auto useCounts = [this] {
-        std::vector<int> counts;
-        for (std::size_t view = 0; view < schema::viewCount; ++view)
-            counts.push_back(run->operations().useCount(static_cast<schema::ViewId>(view)));
-        return counts;
-    };
     const std::vector<int> before = useCounts();
     direct.holdExclusiveLock();
     dialogs.expectError(10, 10, "Cannot read the database schema: database is locked");
@@ -360,12 +375,7 @@ TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAct
 {
     auto form = openWindow();
     showDay(*form);
-    launcher.pickProject = [](storage::TProjNode* result, bool& nothingPicked) {
-        storage::ProjRing project = storage::TheBaseProjRing();
-        project->Rec.ProjID = "P2";
-        storage::AddProjRing(result, project.get());
-        nothingPicked = false;
-    };
+    pickProject("P2");
     std::string managed;
     launcher.manageAction = [&](storage::TActionNode* record, int mode, bool post, bool& cancelled) {
         EXPECT_EQ(ManageEditMode, mode);
@@ -395,16 +405,89 @@ TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAct
     EXPECT_EQ(4u, shownIds(*form->Actions->ActivityDG).size());
 }
 
+// Another user's lock that keeps the day from being read, after an Add or on
+// a move to the next day, leaves the day, its rows and its totals as they
+// were, with every view's uses as before; the next try works.
+TEST_F(MainWindowTest, ADayReadThatMeetsALockKeepsTheDayShownAndTheNextTryWorks)
+{
+    auto form = openWindow();
+    ActionsPage& page = *form->Actions;
+    run->storage().ShareDatabase->connection().setBusyTimeout(50);
+    const auto shown = [&page] {
+        std::vector<std::string> texts = shownIds(*page.ActivityDG);
+        for (const QLabel* label : {page.TitleDateWorkedLabel, page.TodayHoursLabel, page.TodayWorkRelatedLabel,
+                                    page.TodayBillableLabel, page.WeeklyHoursLabel, page.WeeklyWorkRelatedLabel,
+                                    page.WeeklyBillableLabel, page.LocationLabel})
+            texts.push_back(label->text().toStdString());
+        return texts;
+    };
+    pickProject("P2");
+    std::string added;
+    launcher.manageAction = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        added = std::string(record->Rec.ActionID.view());
+        record->Rec.StopTime = "1345";
+        record->Rec.TotalHours = "0145";
+        direct.run("UPDATE Action SET StopTime = '1345', TotalHours = '0145' WHERE ActionID = ?1", {added});
+        cancelled = false;
+        // Another program takes the database as the dialog closes.
+        direct.holdExclusiveLock();
+    };
+
+    // The day before has one more action of Ann's.
+    const double weekBefore = 2 + 0.75 + 1 + 3 + 1;
+    struct Case {
+        const char* road;
+        std::function<void()> go;     // meets the lock
+        std::function<void()> retry;  // once it is gone
+        std::function<std::vector<std::string>()> ids;
+        double dayHours;
+        double weekHours;
+    };
+    const Case cases[] = {
+        {"Add", [&] { QTest::mouseClick(page.AddSB, Qt::LeftButton); }, [&] { form->RefreshCurrentPage(); },
+         [&] {
+             return std::vector<std::string>{"2024061208000000", "2024061210150000", "2024061211000000", added};
+         },
+         2 + 0.75 + 1 + 1.75, weekBefore + 1.75},
+        {"the day before",
+         [&] {
+             direct.holdExclusiveLock();
+             QTest::mouseClick(page.PrevTitleDateWorkedSB, Qt::LeftButton);
+         },
+         [&] { QTest::mouseClick(page.PrevTitleDateWorkedSB, Qt::LeftButton); },
+         [] { return std::vector<std::string>{"2024061108000000"}; }, 1, weekBefore + 1.75},
+    };
+    direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, TotalHours, "
+               "HoursBilled) VALUES ('P1', '0002', '2024061108000000', 'ANN', '20240611', '0800', '0900', '0100', "
+               "'0000')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        showDay(*form);
+        const std::vector<std::string> before = shown();
+        ASSERT_LT(8u, before.size());
+        const std::vector<int> uses = useCounts();
+
+        dialogs.expectError(10, 10, "Cannot read the database schema: database is locked");
+        c.go();
+        dialogs.verifyDone();
+        direct.endHold();
+        EXPECT_EQ(before, shown());
+        EXPECT_EQ(day, page.DayShown());
+        EXPECT_EQ(uses, useCounts());
+
+        c.retry();
+        EXPECT_EQ(c.ids(), shownIds(*page.ActivityDG));
+        EXPECT_EQ(hoursText(c.dayHours), page.TodayHoursLabel->text().toStdString());
+        EXPECT_EQ(hoursText(c.weekHours), page.WeeklyHoursLabel->text().toStdString());
+        EXPECT_EQ(uses, useCounts());
+    }
+}
+
 TEST_F(MainWindowTest, AddOnAProjectOfTwoTasksAsksForTheTaskAndACancelledPickChangesNothing)
 {
     auto form = openWindow();
     showDay(*form);
-    launcher.pickProject = [](storage::TProjNode* result, bool& nothingPicked) {
-        storage::ProjRing project = storage::TheBaseProjRing();
-        project->Rec.ProjID = "P1";
-        storage::AddProjRing(result, project.get());
-        nothingPicked = false;
-    };
+    pickProject("P1");
     std::string context;
     launcher.pickTask = [&](storage::TTaskNode* taskContext, storage::TTaskNode*, bool& nothingPicked) {
         context = std::string(taskContext->Rec.ProjID.view());

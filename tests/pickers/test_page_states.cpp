@@ -106,7 +106,8 @@ TEST_F(PageStatesTest, PagesNoOpenerShowsKeepTheirGridStateObjects)
 }
 
 // A load that fails (another user holds the database) shows its error and
-// leaves the page ready to load again: the next scroll loads the rows.
+// leaves the page as it was, ready to load again: the next scroll loads the
+// rows.
 TEST_F(PageStatesTest, AFailedLoadClearsLoadingAndTheNextScrollLoads)
 {
     addProjects(100);
@@ -123,10 +124,12 @@ TEST_F(PageStatesTest, AFailedLoadClearsLoadingAndTheNextScrollLoads)
         grid.ScrollBar->setValue(grid.ScrollBar->value() + visible);
         direct.run("ROLLBACK");
         EXPECT_FALSE(page.Loading);
+        EXPECT_EQ(1, grid.TopRow());
+        EXPECT_EQ(shownRows(grid, 1), (std::vector<std::string>{"P00001"}));
 
         grid.ScrollBar->setValue(grid.ScrollBar->value() + visible);
         EXPECT_FALSE(page.Loading);
-        EXPECT_EQ(shownRows(grid, 1), (std::vector<std::string>{projectId(1 + 2 * visible)}));
+        EXPECT_EQ(shownRows(grid, 1), (std::vector<std::string>{projectId(1 + visible)}));
         return QDialog::Rejected;
     });
     PickProj(services, project.get(), false, projects.get(), added, nothingPicked);

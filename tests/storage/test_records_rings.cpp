@@ -280,6 +280,34 @@ TYPED_TEST(SortedRing, RemoveUnlinksAMemberFromEveryOrderingAndLeavesTheAnchorAl
         << "emptying keeps the anchor's values";
 }
 
+TYPED_TEST(SortedRing, MovedMembersFollowTheRingsOwnInEveryOrderingAndLeaveTheirRingEmpty)
+{
+    using Ops = TypeParam;
+    using Node = typename TypeParam::Node;
+    auto* a = this->addWithKey("A");
+    RecordRing<Node> other = Ops::theBase();
+    auto key = Ops::theBase();
+    std::vector<Node*> moved;
+    for (const char* k : {"C", "B"}) {
+        setField<TypeParam::table>(key->Rec, 0, k);
+        moved.push_back(Ops::add(other.get(), key.get()));
+    }
+    setField<TypeParam::table>(other->Rec, 0, "Z");
+
+    Ring<Node>::moveMembers(this->ring.get(), other.get());
+    for (std::size_t k = 0; k < Node::orderingCount; ++k)
+        EXPECT_EQ(walk(this->ring.get(), k), (std::vector<Node*>{a, moved[0], moved[1]})) << "ordering " << k;
+    expectWellLinked(this->ring.get(), {a, moved[0], moved[1]});
+    expectWellLinked(other.get(), {});
+    EXPECT_EQ(Ops::count(other.get()), 0);
+    EXPECT_EQ(withoutTrailingBlanks(fieldText<TypeParam::table>(other->Rec, 0)), "Z") << "the anchors keep their data";
+    EXPECT_NE(withoutTrailingBlanks(fieldText<TypeParam::table>(this->ring->Rec, 0)), "Z");
+
+    // Moving from an empty ring changes nothing.
+    Ring<Node>::moveMembers(this->ring.get(), other.get());
+    expectWellLinked(this->ring.get(), {a, moved[0], moved[1]});
+}
+
 TYPED_TEST(SortedRing, CopyIntoTheAnchorChangesItsDataOnly)
 {
     using Ops = TypeParam;

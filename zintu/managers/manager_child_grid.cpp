@@ -56,7 +56,7 @@ void ChildGrid::setUpGrid(shell::GridRows& rows, shell::TList_Env& state)
     grid_->LocationLabel = location_;
     grid_->onColumnsReset = [this] { frame_.UpdateControls(); };
     grid_->onResetWindow = [this] { frame_.ResetWindow(); };
-    grid_->onPageEmptied = [this] { copyKeyToPosition(); };
+    grid_->onPageLoading = [this] { copyKeyToPosition(); };
     grid_->View->installEventFilter(this);
     layout->addWidget(grid_, 1);
 }

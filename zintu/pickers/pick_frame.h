@@ -232,7 +232,7 @@ public:
         grid_ = new PickGrid(*this);
         grid_->setObjectName(definition_.name + "DG");
         grid_->LocationLabel = this->LocationLabel;
-        grid_->onPageEmptied = [this] { copyContextKeys(*rows_.windowKey()); };
+        grid_->onPageLoading = [this] { copyContextKeys(*rows_.windowKey()); };
         grid_->onClick = [this] { DGClick(); };
         grid_->onDoubleClick = [this] { OKButtonClick(); };
         grid_->onColumnsReset = [this] { form_.resetAllColumns(); };

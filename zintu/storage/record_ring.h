@@ -387,6 +387,26 @@ public:
         while (ring->links_[0].next != ring) remove(ring->links_[0].next);
     }
 
+    // Moves every member of `from` to the tail of `ring` in every ordering,
+    // relinked rather than copied, so it cannot fail; the anchors keep
+    // their data.
+    static void moveMembers(Node* ring, Node* from) noexcept
+    {
+        if (ring == nullptr || from == nullptr || ring == from || !ring->isBase_ || !from->isBase_) return;
+        for (std::size_t k = 0; k < orderings; ++k) {
+            auto& source = from->links_[k];
+            if (source.next == from) continue;
+            Node* first = source.next;
+            Node* last = source.prev;
+            Node* tail = ring->links_[k].prev;
+            tail->links_[k].next = first;
+            first->links_[k].prev = tail;
+            last->links_[k].next = ring;
+            ring->links_[k].prev = last;
+            source.next = source.prev = from;
+        }
+    }
+
     static void dispose(Node* ring) noexcept
     {
         if (ring == nullptr) return;

@@ -42,13 +42,14 @@ public:
     virtual int columnCount() const = 0;
     virtual const GridColumnInfo& column(int c) const = 0;
 
-    // Empties the page list; the window key keeps its values.
-    virtual void emptyPage() = 0;
     // Other users' changes to the grid's table become visible.
     virtual void resync() = 0;
-    // Appends one window of rows read from the window key (the data
-    // operations' Load<V>Window).
-    virtual void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
+    // Reads one window of rows from the window key (the data operations'
+    // Load<V>Window); once the whole window is read it becomes the page
+    // list, and the window key what the read left in it. A read that fails
+    // throws and leaves the page list and the window key as they were, as
+    // does a read that finds no memory to read into (false).
+    virtual bool loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
                             std::int32_t& total, std::uint8_t& status) = 0;
     // The row number of the window key, which moves to that row.
     virtual std::int32_t locateRow() = 0;
@@ -103,31 +104,33 @@ public:
     int columnCount() const override { return static_cast<int>(columns_.size()); }
     const GridColumnInfo& column(int c) const override { return columns_[c].info; }
 
-    void emptyPage() override
-    {
-        members_.clear();
-        storage::Ring<Node>::empty(ring_.get());
-    }
     void resync() override
     {
         if constexpr (operations::tableHasResync(Node::table))
             if (resyncsTable) operations::resyncTable<Node::table>(operations_);
     }
-    void loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
+    bool loadWindow(bool keepKey, std::int32_t position, std::int32_t scrollBy, std::int32_t maxRows,
                     std::int32_t& total, std::uint8_t& status) override
     {
-        // Whatever the load leaves in the ring is what the grid shows, also
-        // after a failure half way.
-        struct Collect {
-            ViewGridRows& rows;
-            ~Collect() { rows.collectMembers(); }
-        } collect{*this};
-        operations::loadWindow<V>(operations_, ring_.get(), depth_, false, keepKey, position, scrollBy, maxRows, total,
+        // Read into a ring of its own, so that a failure half way leaves the
+        // rows shown; the window key keeps its node, which callers hold.
+        storage::RecordRing<Node> read = storage::Ring<Node>::theBase();
+        if (!read) return false;
+        storage::Ring<Node>::copy(*read, *ring_);
+        operations::loadWindow<V>(operations_, read.get(), depth_, false, keepKey, position, scrollBy, maxRows, total,
                                   status);
         if (keep) {
-            dropUnkept(ring_.get());
-            total = storage::Ring<Node>::count(ring_.get());
+            dropUnkept(read.get());
+            total = storage::Ring<Node>::count(read.get());
         }
+        std::vector<Node*> members;
+        for (Node& node : storage::membersOf(read.get())) members.push_back(&node);
+        // Nothing below can fail: the page list changes whole or not at all.
+        storage::Ring<Node>::copy(*ring_, *read);
+        storage::Ring<Node>::empty(ring_.get());
+        storage::Ring<Node>::moveMembers(ring_.get(), read.get());
+        members_ = std::move(members);
+        return true;
     }
     // Removes from a ring of this view the records keep does not accept.
     void dropUnkept(Node* ring) const
@@ -156,12 +159,6 @@ public:
     }
 
 private:
-    void collectMembers()
-    {
-        members_.clear();
-        for (Node& node : storage::membersOf(ring_.get())) members_.push_back(&node);
-    }
-
     operations::Operations& operations_;
     std::uint8_t depth_;
     std::vector<Column> columns_;

@@ -351,20 +351,34 @@ void ListGrid::LoadPage()
     } finish{*this, shown};
     if (shown) platform::dialogs().setBusyCursor(true);
 
-    rows_.emptyPage();
-    if (onPageEmptied) onPageEmptied();
-    std::int32_t delta = TopRow() - state_.PageTopRow;
-    if (paging_.Restart) state_.AtStart = true;
-    if (state_.AtStart && TopRow() > 1) {
-        setRow(1);
-        setTopRow(1);
+    if (onPageLoading) onPageLoading();
+    // The grid changes only once the window is read: a read that fails
+    // leaves the rows, the counts and the paging state as they were.
+    std::int32_t top = TopRow();
+    std::int32_t delta = top - state_.PageTopRow;
+    const bool toStart = (paging_.Restart || state_.AtStart) && top > 1;
+    if (toStart) {
+        top = 1;
         delta = 0;
     }
-    rows_.resync();
     std::int32_t total = 0;
     std::uint8_t status = operations::movedAsAsked;
     if (LoadsWholeGroup) delta = 0;
-    rows_.loadWindow(paging_.NewSearch, TopRow(), delta, LoadsWholeGroup ? -1 : visibleRows_ + 1, total, status);
+    try {
+        rows_.resync();
+        if (!rows_.loadWindow(paging_.NewSearch, top, delta, LoadsWholeGroup ? -1 : visibleRows_ + 1, total, status))
+            return;
+    } catch (...) {
+        // The rows held are the page's: the view goes back to its top.
+        if (!LoadsWholeGroup && loadedOnce_) setTopRow(state_.PageTopRow);
+        throw;
+    }
+    if (toStart) {
+        // The row moves without its click: the click belongs to the rows
+        // read, and only a start reached below clicks it.
+        row_ = 1;
+        setTopRow(1);
+    }
     if (total == 0) total = 1;
     rowCount_ = visibleRows_ + total;
     updateScrollRange();

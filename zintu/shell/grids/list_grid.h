@@ -59,9 +59,9 @@ public:
     std::function<void()> onDoubleClick;
     std::function<void()> onColumnsReset;
     std::function<void()> onResetWindow;
-    // Runs after each load has emptied the page list: grids that list one
-    // parent's children put the parent key into the window key here.
-    std::function<void()> onPageEmptied;
+    // Runs before each load reads: grids that list one parent's children
+    // put the parent key into the window key here.
+    std::function<void()> onPageLoading;
     // The row-click step of a pick page: runs on every move of the current
     // row, by mouse, key or code.
     std::function<void()> onClick;
@@ -88,7 +88,8 @@ public:
     void setRow(int row);
     void setCol(int col) { col_ = col; }
 
-    // Loads the window for the current top row.
+    // Loads the window for the current top row. A load that fails (it
+    // throws) leaves the rows shown as they were.
     void LoadPage();
     // Writes "Rec r of n" into LocationLabel.
     void ShowLocation();

@@ -258,6 +258,13 @@ void ActionsPage::RefreshActions()
         rows.keep = nullptr;
     else
         rows.keep = [user](const TActionNode& node) { return pelk::StrMatch(node.Rec.PersonID.view(), user); };
+    // Both reads come before anything shown changes: a read that fails
+    // leaves the day's rows and totals as they were.
+    double weekHours = 0;
+    double weekBillable = 0;
+    double weekWork = 0;
+    operations::WeekHourTotals(operations_, DayShown(), user, static_cast<std::uint8_t>(environment_.WeekEndDay),
+                               weekHours, weekBillable, weekWork);
     ActivityDG->LoadPage();
 
     double hours = 0;
@@ -274,12 +281,6 @@ void ActionsPage::RefreshActions()
     TodayHoursLabel->setText(platform::toQt(hoursText(hours)));
     TodayBillableLabel->setText(platform::toQt(hoursText(billable)));
     TodayWorkRelatedLabel->setText(platform::toQt(hoursText(work)));
-
-    double weekHours = 0;
-    double weekBillable = 0;
-    double weekWork = 0;
-    operations::WeekHourTotals(operations_, DayShown(), user, static_cast<std::uint8_t>(environment_.WeekEndDay),
-                               weekHours, weekBillable, weekWork);
     WeeklyHoursLabel->setText(platform::toQt(hoursText(weekHours)));
     WeeklyBillableLabel->setText(platform::toQt(hoursText(weekBillable)));
     WeeklyWorkRelatedLabel->setText(platform::toQt(hoursText(weekWork)));
@@ -292,10 +293,17 @@ void ActionsPage::setDay(const std::string& day)
 {
     PrevTitleDateWorkedSB->setEnabled(true);
     NextTitleDateWorkedSB->setEnabled(true);
+    // A day that cannot be read leaves the day shown.
+    const std::string shown = DayShown();
     TitleRecord()->Rec.DateWorked = day;
-    showDay();
     state_.Restart = true;
-    RefreshActions();
+    try {
+        RefreshActions();
+    } catch (...) {
+        TitleRecord()->Rec.DateWorked = shown;
+        throw;
+    }
+    showDay();
 }
 
 void ActionsPage::ActivityDGPrevTitleDateWorkedSBClick() { setDay(pelk::DateXDaysFromDate(DayShown(), -1)); }
