@@ -104,6 +104,13 @@ public:
     int columnCount() const override { return static_cast<int>(columns_.size()); }
     const GridColumnInfo& column(int c) const override { return columns_[c].info; }
 
+    // Drops the page's rows, as a list not loaded yet (the benchmarks start
+    // every run from it).
+    void emptyPage()
+    {
+        members_.clear();
+        storage::Ring<Node>::empty(ring_.get());
+    }
     void resync() override
     {
         if constexpr (operations::tableHasResync(Node::table))
