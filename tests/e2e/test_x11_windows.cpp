@@ -175,10 +175,13 @@ TEST_F(OnXServer, DialogsOpenAgainWhereTheyWere)
             dialog.open();
             ASSERT_EQ(dialog.name, RemoteProgram::nameOf(zintu->waitForWindow(dialog.name)));
             std::string last;
+            // The frame once the window manager has framed the mapped window
+            // (before that it reads 1x1) and it holds still.
             frames.push_back(parseRect(zintu->waitFor(std::string("frame ") + dialog.name, [&](const std::string& a) {
                 const bool same = a == last;
                 last = a;
-                return same;
+                const Rect frame = parseRect(a);
+                return same && frame.w > 1 && frame.h > 1;
             })));
             ASSERT_TRUE(zintu->key("Escape"));
             ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
