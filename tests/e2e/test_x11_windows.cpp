@@ -176,12 +176,16 @@ TEST_F(OnXServer, DialogsOpenAgainWhereTheyWere)
             ASSERT_EQ(dialog.name, RemoteProgram::nameOf(zintu->waitForWindow(dialog.name)));
             std::string last;
             // The frame once the window manager has framed the mapped window
-            // (before that it reads 1x1) and it holds still.
+            // (before that it reads 1x1 or as the client area) and it holds
+            // still.
+            const auto framed = [&](const Rect& frame) {
+                const Rect client = parseRect(zintu->ask(std::string("geometry ") + dialog.name));
+                return frame.w > client.w && frame.h > client.h && frame.x <= client.x && frame.y <= client.y;
+            };
             frames.push_back(parseRect(zintu->waitFor(std::string("frame ") + dialog.name, [&](const std::string& a) {
                 const bool same = a == last;
                 last = a;
-                const Rect frame = parseRect(a);
-                return same && frame.w > 1 && frame.h > 1;
+                return same && framed(parseRect(a));
             })));
             ASSERT_TRUE(zintu->key("Escape"));
             ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();

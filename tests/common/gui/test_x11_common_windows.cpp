@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "common/core/progress_dialog.h"
@@ -198,9 +199,22 @@ TEST_F(CommonWindowsRoad, ADialogOpensAgainWhereItWas)
         };
         for (int opening = 0; opening < 3; ++opening) {
             whenModalIsActive([&](QWidget& window) {
-                // Until the window manager has framed and placed it.
-                QTest::qWait(400);
-                frames.push_back(text(window.frameGeometry()));
+                // Until the window manager has framed it (until then the
+                // frame reads as the client area, or 1x1) and the frame
+                // holds still; a busy window manager may take seconds. The
+                // native window's frame, as the widget's is only brought up
+                // to date by the next move or resize.
+                const auto frameNow = [&window] { return window.windowHandle()->frameGeometry(); };
+                QRect last;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (std::chrono::steady_clock::now() < until) {
+                    QTest::qWait(100);
+                    const QRect frame = frameNow();
+                    const bool framed = frame != window.geometry() && frame.contains(window.geometry());
+                    if (framed && frame == last) break;
+                    last = frame;
+                }
+                frames.push_back(text(frameNow()));
                 clients.push_back(text(window.geometry()));
                 press(window, Qt::Key_Escape);
             });

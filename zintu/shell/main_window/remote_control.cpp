@@ -352,8 +352,13 @@ bool RemoteControl::answerQuery(TMainForm& window, const QString& verb, const QS
         QWidget* widget = findWidget(window, argument);
         answer(widget ? (widget->isEnabled() ? "1" : "0") : QString("missing"));
     } else if (verb == "frame") {
+        // The native window's frame: a widget's own is only brought up to
+        // date by its next move or resize, so a window the window manager
+        // framed after its last one reads unframed.
         QWidget* widget = argument.isEmpty() ? &window : findWidget(window, argument);
-        answer(widget ? rectText(widget->window()->frameGeometry()) : QString("missing"));
+        QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
+        answer(widget ? rectText(native ? native->frameGeometry() : widget->window()->frameGeometry())
+                      : QString("missing"));
     } else if (verb == "geometry") {
         QWidget* widget = findWidget(window, argument);
         answer(widget ? rectText(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())) : QString("missing"));
