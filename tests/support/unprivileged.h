@@ -2,32 +2,38 @@
 // Runs part of a test without root's rights. Root may write a read-only file
 // and enter a locked directory, so a test of what such a file or directory
 // does would prove nothing where the tests run as root (as CI does). As root,
-// the body runs in a child process that has given up root for the user
-// "nobody"; its failures print there and fail the test here. As any other
-// user the body simply runs. Files the body uses must be made by the body
-// itself (or be open to everyone), since the child can reach nothing else.
+// the body runs with the process's user and group ids those of the user
+// "nobody" (root's kept as the saved ids, to come back to afterwards); as any
+// other user the body simply runs. Files the body uses must be made by the
+// body itself (or be open to everyone), since nobody can reach nothing else.
 //
-// What the child reaches must not depend on where the tests run: a clone in a
+// The ids change in place, for every thread, rather than in a forked child:
+// a child of a program with threads (Qt's pool among them) may only call
+// what is safe after fork, and the Qt code under test is not; such a child
+// could wait for ever on a lock or a thread the fork left behind.
+//
+// What nobody reaches must not depend on where the tests run: a clone in a
 // home folder of mode 700, or a temp folder only root may enter. So, as root,
 // a test program that includes this keeps its temporary files in a folder
 // every user may enter and write (TemporaryFolderForNobody), and a program of
-// the build that the child starts runs from a copy in such a folder
+// the build that the body starts runs from a copy in such a folder
 // (ProgramForNobody).
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,37 +104,47 @@ inline void runUnprivileged(const std::function<void()>& body)
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1) << "fork failed";
-    if (child == 0) {
-        int code = 0;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
-            std::fprintf(stderr, "could not give up root's rights\n");
-            code = 2;
-        } else {
-            // A current directory out of nobody's reach (the build tree of
-            // a clone in a closed folder) gives way to the temp folder.
-            std::error_code error;
-            const std::filesystem::path current = std::filesystem::current_path(error);
-            if (error || ::access(current.c_str(), X_OK) != 0)
-                std::filesystem::current_path(std::filesystem::temp_directory_path(error), error);
-            try {
-                body();
-                code = ::testing::Test::HasFailure() ? 1 : 0;
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "exception: %s\n", e.what());
-                code = 3;
-            }
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    if (!groups.empty())
+        groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+
+    // A current directory out of nobody's reach (the build tree of a clone
+    // in a closed folder) gives way to the temp folder while the body runs.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    struct BackToCurrent {
+        std::filesystem::path folder;
+        ~BackToCurrent()
+        {
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::current_path(folder, ignored);
         }
-        std::fflush(nullptr);
-        // No exit handlers: the child owns none of the parent's resources.
-        ::_exit(code);
+    } returning;
+    if (!error && !reachableByEveryone(current)) returning.folder = current;
+
+    // Real and effective ids become nobody's, so a program the body starts
+    // runs wholly as nobody; the saved ids stay root's to come back to.
+    ASSERT_EQ(0, ::setgroups(0, nullptr)) << "could not drop root's groups";
+    if (::setresgid(gid, gid, 0) != 0 || ::setresuid(uid, uid, 0) != 0) {
+        ::setresgid(0, 0, 0);
+        ::setgroups(groups.size(), groups.data());
+        FAIL() << "could not become the user nobody";
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    EXPECT_TRUE(passed) << "the part run as user nobody failed (its messages are above); wait status " << status;
+    struct BackToRoot {
+        const std::vector<gid_t>& groups;
+        ~BackToRoot()
+        {
+            if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
+                ::setgroups(groups.size(), groups.data()) != 0) {
+                std::fprintf(stderr, "could not become root again\n");
+                std::abort();
+            }
+            // Giving up the effective id left the process not dumpable.
+            ::prctl(PR_SET_DUMPABLE, 1);
+        }
+    } back{groups};
+    if (!returning.folder.empty()) std::filesystem::current_path(std::filesystem::temp_directory_path(error), error);
+    body();
 }
 
 // A program of the build that a part run as nobody starts. As root, a copy
