@@ -57,6 +57,36 @@ public:
                   const std::string& settingsHome, const Options& options)
         : errorsFile_(options.errorsFile)
     {
+        // Everything the child needs is made before the fork: a child of a
+        // program with threads may only call what is safe after fork (no
+        // allocation, no setenv) until it runs the program.
+        std::map<std::string, std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const auto equals = text.find('=');
+            if (equals != std::string::npos) environment.emplace(text.substr(0, equals), text.substr(equals + 1));
+        }
+        environment.emplace("QT_QPA_PLATFORM", "offscreen");
+        environment["ZINTU_REMOTE_CONTROL"] = "1";
+        environment["XDG_CONFIG_HOME"] = settingsHome;
+        for (const auto& [name, value] : options.environment) {
+            if (value)
+                environment[name] = *value;
+            else
+                environment.erase(name);
+        }
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> copies = arguments;
+        std::string program = executable;
+        std::vector<char*> argv{program.data()};
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const char* errors = options.errorsFile.empty() ? nullptr : options.errorsFile.c_str();
+
         int toChild[2];
         int fromChild[2];
         if (::pipe(toChild) != 0) throw std::runtime_error("pipe");
@@ -69,28 +99,14 @@ public:
             ::dup2(toChild[0], STDIN_FILENO);
             ::dup2(fromChild[1], STDOUT_FILENO);
             for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
-            if (!options.errorsFile.empty()) {
-                const int errors = ::open(options.errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-                if (errors >= 0) {
-                    ::dup2(errors, STDERR_FILENO);
-                    ::close(errors);
+            if (errors != nullptr) {
+                const int file = ::open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                if (file >= 0) {
+                    ::dup2(file, STDERR_FILENO);
+                    ::close(file);
                 }
             }
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            ::setenv("ZINTU_REMOTE_CONTROL", "1", 1);
-            ::setenv("XDG_CONFIG_HOME", settingsHome.c_str(), 1);
-            for (const auto& [name, value] : options.environment) {
-                if (value)
-                    ::setenv(name.c_str(), value->c_str(), 1);
-                else
-                    ::unsetenv(name.c_str());
-            }
-            std::vector<std::string> copies = arguments;
-            std::string program = executable;
-            std::vector<char*> argv{program.data()};
-            for (std::string& argument : copies) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
+            ::execve(program.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(toChild[0]);
