@@ -193,7 +193,9 @@ TEST_F(RestructureTest, EveryWriteOfARunWaitsForAReader)
                 };
                 c.run();
                 EXPECT_GE(monitor.waits, 3);
-                if (c.keepsRows) EXPECT_EQ(before, rows("Person"));
+                if (c.keepsRows) {
+                    EXPECT_EQ(before, rows("Person"));
+                }
             } else {
                 monitor.onWait = [](int wait) { return wait < 2; };
                 EXPECT_THROW(c.run(), OperationAborted);

@@ -91,7 +91,9 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     std::string window = zintu->waitFor("window", [](const std::string& a) {
         return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
     });
-    if (window.rfind("PickTaskForm|", 0) == 0) ASSERT_TRUE(zintu->key("Return"));
+    if (window.rfind("PickTaskForm|", 0) == 0) {
+        ASSERT_TRUE(zintu->key("Return"));
+    }
     ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
     describeAndConfirm(*zintu, "FIRST ROAD");
     std::vector<std::string> actions = actionsOf(tomorrow);
@@ -133,7 +135,9 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
         "focus", [](const std::string& a) { return a.find("View|") != std::string::npos; }, std::chrono::seconds(5));
     if (grid.find("View|") != std::string::npos) {
         const std::string gridName = grid.substr(0, grid.find("View|")) + "DG";
-        if (zintu->gridRow(gridName) == 1) ASSERT_TRUE(zintu->key("Down"));
+        if (zintu->gridRow(gridName) == 1) {
+            ASSERT_TRUE(zintu->key("Down"));
+        }
         zintu->waitFor("grid " + gridName, [](const std::string& a) { return a.rfind("row 2 ", 0) == 0; },
                        std::chrono::seconds(5));
     }
@@ -189,7 +193,9 @@ TEST_F(ActionsRoad, F7MovesTheDayForwardAndBack)
     const std::vector<std::string> yesterday =
         rows(database, "SELECT ActionID FROM Action WHERE PersonID = '" + user + "' AND DateWorked = '" +
                            pelk::DateXDaysFromDate(today, -1) + "' ORDER BY StartTime, ProjID, TaskID, ActionID");
-    if (!yesterday.empty()) EXPECT_EQ(yesterday.front(), zintu->cell("ActivityDG", 1, 5));
+    if (!yesterday.empty()) {
+        EXPECT_EQ(yesterday.front(), zintu->cell("ActivityDG", 1, 5));
+    }
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
 }

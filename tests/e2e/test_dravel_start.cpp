@@ -66,7 +66,7 @@ TEST_F(DravelStart, WithoutADisplayItSaysSoAndEnds)
 // The usage, with or without a display; no window opens.
 TEST_F(DravelStart, HelpPrintsTheUsage)
 {
-    for (const std::optional<std::string> platform : {std::optional<std::string>(), std::optional<std::string>("offscreen")}) {
+    for (const std::optional<std::string>& platform : {std::optional<std::string>(), std::optional<std::string>("offscreen")}) {
         SCOPED_TRACE(platform.value_or("no display"));
         const auto ending = run({"--help"}, {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", std::nullopt}});
         EXPECT_EQ(0, ending.code) << ending.errors;

@@ -64,7 +64,9 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
         ASSERT_TRUE(wholePdf(pdf)) << pdf;
         const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
         EXPECT_FALSE(text.find_first_not_of(" \n\f") == std::string::npos) << "the PDF holds text";
-        if (std::string(report) == "Project Hours") EXPECT_NE(std::string::npos, text.find(project)) << text;
+        if (std::string(report) == "Project Hours") {
+            EXPECT_NE(std::string::npos, text.find(project)) << text;
+        }
 
         ASSERT_TRUE(zintu->click("CloseButton"));
         ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));

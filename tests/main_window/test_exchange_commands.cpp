@@ -48,7 +48,7 @@ constexpr int actionsOfTheDay = 40;
 
 std::string stamp(int n)
 {
-    char text[17];
+    char text[32];
     std::snprintf(text, sizeof text, "2024061208%02d%02d00", n / 60, n % 60);
     return text;
 }

@@ -60,8 +60,9 @@ TEST_F(CustomerTabsTest, AddressLines)
         SCOPED_TRACE(c.what);
         auto node = stored("ACME");
         onCustomer([&](TBoxCustMgrForm& form) {
-            if (std::string(c.what) == "untouched")
+            if (std::string(c.what) == "untouched") {
                 EXPECT_EQ("Accounts Payable\n", form.memo()->toPlainText().toStdString().substr(0, 17));
+            }
             form.edit("CustDescriptionEdit")->setText("Acme Harbour Works Ltd");
             if (c.edit) {
                 c.edit(*form.memo());

@@ -205,10 +205,12 @@ TEST_F(DependantsTest, DuplicateCopiesTheStructureButNeverTimeEntries)
         EXPECT_EQ(counts(), "");
         EXPECT_EQ(openViews(), "");
         EXPECT_TRUE(errors.texts.empty());
-        if (c.added[0] == "PIText P3|0001|0001")
+        if (c.added[0] == "PIText P3|0001|0001") {
             EXPECT_EQ(direct.rows("SELECT Description, CustID FROM Proj WHERE ProjID = 'P3'"), Rows{"Bridge|C1"});
-        if (c.added[0] == "Task P1|T9")
+        }
+        if (c.added[0] == "Task P1|T9") {
             EXPECT_EQ(direct.rows("SELECT Description, SortValue FROM Task WHERE TaskID = 'T9'"), Rows{"Survey|B"});
+        }
         freshOffice();
     }
 }
@@ -370,7 +372,9 @@ TEST_F(DependantsTest, ACopyKeepsTheParentsItsSourceNamesAndChecksTheChosenOnes)
         EXPECT_EQ(DuplicateProj(operations, copy.get(), fetched(operations, keyed(storage::TheBaseProjRing(), {"P5"})).get()),
                   c.copied);
         EXPECT_EQ(without(keyRows(), before), c.copied ? (Rows{"Proj P6", "ProjDesc P6|0001"}) : Rows{});
-        if (c.copied) EXPECT_EQ(direct.rows("SELECT CustID FROM Proj WHERE ProjID = 'P6'"), Rows{"C9"});
+        if (c.copied) {
+            EXPECT_EQ(direct.rows("SELECT CustID FROM Proj WHERE ProjID = 'P6'"), Rows{"C9"});
+        }
         EXPECT_EQ(errors.texts, c.errors);
         direct.run("DELETE FROM Proj WHERE ProjID = 'P6'");
         direct.run("DELETE FROM ProjDesc WHERE ProjID = 'P6'");

@@ -70,7 +70,9 @@ TEST_F(GridTest, AWindowStartsScrollsAndStopsAsItsKeyAndPositionSay)
         EXPECT_EQ(keysOf(ring.get()), c.window);
         EXPECT_EQ(total, c.total);
         EXPECT_EQ(status, c.status);
-        if (c.baseAfter) EXPECT_EQ(keyOf(ring->Rec), c.baseAfter);
+        if (c.baseAfter) {
+            EXPECT_EQ(keyOf(ring->Rec), c.baseAfter);
+        }
         expectNothingInUse();
     }
 }

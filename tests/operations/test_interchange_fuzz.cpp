@@ -52,7 +52,9 @@ TEST(InterchangeFuzz, ReaderTakesAnyBytes)
             splitLine(line, values);
             // A quoted value ends at its closing quote; a bare one runs to the comma.
             for (const LineValue& value : values)
-                if (value.quoted) ASSERT_EQ(value.text.find('"'), std::string_view::npos);
+                if (value.quoted) {
+                    ASSERT_EQ(value.text.find('"'), std::string_view::npos);
+                }
         }
         ::close(fd);
         EXPECT_LE(counted, content.size());

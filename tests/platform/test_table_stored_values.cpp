@@ -226,7 +226,9 @@ TEST_F(StoredValuesTest, EveryMoveMakesProgressInTheIndexOrder)
                 ADD_FAILURE() << e.what();
                 continue;
             }
-            if (op.p1Only) EXPECT_EQ(t.RecordCount(), static_cast<std::int64_t>(expected.size()));
+            if (op.p1Only) {
+                EXPECT_EQ(t.RecordCount(), static_cast<std::int64_t>(expected.size()));
+            }
         }
     }
 }

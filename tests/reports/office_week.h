@@ -34,7 +34,7 @@ protected:
     void seedProjects(int count, const std::string& hoursOn = "")
     {
         for (int n = 0; n < count; ++n) {
-            char id[8];
+            char id[16];
             std::snprintf(id, sizeof id, "Q%02d", n);
             office.project(id, "CUST", std::string("Project ") + id, id);
             office.task(id, "T1", "Design", true);

@@ -119,7 +119,7 @@ public:
                      const std::string& person, const std::vector<std::string>& texts)
     {
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            char number[8];
+            char number[24];
             std::snprintf(number, sizeof number, "%04zu", i + 1);
             direct_.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) "
                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",

@@ -93,7 +93,7 @@ TEST_F(HoursAnalysisTest, GrandTotalNeverOverprintsTheFooter)
         SCOPED_TRACE(projects);
         direct.run("DELETE FROM Action");
         for (int n = 0; n < projects; ++n) {
-            char id[8];
+            char id[16];
             std::snprintf(id, sizeof id, "Q%02d", n);
             office.action(id, "T1", "JB", "20250304", "0800", "0900", "Work.", "0100", "0100");
         }

@@ -118,7 +118,7 @@ TEST_F(TimeCardTest, AProjectTotalNeverOverprintsTheFooter)
         direct.run("DELETE FROM Proj WHERE ProjID LIKE 'Q%'");
         seedProjects(16, "20250304");
         for (int n = single; n < 16; ++n) {
-            char id[8];
+            char id[16];
             std::snprintf(id, sizeof id, "Q%02d", n);
             office.action(id, "T1", "JB", "20250305", "0800", "0900", "Talk.", "0100", "0100", "", "MEET");
         }

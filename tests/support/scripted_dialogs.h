@@ -100,7 +100,7 @@ private:
         StepKind what;
         ExpectedBox box;  // for a dialog, box.text is its title
         platform::YesNoAll threeWay = platform::YesNoAll::No;
-        DialogAnswer answerDialog;
+        DialogAnswer answerDialog{};
         DialogPerson person{};  // set: the dialog runs its own loop
     };
     static std::string describe(const Step& step);

@@ -214,7 +214,9 @@ TEST(RealTexts, EveryFiniteDoubleGivesItsExactExpansionRounded)
             ++failures;
             continue;
         }
-        if (x != 0) EXPECT_EQ(pelk::StrngRealOrBlank(x, 1, d), text);
+        if (x != 0) {
+            EXPECT_EQ(pelk::StrngRealOrBlank(x, 1, d), text);
+        }
         if (expected.size() <= 14) {
             // Short enough that no cut applies: the grouped text is the same
             // number with its commas.
@@ -249,7 +251,9 @@ TEST(Rounding, GivesTheNearestDoubleToTheExactlyRoundedDecimal)
                           << ", expected " << expected;
             ++failures;
         }
-        if (d == 2) EXPECT_EQ(pelk::RoundTo2Decimal(x), rounded);
+        if (d == 2) {
+            EXPECT_EQ(pelk::RoundTo2Decimal(x), rounded);
+        }
     }
 }
 

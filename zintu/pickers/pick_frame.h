@@ -137,13 +137,13 @@ struct PickServices {
     operations::Operations& operations;
     PickStates& states;
     const shell::TPelk_Env* environment = nullptr;  // none: the defaults
-    ManageEntry<TableId::Proj> ManageProj;
-    ManageEntry<TableId::Task> ManageTask;
-    ManageEntry<TableId::Cust> ManageCust;
-    ManageEntry<TableId::DwgDoc> ManageDwgDoc;
-    ManageEntry<TableId::Action> ManageActivities;
-    ManageEntry<TableId::TaskDoc> ManageTaskDoc;
-    ManageEntry<TableId::ProjInv> ManageInvoice;
+    ManageEntry<TableId::Proj> ManageProj{};
+    ManageEntry<TableId::Task> ManageTask{};
+    ManageEntry<TableId::Cust> ManageCust{};
+    ManageEntry<TableId::DwgDoc> ManageDwgDoc{};
+    ManageEntry<TableId::Action> ManageActivities{};
+    ManageEntry<TableId::TaskDoc> ManageTaskDoc{};
+    ManageEntry<TableId::ProjInv> ManageInvoice{};
 
     bool canWrite() const { return shell::EnvironmentOrDefaults(environment).CanWrite; }
 };

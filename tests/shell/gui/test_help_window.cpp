@@ -73,8 +73,12 @@ TEST(HelpWindow, SearchFindsThePagesHoldingEveryWord)
         SCOPED_TRACE(c.words);
         const QStringList found = SearchHelp(c.words);
         for (const std::string& topic : c.some) EXPECT_TRUE(found.contains(QString::fromStdString(topic))) << topic;
-        if (c.count) EXPECT_EQ(c.count, static_cast<std::size_t>(found.size()));
-        if (c.some.empty()) EXPECT_TRUE(found.isEmpty());
+        if (c.count) {
+            EXPECT_EQ(c.count, static_cast<std::size_t>(found.size()));
+        }
+        if (c.some.empty()) {
+            EXPECT_TRUE(found.isEmpty());
+        }
     }
 
     // In the window: "Search ()" opens the contents with the field ready,

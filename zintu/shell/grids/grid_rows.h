@@ -31,8 +31,8 @@ struct GridColumnInfo {
 
 // How one cell differs from the grid's own look.
 struct CellLook {
-    QColor background;  // invalid: the grid's colour
-    QColor text;        // invalid: the grid's colour
+    QColor background{};  // invalid: the grid's colour
+    QColor text{};        // invalid: the grid's colour
 };
 
 class GridRows {
