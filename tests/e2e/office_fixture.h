@@ -54,6 +54,18 @@ inline std::string one(const std::string& database, const std::string& query)
     return found.empty() ? std::string() : found.front();
 }
 
+// Waits until the window manager has made the main window the active one.
+// A menu opened before that closes again when the activation arrives.
+inline void waitForActiveMainWindow(RemoteProgram& zintu)
+{
+    const std::string suffix = "|MainForm";
+    const auto inMainWindow = [&](const std::string& focus) {
+        return focus.size() >= suffix.size() && focus.compare(focus.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    const std::string focus = zintu.waitFor("focus", inMainWindow);
+    ASSERT_TRUE(inMainWindow(focus)) << "the main window did not become active: " << focus;
+}
+
 class OfficeTest : public ::testing::Test {
 protected:
     static int serial()
@@ -110,6 +122,7 @@ protected:
     // clean end.
     static void exitByMenu(RemoteProgram& program)
     {
+        ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(program));
         ASSERT_TRUE(program.key("Alt+F"));
         program.waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
         ASSERT_TRUE(program.key("x"));

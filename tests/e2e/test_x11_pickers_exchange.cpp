@@ -20,6 +20,7 @@ protected:
     // Opens an item of the Tools menu with the mouse.
     static void openTool(RemoteProgram& zintu, const std::string& item)
     {
+        ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(zintu));
         ASSERT_TRUE(zintu.clickMenu("Tools"));
         zintu.waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
         ASSERT_TRUE(zintu.clickMenu(item)) << zintu.window();

@@ -30,6 +30,7 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 {
     const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
     auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
     ASSERT_TRUE(zintu->clickMenu("File"));
     zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
     ASSERT_TRUE(zintu->clickMenu("Print"));
