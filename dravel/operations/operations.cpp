@@ -250,10 +250,11 @@ void TableOperations::RestructureTable(TTableNode& entry)
         // the copy kept beside, so without it the table is not touched.
         platform::Transaction transaction(database);
         // The copy of the rows is the first half of the table's work.
+        // Without a gauge the export counts no rows for it.
         const TableProgress progress = progressTo(leftAsItWas(unit));
-        replaced = writeExport(*file, unit, database, [&](std::int64_t done, std::int64_t total) {
-            if (progress) progress(done, 2 * total);
-        });
+        TableProgress firstHalf;
+        if (progress) firstHalf = [&progress](std::int64_t done, std::int64_t total) { progress(done, 2 * total); };
+        replaced = writeExport(*file, unit, database, firstHalf);
         if (!replaced) return;
         outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit));
         if (outcome.changedRows == 0) transaction.commit();

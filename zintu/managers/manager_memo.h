@@ -12,18 +12,14 @@
 #include <QPlainTextEdit>
 
 #include "platform/qt_text/qt_text.h"
-#include "pelk/numbers.h"
 #include "pelk/rings.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/managers/manager_frame.h"
-#include "zintu/operations/checked_writes.h"
-#include "zintu/operations/dependants.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/operations/memo_save.h"
 #include "zintu/operations/operations.h"
 #include "zintu/operations/templates.h"
 #include "zintu/storage/record_ring.h"
-#include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
 

@@ -241,10 +241,7 @@ private:
             action->Rec = row;
             std::string reason;
             if (!storage::TableUnitOf<schema::TableId::Action>::Update(storage_, action.get(), &reason))
-                throw BillingFailure(storage::withReason(
-                    "Error in Post Action|ProjID " + pelk::Short(row.ProjID) + "|TaskID " + pelk::Short(row.TaskID) +
-                        "|ActionID " + pelk::Short(row.ActionID) + "|PersonID " + pelk::Short(row.PersonID),
-                    reason));
+                throw BillingFailure(storage::withReason(postErrorHeading<schema::TableId::Action>(row), reason));
         }
     }
 
@@ -397,8 +394,7 @@ private:
             using PIText = storage::TableUnitOf<schema::TableId::PIText>;
             std::string reason;
             if (!PIText::Insert(storage_, row.get(), &reason) && !PIText::Update(storage_, row.get(), &reason))
-                throw BillingFailure(
-                    storage::withReason("Error in Post PIText" + pieceKey(row->Rec.LineNumber.view()), reason));
+                throw BillingFailure(storage::withReason(postErrorHeading<schema::TableId::PIText>(row->Rec), reason));
         }
 
         const std::string last = pelk::Strng0000(written);

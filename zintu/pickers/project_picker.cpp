@@ -1,5 +1,6 @@
 #include "zintu/pickers/project_picker.h"
 
+#include "pelk/strings.h"
 #include "zintu/operations/generated/named_operations.h"
 
 namespace zintu::pickers {
@@ -69,8 +70,9 @@ TPickProjForm::TPickProjForm(const PickServices& services)
     viaSort.placeOfTypedKey = [](operations::Operations& operations, TProjNode& search) {
         storage::ProjRing named = storage::TheBaseProjRing();
         named->Rec.ProjID = search.Rec.ProjID.view();
-        if (!operations::HasProj(operations, named.get())) return;
+        // A key that names no project leaves the node empty.
         operations::FetchProj(operations, named.get());
+        if (pelk::AllSpaces(named->Rec.ProjID.view())) return;
         search.Rec.SortValue = named->Rec.SortValue.view();
     };
     addPage<schema::ViewId::ProjViaSort>(std::move(viaSort));

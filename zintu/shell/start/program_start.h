@@ -1,13 +1,12 @@
 #pragma once
-// What the start of the main program checks before any window opens: a
-// display to open it on, the data directory holding a zintu.db with every
-// table as the program reads it. The main program never makes or mends
+// What the start of the main program checks before any window opens: the
+// data directory holding a zintu.db with every table as the program reads
+// it. The main program never makes or mends
 // either; the maintenance program does. A start that fails says why in a
 // box (and on standard error) and ends; the database is only read.
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zintu::storage {
 class Storage;
