@@ -14,6 +14,7 @@
 
 #include "action_data.h"
 #include "dravel/operations/operations.h"
+#include "error_boxes.h"
 #include "run_times.h"
 #include "schema/tables.h"
 
@@ -242,8 +243,12 @@ void Import_Direct(benchmark::State& state)
                 const std::string_view value = values[static_cast<std::size_t>(c) + 1];
                 sqlite3_bind_text(insert.get(), c + 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
             }
-            sqlite3_step(insert.get());
+            const int rc = sqlite3_step(insert.get());
             sqlite3_reset(insert.get());
+            if (rc != SQLITE_DONE) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
         }
         run(db, "COMMIT");
     }
@@ -268,6 +273,9 @@ MAINTENANCE_BENCHMARK(Import_Direct);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The maintenance operations report a failure by an error box.
+    bench::ErrorBoxesEndTheRun boxes;
+    const platform::ScopedDialogs seam(boxes);
     bench::RatioReporter reporter("maintenance / direct SQLite (ms, median)", "_Ours/", {"_Direct/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

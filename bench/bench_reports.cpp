@@ -222,7 +222,12 @@ void BM_ProjectHoursPdf_Ours(benchmark::State& state)
     Office& office = officeOf(state);
     const platform::PageStore store = generate(office);
     const QString path = QString::fromStdString(zintu::bench::dataRoot() + "/project-hours.pdf");
-    for (auto _ : state) platform::WritePageStorePdf(store, path);
+    for (auto _ : state) {
+        if (!platform::WritePageStorePdf(store, path)) {
+            state.SkipWithError("the PDF could not be written");
+            break;
+        }
+    }
     state.counters["pages"] = static_cast<double>(store.pages.size());
 }
 

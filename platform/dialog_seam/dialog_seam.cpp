@@ -4,19 +4,16 @@ namespace zintu::platform {
 
 DialogSeam::~DialogSeam() = default;
 
-namespace {
+bool SilentDialogs::showBox(BoxKind, int, int, std::string_view) { return false; }
+YesNoAll SilentDialogs::askYesNoAll(int, int, std::string_view) { return YesNoAll::No; }
+void SilentDialogs::progressShow(int, std::string_view, int, int) {}
+bool SilentDialogs::progressPoll(int, int) { return false; }
+void SilentDialogs::progressHide(int) {}
+ScreenPoint SilentDialogs::progressTopLeft(int) { return {}; }
+void SilentDialogs::setBusyCursor(bool) {}
+int SilentDialogs::runModal(QDialog&) { return 0; }  // QDialog::Rejected
 
-class SilentDialogs final : public DialogSeam {
-public:
-    bool showBox(BoxKind, int, int, std::string_view) override { return false; }
-    YesNoAll askYesNoAll(int, int, std::string_view) override { return YesNoAll::No; }
-    void progressShow(int, std::string_view, int, int) override {}
-    bool progressPoll(int, int) override { return false; }
-    void progressHide(int) override {}
-    ScreenPoint progressTopLeft(int) override { return {}; }
-    void setBusyCursor(bool) override {}
-    int runModal(QDialog&) override { return 0; }  // QDialog::Rejected
-};
+namespace {
 
 SilentDialogs silent;
 DialogSeam* current = nullptr;

@@ -52,6 +52,20 @@ public:
     virtual int runModal(QDialog& dialog) = 0;
 };
 
+// Shows nothing, answers No to every question and Rejected for every
+// dialog: the seam in force until a program installs its own.
+class SilentDialogs : public DialogSeam {
+public:
+    bool showBox(BoxKind kind, int x, int y, std::string_view text) override;
+    YesNoAll askYesNoAll(int x, int y, std::string_view text) override;
+    void progressShow(int dialog, std::string_view caption, int position, int maximum) override;
+    bool progressPoll(int dialog, int position) override;
+    void progressHide(int dialog) override;
+    ScreenPoint progressTopLeft(int dialog) override;
+    void setBusyCursor(bool busy) override;
+    int runModal(QDialog& dialog) override;
+};
+
 // The seam in force. Never null: until a program installs its own, a seam
 // that shows nothing, answers No to every question and Rejected for every
 // dialog is in place.
