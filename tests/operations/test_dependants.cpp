@@ -18,10 +18,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// Every connection of these tests writes through a disk that can be made
-// to fail.
-const bool diskInPlace = (testing::FailingDisk::instance(), true);
-
 TEST(DependantWalks, FollowTheDependantsInTableThenIndexNameOrder)
 {
     const auto names = [](schema::TableId table) {
@@ -272,7 +268,6 @@ TEST_F(DependantsTest, AFailedWriteAtAnyStepCopiesNothing)
 // leaves every row of every table as it was, and says why it failed.
 TEST_F(DependantsTest, AFailingDiskWriteAnywhereLeavesEveryRowAsItWas)
 {
-    ASSERT_TRUE(diskInPlace);
     testing::FailingDisk& disk = testing::FailingDisk::instance();
     struct Case {
         const char* what;

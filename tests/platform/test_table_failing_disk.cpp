@@ -16,15 +16,11 @@ using zintu::schema::ViewId;
 using zintu::testing::FailingDisk;
 using namespace zintu::test;
 
-// Every connection of the tests below writes through the failing disk.
-const bool diskInPlace = (FailingDisk::instance(), true);
-
 class FailingDiskTest : public TableTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(diskInPlace);
-        db.createTable(TableId::TaskDoc);
+            db.createTable(TableId::TaskDoc);
         db.createTable(TableId::TaskDesc);
         t.Open();
         lines.Open();

@@ -152,4 +152,8 @@ private:
     bool failed_ = false;
 };
 
+// Made the default before any test runs, so every connection of a test
+// program that includes this writes through it.
+inline FailingDisk& failingDisk = FailingDisk::instance();
+
 }  // namespace zintu::testing

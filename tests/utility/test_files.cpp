@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "pelk/files.h"
+#include "support/file_size_limit.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -147,15 +146,11 @@ TEST_F(Files, ShortWriteGivesFalseAndLeavesNoPartialCopy)
     const std::string source = file("SRC.DAT", std::string(10000, 'a'));
     const std::string target = (dir / "DST.DAT").string();
     // A file-size limit makes the second block's write come up short.
-    struct rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct rlimit limited = previous;
-    limited.rlim_cur = 6000;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool copied = pelk::FileCopy(source, target);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool copied = true;
+    {
+        const zintu::testing::FileSizeLimit limit(6000);
+        copied = pelk::FileCopy(source, target);
+    }
     EXPECT_FALSE(copied);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(pelk::SizeOfFile(source), 10000);

@@ -3,7 +3,6 @@
 // window manager's activation, Qt's default buttons and the progress
 // dialogs' input guard all decide, as they do for a user.
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // box answered by Enter once the window manager has made it active.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
