@@ -4,36 +4,24 @@
 // help window open, and pickers that open on entering an empty field.
 // Where the window manager is part of the road, the input is real X input
 // (xdotool).
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_output.h"
 #include "office_fixture.h"
+#include "settled_frame.h"
 
 namespace zintu::testing {
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-Rect parseRect(const std::string& text)
-{
-    Rect r;
-    std::istringstream in(text);
-    in >> r.x >> r.y >> r.w >> r.h;
-    return r;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << r.x << "," << r.y << " " << r.w << "x" << r.h;
-}
+using Rect = ScreenRect;
 
 class OnXServer : public OfficeTest {
 protected:
@@ -53,17 +41,20 @@ protected:
         return id;
     }
 
-    // The main window's frame once the window manager has placed it and it
-    // stays put: asked until two answers agree.
-    static Rect settledFrame(RemoteProgram& zintu)
+    // A window's frame (the main window's by default) once the window
+    // manager is done with it and it is `wanted`.
+    static Rect settledFrame(
+        RemoteProgram& zintu, const std::string& name = "MainForm",
+        const std::function<bool(const Rect&)>& wanted = [](const Rect&) { return true; })
     {
-        std::string last;
-        const std::string frame = zintu.waitFor("frame", [&](const std::string& a) {
-            const bool same = a == last;
-            last = a;
-            return same;
-        });
-        return parseRect(frame);
+        Rect last;
+        const std::optional<Rect> frame = testing::settledFrame(
+            [&] {
+                return FrameReading{parseRect(zintu.ask("frame " + name)), parseRect(zintu.ask("geometry " + name))};
+            },
+            [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }, wanted, &last);
+        EXPECT_TRUE(frame.has_value()) << name << " did not settle; its last frame " << last;
+        return frame.value_or(last);
     }
 
     std::string settingsText()
@@ -121,9 +112,7 @@ TEST_F(OnXServer, ThreeStartsInARowKeepTheMainWindowWhereItWas)
             const std::string id = mainWindowId(*zintu);
             ASSERT_FALSE(id.empty());
             commandOutput("xdotool windowmove --sync " + id + " 180 140 2>&1");
-            where = parseRect(
-                zintu->waitFor("frame", [&](const std::string& a) { return parseRect(a).x != frame.x; }));
-            where = settledFrame(*zintu);
+            where = settledFrame(*zintu, "MainForm", [&](const Rect& now) { return now.x != frame.x; });
         } else {
             EXPECT_EQ(where, frame) << "the frame is where the last run left it";
         }
@@ -138,10 +127,10 @@ TEST_F(OnXServer, F4KeepsTheTitleBarOnTheScreen)
     const std::string id = mainWindowId(*zintu);
     ASSERT_FALSE(id.empty());
     commandOutput("xdotool windowmove --sync " + id + " 400 300 2>&1");
-    const Rect moved = parseRect(zintu->waitFor("frame", [](const std::string& a) { return parseRect(a).x >= 390; }));
+    const Rect moved = settledFrame(*zintu, "MainForm", [](const Rect& now) { return now.x >= 390; });
     ASSERT_GE(moved.x, 390);
     ASSERT_TRUE(zintu->key("F4"));
-    const Rect reset = parseRect(zintu->waitFor("frame", [&](const std::string& a) { return !(parseRect(a) == moved); }));
+    const Rect reset = settledFrame(*zintu, "MainForm", [&](const Rect& now) { return !(now == moved); });
     EXPECT_FALSE(reset == moved) << "F4 puts the window back at its designed place";
     EXPECT_GE(reset.x, screen.x) << reset;
     EXPECT_GE(reset.y, screen.y) << "the title bar stays on the screen: " << reset;
@@ -174,19 +163,7 @@ TEST_F(OnXServer, DialogsOpenAgainWhereTheyWere)
             SCOPED_TRACE("opening " + std::to_string(opening));
             dialog.open();
             ASSERT_EQ(dialog.name, RemoteProgram::nameOf(zintu->waitForWindow(dialog.name)));
-            std::string last;
-            // The frame once the window manager has framed the mapped window
-            // (before that it reads 1x1 or as the client area) and it holds
-            // still.
-            const auto framed = [&](const Rect& frame) {
-                const Rect client = parseRect(zintu->ask(std::string("geometry ") + dialog.name));
-                return frame.w > client.w && frame.h > client.h && frame.x <= client.x && frame.y <= client.y;
-            };
-            frames.push_back(parseRect(zintu->waitFor(std::string("frame ") + dialog.name, [&](const std::string& a) {
-                const bool same = a == last;
-                last = a;
-                return same && framed(parseRect(a));
-            })));
+            frames.push_back(settledFrame(*zintu, dialog.name));
             ASSERT_TRUE(zintu->key("Escape"));
             ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
         }

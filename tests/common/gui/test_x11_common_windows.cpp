@@ -24,11 +24,15 @@
 #include "common/gui/qt_dialogs.h"
 #include "qt_application.h"
 #include "support/screenshot.h"
+#include "support/settled_frame.h"
 #include "support/x11_road.h"
 
 namespace zintu::common {
 namespace {
 
+using testing::FrameReading;
+using testing::ScreenRect;
+using testing::settledFrame;
 using testing::activate;
 using testing::clickOn;
 using testing::press;
@@ -197,21 +201,15 @@ TEST_F(CommonWindowsRoad, ADialogOpensAgainWhereItWas)
         };
         for (int opening = 0; opening < 3; ++opening) {
             whenModalIsActive([&](QWidget& window) {
-                // Until the window manager has framed it (until then the
-                // frame reads as the client area, or 1x1) and the frame
-                // holds still; a busy window manager may take seconds. The
-                // native window's frame, as the widget's is only brought up
-                // to date by the next move or resize.
+                // The native window's frame, as the widget's is only brought
+                // up to date by the next move or resize.
+                const auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
                 const auto frameNow = [&window] { return window.windowHandle()->frameGeometry(); };
-                QRect last;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (std::chrono::steady_clock::now() < until) {
-                    QTest::qWait(100);
-                    const QRect frame = frameNow();
-                    const bool framed = frame != window.geometry() && frame.contains(window.geometry());
-                    if (framed && frame == last) break;
-                    last = frame;
-                }
+                const bool settled = settledFrame(
+                                         [&] { return FrameReading{rect(frameNow()), rect(window.geometry())}; },
+                                         [](std::chrono::milliseconds pause) { QTest::qWait(int(pause.count())); })
+                                         .has_value();
+                EXPECT_TRUE(settled) << "the window manager framed it";
                 frames.push_back(text(frameNow()));
                 clients.push_back(text(window.geometry()));
                 press(window, Qt::Key_Escape);
