@@ -1,7 +1,9 @@
 #include "zintu/shell/forms/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
+#include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
 
@@ -34,10 +36,13 @@ QStringList NameFiltersOf(std::string_view filter)
     return filters;
 }
 
-bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
-                std::string& fileName)
+namespace {
+
+bool runFileDialog(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
+                   const QString& title, std::string_view offered, std::string& fileName)
 {
     QFileDialog dialog;
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
     dialog.setObjectName(mode == FileDialogMode::Save ? "SaveDialog1" : "OpenDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -53,10 +58,45 @@ bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::str
     const QStringList filters = NameFiltersOf(filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    if (!offered.empty()) {
+        const QFileInfo file(platform::pathToQt(offered));
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
     if (platform::dialogs().runModal(dialog) != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
     fileName = platform::pathFromQt(chosen.front());
+    return true;
+}
+
+}  // namespace
+
+bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
+                std::string& fileName)
+{
+    return runFileDialog(mode, defaultExtension, filter, {}, {}, fileName);
+}
+
+bool ChoosePdfFileToWrite(std::string_view title, std::string_view offered, std::string& fileName)
+{
+    std::string file;
+    if (!runFileDialog(FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", platform::toQt(title), offered, file))
+        return false;
+    const QString path = platform::pathToQt(file);
+    if (QFileInfo::exists(path) &&
+        !common::AskYesNoAt(100, 100, platform::fromQt(path) + " already exists.|Replace it?"))
+        return false;
+    fileName = file;
+    return true;
+}
+
+bool ChoosePrintFile(std::string& pdfFile)
+{
+    if (pdfFile.empty()) return true;
+    std::string chosen;
+    if (!ChoosePdfFileToWrite("Print to File", pdfFile, chosen)) return false;
+    pdfFile = chosen;
     return true;
 }
 
