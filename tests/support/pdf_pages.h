@@ -1,6 +1,8 @@
 #pragma once
 // A written PDF file read back by poppler's tools: its page count as pdfinfo
-// gives it, and the text of each page as pdftotext reads it.
+// gives it, the text of each page as pdftotext reads it, and the words of a
+// page with their places.
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,26 @@ inline std::vector<std::string> pdfPageTexts(const std::string& path)
     for (std::string::size_type end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
         pages.push_back(text.substr(start, end - start));
     return pages;
+}
+
+struct PdfWord {
+    double xMin;  // points from the page's left edge
+    double yMin;  // points from its top edge
+    double xMax;
+    std::string text;
+};
+
+// The words of page `page` (from 1), in pdftotext's reading order.
+inline std::vector<PdfWord> pdfWords(const std::string& path, int page = 1)
+{
+    const std::string number = std::to_string(page);
+    const std::string html = commandOutput("pdftotext -bbox -f " + number + " -l " + number + " '" + path + "' - 2>/dev/null");
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    return words;
 }
 
 }  // namespace zintu::testing
