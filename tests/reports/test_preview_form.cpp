@@ -371,6 +371,7 @@ protected:
             if (files == nullptr) return int(QDialog::Rejected);
             EXPECT_EQ(QStringList{QString::fromStdString(setupFile)}, files->selectedFiles());
             EXPECT_EQ("pdf", files->defaultSuffix().toStdString());
+            EXPECT_EQ("Print", files->labelText(QFileDialog::Accept).toStdString());
             if (chosen.empty()) return int(QDialog::Rejected);
             files->selectFile(QString::fromStdString(chosen));
             return int(QDialog::Accepted);

@@ -444,7 +444,7 @@ void TRPPreviewForm::SBPrintClick()
 void TRPPreviewForm::SBSavePdfClick()
 {
     std::string file;
-    if (!shell::ChoosePdfFileToWrite({}, {}, file)) return;
+    if (!shell::ChoosePdfFileToWrite(file)) return;
     std::string error;
     if (!platform::WritePageStorePdf(store_, platform::pathToQt(file), &error)) common::ErrorBoxAt(100, 100, error);
 }

@@ -38,11 +38,18 @@ QStringList NameFiltersOf(std::string_view filter)
 
 namespace {
 
+// A dialog's own title and accept button; Qt's where empty.
+struct DialogTexts {
+    QString title;
+    QString accept;
+};
+
+// The dialog of ChooseFile, with the file `offered` chosen when not empty.
 bool runFileDialog(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
-                   const QString& title, std::string_view offered, std::string& fileName)
+                   const DialogTexts& texts, std::string_view offered, std::string& fileName)
 {
     QFileDialog dialog;
-    if (!title.isEmpty()) dialog.setWindowTitle(title);
+    if (!texts.title.isEmpty()) dialog.setWindowTitle(texts.title);
     dialog.setObjectName(mode == FileDialogMode::Save ? "SaveDialog1" : "OpenDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -54,6 +61,8 @@ bool runFileDialog(FileDialogMode mode, std::string_view defaultExtension, std::
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    // After the mode, which names the button itself.
+    if (!texts.accept.isEmpty()) dialog.setLabelText(QFileDialog::Accept, texts.accept);
     dialog.setDefaultSuffix(platform::toQt(defaultExtension));
     const QStringList filters = NameFiltersOf(filter);
     dialog.setNameFilters(filters);
@@ -78,11 +87,12 @@ bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::str
     return runFileDialog(mode, defaultExtension, filter, {}, {}, fileName);
 }
 
-bool ChoosePdfFileToWrite(std::string_view title, std::string_view offered, std::string& fileName)
+namespace {
+
+bool choosePdfFile(const DialogTexts& texts, std::string_view offered, std::string& fileName)
 {
     std::string file;
-    if (!runFileDialog(FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", platform::toQt(title), offered, file))
-        return false;
+    if (!runFileDialog(FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", texts, offered, file)) return false;
     const QString path = platform::pathToQt(file);
     if (QFileInfo::exists(path) &&
         !common::AskYesNoAt(100, 100, platform::fromQt(path) + " already exists.|Replace it?"))
@@ -91,11 +101,15 @@ bool ChoosePdfFileToWrite(std::string_view title, std::string_view offered, std:
     return true;
 }
 
+}  // namespace
+
+bool ChoosePdfFileToWrite(std::string& fileName) { return choosePdfFile({}, {}, fileName); }
+
 bool ChoosePrintFile(std::string& pdfFile)
 {
     if (pdfFile.empty()) return true;
     std::string chosen;
-    if (!ChoosePdfFileToWrite("Print to File", pdfFile, chosen)) return false;
+    if (!choosePdfFile({"Print to File", "Print"}, pdfFile, chosen)) return false;
     pdfFile = chosen;
     return true;
 }
