@@ -68,7 +68,11 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
                 painter.setFont(ReportQFont(op.font));
                 painter.setPen(colourOf(op.font.colour));
                 font = &op.font;
-                metrics.emplace(painter.font(), painter.device());
+                // Measured unhinted: a screen's hinting must not make the
+                // preview fit a figure the printed page does not.
+                QFont measured = painter.font();
+                measured.setHintingPreference(QFont::PreferNoHinting);
+                metrics.emplace(measured, painter.device());
                 blank = metrics->horizontalAdvance(QLatin1Char(' '));
             }
             text = platform::toQt(op.text);

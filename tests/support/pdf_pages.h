@@ -41,7 +41,8 @@ struct PdfWord {
 inline std::vector<PdfWord> pdfWords(const std::string& path, int page = 1)
 {
     const std::string number = std::to_string(page);
-    const std::string html = commandOutput("pdftotext -bbox -f " + number + " -l " + number + " '" + path + "' - 2>/dev/null");
+    const std::string html =
+        commandOutput("pdftotext -bbox -f " + number + " -l " + number + " '" + path + "' - 2>/dev/null");
     static const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
     std::vector<PdfWord> words;

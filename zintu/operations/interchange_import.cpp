@@ -365,7 +365,9 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     if (!failure.empty()) {
         cancelled = false;
         report.inserted = stored;
-        common::ErrorBoxAt(100, 100, failedText(caption) + "|" + failure + "|" + storedText(stored, stored > 0 || heldByAnotherUser));
+        common::ErrorBoxAt(100, 100,
+                           failedText(caption) + "|" + failure + "|" +
+                               storedText(stored, stored > 0 || heldByAnotherUser));
         report.outcome = RunOutcome::Failed;
         return report;
     }
