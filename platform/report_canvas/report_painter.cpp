@@ -1,5 +1,8 @@
 #include "platform/report_canvas/report_painter.h"
 
+#include <optional>
+
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -44,6 +47,8 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
     // A page's texts share a few fonts: each is made and set only where the
     // font changes, not for every text.
     const ReportFont* font = nullptr;
+    std::optional<QFontMetricsF> metrics;
+    double blank = 0;
     QString text;
     for (const DrawOp& op : page.ops) {
         switch (op.kind) {
@@ -63,6 +68,12 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
                 painter.setFont(ReportQFont(op.font));
                 painter.setPen(colourOf(op.font.colour));
                 font = &op.font;
+                // Measured unhinted: a screen's hinting must not make the
+                // preview fit a figure the printed page does not.
+                QFont measured = painter.font();
+                measured.setHintingPreference(QFont::PreferNoHinting);
+                metrics.emplace(measured, painter.device());
+                blank = metrics->horizontalAdvance(QLatin1Char(' '));
             }
             text = platform::toQt(op.text);
             const double top = op.y * dpiY;
@@ -81,6 +92,21 @@ void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, doub
             case TabJustify::Left: align |= Qt::AlignLeft; break;
             case TabJustify::Right: align |= Qt::AlignRight; break;
             case TabJustify::Center: align |= Qt::AlignHCenter; break;
+            }
+            if (op.width > 0 && op.justify == TabJustify::Right) {
+                // A figure wider than its cell less a blank would run into
+                // the figure of the cell before it: it is drawn narrower, to
+                // fit, in place of the designed cell being widened.
+                const double room = width - blank;
+                const double needed = metrics->horizontalAdvance(text);
+                if (needed > room && room > 0) {
+                    painter.save();
+                    painter.translate(left + width, 0);
+                    painter.scale(room / needed, 1);
+                    painter.drawText(QRectF(-needed, top, needed, height), align, text);
+                    painter.restore();
+                    break;
+                }
             }
             painter.drawText(QRectF(left, top, width, height), align, text);
             break;

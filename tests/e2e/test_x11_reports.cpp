@@ -1,5 +1,7 @@
 // Each of the five reports run from File > Print into the preview and saved
-// there as a PDF through Qt's real save dialog. On an X server: the
+// there as a PDF through Qt's real save dialog; a typed page list printed
+// into the Print Setup file through the real file dialog and question. On
+// an X server: the
 // offscreen platform leaves no window active once a file dialog has
 // accepted, so no key or click would reach the preview afterwards.
 #include <chrono>
@@ -8,9 +10,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "command_output.h"
 #include "office_fixture.h"
+#include "pdf_pages.h"
 
 namespace zintu::testing {
 namespace {
@@ -72,6 +76,88 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
         ASSERT_TRUE(zintu->click("CloseButton"));
         ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
     }
+    ASSERT_TRUE(zintu->press("CloseButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Prints go into a file (Print Setup) that holds an earlier print. The
+// preview's Print asks for the file, offering that one; keeping the earlier
+// print (No) leaves the preview open, and the list "1-2" printed into another
+// file gives one file of both pages.
+TEST_F(ReportsRoad, APageListPrintedIntoAFileKeepsEveryPageAndNoEarlierPrint)
+{
+    const std::string project =
+        one(database, "SELECT ProjID FROM Action GROUP BY ProjID ORDER BY count(*) DESC, ProjID LIMIT 1");
+    const std::string setupFile = (root / "setup.pdf").string();
+    const std::string other = (root / "pages.pdf").string();
+    {
+        std::ofstream earlier(setupFile, std::ios::binary);
+        earlier << "an earlier print";
+        std::filesystem::create_directories(std::filesystem::path(settings) / "Pelk");
+        std::ofstream ini(std::filesystem::path(settings) / "Pelk" / "Zintu.ini", std::ios::binary);
+        ini << "[Zintu]\nPrintToFile=" << setupFile << "\n";
+    }
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_TRUE(zintu->clickMenu("File"));
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
+    ASSERT_TRUE(zintu->clickMenu("Print"));
+    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
+    ASSERT_TRUE(zintu->clickButton("Project Hours"));
+    ASSERT_TRUE(zintu->click("ProjIDEdit"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjIDEdit", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Ctrl+a"));
+    ASSERT_TRUE(zintu->type(project));
+    zintu->waitForText("ProjIDEdit", [&](const std::string& t) { return t == project; });
+    ASSERT_TRUE(zintu->clickButton("All Hours in Project"));
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm", std::chrono::seconds(120))));
+    const std::string pages = zintu->text("PageLabel");
+    ASSERT_EQ(0u, pages.rfind("Page 1 of ", 0)) << pages;
+    const int count = std::stoi(pages.substr(10));
+    ASSERT_GE(count, 2) << "the project's report has two pages at least";
+
+    ASSERT_TRUE(zintu->click("AllPagesChkBx"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("FirstPageEdit", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Ctrl+a"));
+    ASSERT_TRUE(zintu->type("1-2"));
+    zintu->waitForText("FirstPageEdit", [](const std::string& t) { return t == "1-2"; });
+
+    // The file dialog offers the Print Setup file; Enter takes it, and the
+    // question whether to replace the earlier print is answered No.
+    ASSERT_TRUE(zintu->click("SBPrint"));
+    const std::string dialog =
+        zintu->waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
+    ASSERT_NE(std::string::npos, dialog.find("|Print to File|")) << dialog;
+    EXPECT_EQ("setup.pdf", zintu->waitForText("fileNameEdit", [](const std::string& t) { return t == "setup.pdf"; }));
+    ASSERT_TRUE(zintu->key("Return"));
+    const std::string question = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, question.find(setupFile + " already exists.\\nReplace it?")) << question;
+    ASSERT_TRUE(zintu->key("Escape"));
+    ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
+    EXPECT_EQ("0", zintu->boxes());
+
+    // Printed into another file: both pages, one file.
+    ASSERT_TRUE(zintu->click("SBPrint"));
+    ASSERT_NO_FATAL_FAILURE(chooseFile(*zintu, other));
+    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
+    for (int tries = 0; tries < 1500 && !wholePdf(other); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(wholePdf(other)) << other;
+    EXPECT_EQ(2, pdfPageCount(other));
+    const std::vector<std::string> texts = pdfPageTexts(other);
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("Project Hours Report: Project " + project)) << texts[0];
+    for (int page = 1; page <= 2; ++page) {
+        const std::string& text = texts[static_cast<std::size_t>(page - 1)];
+        EXPECT_NE(std::string::npos, text.find("Page " + std::to_string(page) + " of " + std::to_string(count)))
+            << text;
+    }
+    std::ifstream kept(setupFile, std::ios::binary);
+    EXPECT_EQ("an earlier print", std::string(std::istreambuf_iterator<char>(kept), {}));
+
     ASSERT_TRUE(zintu->press("CloseButton"));
     ASSERT_TRUE(zintu->waitForMainWindow());
     ASSERT_EQ("ok", zintu->ask("close"));

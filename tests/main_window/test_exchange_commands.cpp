@@ -392,7 +392,7 @@ TEST_F(ExchangeCommandsTest, PrintSetupKeepsThePrinterNowSelected)
 
     // An invoice text printed now lands in the file.
     std::string error;
-    ASSERT_TRUE(reports::PrintTextLines({"Invoice 0001", "Total 100.00"}, error)) << error;
+    ASSERT_TRUE(reports::PrintTextLines({"Invoice 0001", "Total 100.00"}, StoredPrinterChoice(), error)) << error;
     std::ifstream written(pdf, std::ios::binary);
     std::string head(4, '\0');
     written.read(head.data(), 4);

@@ -4,6 +4,7 @@
 // its print, a failed write with the table layer's box.
 #include <QCheckBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QToolButton>
 
 #include "manager_fixture.h"
+#include "pdf_pages.h"
+#include "scratch_directory.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
@@ -23,6 +26,7 @@
 #include "zintu/reports/print/report_printer.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/layouts/program_settings.h"
 
 namespace zintu::managers {
 namespace {
@@ -525,6 +529,67 @@ TEST_F(InvoiceTest, ALargeInvoiceTextIsShownPrintedAndStoredWhole)
     EXPECT_EQ(text.substr(0, 67), printed.front());
     EXPECT_EQ(text.substr(text.size() - 70, 68), printed.back());
     EXPECT_EQ(text + "Paid with thanks", storedText());
+}
+
+// With prints going into a file (Print Setup), printing the invoice text
+// asks for the file, offering that one, and replaces an earlier print only
+// with the person's word: no invoice is lost to the next print.
+TEST_F(InvoiceTest, TheInvoiceTextPrintedIntoAFileReplacesNoEarlierPrintUnasked)
+{
+    testing::ScratchDirectory files;
+    const std::string pdf = files.path() + "invoices.pdf";
+    shell::StorePrinterChoice({{}, QString::fromStdString(pdf)});
+    const auto expectPrintFile = [&](bool take) {
+        dialogs.expectDialog("Print to File", [&, take](QDialog& dialog) {
+            auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+            EXPECT_NE(nullptr, chooser);
+            if (chooser == nullptr) return int(QDialog::Rejected);
+            EXPECT_EQ(QStringList{QString::fromStdString(pdf)}, chooser->selectedFiles());
+            return int(take ? QDialog::Accepted : QDialog::Rejected);
+        });
+    };
+    // The manager opened, the text printed (what the print shows is
+    // expected by `expectPrint`) and the manager closed.
+    const auto printText = [&](const QString& text, const std::function<void()>& expectPrint) {
+        auto node = stored("P1", "0002");
+        onTextForm([&](TBoxPrjInvMgrForm& form) {
+            form.memo()->setPlainText(text);
+            form.printButton()->click();
+            form.reject();
+        });
+        expectPrint();
+        bool cancelled = true;
+        forms->ManageProjInv(node.get(), EditMode, false, false, cancelled);
+    };
+    const auto firstPage = [&] {
+        const std::vector<std::string> pages = testing::pdfPageTexts(pdf);
+        return pages.empty() ? std::string() : pages.front();
+    };
+
+    printText("INVOICE 0002\nBridge work", [&] { expectPrintFile(true); });
+    dialogs.verifyDone();
+    EXPECT_EQ(1, testing::pdfPageCount(pdf));
+    EXPECT_NE(std::string::npos, firstPage().find("Bridge work")) << firstPage();
+
+    // Kept: the next print asks, and No leaves the invoice in the file.
+    printText("INVOICE 0003\nTunnel work", [&] {
+        expectPrintFile(true);
+        dialogs.expectConfirm(100, 100, pdf + " already exists.\r\nReplace it?", false);
+    });
+    dialogs.verifyDone();
+    EXPECT_NE(std::string::npos, firstPage().find("Bridge work")) << firstPage();
+
+    // A cancelled dialog prints nothing; Yes replaces it.
+    printText("INVOICE 0003\nTunnel work", [&] { expectPrintFile(false); });
+    dialogs.verifyDone();
+    EXPECT_NE(std::string::npos, firstPage().find("Bridge work")) << firstPage();
+    printText("INVOICE 0003\nTunnel work", [&] {
+        expectPrintFile(true);
+        dialogs.expectConfirm(100, 100, pdf + " already exists.\r\nReplace it?", true);
+    });
+    dialogs.verifyDone();
+    EXPECT_NE(std::string::npos, firstPage().find("Tunnel work")) << firstPage();
+    EXPECT_EQ(std::string::npos, firstPage().find("Bridge work"));
 }
 
 TEST_F(InvoiceTest, HelpTopicsFollowTheFocus)

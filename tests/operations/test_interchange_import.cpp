@@ -35,7 +35,10 @@ const char* const projHeader =
     "\"Proj\",\"ProjID\",\"Description\",\"PrjClsID\",\"CustID\",\"BillingRate\",\"PO\",\"PaymentDays\","
     "\"ProjStatID\",\"DefaultTaskTypeID\",\"DefaultActTypeID\",\"SortValue\",\"LastReference\",\"LastLog\","
     "\"TotalHours\",\"TotalWorkHours\"\r\n";
-const std::string noneStored = "|0 rows of the file were stored; importing the same file again completes it.";
+// A failure before the first batch: a second run would meet its reason again,
+// unless it was another user holding the database.
+const std::string noneStored = "|0 rows of the file were stored.";
+const std::string noneStoredYet = "|0 rows of the file were stored; importing the same file again completes it.";
 
 const char* const actionHeader =
     "\"Action\",\"ProjID\",\"TaskID\",\"ActionID\",\"PersonID\",\"DateWorked\",\"StartTime\",\"StopTime\","
@@ -526,7 +529,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // Another user holds the database and the person does not wait.
     target.direct.holdWriteLock();
     dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked" + noneStored));
+    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked" + noneStoredYet));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     target.direct.endHold();
     dialogs.verifyDone();

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
 
 #include "platform/report_canvas/report_canvas.h"
 #include "platform/report_canvas/report_painter.h"
 #include "tests/support/command_output.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_outcome.h"
 
@@ -88,6 +90,50 @@ TEST(ReportPainter, ImageShowsShadeTextAndLines)
     EXPECT_GT(dark, 10);
     // A page past the last is blank.
     EXPECT_EQ(RenderReportPage(store, 5, dpi).pixelColor(100, 55), QColor(Qt::white));
+}
+
+// Hours figures in the right-justified cells of the reports' layouts, two
+// cells side by side: at any size an office reaches, each figure stays in
+// its own cell, a blank's width at least from the one before it, instead of
+// running into it.
+TEST(ReportPainter, AFigureWiderThanItsCellStaysInsideIt)
+{
+    struct Layout {
+        const char* name;
+        double fontSize;
+        double width;
+    };
+    const Layout layouts[] = {
+        {"Project Hours totals", 10, 0.6},
+        {"time card totals", 10, 0.5},
+        {"Work Hours Log totals", 8, 0.4},
+        {"Hours Analysis", 10, 1.5},
+    };
+    zintu::testing::ScratchDirectory scratch;
+    for (const Layout& layout : layouts) {
+        for (const char* figure : {"9:00", "168:00", "10000:00", "33349:00", "999999:00"}) {
+            SCOPED_TRACE(std::string(layout.name) + " " + figure);
+            ReportCanvas canvas;
+            canvas.SetFont("Arial", layout.fontSize);
+            canvas.SetTab(1.0, TabJustify::Right, layout.width);
+            canvas.SetTab(std::nullopt, TabJustify::Right, layout.width);
+            canvas.PrintLn(std::string("\t") + figure + "\t" + figure);
+            const std::string path = scratch.path() + "figures.pdf";
+            std::string error;
+            ASSERT_TRUE(WritePageStorePdf(canvas.Finish(), QString::fromStdString(path), &error)) << error;
+            const std::vector<zintu::testing::PdfWord> words = zintu::testing::pdfWords(path);
+            ASSERT_EQ(2u, words.size());
+            const double blank = 0.278 * layout.fontSize;
+            for (int cell = 0; cell < 2; ++cell) {
+                const zintu::testing::PdfWord& word = words[static_cast<std::size_t>(cell)];
+                EXPECT_EQ(figure, word.text);
+                const double left = 72 * (1.0 + cell * layout.width);
+                const double right = left + 72 * layout.width;
+                EXPECT_LE(word.xMax, right + 0.5) << "cell " << cell;
+                EXPECT_GE(word.xMin, left + blank - 0.5) << "cell " << cell;
+            }
+        }
+    }
 }
 
 int main(int argc, char** argv)

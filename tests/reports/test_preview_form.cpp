@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "pdf_pages.h"
 #include "qt_application.h"
 #include "reports/recording_printer.h"
 #include "reports/report_fixture.h"
@@ -25,6 +27,9 @@
 
 namespace zintu::reports {
 namespace {
+
+using testing::pdfPageCount;
+using testing::pdfPageTexts;
 
 // Pages with a line naming each.
 platform::PageStore pagesOf(int count, int copies = 1)
@@ -340,6 +345,147 @@ TEST_F(PreviewTest, ReplacingAFileIsAsked)
     dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
     form.SBSavePdf->click();
     EXPECT_EQ("%PDF", readWhole(file).substr(0, 4));
+}
+
+// Prints into the file chosen in Print Setup, through Qt's own printer: the
+// file is asked for before each print, that one offered.
+class PrintToFileTest : public ::testing::Test {
+protected:
+    testing::ScriptedDialogs dialogs;
+    testing::ScratchDirectory scratch;
+    const std::string setupFile = scratch.path() + "print setup.pdf";
+
+    platform::PageStore pagesIntoTheFile(int count, int copies = 1)
+    {
+        platform::PageStore store = pagesOf(count, copies);
+        store.pdfFile = setupFile;
+        return store;
+    }
+    // The print dialog, expected to offer the Print Setup file; the person
+    // takes `chosen` (empty: cancels).
+    void expectPrintFileDialog(const std::string& chosen)
+    {
+        dialogs.expectDialog("Print to File", [this, chosen](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            EXPECT_NE(nullptr, files);
+            if (files == nullptr) return int(QDialog::Rejected);
+            EXPECT_EQ(QStringList{QString::fromStdString(setupFile)}, files->selectedFiles());
+            EXPECT_EQ("pdf", files->defaultSuffix().toStdString());
+            EXPECT_EQ("Print", files->labelText(QFileDialog::Accept).toStdString());
+            if (chosen.empty()) return int(QDialog::Rejected);
+            files->selectFile(QString::fromStdString(chosen));
+            return int(QDialog::Accepted);
+        });
+    }
+    static void show(TRPPreviewForm& form)
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+    }
+    // The page texts of the printed file: the line each page shows.
+    static std::vector<std::string> pagesIn(const std::string& file)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& page : pdfPageTexts(file)) {
+            const std::string::size_type at = page.find("This is page ");
+            lines.push_back(at == std::string::npos ? page : page.substr(at, page.find('\n', at) - at));
+        }
+        return lines;
+    }
+};
+
+// A typed list printed into a file gives one file holding every page asked
+// for, in the order asked; all pages likewise, copies one after the other.
+TEST_F(PrintToFileTest, TheFileHoldsEveryPageAskedFor)
+{
+    struct Case {
+        const char* list;  // nullptr: "Print All Pages"
+        int copies;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"1-3", 1, {1, 2, 3}},
+        {"1,2", 1, {1, 2}},
+        {"4,2-1", 1, {4, 2, 1}},
+        {"2,2", 1, {2, 2}},
+        {"3,9", 1, {3}},  // a page the report does not have is not printed
+        {"2-3", 2, {2, 3, 2, 3}},
+        {nullptr, 1, {1, 2, 3, 4}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.list ? row.list : "all pages");
+        std::filesystem::remove(setupFile);
+        TRPPreviewForm form(pagesIntoTheFile(4, row.copies));
+        show(form);
+        if (row.list) {
+            form.AllPagesChkBx->click();
+            form.FirstPageEdit->setText(row.list);
+        }
+        expectPrintFileDialog(setupFile);
+        form.SBPrint->click();
+        dialogs.verifyDone();
+        EXPECT_FALSE(form.isVisible()) << "printed, the preview closes";
+        std::vector<std::string> expected;
+        for (int page : row.pages) expected.push_back("This is page " + std::to_string(page));
+        EXPECT_EQ(static_cast<int>(expected.size()), pdfPageCount(setupFile));
+        EXPECT_EQ(expected, pagesIn(setupFile));
+    }
+}
+
+// An earlier print in the file is replaced only when the person says so; a
+// print may go into another file, and a cancelled dialog prints nothing.
+TEST_F(PrintToFileTest, AnEarlierPrintIsReplacedOnlyWithThePersonsWord)
+{
+    scratch.write("print setup.pdf", "an earlier print");
+    const std::string other = scratch.path() + "other.pdf";
+    TRPPreviewForm form(pagesIntoTheFile(2));
+    show(form);
+
+    expectPrintFileDialog({});
+    form.SBPrint->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(form.isVisible()) << "nothing printed: the preview stays";
+    EXPECT_TRUE(form.SBPrint->isEnabled());
+
+    expectPrintFileDialog(setupFile);
+    dialogs.expectConfirm(100, 100, setupFile + " already exists.\r\nReplace it?", false);
+    form.SBPrint->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ("an earlier print", readWhole(setupFile));
+
+    expectPrintFileDialog(other);
+    form.SBPrint->click();
+    dialogs.verifyDone();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ("an earlier print", readWhole(setupFile));
+    EXPECT_EQ((std::vector<std::string>{"This is page 1", "This is page 2"}), pagesIn(other));
+
+    TRPPreviewForm again(pagesIntoTheFile(1));
+    show(again);
+    expectPrintFileDialog(setupFile);
+    dialogs.expectConfirm(100, 100, setupFile + " already exists.\r\nReplace it?", true);
+    again.SBPrint->click();
+    dialogs.verifyDone();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ((std::vector<std::string>{"This is page 1"}), pagesIn(setupFile));
+}
+
+// With nothing to print (an empty list, or only pages the report does not
+// have) no file is asked for and none is made; the preview closes.
+TEST_F(PrintToFileTest, NothingToPrintAsksForNoFile)
+{
+    for (const char* list : {"   ", "7-9"}) {
+        SCOPED_TRACE(list);
+        TRPPreviewForm form(pagesIntoTheFile(3));
+        show(form);
+        form.AllPagesChkBx->click();
+        form.FirstPageEdit->setText(list);
+        form.SBPrint->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(setupFile));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_pages.h"
 #include "reports/report_fixture.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/reports/bodies/report_to_pdf.h"
@@ -220,6 +221,46 @@ TEST_F(ProjectHoursTest, PdfHoldsTheReportText)
         SCOPED_TRACE(expected);
         EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
+}
+
+// Totals of 10,000 hours and more (110 and 120 actions of 99:59): in the
+// boxed totals each figure stays in its cell, a blank's width at least
+// from the one before it, instead of running into it.
+TEST_F(ProjectHoursTest, LargeTotalsKeepTheirColumnsApart)
+{
+    direct.run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 230) "
+               "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, ActTypeID, "
+               "Description, TotalHours, HoursBilled, Invoice) "
+               "SELECT 'P1', 'T1', printf('2025030%d%08d', i % 5 + 1, i), CASE WHEN i <= 110 THEN 'JB' ELSE 'KM' END, "
+               "printf('2025030%d', i % 5 + 1), '0000', '2359', 'CAD', 'Long shift', '9959', '9959', '' FROM n");
+    choice.RG = 3;
+    choice.ShowBillingRates = true;
+    lookups.PreloadLookups(operations);
+    const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
+    const std::string path = data.path() + "large.pdf";
+    std::string error;
+    ASSERT_TRUE(platform::WritePageStorePdf(store, QString::fromStdString(path), &error)) << error;
+    // The hours cell ends at 3.2 in, the billed cell at 3.8 in.
+    const double hoursRight = 3.2 * 72;
+    const double billedRight = 3.8 * 72;
+    const double blank = 2.78;  // Arial 10
+    std::vector<std::string> totals;
+    const std::vector<testing::PdfWord> words = testing::pdfWords(path, static_cast<int>(store.pages.size()));
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const testing::PdfWord& hours = words[i];
+        const testing::PdfWord& billed = words[i + 1];
+        const auto total = [](const std::string& word) {
+            return word.size() >= 8 && word.find_first_not_of("0123456789:") == std::string::npos;
+        };
+        if (!total(hours.text) || !total(billed.text) || billed.yMin != hours.yMin) continue;
+        SCOPED_TRACE(hours.text + " " + billed.text);
+        totals.push_back(hours.text + " " + billed.text);
+        EXPECT_LE(hours.xMax, hoursRight + 0.5);
+        EXPECT_LE(billed.xMax, billedRight + 0.5);
+        EXPECT_GE(billed.xMin, hours.xMax + blank - 0.5) << "a blank's width apart";
+    }
+    // Associate, Principal and Combined.
+    EXPECT_EQ((std::vector<std::string>{"11998:00 11998:00", "10998:10 10998:10", "22996:10 22996:10"}), totals);
 }
 
 TEST_F(ProjectHoursTest, CommandLineWritesTheReportAsPdf)

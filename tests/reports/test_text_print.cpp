@@ -71,7 +71,7 @@ TEST(TextPrint, GoesStraightToThePrinterOfPrintSetup)
     shell::SaveLayoutEnabled = false;
     RecordingPrinter printer;
     std::string error;
-    EXPECT_TRUE(PrintTextLines(numberedLines(60), error));
+    EXPECT_TRUE(PrintTextLines(numberedLines(60), shell::StoredPrinterChoice(), error));
     EXPECT_EQ("Front Desk", printer.askedMargins);
     EXPECT_EQ("Front Desk", printer.printerName);
     EXPECT_EQ(2, printer.pageCount);
@@ -89,7 +89,7 @@ TEST(TextPrint, GoesIntoThePdfFileChosenInPrintSetup)
     shell::StorePrinterChoice({"Front Desk", QString::fromStdString(pdf)});
     shell::SaveLayoutEnabled = false;
     std::string error;
-    ASSERT_TRUE(PrintTextLines(numberedLines(60), error)) << error;
+    ASSERT_TRUE(PrintTextLines(numberedLines(60), shell::StoredPrinterChoice(), error)) << error;
     std::ifstream in(pdf, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -16,8 +16,10 @@
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/reports/print/report_printer.h"
 #include "zintu/shell/forms/calendar_form.h"
+#include "zintu/shell/forms/file_dialogs.h"
 #include "zintu/shell/launcher/launcher.h"
 #include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/layouts/program_settings.h"
 
 namespace zintu::managers {
 
@@ -231,12 +233,17 @@ std::vector<std::string> TBoxPrjInvMgrForm::memoLines() const
 
 void TBoxPrjInvMgrForm::PrintButtonClick()
 {
+    // The file is asked for before the hourglass shows.
+    shell::PrinterChoice choice = shell::StoredPrinterChoice();
+    std::string file = platform::pathFromQt(choice.pdfFile);
+    if (!shell::ChoosePrintFile(file)) return;
+    choice.pdfFile = platform::pathToQt(file);
     struct Busy {
         Busy() { platform::dialogs().setBusyCursor(true); }
         ~Busy() { platform::dialogs().setBusyCursor(false); }
     } busy;
     std::string error;
-    if (!reports::PrintTextLines(memoLines(), error))
+    if (!reports::PrintTextLines(memoLines(), choice, error))
         common::ErrorBoxAt(100, 100, error.empty() ? std::string("The invoice text was not printed.") : error);
 }
 

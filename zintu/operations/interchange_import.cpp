@@ -255,11 +255,21 @@ std::string failedText(std::string_view caption)
 }
 
 // What a run stopped halfway left: the rows it stored stay, and a second
-// import of the file skips them (their keys exist) and adds the rest.
-std::string storedText(std::int64_t rows)
+// import of the file skips them (their keys exist) and adds the rest. That
+// is said only where a second run gets further: after a Cancel, after
+// batches were stored, or when another user held the database; a reason a
+// second run meets again (a read-only database, a file that cannot be read)
+// would only fail it again.
+std::string storedText(std::int64_t rows, bool againCompletes)
 {
     return std::to_string(rows) + (rows == 1 ? " row of the file was stored" : " rows of the file were stored") +
-           "; importing the same file again completes it.";
+           (againCompletes ? "; importing the same file again completes it." : ".");
+}
+
+bool anotherUserHeldIt(const std::exception& error)
+{
+    const auto* failure = dynamic_cast<const platform::DbError*>(&error);
+    return failure != nullptr && failure->kind() == platform::DbErrorKind::Busy;
 }
 
 // Whether a batch has run long enough: other users' writes wait for it.
@@ -282,6 +292,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     std::int64_t size = 0;
     if (!OpenImportFile(name, file, size)) return report;
     std::string failure;
+    bool heldByAnotherUser = false;
     std::optional<WriteTransaction> batch;
     // Rows inserted by batches that have committed.
     std::int64_t stored = 0;
@@ -340,6 +351,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // that cannot be read. The rows inserted before it stay, as far as
         // the database still takes them.
         failure = error.what();
+        heldByAnotherUser = anotherUserHeldIt(error);
         try {
             if (batch) {
                 batch->commit();
@@ -353,11 +365,13 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     if (!failure.empty()) {
         cancelled = false;
         report.inserted = stored;
-        common::ErrorBoxAt(100, 100, failedText(caption) + "|" + failure + "|" + storedText(stored));
+        common::ErrorBoxAt(100, 100,
+                           failedText(caption) + "|" + failure + "|" +
+                               storedText(stored, stored > 0 || heldByAnotherUser));
         report.outcome = RunOutcome::Failed;
         return report;
     }
-    if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption) + "|" + storedText(report.inserted));
+    if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption) + "|" + storedText(report.inserted, true));
     if (report.notImported > 0)
         common::ErrorBoxAt(100, 100,
                            std::to_string(report.notImported) +

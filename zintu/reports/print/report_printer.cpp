@@ -15,6 +15,19 @@ namespace zintu::reports {
 
 namespace {
 
+// A store with the same paper, printer and copies as `store` and no pages.
+platform::PageStore withoutPages(const platform::PageStore& store)
+{
+    platform::PageStore empty;
+    empty.orientation = store.orientation;
+    empty.pageWidth = store.pageWidth;
+    empty.pageHeight = store.pageHeight;
+    empty.printerName = store.printerName;
+    empty.pdfFile = store.pdfFile;
+    empty.copies = store.copies;
+    return empty;
+}
+
 // Sends every page, copies times, to a printer already set up by the caller
 // (its orientation is set from the store).
 bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::string* error)
@@ -37,7 +50,7 @@ void choosePrinter(QPrinter& printer, const std::string& name, const std::string
 {
     if (!pdfFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(platform::toQt(pdfFile));
+        printer.setOutputFileName(platform::pathToQt(pdfFile));
         return;
     }
     if (name.empty()) return;
@@ -76,12 +89,7 @@ public:
         (void)copyNumber;
         // The pages of the run only: a list of single pages must not copy
         // the whole report for each of them.
-        platform::PageStore range;
-        range.orientation = store.orientation;
-        range.pageWidth = store.pageWidth;
-        range.pageHeight = store.pageHeight;
-        range.printerName = store.printerName;
-        range.pdfFile = store.pdfFile;
+        platform::PageStore range = withoutPages(store);
         const int count = static_cast<int>(store.pages.size());
         for (int page = std::max(first, 1); page <= std::min(last, count); ++page)
             range.pages.push_back(store.pages[static_cast<std::size_t>(page - 1)]);
@@ -116,7 +124,7 @@ void setReportPrinter(ReportPrinter* printer) { installed = printer; }
 void SelectPrinter(platform::PageStore& store, const shell::PrinterChoice& choice)
 {
     store.printerName = choice.pdfFile.isEmpty() ? platform::fromQt(choice.name) : std::string();
-    store.pdfFile = platform::fromQt(choice.pdfFile);
+    store.pdfFile = platform::pathFromQt(choice.pdfFile);
 }
 
 bool PrintPageRange(ReportPrinter& printer, const platform::PageStore& store, int first, int last,
@@ -129,6 +137,28 @@ bool PrintPageRange(ReportPrinter& printer, const platform::PageStore& store, in
         return true;
     }
     return printer.PrintPages(store, first, last, copies, 1, error);
+}
+
+bool ListedPagesExist(const platform::PageStore& store, const std::vector<int>& pages)
+{
+    const int count = static_cast<int>(store.pages.size());
+    return std::any_of(pages.begin(), pages.end(), [count](int page) { return page >= 1 && page <= count; });
+}
+
+bool PrintPageList(ReportPrinter& printer, const platform::PageStore& store, const std::vector<int>& pages,
+                   std::string& error)
+{
+    if (store.pdfFile.empty()) {
+        for (int page : pages)
+            if (!PrintPageRange(printer, store, page, page, error)) return false;
+        return true;
+    }
+    platform::PageStore listed = withoutPages(store);
+    const int count = static_cast<int>(store.pages.size());
+    for (int page : pages)
+        if (page >= 1 && page <= count) listed.pages.push_back(store.pages[static_cast<std::size_t>(page - 1)]);
+    if (listed.pages.empty()) return true;
+    return PrintPageRange(printer, listed, 1, static_cast<int>(listed.pages.size()), error);
 }
 
 platform::PageStore TextPageStore(const std::vector<std::string>& lines, const platform::PageMargins& unprintable)
@@ -147,10 +177,10 @@ platform::PageStore TextPageStore(const std::vector<std::string>& lines, const p
     return canvas.Finish();
 }
 
-bool PrintTextLines(const std::vector<std::string>& lines, std::string& error)
+bool PrintTextLines(const std::vector<std::string>& lines, const shell::PrinterChoice& choice, std::string& error)
 {
     platform::PageStore chosen;
-    SelectPrinter(chosen, shell::StoredPrinterChoice());
+    SelectPrinter(chosen, choice);
     ReportPrinter& printer = reportPrinter();
     platform::PageStore store =
         TextPageStore(lines, printer.UnprintableMargins(chosen.printerName, platform::PageOrientation::Portrait));

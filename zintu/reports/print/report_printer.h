@@ -42,14 +42,23 @@ void SelectPrinter(platform::PageStore& store, const shell::PrinterChoice& choic
 bool PrintPageRange(ReportPrinter& printer, const platform::PageStore& store, int first, int last,
                     std::string& error);
 
+// Prints the pages of a typed list, in its order: on a printer each page is
+// a print run of its own; into a file they all go in one run, one after the
+// other, since every run would make the file anew.
+bool PrintPageList(ReportPrinter& printer, const platform::PageStore& store, const std::vector<int>& pages,
+                   std::string& error);
+// Whether the list names a page the store has.
+bool ListedPagesExist(const platform::PageStore& store, const std::vector<int>& pages);
+
 // A fixed-pitch text as pages: Courier New 10 through one left stop at
 // 1.0 in, 8.0 in wide, a line of the text a line of the page and a new page
 // when no line is left; margins of 1.0 in, each raised to the printer's
 // unprintable margin. No title, header or footer.
 platform::PageStore TextPageStore(const std::vector<std::string>& lines, const platform::PageMargins& unprintable);
 
-// Prints the text so, straight to the current printer (the one chosen in
-// Print Setup). False with an error text when printing failed.
-bool PrintTextLines(const std::vector<std::string>& lines, std::string& error);
+// Prints the text so to the printer or file `choice` names (the one chosen
+// in Print Setup, its file as the person confirmed it). False with an error
+// text when printing failed.
+bool PrintTextLines(const std::vector<std::string>& lines, const shell::PrinterChoice& choice, std::string& error);
 
 }  // namespace zintu::reports

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -411,18 +411,23 @@ void TRPPreviewForm::SBPrintClick()
     bool printed = true;
     try {
         ReportPrinter& printer = reportPrinter();
-        if (AllPagesChkBx->isChecked()) {
-            if (allowPrinting_) printed = PrintPageRange(printer, store_, 1, 9999, error);
-        } else {
-            PageRing pages = NewPageRing();
+        std::vector<int> pages;
+        if (!AllPagesChkBx->isChecked()) {
+            PageRing list = NewPageRing();
             // What was understood of the list is printed, also when part of it was not.
-            ParsePageList(pages, platform::fromQt(FirstPageEdit->text()));
-            for (const TPageNode& page : pelk::members(pages.anchor())) {
-                if (!allowPrinting_) continue;
-                printed = PrintPageRange(printer, store_, page.payload, page.payload, error);
-                if (!printed) break;
-            }
-            DisposePageRing(pages);
+            ParsePageList(list, platform::fromQt(FirstPageEdit->text()));
+            for (const TPageNode& page : pelk::members(list.anchor())) pages.push_back(page.payload);
+            DisposePageRing(list);
+        }
+        const bool anyPage = AllPagesChkBx->isChecked() ? PageCount() > 0 : ListedPagesExist(store_, pages);
+        if (allowPrinting_ && anyPage) {
+            // A file is asked for before each print: none replaces another
+            // without the person's word. Cancelled, the preview stays.
+            if (!shell::ChoosePrintFile(store_.pdfFile)) return;
+            if (AllPagesChkBx->isChecked())
+                printed = PrintPageRange(printer, store_, 1, 9999, error);
+            else
+                printed = PrintPageList(printer, store_, pages, error);
         }
     } catch (const std::exception& failure) {
         printed = false;
@@ -439,13 +444,9 @@ void TRPPreviewForm::SBPrintClick()
 void TRPPreviewForm::SBSavePdfClick()
 {
     std::string file;
-    if (!shell::ChooseFile(shell::FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", file)) return;
-    const QString path = platform::pathToQt(file);
-    if (QFileInfo::exists(path) &&
-        !common::AskYesNoAt(100, 100, platform::fromQt(path) + " already exists.|Replace it?"))
-        return;
+    if (!shell::ChoosePdfFileToWrite(file)) return;
     std::string error;
-    if (!platform::WritePageStorePdf(store_, path, &error)) common::ErrorBoxAt(100, 100, error);
+    if (!platform::WritePageStorePdf(store_, platform::pathToQt(file), &error)) common::ErrorBoxAt(100, 100, error);
 }
 
 void TRPPreviewForm::CloseButtonClick() { accept(); }

@@ -2,7 +2,8 @@
 // The report preview: a generated report shown page by page in a scroll
 // area, zoomed in and out, to the page width or the whole page, paged with
 // buttons, edits and keys, and printed whole or as a typed list of pages
-// (each listed page its own print run), or saved as a PDF file.
+// (on a printer each listed page its own print run; into a file, the file
+// asked for first, one file of them all), or saved as a PDF file.
 #include <QDialog>
 #include <QString>
 

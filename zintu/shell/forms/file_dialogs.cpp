@@ -1,7 +1,9 @@
 #include "zintu/shell/forms/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
+#include "common/core/message_boxes.h"
 #include "platform/qt_text/qt_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
 
@@ -34,10 +36,20 @@ QStringList NameFiltersOf(std::string_view filter)
     return filters;
 }
 
-bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
-                std::string& fileName)
+namespace {
+
+// A dialog's own title and accept button; Qt's where empty.
+struct DialogTexts {
+    QString title;
+    QString accept;
+};
+
+// The dialog of ChooseFile, with the file `offered` chosen when not empty.
+bool runFileDialog(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
+                   const DialogTexts& texts, std::string_view offered, std::string& fileName)
 {
     QFileDialog dialog;
+    if (!texts.title.isEmpty()) dialog.setWindowTitle(texts.title);
     dialog.setObjectName(mode == FileDialogMode::Save ? "SaveDialog1" : "OpenDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -49,14 +61,56 @@ bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::str
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    // After the mode, which names the button itself.
+    if (!texts.accept.isEmpty()) dialog.setLabelText(QFileDialog::Accept, texts.accept);
     dialog.setDefaultSuffix(platform::toQt(defaultExtension));
     const QStringList filters = NameFiltersOf(filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    if (!offered.empty()) {
+        const QFileInfo file(platform::pathToQt(offered));
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
     if (platform::dialogs().runModal(dialog) != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
     fileName = platform::pathFromQt(chosen.front());
+    return true;
+}
+
+}  // namespace
+
+bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
+                std::string& fileName)
+{
+    return runFileDialog(mode, defaultExtension, filter, {}, {}, fileName);
+}
+
+namespace {
+
+bool choosePdfFile(const DialogTexts& texts, std::string_view offered, std::string& fileName)
+{
+    std::string file;
+    if (!runFileDialog(FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", texts, offered, file)) return false;
+    const QString path = platform::pathToQt(file);
+    if (QFileInfo::exists(path) &&
+        !common::AskYesNoAt(100, 100, platform::fromQt(path) + " already exists.|Replace it?"))
+        return false;
+    fileName = file;
+    return true;
+}
+
+}  // namespace
+
+bool ChoosePdfFileToWrite(std::string& fileName) { return choosePdfFile({}, {}, fileName); }
+
+bool ChoosePrintFile(std::string& pdfFile)
+{
+    if (pdfFile.empty()) return true;
+    std::string chosen;
+    if (!choosePdfFile({"Print to File", "Print"}, pdfFile, chosen)) return false;
+    pdfFile = chosen;
     return true;
 }
 

@@ -23,4 +23,17 @@ QStringList NameFiltersOf(std::string_view filter);
 bool ChooseFile(FileDialogMode mode, std::string_view defaultExtension, std::string_view filter,
                 std::string& fileName);
 
+// The save dialog for a PDF file and, when the file chosen exists, the
+// question whether to replace it. True with the file's full name; false
+// when the person cancelled or kept the file there.
+bool ChoosePdfFileToWrite(std::string& fileName);
+
+// Before a print: when prints go into a file (`pdfFile` not empty, the one
+// chosen in Print Setup), the same dialog titled "Print to File", offering
+// that file, and the same question, so that no print replaces another
+// without the person's word; `pdfFile` becomes the file chosen. True when
+// printing goes ahead (at once for a printer); false when the person
+// cancelled.
+bool ChoosePrintFile(std::string& pdfFile);
+
 }  // namespace zintu::shell
