@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,8 @@ public:
         // the table's defaults, in add mode.
         std::function<int(Node& fresh)> prepareAdd;
         // Copy: gives the row's copy its new key before the manager opens.
+        // The copy is then the manager's source: never stored, it brings
+        // nothing stored (description lines, links) with it.
         std::function<void(Node& copy)> prepareCopy;
         // Find: the child table's picker; unset when the grid has no Find.
         Pick pick;
@@ -222,6 +225,9 @@ protected:
         } else {
             copyOrderFields<V>(fresh->Rec, key_->Rec, depth_);
         }
+        // Made here, a new record in copy mode has no stored row as its source.
+        std::optional<shell::PreparedCopySource> prepared;
+        if (mode == shell::ManageCopyMode) prepared.emplace(fresh.get());
         bool cancelled = true;
         roads_.manage(fresh.get(), mode, frameEditable(), cancelled);
         if (!cancelled) ShowAdded(*fresh);
@@ -233,7 +239,11 @@ protected:
         if (row->IsBase()) return;
         storage::RecordRing<Node> copy = storage::Ring<Node>::theBase();
         storage::Ring<Node>::copy(*copy, *row);
-        if (roads_.prepareCopy) roads_.prepareCopy(*copy);
+        std::optional<shell::PreparedCopySource> prepared;
+        if (roads_.prepareCopy) {
+            roads_.prepareCopy(*copy);
+            prepared.emplace(copy.get());
+        }
         bool cancelled = true;
         roads_.manage(copy.get(), shell::ManageCopyMode, frameEditable(), cancelled);
         // A cancelled copy may still have written (another user, a manager's

@@ -23,6 +23,7 @@
 #include "zintu/storage/records.h"
 #include "zintu/storage/row_access.h"
 #include "zintu/shell/env/pelk_env.h"
+#include "zintu/shell/launcher/launcher.h"
 #include "zintu/storage/table_units.h"
 
 namespace zintu::managers {
@@ -76,6 +77,7 @@ protected:
                 operations::eraseRecord<T>(operations_, record);
             return;
         }
+        sourcePrepared_ = mode == CopyMode && shell::PreparedCopySource::holds(record);
         storage::Ring<Node>::copy(*source_, *record);
         storage::Ring<Node>::copy(*display_, *record);
         if (mode == AddMode) {
@@ -107,8 +109,10 @@ protected:
 
     bool storeWorking() override
     {
-        // The source's row and its dependants first, all in one write.
-        if (Mode() == CopyMode && !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
+        // The source's row and its dependants first, all in one write; a
+        // source prepared in memory has nothing stored to copy.
+        if (Mode() == CopyMode && !sourcePrepared_ &&
+            !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
             return false;
         // Writes go through the table's primary view, whichever view the moves
         // step. A refused write, or a new row whose parent another user has
@@ -205,6 +209,8 @@ private:
     storage::RecordRing<Node> display_ = storage::Ring<Node>::theBase();
     // Working as it was read or last stored: a save writes what differs from it.
     storage::RecordRing<Node> read_ = storage::Ring<Node>::theBase();
+    // A copy whose source a road prepared in memory (PreparedCopySource).
+    bool sourcePrepared_ = false;
 };
 
 }  // namespace zintu::managers

@@ -1,5 +1,9 @@
 #include "zintu/shell/launcher/launcher.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "common/core/message_boxes.h"
 
 namespace zintu::shell {
@@ -7,7 +11,22 @@ namespace zintu::shell {
 namespace {
 Launcher defaultLauncher;
 Launcher* installed = nullptr;
+// The records held by PreparedCopySource; a chain of dialogs may hold several.
+std::vector<const void*> preparedCopySources;
 }  // namespace
+
+void PreparedCopySource::hold(const void* record) { preparedCopySources.push_back(record); }
+
+PreparedCopySource::~PreparedCopySource()
+{
+    const auto found = std::find(preparedCopySources.rbegin(), preparedCopySources.rend(), record_);
+    if (found != preparedCopySources.rend()) preparedCopySources.erase(std::next(found).base());
+}
+
+bool PreparedCopySource::held(const void* record)
+{
+    return std::find(preparedCopySources.begin(), preparedCopySources.end(), record) != preparedCopySources.end();
+}
 
 Launcher::~Launcher() = default;
 

@@ -16,6 +16,35 @@ inline constexpr int ManageCopyMode = 1;
 inline constexpr int ManageEditMode = 2;
 inline constexpr int ManageDeletedMode = 3;
 
+// A record that a road prepared in memory under a new key and opens a
+// manager on in copy mode (a task numbered by the Project manager, an action
+// copy stamped anew): it was never a stored row, so the manager has no
+// stored source to copy dependants from and stores the record as the person
+// confirms it. Held for the record (by its address) while the manager runs.
+class PreparedCopySource {
+public:
+    template <class Node>
+    explicit PreparedCopySource(const Node* record) : record_(record)
+    {
+        hold(record_);
+    }
+    ~PreparedCopySource();
+    PreparedCopySource(const PreparedCopySource&) = delete;
+    PreparedCopySource& operator=(const PreparedCopySource&) = delete;
+
+    template <class Node>
+    static bool holds(const Node* record)
+    {
+        return held(record);
+    }
+
+private:
+    // Addresses for identity only: nothing is read through them.
+    static void hold(const void* record);
+    static bool held(const void* record);
+    const void* record_;
+};
+
 class Launcher {
 public:
     virtual ~Launcher();
