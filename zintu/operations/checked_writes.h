@@ -58,10 +58,30 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields = -1);
 // Inserts the node's row or updates the row with its key, as one write: a
 // new row only while its parents exist. False when nothing was stored (the
 // reason reported). read: where given, the row as it was read before the
-// person changed it; an update then writes only the fields that differ from
-// it, so that no save undoes another user's change to a field it did not
-// change (a row gone meanwhile is stored whole again).
+// person changed it; the write is then an update only, of the fields that
+// differ from it, so that no save undoes another user's change to a field it
+// did not change, and a row gone meanwhile is not stored again (reported as
+// recordPresent reports it).
 template <TableId T>
 bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read = nullptr);
+
+// What the save of a record read earlier finds of its row, read again
+// inside the save's write transaction.
+enum class StoredRow { AsRead, Gone, ChangedMeanwhile };
+
+// The row with the node's key read again into `stored` (whose other parts
+// stay) and held against `read`, the row as the dialog read it. Gone, as
+// recordPresent reports it, when no row has the key. ChangedMeanwhile, not
+// reported (the caller names the record), when a field that the node
+// changed since `read`, or a field computed together with one of them, has
+// been changed by another user: saving would build a row that contradicts
+// itself. Call it inside the write transaction.
+template <TableId T>
+StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored);
+
+// The fields of `node` that differ from `read` written into `row`: the row a
+// save of node leaves where `row` is stored.
+template <TableId T>
+void applyChanges(const storage::RecOf<T>& node, const storage::RecOf<T>& read, storage::RecOf<T>& row);
 
 }  // namespace zintu::operations
