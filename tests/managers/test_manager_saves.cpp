@@ -174,6 +174,7 @@ TEST_F(ActionManagerTest, TwoUsersChangingTheTimesOfOneAction)
         EXPECT_EQ("08:15", formA.edit("ActionStartTimeEdit")->text().toStdString());
         EXPECT_EQ("12:00", formA.edit("ActionStopTimeEdit")->text().toStdString());
         EXPECT_EQ("03:45", formA.edit("ActionTotalHoursEdit")->text().toStdString());
+        EXPECT_FALSE(testing::screenshot(formA, "action_manager_changed_meanwhile").isNull());
         // A types the start again over what B stored.
         formA.edit("ActionStartTimeEdit")->setText("0900");
         QTest::mouseClick(formA.okButton(), Qt::LeftButton);
