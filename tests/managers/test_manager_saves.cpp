@@ -223,11 +223,30 @@ TEST_F(ActionManagerTest, AnActionMovedByAnotherUserIsNotStoredAgain)
     EXPECT_EQ("P2|T9|0001|Drawings of the:;north pier", rows("SELECT ProjID, TaskID, LineNumber, Text FROM ActDesc"));
 }
 
+// Tells of each database error as the program does, and has another
+// user write to the database at that moment: a write that fails while the
+// reporting program still holds the database.
+class ReportWhileAnotherUserWrites : public storage::DbErrorReport {
+public:
+    explicit ReportWhileAnotherUserWrites(testing::DirectConnection& direct) : direct_(direct) {}
+    void ReportDbError(std::string_view text) override
+    {
+        texts.emplace_back(text);
+        direct_.run("UPDATE Person SET Name = Name");
+    }
+    std::vector<std::string> texts;
+
+private:
+    testing::DirectConnection& direct_;
+};
+
 // A project or a task another user erased while its manager was open: OK
-// stores nothing (neither the row nor its memo's lines) and says so; the
-// dialog stays open.
+// stores nothing (neither the row nor its memo's lines) and says so, with
+// nothing held while it says so; the dialog stays open.
 TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
 {
+    ReportWhileAnotherUserWrites reports(direct);
+    storage.setDbErrorReport(&reports);
     struct Row {
         const char* name;
         std::function<void(const std::function<void(ManagerFrame&)>&)> open;
@@ -271,18 +290,20 @@ TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
+        reports.texts.clear();
         row.open([&](ManagerFrame& form) {
             typeMemo(form, "Two bores");
             direct.run(row.erase);
-            dialogs.expectError(10, 10, testing::boxText(row.message));
             // OK where a person presses it: not on a child grid, whose row it would open.
             form.okButton()->setFocus();
             form.DAOKButtonClick();
             EXPECT_TRUE(form.isVisible());
             form.reject();
         });
+        EXPECT_EQ(std::vector<std::string>{row.message}, reports.texts);
         EXPECT_EQ("", rows(row.left));
     }
+    storage.setDbErrorReport(nullptr);
 }
 
 // Every row of every table, as text.

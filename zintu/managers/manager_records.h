@@ -108,13 +108,15 @@ protected:
     // One OK, one write: the copy with its dependants, the record and its
     // memo's lines are stored together or not at all. What may ask the
     // person (the memo's tab question) comes before the write begins, and
-    // what tells of a refusal after it ended, so no lock is held meanwhile.
+    // every box that tells of a refusal after it ended, so that no box is on
+    // screen while the write holds the database.
     bool storeWorking() override
     {
         if (!prepareDescMemo()) return false;
         auto stored = storage::Ring<Node>::theBase();
         Saved saved = Saved::Refused;
         storage::Storage& storage = operations_.storage();
+        operations::ReportsAfterWrite reports(storage);
         try {
             operations::ViewUse use(operations_, schema::primaryView(T));
             operations::WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
@@ -124,6 +126,7 @@ protected:
             storage.reportDbError(operations::postErrorHeading<T>(working_->Rec) + "|" + error.what());
             saved = Saved::Refused;
         }
+        reports.release();
         switch (saved) {
         case Saved::Stored:
             keepWorkingAsRead();

@@ -54,6 +54,26 @@ void WriteTransaction::commit()
     }
 }
 
+ReportsAfterWrite::ReportsAfterWrite(storage::Storage& storage) : storage_(storage), before_(storage.dbErrorReport())
+{
+    storage_.setDbErrorReport(this);
+}
+
+ReportsAfterWrite::~ReportsAfterWrite()
+{
+    if (installed_) storage_.setDbErrorReport(before_);
+}
+
+void ReportsAfterWrite::ReportDbError(std::string_view text) { held_.emplace_back(text); }
+
+void ReportsAfterWrite::release()
+{
+    if (!installed_) return;
+    storage_.setDbErrorReport(before_);
+    installed_ = false;
+    for (const std::string& text : std::exchange(held_, {})) storage_.reportDbError(text);
+}
+
 namespace {
 
 using storage::rows::member;

@@ -6,9 +6,12 @@
 // just erased (and inherited by a parent made later under the same key).
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
+#include "zintu/storage/storage.h"
 
 namespace zintu::operations {
 
@@ -26,6 +29,28 @@ public:
 
 private:
     std::optional<platform::Transaction> transaction_;
+};
+
+// The storage layer's error reports of a write, held back while the write
+// runs and told once it has ended: no box is on screen while the write
+// holds the database and keeps other users waiting. Installs itself as the
+// storage's report; release (or the end of its life, which tells nothing)
+// puts the report before it back.
+class ReportsAfterWrite : public storage::DbErrorReport {
+public:
+    explicit ReportsAfterWrite(storage::Storage& storage);
+    ~ReportsAfterWrite() override;
+    ReportsAfterWrite(const ReportsAfterWrite&) = delete;
+    ReportsAfterWrite& operator=(const ReportsAfterWrite&) = delete;
+    void ReportDbError(std::string_view text) override;
+    // Puts the report before back and tells it what was held, in order.
+    void release();
+
+private:
+    storage::Storage& storage_;
+    storage::DbErrorReport* before_;
+    bool installed_ = true;
+    std::vector<std::string> held_;
 };
 
 // The question a writer asks while another user holds the database.
