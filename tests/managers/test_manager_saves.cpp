@@ -12,6 +12,7 @@
 #include "action_fixture.h"
 #include "office_managers_fixture.h"
 #include "operations/dependants_fixture.h"
+#include "operations/other_user_seam.h"
 #include "support/failing_disk.h"
 #include "zintu/managers/task_manager.h"
 #include "zintu/operations/generated/dependants.h"
@@ -304,6 +305,35 @@ TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
         EXPECT_EQ("", rows(row.left));
     }
     storage.setDbErrorReport(nullptr);
+}
+
+// A new project's OK only inserts: when another user stores a project
+// under the same ID while the person answers the memo's tab question (after
+// the dialog looked for the ID, before the save's write began), OK says
+// "Duplicate ID" and that user's project stays as they stored it.
+TEST_F(OfficeManagerTest, ANewRecordNeverOverwritesOneAnotherUserMadeMeanwhile)
+{
+    testing::OtherUserSeam seam;
+    auto node = project("P1");
+    seam.expectDialog("Project Manager", [&](QDialog& dialog) {
+        auto& form = dynamic_cast<TBoxProjMgrForm&>(dialog);
+        form.edit("ProjProjIDEdit")->setText("P9");
+        form.edit("ProjCustIDEdit")->setText("BETA");
+        form.edit("ProjDescriptionEdit")->setText("Mine");
+        typeMemo(form, "Two\tbores");
+        seam.whileAsked = [&] { direct.run("INSERT INTO Proj (ProjID, Description) VALUES ('P9', 'Theirs')"); };
+        seam.expectConfirm(10, 10, "Found Tab char # 9 [\t]at Position 3  Continue?", true);
+        seam.expectError(100, 100, "Duplicate ID");
+        form.DAOKButtonClick();
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+        return dialog.result();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ("P9|Theirs", rows("SELECT ProjID, Description FROM Proj WHERE ProjID = 'P9'"));
+    EXPECT_EQ("", rows("SELECT Text FROM ProjDesc WHERE ProjID = 'P9'"));
 }
 
 // Every row of every table, as text.
