@@ -1,8 +1,9 @@
 // A manager's OK while other users write to the same data directory: the
 // row read again inside the save's write, a row gone not stored again, a
 // field changed by both users (or computed with one the other changed)
-// refused with the stored row shown, and the copy, the record and its memo
-// written whole or not at all under a failing disk.
+// refused with the stored row shown, a new row never written over one made
+// meanwhile, and the copy, the record and its memo written whole or not at
+// all under a failing disk.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "support/failing_disk.h"
 #include "zintu/managers/task_manager.h"
 #include "zintu/operations/generated/dependants.h"
+#include "zintu/operations/lookups.h"
 
 namespace zintu::managers {
 namespace {
@@ -120,9 +122,12 @@ TEST_F(ActionManagerTest, SaveAfterAnotherUsersWrite)
 // Another user's program: its own connection to the data directory, its
 // own data operations and manager forms.
 class SecondUser {
+    storage::Storage storage_;
+    operations::Operations operations_{storage_};
+    operations::Lookups lookups_;
+
 public:
-    explicit SecondUser(const std::string& directory)
-        : storage_(testing::configurationOf({"SHARE=" + directory}))
+    explicit SecondUser(const std::string& directory) : storage_(testing::configurationOf({"SHARE=" + directory}))
     {
         storage_.InitDatabases();
         storage_.ShareDatabase->connection().setBusyTimeout(50);
@@ -138,12 +143,6 @@ public:
     SecondUser(const SecondUser&) = delete;
     SecondUser& operator=(const SecondUser&) = delete;
 
-private:
-    storage::Storage storage_;
-    operations::Operations operations_{storage_};
-    operations::Lookups lookups_;
-
-public:
     std::unique_ptr<ManagerForms> forms;
 };
 
