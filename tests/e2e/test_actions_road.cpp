@@ -82,7 +82,9 @@ protected:
         const std::string window = zintu.waitFor("window", [](const std::string& a) {
             return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
         });
-        if (window.rfind("PickTaskForm|", 0) == 0) EXPECT_TRUE(zintu.key("Return"));
+        if (window.rfind("PickTaskForm|", 0) == 0) {
+            EXPECT_TRUE(zintu.key("Return"));
+        }
         EXPECT_TRUE(waitForWindowNamed(zintu, "BoxActionMgrForm")) << zintu.window();
         describeAndConfirm(zintu, text);
         const std::vector<std::string> actions = actionsOf(tomorrow);
