@@ -67,6 +67,35 @@ protected:
         ASSERT_TRUE(zintu.waitForMainWindow()) << zintu.window() << " " << zintu.boxes();
     }
 
+    // Moves to tomorrow, which holds no action yet, and adds one there with
+    // the grid's "a", the project and task picked by Enter; its ActionID.
+    std::string addActionTomorrow(RemoteProgram& zintu, const std::string& text)
+    {
+        const std::string tomorrow = pelk::DateXDaysFromDate(today, 1);
+        EXPECT_TRUE(zintu.key("F7"));
+        EXPECT_TRUE(showsDay(zintu, tomorrow)) << zintu.text("TitleDateWorkedLabel");
+        EXPECT_TRUE(actionsOf(tomorrow).empty());
+        focusRow(zintu, 1);
+        EXPECT_TRUE(zintu.key("a"));
+        EXPECT_TRUE(waitForWindowNamed(zintu, "PickProjForm")) << zintu.window();
+        EXPECT_TRUE(zintu.key("Return"));
+        const std::string window = zintu.waitFor("window", [](const std::string& a) {
+            return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
+        });
+        if (window.rfind("PickTaskForm|", 0) == 0) {
+            EXPECT_TRUE(zintu.key("Return"));
+        }
+        EXPECT_TRUE(waitForWindowNamed(zintu, "BoxActionMgrForm")) << zintu.window();
+        describeAndConfirm(zintu, text);
+        const std::vector<std::string> actions = actionsOf(tomorrow);
+        if (actions.size() != 1u) {
+            ADD_FAILURE() << "tomorrow's actions: " << actions.size();
+            return "";
+        }
+        EXPECT_NE(std::string::npos, actions[0].find("|" + text)) << actions[0];
+        return actions[0].substr(0, actions[0].find('|'));
+    }
+
     std::vector<std::string> actionsOf(const std::string& day)
     {
         return rows(database, "SELECT ActionID, Description FROM Action WHERE PersonID = '" + user +
@@ -77,29 +106,11 @@ protected:
 TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
 {
     auto zintu = start();
-    // Tomorrow holds no action yet: the grid is that day's alone.
+    // Add: "a" on tomorrow's empty grid, the project picked by Enter, the task picked by Enter.
     const std::string tomorrow = pelk::DateXDaysFromDate(today, 1);
-    ASSERT_TRUE(zintu->key("F7"));
-    ASSERT_TRUE(showsDay(*zintu, tomorrow)) << zintu->text("TitleDateWorkedLabel");
-    ASSERT_TRUE(actionsOf(tomorrow).empty());
-
-    // Add: "a", the project picked by Enter, the task picked by Enter.
-    focusRow(*zintu, 1);
-    ASSERT_TRUE(zintu->key("a"));
-    ASSERT_TRUE(waitForWindowNamed(*zintu, "PickProjForm")) << zintu->window();
-    ASSERT_TRUE(zintu->key("Return"));
-    std::string window = zintu->waitFor("window", [](const std::string& a) {
-        return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
-    });
-    if (window.rfind("PickTaskForm|", 0) == 0) {
-        ASSERT_TRUE(zintu->key("Return"));
-    }
-    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
-    describeAndConfirm(*zintu, "FIRST ROAD");
-    std::vector<std::string> actions = actionsOf(tomorrow);
-    ASSERT_EQ(1u, actions.size());
-    EXPECT_NE(std::string::npos, actions[0].find("|FIRST ROAD")) << actions[0];
-    const std::string first = actions[0].substr(0, actions[0].find('|'));
+    const std::string first = addActionTomorrow(*zintu, "FIRST ROAD");
+    ASSERT_FALSE(first.empty());
+    std::vector<std::string> actions;
 
     // Edit: Enter on its row. Another user bills the action while the
     // dialog is open; the save of the person's change keeps that mark.
@@ -176,6 +187,46 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     ASSERT_TRUE(zintu->waitForMainWindow());
     EXPECT_EQ(1u, actionsOf(tomorrow).size());
 
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Another user bills the action while its manager is open, and the person
+// types a new stop time: OK refuses it, the box says why, and the dialog
+// shows the row as stored, invoice mark included; OK then keeps that row.
+TEST_F(ActionsRoad, NewTimesAfterAnotherUserBilledTheActionAreRefused)
+{
+    auto zintu = start();
+    const std::string id = addActionTomorrow(*zintu, "BILLED ROAD");
+    ASSERT_FALSE(id.empty());
+    const std::string hours = "SELECT StartTime, StopTime, TotalHours, HoursBilled, Invoice FROM Action "
+                              "WHERE ActionID = '" + id + "'";
+    const std::string before = one(database, hours);
+    const std::string stop = one(database, "SELECT StopTime FROM Action WHERE ActionID = '" + id + "'");
+
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    writeAsAnotherUser(database, "UPDATE Action SET Invoice = '9001' WHERE ActionID = '" + id + "'");
+    ASSERT_TRUE(zintu->click("ActionStopTimeEdit"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActionStopTimeEdit", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Home"));
+    ASSERT_TRUE(zintu->type("2330"));
+    ASSERT_EQ("23:30", zintu->waitForText("ActionStopTimeEdit", [](const std::string& t) { return t == "23:30"; }));
+    ASSERT_TRUE(zintu->press("OKButton"));
+    const std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos,
+              box.find("Another user changed this action since you opened it. Nothing was stored."))
+        << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed(*zintu, "BoxActionMgrForm")) << zintu->window();
+    EXPECT_EQ(stop.substr(0, 2) + ":" + stop.substr(2), zintu->text("ActionStopTimeEdit"));
+    EXPECT_EQ("9001", zintu->text("ActionInvoiceEdit"));
+    EXPECT_EQ(before.substr(0, before.rfind('|') + 1) + "9001", one(database, hours));
+
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(before.substr(0, before.rfind('|') + 1) + "9001", one(database, hours));
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
 }

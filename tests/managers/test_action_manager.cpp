@@ -158,10 +158,10 @@ TEST_F(ActionManagerTest, OkAppliesATimeStillInItsEdit)
 
 // Another user bills the action while the dialog is open; the person then
 // types a new stop time and presses OK, or first moves the action with the
-// Project command: only the fields the person changed (and the hours that
-// follow them) are written, so the invoice mark stays, or moves with the
-// action, and the action is never billed twice.
-TEST_F(ActionManagerTest, SavesKeepAnInvoiceAnotherUserSetMeanwhile)
+// Project command. New hours would no longer match the invoice that billed
+// them: nothing is stored, the box says why, the dialog shows the row as
+// stored with its invoice mark, and OK then closes it with that row kept.
+TEST_F(ActionManagerTest, NewTimesAfterAnotherUserBilledTheActionAreRefused)
 {
     picking.projectToPick = "P2";
     picking.taskToPick = "T9";
@@ -178,16 +178,22 @@ TEST_F(ActionManagerTest, SavesKeepAnInvoiceAnotherUserSetMeanwhile)
             stop->setCursorPosition(0);
             QTest::keyClicks(stop, "1000");
             EXPECT_EQ("10:00", stop->text().toStdString());
-            if (moved) form.PickProjectButtonClick();
+            dialogs.expectError(100, 100, "Another user changed this action since you opened it. Nothing was stored.");
+            if (moved)
+                form.PickProjectButtonClick();
+            else
+                QTest::mouseClick(form.okButton(), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ("09:30", stop->text().toStdString());
+            EXPECT_EQ("01:30", form.edit("ActionTotalHoursEdit")->text().toStdString());
+            EXPECT_EQ("0001", form.edit("ActionInvoiceEdit")->text().toStdString());
+            EXPECT_EQ(0, picking.projectPicks);
             QTest::mouseClick(form.okButton(), Qt::LeftButton);
         });
         bool cancelled = true;
         forms->ManageAction(node.get(), EditMode, false, true, cancelled);
         EXPECT_FALSE(cancelled);
-        const std::string id = node->Rec.ActionID.str();
-        EXPECT_EQ((moved ? "P2|T9|" + id : std::string("P1|T1|2026121408000000")) +
-                      "|0800|1000|0200|0200|Drawings|DESIGN|0001",
-                  actionRow(id));
+        EXPECT_EQ("P1|T1|2026121408000000|0800|0930|0130|0130|Drawings|DESIGN|0001", actionRow("2026121408000000"));
     }
 }
 

@@ -48,9 +48,10 @@ public:
     using InvoicesGrid = ManagerChildGrid<schema::ViewId::ProjInv>;
 
     explicit SampleProjForm(operations::Operations& operations)
-        : ManagerRecords(operations, sampleForm, sampleControls, {}),
-          memoLines_(operations, 1, 240, [this](storage::TProjDescNode& line) { line.Rec.ProjID = Working()->Rec.ProjID; })
+        : ManagerRecords(operations, sampleForm, sampleControls, {})
     {
+        keepDescLines<schema::TableId::ProjDesc>(
+            1, 240, [this](storage::TProjDescNode& line) { line.Rec.ProjID = Working()->Rec.ProjID; });
         PersonsGrid::Roads persons;
         persons.keyFromDisplay = [this](TProjPersNode& key) { key.Rec.ProjID = Display()->Rec.ProjID; };
         persons.manage = [](TProjPersNode* record, int mode, bool post, bool& cancelled) {
@@ -97,7 +98,8 @@ protected:
         setInShow(true);
         setText(keyEdit, pelk::withoutTrailingBlanks(Working()->Rec.ProjID.view()));
         showLookup(statusList, statuses, Working()->Rec.ProjStatID.view());
-        memoLines_.LoadDescMemo(*memo());
+        // The controls are the form's own: only the memo is the frame's to show.
+        showFields();
         setInShow(false);
     }
     void ReadControls() override
@@ -111,15 +113,12 @@ protected:
             return refuse(keyEdit);
         return true;
     }
-    bool SaveDescMemo() override { return memoLines_.SaveDescMemo(*memo(), Editable()); }
     void ShowForeign(const char*) override {}
     void openPicker(const char*) override {}
     void clearOwnKey(TProjNode* node) override { node->Rec.ProjID = ""; }
     void copyParentKey(TProjNode*, const TProjNode*) override {}
     std::uint8_t parentDepth() const override { return 0; }
 
-private:
-    DescMemoLines<schema::TableId::ProjDesc> memoLines_;
 };
 
 class FrameTest : public ManagerTest {

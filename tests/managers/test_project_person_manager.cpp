@@ -286,7 +286,7 @@ TEST_F(ManagerTest, NotEditableStoresNothing)
 // the open dialog's records stay as they were.
 TEST_F(ManagerTest, NestedRequestLeavesTheOpenDialogAlone)
 {
-    auto outer = record("P1", "ANN");
+    auto outer = record("P1", "ANN", 80);
     onDialog([&](TBoxProjPersMgrForm& form) {
         form.edit("ProjPersBillingRateEdit")->setText("81");
         onDialog([&](TBoxProjPersMgrForm& inner) {

@@ -64,6 +64,7 @@ TEST_F(ReadOnlyDataTest, SaveAndDeleteSayWhyTheyFailed)
             auto node = storage::Ring<storage::TProjPersNode>::theBase();
             node->Rec.ProjID = "P1";
             node->Rec.PersonID = "ANN";
+            node->Rec.BillingRate = 80;
 
             dialogs.expectDialog("Project to Person Relationship Manager", [&](QDialog& dialog) {
                 auto& form = dynamic_cast<TBoxProjPersMgrForm&>(dialog);

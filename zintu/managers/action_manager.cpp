@@ -329,6 +329,12 @@ bool TBoxActionMgrForm::ValidateKey()
     return true;
 }
 
+bool TBoxActionMgrForm::keepsRules(const storage::TActionRec& row) const
+{
+    std::string total;
+    return HoursBetween(row.StartTime.view(), row.StopTime.view(), total) && !LaterTime(row.HoursBilled.view(), total);
+}
+
 void TBoxActionMgrForm::PickProjectButtonClick()
 {
     if (!Editable()) return;

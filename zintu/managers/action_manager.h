@@ -39,6 +39,7 @@ protected:
     void ReadControls() override;
     // The hours take the place of the key's checks.
     bool ValidateKey() override;
+    bool keepsRules(const storage::TActionRec& row) const override;
     void ShowForeign(const char* edit) override;
     void openPicker(const char*) override {}
     void clearOwnKey(storage::TActionNode* node) override;

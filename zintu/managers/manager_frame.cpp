@@ -17,6 +17,7 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/message_boxes.h"
+#include "pelk/strings.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/shell/help/help_window.h"
@@ -240,7 +241,14 @@ void ManagerFrame::ShowRecord()
     ShowForeign(nullptr);
 }
 
-bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(*memo_, editable_); }
+bool ManagerFrame::prepareDescMemo() { return descLines_ == nullptr || descLines_->prepareDescMemo(*memo_, editable_); }
+
+bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(); }
+
+void ManagerFrame::descMemoStored()
+{
+    if (descLines_ != nullptr) descLines_->descMemoStored(*memo_);
+}
 
 ChildGrid* ManagerFrame::currentGrid() const
 {
@@ -413,6 +421,13 @@ bool ManagerFrame::refuseDuplicate()
     common::ErrorBoxAt(100, 100, "Duplicate ID");
     QLineEdit* key = form_.keyEdit != nullptr ? edit(form_.keyEdit) : nullptr;
     if (key != nullptr && key->isVisible() && !key->isReadOnly()) key->setFocus();
+    return false;
+}
+
+bool ManagerFrame::refuseChangedMeanwhile()
+{
+    common::ErrorBoxAt(100, 100, "Another user changed this " + pelk::LowerString(form_.deleteNoun) +
+                                     " since you opened it. Nothing was stored.");
     return false;
 }
 

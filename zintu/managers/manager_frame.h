@@ -72,7 +72,15 @@ class MemoLines {
 public:
     virtual ~MemoLines() = default;
     virtual void LoadDescMemo(QPlainTextEdit& memo) = 0;
-    virtual bool SaveDescMemo(QPlainTextEdit& memo, bool editable) = 0;
+    // The memo's text made into the lines a save writes, only when editable
+    // and modified; false when the text is not kept (the person said no).
+    // Whatever asks the person asks here, before the save's write begins.
+    virtual bool prepareDescMemo(const QPlainTextEdit& memo, bool editable) = 0;
+    // The lines prepared written, inside the save's write; false when a
+    // write failed (reported).
+    virtual bool SaveDescMemo() = 0;
+    // After the save's commit: the memo counts as unmodified.
+    virtual void descMemoStored(QPlainTextEdit& memo) = 0;
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -195,9 +203,13 @@ protected:
     virtual void releaseViews() = 0;
     // The Pick move's picker: true when Working took the picked record.
     virtual bool pickWorking() { return false; }
-    // Writes the description memo after its record (the lines kept with
-    // setDescLines); false when a write failed.
-    virtual bool SaveDescMemo();
+    // The description memo (the lines kept with setDescLines) in the three
+    // steps of a save: its lines prepared before the write (false: not
+    // kept), written inside it after the record (false: a write failed),
+    // and the memo unmodified once the write committed.
+    bool prepareDescMemo();
+    bool SaveDescMemo();
+    void descMemoStored();
     // UpdateControls' rule for the controls beyond the key edit that only a
     // new record may change (exists: the record is stored).
     virtual void updateKeyControls(bool exists) {}
@@ -229,6 +241,9 @@ protected:
     QWidget* panel() const { return panel_; }
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
     bool refuseDuplicate();
+    // Another user changed the record shown since the dialog read it: says
+    // so at 100, 100; false. The caller then shows the stored row.
+    bool refuseChangedMeanwhile();
     bool inShow() const { return inShow_; }
     void setInShow(bool on) { inShow_ = on; }
     bool canDelete() const;

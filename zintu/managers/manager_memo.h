@@ -56,22 +56,36 @@ public:
         memo.moveCursor(QTextCursor::Start);
     }
 
-    // SaveDescMemo, only when editable and the memo was modified: lines 1 to
-    // k rewritten, every line numbered higher erased, as one write. False
-    // when it failed (the reason reported; the old lines all kept) or the
-    // memo's text was not kept.
-    bool SaveDescMemo(QPlainTextEdit& memo, bool editable) override
+    // Only when editable and the memo was modified: its text into the lines
+    // that SaveDescMemo writes (the tab question asked here, before the
+    // write). False when the text was not kept.
+    bool prepareDescMemo(const QPlainTextEdit& memo, bool editable) override
     {
+        prepared_.dispose();
         if (!editable || !memo.document()->isModified()) return true;
-        Busy busy;
         pelk::TextRing text = pelk::TheBaseTextRing();
         const std::string typed = platform::fromQt(memo.toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
+        prepared_ = std::move(text);
+        return true;
+    }
+
+    // SaveDescMemo, inside the save's write: lines 1 to k rewritten, every
+    // line numbered higher erased. False when a write failed (reported).
+    bool SaveDescMemo() override
+    {
+        if (!prepared_) return true;
+        Busy busy;
         storage::RecordRing<Node> owner = storage::Ring<Node>::theBase();
         ownerKey_(*owner);
-        if (!operations::SaveMemoLines<L>(operations_, *owner, ownerFields_, text)) return false;
+        return operations::SaveMemoLines<L>(operations_, *owner, ownerFields_, prepared_);
+    }
+
+    void descMemoStored(QPlainTextEdit& memo) override
+    {
+        if (!prepared_) return;
+        prepared_.dispose();
         memo.document()->setModified(false);
-        return true;
     }
 
 private:
@@ -94,6 +108,8 @@ private:
     std::uint8_t ownerFields_;
     int width_;
     std::function<void(Node&)> ownerKey_;
+    // The lines a save writes; none when the memo is left as it was.
+    pelk::TextRing prepared_;
 };
 
 }  // namespace zintu::managers

@@ -107,22 +107,48 @@ protected:
         return operations::hasRecord<T>(operations_, working_.get());
     }
 
+    // One OK, one write: the copy with its dependants, the record and its
+    // memo's lines are stored together or not at all. What may ask the
+    // person (the memo's tab question) comes before the write begins, and
+    // every box that tells of a refusal after it ended, so that no box is on
+    // screen while the write holds the database.
     bool storeWorking() override
     {
-        // The source's row and its dependants first, all in one write; a
-        // source prepared in memory has nothing stored to copy.
-        if (Mode() == CopyMode && !sourcePrepared_ &&
-            !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
+        if (!prepareDescMemo()) return false;
+        auto stored = storage::Ring<Node>::theBase();
+        Saved saved = Saved::Refused;
+        storage::Storage& storage = operations_.storage();
+        operations::ReportsAfterWrite reports(storage);
+        try {
+            operations::ViewUse use(operations_, schema::primaryView(T));
+            operations::WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
+            saved = writeWorking(stored.get());
+            if (saved == Saved::Stored) transaction.commit();
+        } catch (const platform::DbError& error) {
+            storage.reportDbError(operations::postErrorHeading<T>(working_->Rec) + "|" + error.what());
+            saved = Saved::Refused;
+        }
+        reports.release();
+        switch (saved) {
+        case Saved::Stored:
+            keepWorkingAsRead();
+            descMemoStored();
+            return true;
+        case Saved::Duplicate:
+            return refuseDuplicate();
+        case Saved::ChangedMeanwhile:
+            // The person sees what is stored now and may change it again.
+            refuseChangedMeanwhile();
+            working_->Rec = stored->Rec;
+            keepWorkingAsRead();
+            ShowRecord();
+            workingToDisplay();
+            UpdateControls();
             return false;
-        // Writes go through the table's primary view, whichever view the moves
-        // step. A refused write, or a new row whose parent another user has
-        // erased meanwhile, has been reported. A stored record gets only the
-        // fields changed since it was read: another user's changes to the
-        // others (a billing's invoice mark) stay.
-        if (!operations::storeRecord<T>(operations_, working_.get(), Mode() == EditMode ? read_.get() : nullptr))
-            return false;
-        keepWorkingAsRead();
-        return SaveDescMemo();
+        case Saved::Refused:
+            break;
+        }
+        return false;
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }
@@ -153,6 +179,11 @@ protected:
 
     // The key fields that fix the parent: the moves stay within them.
     virtual std::uint8_t parentDepth() const = 0;
+
+    // Whether a row that a save would leave keeps the manager's own rules;
+    // checked on the stored row with the person's changes, as another user
+    // may have changed the rest meanwhile.
+    virtual bool keepsRules(const storage::RecOf<T>& row) const { return true; }
 
     // The description memo over lines table L, its owner key written by
     // ownerKey (see DescMemoLines).
@@ -188,6 +219,44 @@ protected:
     operations::Operations& operations_;
 
 private:
+    enum class Saved { Stored, Refused, Duplicate, ChangedMeanwhile };
+
+    // The save's whole write, reads and checks included, inside the write
+    // transaction; it changes nothing outside the database, so that it can
+    // run again from the start. stored: the row as stored now, when another
+    // user changed it meanwhile.
+    Saved writeWorking(Node* stored)
+    {
+        if (Mode() < EditMode) {
+            // Add and copy make a new row: never over one another user has
+            // made under the key since the dialog looked.
+            if (storage::TableUnitOf<T>::Exists(operations_.storage(), working_->Rec)) return Saved::Duplicate;
+            // The source's row and its dependants first; a source prepared
+            // in memory has nothing stored to copy.
+            if (Mode() == CopyMode && !sourcePrepared_ &&
+                !operations::duplicateRecord<T>(operations_, working_.get(), source_.get()))
+                return Saved::Refused;
+            if (!operations::storeRecord<T>(operations_, working_.get())) return Saved::Refused;
+        } else {
+            // An edit changes the row as read, and only the fields the person
+            // changed: another user's changes to the others (a billing's
+            // invoice mark) stay.
+            switch (operations::readAgain<T>(operations_, working_.get(), read_.get(), stored)) {
+            case operations::StoredRow::Gone:
+                return Saved::Refused;
+            case operations::StoredRow::ChangedMeanwhile:
+                return Saved::ChangedMeanwhile;
+            case operations::StoredRow::AsRead:
+                break;
+            }
+            storage::RecOf<T> left = stored->Rec;
+            operations::applyChanges<T>(working_->Rec, read_->Rec, left);
+            if (!keepsRules(left)) return Saved::ChangedMeanwhile;
+            if (!operations::storeRecord<T>(operations_, working_.get(), read_.get())) return Saved::Refused;
+        }
+        return SaveDescMemo() ? Saved::Stored : Saved::Refused;
+    }
+
     template <class Field>
     static constexpr bool textField = storage::rows::isText<std::remove_cvref_t<Field>>;
 

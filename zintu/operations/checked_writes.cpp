@@ -1,6 +1,7 @@
 #include "zintu/operations/checked_writes.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
+#include "zintu/storage/row_access.h"
+#include "zintu/storage/table_units.h"
 
 namespace zintu::operations {
 
@@ -49,6 +52,26 @@ void WriteTransaction::commit()
             throw;
         }
     }
+}
+
+ReportsAfterWrite::ReportsAfterWrite(storage::Storage& storage) : storage_(storage), before_(storage.dbErrorReport())
+{
+    storage_.setDbErrorReport(this);
+}
+
+ReportsAfterWrite::~ReportsAfterWrite()
+{
+    if (installed_) storage_.setDbErrorReport(before_);
+}
+
+void ReportsAfterWrite::ReportDbError(std::string_view text) { held_.emplace_back(text); }
+
+void ReportsAfterWrite::release()
+{
+    if (!installed_) return;
+    storage_.setDbErrorReport(before_);
+    installed_ = false;
+    for (const std::string& text : std::exchange(held_, {})) storage_.reportDbError(text);
 }
 
 namespace {
@@ -140,8 +163,13 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
     ViewUse use(operations, schema::primaryView(T));
     try {
         WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
-        // A row that exists is only changed; a new one needs its parents.
-        if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) return false;
+        // A row read earlier is only changed, never stored again once gone;
+        // a new one needs its parents.
+        if (read != nullptr) {
+            if (!recordPresent<T>(operations, node)) return false;
+        } else if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) {
+            return false;
+        }
         if (!storage::TableUnitOf<T>::Post(storage, node, read != nullptr ? &read->Rec : nullptr)) return false;
         transaction.commit();
         return true;
@@ -150,6 +178,71 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
         storage.reportDbError(postErrorHeading<T>(node->Rec) + "|" + error.what());
         return false;
     }
+}
+
+namespace {
+
+// Fields computed together: a value of one is right only beside the values
+// of the others. An action's total and billed hours follow its times, and
+// the invoice that billed it charged those hours.
+struct ComputedTogether {
+    TableId table;
+    std::array<std::string_view, 5> fields;
+};
+constexpr ComputedTogether computedTogether[] = {
+    {TableId::Action, {"StartTime", "StopTime", "TotalHours", "HoursBilled", "Invoice"}},
+};
+
+bool together(TableId table, std::string_view a, std::string_view b)
+{
+    for (const ComputedTogether& group : computedTogether) {
+        const auto in = [&](std::string_view name) {
+            return std::find(group.fields.begin(), group.fields.end(), name) != group.fields.end();
+        };
+        if (group.table == table && in(a) && in(b)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+template <TableId T>
+StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored)
+{
+    if (!recordPresent<T>(operations, node)) return StoredRow::Gone;
+    stored->Rec = node->Rec;
+    storage::TableUnitOf<T>::Get(operations.storage(), stored);
+    constexpr std::size_t count = static_cast<std::size_t>(schema::catalogue::record(T).fieldCount);
+    std::array<bool, count> changed{};
+    std::array<bool, count> changedMeanwhile{};
+    storage::rows::visitRow<T>([&](auto I) {
+        constexpr const schema::catalogue::RowField& field = schema::catalogue::record(T).row[I()];
+        if constexpr (field.column >= 0) {
+            const auto& asRead = member<T, I()>(read->Rec);
+            changed[I()] = !storage::rows::storedAlike(member<T, I()>(node->Rec), asRead, field.width);
+            changedMeanwhile[I()] = !storage::rows::storedAlike(member<T, I()>(stored->Rec), asRead, field.width);
+        }
+    });
+    const auto& row = schema::catalogue::record(T).row;
+    for (std::size_t theirs = 0; theirs < count; ++theirs) {
+        if (!changedMeanwhile[theirs]) continue;
+        for (std::size_t mine = 0; mine < count; ++mine)
+            if (changed[mine] && (mine == theirs || together(T, row[mine].name, row[theirs].name)))
+                return StoredRow::ChangedMeanwhile;
+    }
+    return StoredRow::AsRead;
+}
+
+template <TableId T>
+void applyChanges(const storage::RecOf<T>& node, const storage::RecOf<T>& read, storage::RecOf<T>& row)
+{
+    storage::rows::visitRow<T>([&](auto I) {
+        constexpr const schema::catalogue::RowField& field = schema::catalogue::record(T).row[I()];
+        if constexpr (field.column >= 0) {
+            if (!storage::rows::storedAlike(member<T, I()>(node), member<T, I()>(read), field.width))
+                member<T, I()>(row) = member<T, I()>(node);
+        }
+    });
 }
 
 template <TableId T>
@@ -171,7 +264,11 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields)
     template bool parentsPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
     template bool recordPresent<TableId::t>(Operations&, const NodeOf<TableId::t>*);                \
     template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
-    template std::string postErrorHeading<TableId::t>(const storage::RecOf<TableId::t>&, int);
+    template std::string postErrorHeading<TableId::t>(const storage::RecOf<TableId::t>&, int);    \
+    template StoredRow readAgain<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*, \
+                                             NodeOf<TableId::t>*);                                  \
+    template void applyChanges<TableId::t>(const storage::RecOf<TableId::t>&, const storage::RecOf<TableId::t>&, \
+                                           storage::RecOf<TableId::t>&);
 ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)
 #undef ZINTU_OPERATIONS_CHECKED_INSTANCES
 

@@ -6,9 +6,12 @@
 // just erased (and inherited by a parent made later under the same key).
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
+#include "zintu/storage/storage.h"
 
 namespace zintu::operations {
 
@@ -26,6 +29,28 @@ public:
 
 private:
     std::optional<platform::Transaction> transaction_;
+};
+
+// The storage layer's error reports of a write, held back while the write
+// runs and told once it has ended: no box is on screen while the write
+// holds the database and keeps other users waiting. Installs itself as the
+// storage's report; release (or the end of its life, which tells nothing)
+// puts the report before it back.
+class ReportsAfterWrite : public storage::DbErrorReport {
+public:
+    explicit ReportsAfterWrite(storage::Storage& storage);
+    ~ReportsAfterWrite() override;
+    ReportsAfterWrite(const ReportsAfterWrite&) = delete;
+    ReportsAfterWrite& operator=(const ReportsAfterWrite&) = delete;
+    void ReportDbError(std::string_view text) override;
+    // Puts the report before back and tells it what was held, in order.
+    void release();
+
+private:
+    storage::Storage& storage_;
+    storage::DbErrorReport* before_;
+    bool installed_ = true;
+    std::vector<std::string> held_;
 };
 
 // The question a writer asks while another user holds the database.
@@ -58,10 +83,30 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields = -1);
 // Inserts the node's row or updates the row with its key, as one write: a
 // new row only while its parents exist. False when nothing was stored (the
 // reason reported). read: where given, the row as it was read before the
-// person changed it; an update then writes only the fields that differ from
-// it, so that no save undoes another user's change to a field it did not
-// change (a row gone meanwhile is stored whole again).
+// person changed it; the write is then an update only, of the fields that
+// differ from it, so that no save undoes another user's change to a field it
+// did not change, and a row gone meanwhile is not stored again (reported as
+// recordPresent reports it).
 template <TableId T>
 bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read = nullptr);
+
+// What the save of a record read earlier finds of its row, read again
+// inside the save's write transaction.
+enum class StoredRow { AsRead, Gone, ChangedMeanwhile };
+
+// The row with the node's key read again into `stored` (whose other parts
+// stay) and held against `read`, the row as the dialog read it. Gone, as
+// recordPresent reports it, when no row has the key. ChangedMeanwhile, not
+// reported (the caller names the record), when a field that the node
+// changed since `read`, or a field computed together with one of them, has
+// been changed by another user: saving would build a row that contradicts
+// itself. Call it inside the write transaction.
+template <TableId T>
+StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored);
+
+// The fields of `node` that differ from `read` written into `row`: the row a
+// save of node leaves where `row` is stored.
+template <TableId T>
+void applyChanges(const storage::RecOf<T>& node, const storage::RecOf<T>& read, storage::RecOf<T>& row);
 
 }  // namespace zintu::operations

@@ -1,0 +1,416 @@
+// A manager's OK while other users write to the same data directory: the
+// row read again inside the save's write, a row gone not stored again, a
+// field changed by both users (or computed with one the other changed)
+// refused with the stored row shown, a new row never written over one made
+// meanwhile, and the copy, the record and its memo written whole or not at
+// all under a failing disk.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "action_fixture.h"
+#include "office_managers_fixture.h"
+#include "operations/dependants_fixture.h"
+#include "operations/other_user_seam.h"
+#include "support/failing_disk.h"
+#include "zintu/managers/task_manager.h"
+#include "zintu/operations/generated/dependants.h"
+#include "zintu/operations/lookups.h"
+
+namespace zintu::managers {
+namespace {
+
+const std::string changedMeanwhile = "Another user changed this action since you opened it. Nothing was stored.";
+
+// Sets the memo's text as typed by the person.
+void typeMemo(ManagerFrame& form, const char* text)
+{
+    form.memo()->setPlainText(text);
+    form.memo()->document()->setModified(true);
+}
+
+// Another user (a second connection) writes the action between the
+// dialog's read and its OK. Fields the person left alone keep that user's
+// values; a field both changed, or one of the times, hours and invoice
+// when the other changed one of them, refuses the save: the box says so,
+// the dialog shows the stored row, and OK then keeps it as stored.
+TEST_F(ActionManagerTest, SaveAfterAnotherUsersWrite)
+{
+    struct Row {
+        const char* name;
+        const char* otherUser;  // the SET part of the other user's update
+        std::function<void(TBoxActionMgrForm&)> person;
+        const char* shown;   // refused: start|stop|total|billed|invoice shown after the box; null: stored
+        const char* stored;  // StartTime|StopTime|TotalHours|HoursBilled|Description|ActTypeID|Invoice
+        const char* lines;   // its description lines afterwards
+    };
+    const auto startAt = [](const char* time) {
+        return [time](TBoxActionMgrForm& form) { form.edit("ActionStartTimeEdit")->setText(time); };
+    };
+    const auto stopAt = [](const char* time) {
+        return [time](TBoxActionMgrForm& form) { form.edit("ActionStopTimeEdit")->setText(time); };
+    };
+    const auto memoOf = [](const char* text) { return [text](TBoxActionMgrForm& form) { typeMemo(form, text); }; };
+    const char* oldLines = "0001|Drawings of the:;north pier";
+    const Row table[] = {
+        {"billed meanwhile, memo edited", "Invoice = '0001'", memoOf("Piers"), nullptr,
+         "0800|0930|0130|0130|Piers|DESIGN|0001", "0001|Piers"},
+        {"billed meanwhile, stop changed", "Invoice = '0001'", stopAt("1000"), "08:00|09:30|01:30|01:30|0001",
+         "0800|0930|0130|0130|Drawings|DESIGN|0001", oldLines},
+        {"billed meanwhile, invoice typed", "Invoice = '0001'",
+         [](TBoxActionMgrForm& form) { form.edit("ActionInvoiceEdit")->setText("0002"); },
+         "08:00|09:30|01:30|01:30|0001", "0800|0930|0130|0130|Drawings|DESIGN|0001", oldLines},
+        {"stop moved meanwhile, start changed", "StopTime = '1200', TotalHours = '0400', HoursBilled = '0400'",
+         startAt("0900"), "08:00|12:00|04:00|04:00|", "0800|1200|0400|0400|Drawings|DESIGN|", oldLines},
+        {"billed hours changed meanwhile, stop changed", "HoursBilled = '0100'", stopAt("1000"),
+         "08:00|09:30|01:30|01:00|", "0800|0930|0130|0100|Drawings|DESIGN|", oldLines},
+        {"stop moved meanwhile, action type changed", "StopTime = '1200', TotalHours = '0400', HoursBilled = '0400'",
+         [](TBoxActionMgrForm& form) { form.combo("ActionActTypeIDCboBx")->setCurrentIndex(1); }, nullptr,
+         "0800|1200|0400|0400|Drawings|MEET|", oldLines},
+        {"description changed meanwhile, stop changed", "Description = 'Piers'", stopAt("1000"), nullptr,
+         "0800|1000|0200|0200|Piers|DESIGN|", oldLines},
+        {"description changed meanwhile, memo edited", "Description = 'Piers'", memoOf("Decks"),
+         "08:00|09:30|01:30|01:30|", "0800|0930|0130|0130|Piers|DESIGN|", oldLines},
+        // The row the save would leave breaks the manager's own rule.
+        {"billed above the total meanwhile, memo edited", "TotalHours = '0100', HoursBilled = '0200'",
+         memoOf("Decks"), "08:00|09:30|01:30|02:00|", "0800|0930|0100|0200|Drawings|DESIGN|", oldLines},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        direct.run("UPDATE Action SET StartTime = '0800', StopTime = '0930', TotalHours = '0130', "
+                   "HoursBilled = '0130', Description = 'Drawings', ActTypeID = 'DESIGN', Invoice = '' "
+                   "WHERE ActionID = '2026121408000000'");
+        direct.run("DELETE FROM ActDesc WHERE ActionID = '2026121408000000'");
+        direct.run("INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) VALUES "
+                   "('P1', 'T1', '2026121408000000', 'ANN', '0001', 'Drawings of the:;north pier')");
+        auto node = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& form) {
+            direct.run(std::string("UPDATE Action SET ") + row.otherUser + " WHERE ActionID = '2026121408000000'");
+            row.person(form);
+            if (row.shown != nullptr) {
+                dialogs.expectError(100, 100, changedMeanwhile);
+                form.DAOKButtonClick();
+                ASSERT_TRUE(form.isVisible());
+                EXPECT_EQ(row.shown, form.edit("ActionStartTimeEdit")->text().toStdString() + "|" +
+                                         form.edit("ActionStopTimeEdit")->text().toStdString() + "|" +
+                                         form.edit("ActionTotalHoursEdit")->text().toStdString() + "|" +
+                                         form.edit("ActionHoursBilledEdit")->text().toStdString() + "|" +
+                                         form.edit("ActionInvoiceEdit")->text().toStdString());
+                // Shown as stored, billed hours above the total are refused as typed ones are.
+                if (std::string_view(row.name).starts_with("billed above")) {
+                    QLineEdit* billed = form.edit("ActionHoursBilledEdit");
+                    dialogs.expectError(form.x() + billed->x() - 60, form.y() + billed->y() + 27,
+                                        "Billed Hours cannot exceed total hours");
+                    form.DAOKButtonClick();
+                    form.reject();
+                    return;
+                }
+            }
+            // A second OK, after a refusal too, closes the dialog.
+            QTest::mouseClick(form.okButton(), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        bool cancelled = true;
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ(std::string("P1|T1|2026121408000000|") + row.stored, actionRow("2026121408000000"));
+        EXPECT_EQ(row.lines, rows("SELECT LineNumber, Text FROM ActDesc WHERE ActionID = '2026121408000000'"));
+    }
+}
+
+// Another user's program: its own connection to the data directory, its
+// own data operations and manager forms.
+class SecondUser {
+    storage::Storage storage_;
+    operations::Operations operations_{storage_};
+    operations::Lookups lookups_;
+
+public:
+    explicit SecondUser(const std::string& directory) : storage_(testing::configurationOf({"SHARE=" + directory}))
+    {
+        storage_.InitDatabases();
+        storage_.ShareDatabase->connection().setBusyTimeout(50);
+        lookups_.PreloadLookups(operations_);
+        forms = std::make_unique<ManagerForms>(operations_, lookups_);
+    }
+    ~SecondUser()
+    {
+        forms.reset();
+        lookups_.UnloadLookups();
+        storage_.CloseAllTables();
+    }
+    SecondUser(const SecondUser&) = delete;
+    SecondUser& operator=(const SecondUser&) = delete;
+
+    std::unique_ptr<ManagerForms> forms;
+};
+
+// User A opened the action as 08:15 to 09:30; user B, in a program of
+// their own, changes its stop to 12:00 and saves; A then changes its start
+// to 09:00 and saves. A's save is refused: the row keeps B's times with
+// their hours, never 09:00 to 12:00 with 00:30 hours.
+TEST_F(ActionManagerTest, TwoUsersChangingTheTimesOfOneAction)
+{
+    direct.run("UPDATE Action SET StartTime = '0815', TotalHours = '0115', HoursBilled = '0115' "
+               "WHERE ActionID = '2026121408000000'");
+    SecondUser userB(data.path());
+    auto nodeA = action("P1", "T1", "2026121408000000");
+    onAction([&](TBoxActionMgrForm& formA) {
+        auto nodeB = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& formB) {
+            EXPECT_NE(&formA, &formB);
+            formB.edit("ActionStopTimeEdit")->setText("1200");
+            QTest::mouseClick(formB.okButton(), Qt::LeftButton);
+        });
+        bool cancelledB = true;
+        userB.forms->ManageAction(nodeB.get(), EditMode, false, true, cancelledB);
+        EXPECT_FALSE(cancelledB);
+        EXPECT_EQ("P1|T1|2026121408000000|0815|1200|0345|0345|Drawings|DESIGN|", actionRow("2026121408000000"));
+
+        formA.edit("ActionStartTimeEdit")->setText("0900");
+        dialogs.expectError(100, 100, changedMeanwhile);
+        QTest::mouseClick(formA.okButton(), Qt::LeftButton);
+        EXPECT_EQ("08:15", formA.edit("ActionStartTimeEdit")->text().toStdString());
+        EXPECT_EQ("12:00", formA.edit("ActionStopTimeEdit")->text().toStdString());
+        EXPECT_EQ("03:45", formA.edit("ActionTotalHoursEdit")->text().toStdString());
+        EXPECT_FALSE(testing::screenshot(formA, "action_manager_changed_meanwhile").isNull());
+        // A types the start again over what B stored.
+        formA.edit("ActionStartTimeEdit")->setText("0900");
+        QTest::mouseClick(formA.okButton(), Qt::LeftButton);
+    });
+    bool cancelled = true;
+    forms->ManageAction(nodeA.get(), EditMode, false, true, cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ("P1|T1|2026121408000000|0900|1200|0300|0300|Drawings|DESIGN|", actionRow("2026121408000000"));
+}
+
+// User B moves the action to another task with the Project command while
+// user A has it open: A's save stores nothing, so the action is not stored
+// a second time under its old key.
+TEST_F(ActionManagerTest, AnActionMovedByAnotherUserIsNotStoredAgain)
+{
+    picking.projectToPick = "P2";
+    picking.taskToPick = "T9";
+    SecondUser userB(data.path());
+    auto nodeA = action("P1", "T1", "2026121408000000");
+    onAction([&](TBoxActionMgrForm& formA) {
+        auto nodeB = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& formB) {
+            formB.PickProjectButtonClick();
+            QTest::mouseClick(formB.okButton(), Qt::LeftButton);
+        });
+        bool cancelledB = true;
+        userB.forms->ManageAction(nodeB.get(), EditMode, false, true, cancelledB);
+        EXPECT_EQ("P2", nodeB->Rec.ProjID.str());
+
+        formA.edit("ActionStopTimeEdit")->setText("1000");
+        typeMemo(formA, "Piers");
+        dialogs.expectError(10, 10,
+                            testing::boxText("Error in Post Action|Action P1 T1 2026121408000000 ANN does not exist; "
+                                             "another user may have deleted it.|Nothing was stored."));
+        QTest::mouseClick(formA.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(formA.isVisible());
+        formA.reject();
+    });
+    bool cancelled = false;
+    forms->ManageAction(nodeA.get(), EditMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
+    // One action, under its new task, with its lines.
+    EXPECT_EQ("P2|T9|0800|0930|0130|0130|Drawings",
+              rows("SELECT ProjID, TaskID, StartTime, StopTime, TotalHours, HoursBilled, Description FROM Action "
+                   "WHERE ActionID <> '2026121410000000'"));
+    EXPECT_EQ("P2|T9|0001|Drawings of the:;north pier", rows("SELECT ProjID, TaskID, LineNumber, Text FROM ActDesc"));
+}
+
+// Tells of each database error as the program does, and has another
+// user write to the database at that moment: a write that fails while the
+// reporting program still holds the database.
+class ReportWhileAnotherUserWrites : public storage::DbErrorReport {
+public:
+    explicit ReportWhileAnotherUserWrites(testing::DirectConnection& direct) : direct_(direct) {}
+    void ReportDbError(std::string_view text) override
+    {
+        texts.emplace_back(text);
+        direct_.run("UPDATE Person SET Name = Name");
+    }
+    std::vector<std::string> texts;
+
+private:
+    testing::DirectConnection& direct_;
+};
+
+// A project or a task another user erased while its manager was open: OK
+// stores nothing (neither the row nor its memo's lines) and says so, with
+// nothing held while it says so; the dialog stays open.
+TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
+{
+    ReportWhileAnotherUserWrites reports(direct);
+    storage.setDbErrorReport(&reports);
+    struct Row {
+        const char* name;
+        std::function<void(const std::function<void(ManagerFrame&)>&)> open;
+        const char* erase;
+        const char* message;
+        const char* left;  // what is stored of the row and its lines afterwards
+    };
+    const Row table[] = {
+        {"project",
+         [this](const std::function<void(ManagerFrame&)>& person) {
+             auto node = project("P2");
+             operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+             onProject([&](TBoxProjMgrForm& form) {
+                 form.edit("ProjDescriptionEdit")->setText("Tunnel, bored");
+                 person(form);
+             });
+             bool cancelled = false;
+             forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+             EXPECT_TRUE(cancelled);
+         },
+         "DELETE FROM Proj WHERE ProjID = 'P2'",
+         "Error in Post Proj|Project P2 does not exist; another user may have deleted it.|Nothing was stored.",
+         "SELECT ProjID FROM Proj WHERE ProjID = 'P2' UNION ALL SELECT ProjID FROM ProjDesc WHERE ProjID = 'P2'"},
+        {"task",
+         [this](const std::function<void(ManagerFrame&)>& person) {
+             auto node = storage::Ring<storage::TTaskNode>::theBase();
+             node->Rec.ProjID = "P1";
+             node->Rec.TaskID = "T2";
+             operations::fetchRecord<schema::TableId::Task>(operations, node.get());
+             onDialog<TBoxTaskMgrForm>("Task Manager", [&](TBoxTaskMgrForm& form) {
+                 form.edit("TaskDescriptionEdit")->setText("Railings");
+                 person(form);
+             });
+             bool cancelled = false;
+             forms->ManageTask(node.get(), EditMode, false, true, cancelled);
+             EXPECT_TRUE(cancelled);
+         },
+         "DELETE FROM Task WHERE ProjID = 'P1' AND TaskID = 'T2'",
+         "Error in Post Task|Task P1 T2 does not exist; another user may have deleted it.|Nothing was stored.",
+         "SELECT TaskID FROM Task WHERE TaskID = 'T2' UNION ALL SELECT TaskID FROM TaskDesc WHERE TaskID = 'T2'"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        reports.texts.clear();
+        row.open([&](ManagerFrame& form) {
+            typeMemo(form, "Two bores");
+            direct.run(row.erase);
+            // OK where a person presses it: not on a child grid, whose row it would open.
+            form.okButton()->setFocus();
+            form.DAOKButtonClick();
+            EXPECT_TRUE(form.isVisible());
+            form.reject();
+        });
+        EXPECT_EQ(std::vector<std::string>{row.message}, reports.texts);
+        EXPECT_EQ("", rows(row.left));
+    }
+    storage.setDbErrorReport(nullptr);
+}
+
+// A new project's OK only inserts: when another user stores a project
+// under the same ID while the person answers the memo's tab question (after
+// the dialog looked for the ID, before the save's write began), OK says
+// "Duplicate ID" and that user's project stays as they stored it.
+TEST_F(OfficeManagerTest, ANewRecordNeverOverwritesOneAnotherUserMadeMeanwhile)
+{
+    testing::OtherUserSeam seam;
+    auto node = project("P1");
+    seam.expectDialog("Project Manager", [&](QDialog& dialog) {
+        auto& form = dynamic_cast<TBoxProjMgrForm&>(dialog);
+        form.edit("ProjProjIDEdit")->setText("P9");
+        form.edit("ProjCustIDEdit")->setText("BETA");
+        form.edit("ProjDescriptionEdit")->setText("Mine");
+        typeMemo(form, "Two\tbores");
+        seam.whileAsked = [&] { direct.run("INSERT INTO Proj (ProjID, Description) VALUES ('P9', 'Theirs')"); };
+        seam.expectConfirm(10, 10, "Found Tab char # 9 [\t]at Position 3  Continue?", true);
+        seam.expectError(100, 100, "Duplicate ID");
+        form.DAOKButtonClick();
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+        return dialog.result();
+    });
+    bool cancelled = false;
+    forms->ManageProj(node.get(), AddMode, false, true, cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ("P9|Theirs", rows("SELECT ProjID, Description FROM Proj WHERE ProjID = 'P9'"));
+    EXPECT_EQ("", rows("SELECT Text FROM ProjDesc WHERE ProjID = 'P9'"));
+}
+
+// Every row of every table, as text.
+std::vector<std::string> allRows(testing::DirectConnection& direct)
+{
+    std::vector<std::string> all;
+    for (const std::string& table : direct.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))
+        for (const std::string& row : direct.rows("SELECT rowid, * FROM \"" + table + "\" ORDER BY rowid"))
+            all.push_back(table + " " + row);
+    return all;
+}
+
+// OK on a project copy with its record edited and its memo typed is one
+// write: a disk write that fails at the first writes, in the middle or at
+// the commit leaves every row as it was and says why; OK again then stores
+// the whole copy (no "Duplicate ID" from a half-made one).
+TEST_F(OfficeManagerTest, AFailingDiskWriteLeavesTheCopyWholeOrAbsent)
+{
+    testing::FailingDisk& disk = testing::FailingDisk::instance();
+    operations::RecordedDbErrors errors;
+    storage.setDbErrorReport(&errors);
+    direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P1', '0001', 'Footbridge'), "
+               "('P1', '0002', 'over the harbour')");
+    const auto copyP1 = [&](const std::function<void(TBoxProjMgrForm&)>& oks) {
+        auto node = project("P1");
+        operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+        onProject([&](TBoxProjMgrForm& form) {
+            form.edit("ProjProjIDEdit")->setText("P3");
+            form.edit("ProjDescriptionEdit")->setText("Second footbridge");
+            typeMemo(form, "Footbridge\nover the river");
+            oks(form);
+        });
+        bool cancelled = true;
+        forms->ManageProj(node.get(), CopyMode, false, true, cancelled);
+        EXPECT_FALSE(cancelled);
+    };
+    const std::string copied = "P3|Second footbridge|ACME 0001|Footbridge:;over the river";
+    const auto copy = [&] {
+        return rows("SELECT ProjID, Description, CustID FROM Proj WHERE ProjID = 'P3'") + " " +
+               rows("SELECT LineNumber, Text FROM ProjDesc WHERE ProjID = 'P3'");
+    };
+    const auto tasks = [&] { return rows("SELECT TaskID, Description FROM Task WHERE ProjID = 'P3'"); };
+
+    // The writes and syncs the whole OK makes.
+    disk.failAt(0);
+    copyP1([](TBoxProjMgrForm& form) { form.DAOKButtonClick(); });
+    const int writes = disk.count();
+    ASSERT_GT(writes, 3);
+    EXPECT_EQ(copied, copy());
+    const std::string copiedTasks = tasks();
+    EXPECT_NE("", copiedTasks);
+    auto made = project("P3");
+    ASSERT_TRUE(operations::EraseProj(operations, made.get()));
+    EXPECT_EQ(" ", copy());
+
+    const std::vector<std::string> before = allRows(direct);
+    copyP1([&](TBoxProjMgrForm& form) {
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));
+            errors.texts.clear();
+            disk.failAt(n);
+            form.DAOKButtonClick();
+            EXPECT_TRUE(disk.failed());
+            disk.failAt(0);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(before, allRows(direct));
+            ASSERT_EQ(1u, errors.texts.size());
+            EXPECT_NE(std::string::npos, errors.texts[0].find("disk I/O error")) << errors.texts[0];
+        }
+        errors.texts.clear();
+        form.DAOKButtonClick();
+        EXPECT_TRUE(errors.texts.empty());
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(copied, copy());
+    EXPECT_EQ(copiedTasks, tasks());
+    storage.setDbErrorReport(nullptr);
+}
+
+}  // namespace
+}  // namespace zintu::managers
