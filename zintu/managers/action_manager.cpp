@@ -1,5 +1,7 @@
 #include "zintu/managers/action_manager.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -243,6 +245,8 @@ void TBoxActionMgrForm::ActionStartTimeEditChange()
     if (inShow()) return;
     storage::TActionRec& rec = Working()->Rec;
     ActionHours hours{hhmm(startEdit), hhmm(stopEdit), hhmm(totalEdit), hhmm(billedEdit)};
+    // A part of a time, or no time of day, gives no hours; OK refuses it.
+    if (!WholeTime(hours.start, TimeValue::OfDay) || !WholeTime(hours.stop, TimeValue::OfDay)) return;
     const bool startChanged = !pelk::StrMatch(hours.start, rec.StartTime.view());
     if (!startChanged && pelk::StrMatch(hours.stop, rec.StopTime.view())) return;
     HoursOnTimeChange(hours, startChanged, billable());
@@ -316,6 +320,9 @@ void TBoxActionMgrForm::ReadControls()
 bool TBoxActionMgrForm::ValidateKey()
 {
     if (!Editable()) return true;
+    for (const auto& [name, kind] : {std::pair{startEdit, TimeValue::OfDay}, std::pair{stopEdit, TimeValue::OfDay},
+                                      std::pair{billedEdit, TimeValue::Hours}})
+        if (!WholeTime(hhmm(name), kind)) return refuse(name);
     const storage::TActionRec& rec = Working()->Rec;
     // A stop before the start would store and bill a negative total.
     std::string total;

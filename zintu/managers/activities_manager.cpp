@@ -1,5 +1,7 @@
 #include "zintu/managers/activities_manager.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -216,6 +218,11 @@ bool TBoxActMgrForm::ValidateKey()
     auto person = storage::Ring<storage::TPersonNode>::theBase();
     person->Rec.PersonID = rec.PersonID;
     if (!operations::HasPerson(operations_, person.get())) return refuse(personEdit);
+    // The start of a stored action is its key, shown and not typed.
+    if (newKey && !WholeTime(hhmm(startEdit), TimeValue::OfDay)) return refuse(startEdit);
+    for (const auto& [name, kind] : {std::pair{stopEdit, TimeValue::OfDay}, std::pair{totalEdit, TimeValue::Hours},
+                                      std::pair{billedEdit, TimeValue::Hours}})
+        if (!WholeTime(hhmm(name), kind)) return refuse(name);
     return true;
 }
 
