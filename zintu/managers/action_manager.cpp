@@ -68,12 +68,13 @@ const std::vector<ControlLayout> actionControls{
     {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22), ControlKind::Edit, false, "Total Hours"},
     {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22), ControlKind::Edit, false,
      "Hours Billed"},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(262, 112, 226, 22)},
+    // The memo is the description's edit and bears its label; this one only follows it.
+    {descriptionEdit, "", "Description", 40, false, QRect(262, 112, 226, 22), ControlKind::Edit, false, "Description"},
     {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(84, 224, 56, 22)},
     {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false, QRect(262, 84, 226, 22),
      ControlKind::Combo, false, "Act Type ID"},
-    // Below the description it makes: no label of its own, and F1 there gives the window's topic.
-    {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
+    // F1 in the memo gives the window's topic.
+    {"DescMemo", "Description", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
 
 // "0930" as the total edit shows it, "09:30"; a negative total keeps its sign.

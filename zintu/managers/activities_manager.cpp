@@ -68,8 +68,10 @@ const std::vector<ControlLayout> activitiesControls{
     {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(80, 200, 56, 22)},
     {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false,
      QRect(290, 200, 200, 22), ControlKind::Combo, false, "Act Type ID"},
-    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(80, 228, 410, 22)},
-    {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
+    // The memo bears the description's label.
+    {descriptionEdit, "", shown::text("Description"), 40, false, QRect(80, 228, 410, 22), ControlKind::Edit, false,
+     "Description"},
+    {"DescMemo", "Description", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
 };
 
 const std::vector<ForeignLayout> activitiesForeign{
