@@ -3,6 +3,8 @@
 // (project picker, task picker, Action manager), and the action is found in
 // the table.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,53 @@ TEST_F(EndToEnd, AnActionAddedOnTheActionsPageIsInTheTable)
         if (std::find(before.begin(), before.end(), id) == before.end()) added = id;
     EXPECT_EQ(16u, added.size());
     EXPECT_EQ(today, added.substr(0, 8)) << "the stamp of its creation";
+}
+
+// A project's description typed key by key with characters no stored text
+// holds ("Łódź Ωmega 東京"): each is refused as it is typed and named in a
+// box; the others are stored, none of them changed.
+TEST_F(EndToEnd, CharactersNoTextHoldsAreRefusedAsTheyAreTyped)
+{
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    ASSERT_TRUE(zintu->click("ProjDescriptionEdit"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Ctrl+a"));
+    ASSERT_TRUE(zintu->key("Delete"));
+    const struct {
+        const char* utf8;
+        int key;              // the key the window system gives it
+        const char* refused;  // the code point named; null: it goes in
+    } keys[] = {
+        {"\xC5\x81", 0x141, "U+0141"}, {"\xC3\xB3", 0xD3, nullptr}, {"d", 'D', nullptr},
+        {"\xC5\xBA", 0x179, "U+017A"}, {" ", ' ', nullptr},          {"\xCE\xA9", 0x3A9, "U+03A9"},
+        {"m", 'M', nullptr},           {"e", 'E', nullptr},           {"g", 'G', nullptr},
+        {"a", 'A', nullptr},           {" ", ' ', nullptr},           {"\xE6\x9D\xB1", 0x6771, "U+6771"},
+        {"\xE4\xBA\xAC", 0x4EAC, "U+4EAC"},
+    };
+    for (const auto& typed : keys) {
+        SCOPED_TRACE(typed.utf8);
+        std::string hex;
+        for (const char c : std::string(typed.utf8)) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
+            hex += two;
+        }
+        ASSERT_EQ("ok", zintu->ask("keycode " + std::to_string(typed.key) + " 0 " + hex));
+        if (typed.refused == nullptr) continue;
+        const std::string box = zintu->waitForBox(std::chrono::seconds(5));
+        EXPECT_NE(std::string::npos, box.find(std::string("not entered: ") + typed.refused)) << box;
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });
+    }
+    EXPECT_EQ("text \xC3\xB3" "d mega ", zintu->ask("text ProjDescriptionEdit"));
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+    EXPECT_EQ("\xF3" "d mega", one(database, "SELECT Description FROM Proj WHERE ProjID = '" + project + "'"));
 }
 
 }  // namespace
