@@ -99,5 +99,60 @@ TEST_F(EndToEnd, CharactersNoTextHoldsAreRefusedAsTheyAreTyped)
     EXPECT_EQ("\xF3" "d mega", one(database, "SELECT Description FROM Proj WHERE ProjID = '" + project + "'"));
 }
 
+// The stop time of an action retyped key by key in the Action manager: a
+// part of a time and no time of day are refused beside the edit and nothing
+// is stored; a whole time is stored with the hours it gives.
+TEST_F(EndToEnd, AnActionsStopTimeIsStoredOnlyWhenWhole)
+{
+    auto zintu = start();
+    std::string action;
+    std::string before;
+    const auto times = [&] {
+        return one(database, "SELECT StartTime || '|' || StopTime || '|' || TotalHours FROM Action WHERE ActionID = '" +
+                                 action + "'");
+    };
+    const struct {
+        const char* keys;
+        bool stored;
+    } stops[] = {{"93", false}, {"25:99", false}, {"23:58", true}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.keys);
+        ASSERT_TRUE(zintu->clickCell("ActivityDG", 1));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")));
+        if (action.empty()) {
+            action = zintu->text("ActionIDLabel");
+            before = times();
+            ASSERT_FALSE(before.empty()) << action;
+        }
+        ASSERT_EQ(action, zintu->text("ActionIDLabel"));
+        ASSERT_TRUE(zintu->click("ActionStopTimeEdit"));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActionStopTimeEdit", 0) == 0; });
+        ASSERT_TRUE(zintu->key("Ctrl+a"));
+        ASSERT_TRUE(zintu->key("Backspace"));
+        ASSERT_TRUE(zintu->type(stop.keys));
+        ASSERT_TRUE(zintu->press("OKButton"));
+        if (stop.stored) {
+            ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+            continue;
+        }
+        const std::string box = zintu->waitForBox(std::chrono::seconds(5));
+        EXPECT_NE(std::string::npos, box.find("Invalid value: Stop Time")) << box;
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")));
+        ASSERT_TRUE(zintu->key("Escape"));
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+        EXPECT_EQ(before, times());
+    }
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+    const int start = std::stoi(before.substr(0, 2)) * 60 + std::stoi(before.substr(2, 2));
+    const int minutes = 23 * 60 + 58 - start;
+    char total[16];
+    std::snprintf(total, sizeof total, "%02d%02d", minutes / 60, minutes % 60);
+    EXPECT_EQ(before.substr(0, 4) + "|2358|" + total, times());
+}
+
 }  // namespace
 }  // namespace zintu::testing
