@@ -154,5 +154,39 @@ TEST_F(EndToEnd, AnActionsStopTimeIsStoredOnlyWhenWhole)
     EXPECT_EQ(before.substr(0, 4) + "|2358|" + total, times());
 }
 
+// Find on the Projects page: its picker opens on the sort-order page, where
+// text typed key by key that is no whole ID locates after the sort value of
+// the row last located ("3" is past every ID of this office, whose sort
+// values are the IDs: it lands on the second project), and a whole ID goes
+// to its project; Enter picks the project the page shows.
+TEST_F(EndToEnd, FindOnTheProjectsPageGoesByTheSortOrder)
+{
+    const std::vector<std::string> sorted = rows(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID");
+    ASSERT_GE(sorted.size(), 3u);
+    auto zintu = start();
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    const struct {
+        std::string typed;
+        std::string found;
+    } finds[] = {{"3", sorted[1]}, {sorted[2], sorted[2]}};
+    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+    ASSERT_EQ(sorted[0], zintu->cell("ProjDG", 1, 0));
+    for (const auto& find : finds) {
+        SCOPED_TRACE(find.typed);
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+        ASSERT_TRUE(zintu->key("f"));
+        ASSERT_EQ("PickProjForm", RemoteProgram::nameOf(zintu->waitForWindow("PickProjForm")));
+        zintu->waitFor("focus", [](const std::string& a) { return a.find("|PickProjForm") != std::string::npos &&
+                                                                  a.find("Edit|") != std::string::npos; });
+        ASSERT_TRUE(zintu->type(find.typed));
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+        EXPECT_EQ(find.found, zintu->cell("ProjDG", zintu->gridRow("ProjDG"), 0));
+    }
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 }  // namespace
 }  // namespace zintu::testing
