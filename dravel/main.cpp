@@ -14,6 +14,7 @@
 #include "common/gui/display_start.h"
 #include "common/gui/images_form.h"
 #include "common/gui/qt_dialogs.h"
+#include "common/gui/storable_text.h"
 #include "platform/qt_text/qt_text.h"
 #include "dravel/window/main_form.h"
 #include "dravel/operations/password.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
 
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
+    common::StorableTextGuard storableText;
     dravel::MaintenancePassword password;
 
     dravel::TMainForm window(configuration, password);

@@ -12,6 +12,7 @@
 #include "common/core/event_guard.h"
 #include "common/gui/display_start.h"
 #include "common/gui/qt_dialogs.h"
+#include "common/gui/storable_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/qt_text/qt_text.h"
 #include "zintu/reports/bodies/report_to_pdf.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     displayStart.reset();
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
+    common::StorableTextGuard storableText;
 
     const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());
     // A report written to a PDF file, without a window.

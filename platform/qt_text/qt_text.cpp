@@ -1,5 +1,7 @@
 #include "platform/qt_text/qt_text.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 namespace zintu::platform {
@@ -28,26 +30,52 @@ QString toQt(std::string_view text)
     return out;
 }
 
+namespace {
+
+// The Windows-1252 byte of a UTF-16 unit; false when there is none (a
+// surrogate half among them).
+bool storedByte(char16_t code, char& byte)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        byte = static_cast<char>(code);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == code) {
+            byte = static_cast<char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string fromQt(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (QChar ch : text) {
-        const char16_t code = ch.unicode();
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            out += static_cast<char>(code);
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHighControls[i] == code) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out += mapped;
+        char byte = '?';
+        storedByte(ch.unicode(), byte);
+        out += byte;
     }
     return out;
+}
+
+bool isStorable(char32_t character)
+{
+    char byte = 0;
+    return character <= 0xFFFF && storedByte(static_cast<char16_t>(character), byte);
+}
+
+std::vector<char32_t> unstorableCharacters(const QString& text)
+{
+    std::vector<char32_t> found;
+    for (const char32_t character : text.toUcs4())
+        if (!isStorable(character) && std::find(found.begin(), found.end(), character) == found.end())
+            found.push_back(character);
+    return found;
 }
 
 QString pathToQt(std::string_view path)

@@ -174,6 +174,43 @@ TEST_F(OnXServer, DialogsOpenAgainWhereTheyWere)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// The Action manager opened only through Add, in one run after another:
+// its frame comes back where it was, however it got there in the first run.
+TEST_F(OnXServer, AManagerOpenedOnlyThroughAddComesBackWhereItWasNextRun)
+{
+    std::vector<Rect> frames;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        auto zintu = start();
+        ASSERT_TRUE(zintu->clickCell("ActivityDG", 1));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+        ASSERT_TRUE(zintu->key("a"));
+        ASSERT_EQ("PickProjForm", RemoteProgram::nameOf(zintu->waitForWindow("PickProjForm")));
+        ASSERT_TRUE(zintu->key("Return"));
+        const std::string window = zintu->waitFor("window", [](const std::string& a) {
+            return a.rfind("PickTaskForm|", 0) == 0 || a.rfind("BoxActionMgrForm|", 0) == 0;
+        });
+        if (window.rfind("PickTaskForm|", 0) == 0) {
+            ASSERT_TRUE(zintu->key("Return"));
+        }
+        ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")));
+        std::string last;
+        frames.push_back(parseRect(zintu->waitFor("frame BoxActionMgrForm", [&](const std::string& a) {
+            const Rect client = parseRect(zintu->ask("geometry BoxActionMgrForm"));
+            const Rect frame = parseRect(a);
+            const bool same = a == last;
+            last = a;
+            return same && frame.w > client.w && frame.h > client.h && frame.x <= client.x && frame.y <= client.y;
+        })));
+        ASSERT_TRUE(zintu->key("Escape"));
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+        exitByMenu(*zintu);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[0], frames[2]);
+    EXPECT_NE(std::string::npos, settingsText().find("BoxActionMgrForm")) << settingsText();
+}
+
 // After the Cancel of a picker that opened on entering an empty field, the
 // field's window comes back and the picker does not: the window manager's
 // return of the focus is no new entering.

@@ -239,6 +239,53 @@ TEST_F(ActionManagerTest, RefusedHours)
     }
 }
 
+// Times typed key by key over what the edit showed: a part of a time, no
+// time of day or hours with 60 minutes or more is refused beside its edit and
+// nothing is stored; a whole time is stored with the hours it gives.
+TEST_F(ActionManagerTest, TimesTypedByKeysAreRefusedUnlessWhole)
+{
+    struct Row {
+        const char* edit;
+        const char* keys;
+        const char* shown;    // the edit's text once typed
+        const char* message;  // null: stored
+        const char* stored;   // the action's row after OK
+    };
+    const char* unchanged = "P1|T1|2026121408000000|0800|0930|0130|0130|Drawings|DESIGN|";
+    const Row table[] = {
+        {"ActionStopTimeEdit", "93", "93:", "Invalid value: Stop Time", unchanged},
+        {"ActionStopTimeEdit", "25:99", "25:99", "Invalid value: Stop Time", unchanged},
+        {"ActionStartTimeEdit", "0860", "08:60", "Invalid value: Start Time", unchanged},
+        {"ActionHoursBilledEdit", "1", "1:", "Invalid value: Billable", unchanged},
+        {"ActionHoursBilledEdit", "0075", "00:75", "Invalid value: Billable", unchanged},
+        {"ActionStopTimeEdit", "10:00", "10:00", nullptr, "P1|T1|2026121408000000|0800|1000|0200|0200|Drawings|DESIGN|"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(row.edit) + " typed " + row.keys);
+        auto node = action("P1", "T1", "2026121408000000");
+        onAction([&](TBoxActionMgrForm& form) {
+            QLineEdit* typed = form.edit(row.edit);
+            typed->setFocus();
+            QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(typed, Qt::Key_Backspace);
+            QTest::keyClicks(typed, row.keys);
+            EXPECT_EQ(row.shown, typed->text().toStdString());
+            if (row.message != nullptr)
+                dialogs.expectError(form.x() + typed->x() - 60, form.y() + typed->y() + 27, row.message);
+            QTest::mouseClick(form.okButton(), Qt::LeftButton);
+            if (row.message != nullptr) {
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(typed, form.focusWidget());
+                form.reject();
+            }
+        });
+        bool cancelled = false;
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ(row.message != nullptr, cancelled);
+        EXPECT_EQ(row.stored, actionRow("2026121408000000"));
+    }
+}
+
 TEST_F(ActionManagerTest, TaskNotBillableBillsNothing)
 {
     auto node = action("P1", "T2", "2026121410000000");

@@ -86,6 +86,7 @@ TEST_F(ActionManagerTest, ActivitiesFromAProjectPageKeepsTheZeroDate)
         type(form, "ActionTaskIDEdit", "T9");
         type(form, "ActionActionIDEdit", "X1");
         type(form, "ActionPersonIDEdit", "CAL");
+        type(form, "ActionStartTimeEdit", "0900");
         form.DAOKButtonClick();
     });
     bool cancelled = true;
@@ -127,6 +128,7 @@ TEST_F(ActionManagerTest, ActivitiesRefusedKeys)
             type(form, "ActionTaskIDEdit", row.task);
             type(form, "ActionActionIDEdit", row.id);
             type(form, "ActionPersonIDEdit", row.person);
+            type(form, "ActionStartTimeEdit", "0800");
             if (row.edit != nullptr) {
                 QLineEdit* beside = form.edit(row.edit);
                 dialogs.expectError(form.x() + beside->x() - 60, form.y() + beside->y() + 27, row.message);
@@ -143,6 +145,61 @@ TEST_F(ActionManagerTest, ActivitiesRefusedKeys)
         EXPECT_TRUE(cancelled);
         EXPECT_EQ(before, actions());
     }
+}
+
+// The times and hours of a new action typed key by key: a part of a time,
+// no time of day or hours with 60 minutes or more is refused beside its edit
+// and nothing is stored; whole ones are stored as typed.
+TEST_F(ActionManagerTest, ActivitiesTimesTypedByKeysAreRefusedUnlessWhole)
+{
+    struct Row {
+        const char* edit;
+        const char* keys;
+        const char* message;  // null: stored
+    };
+    const Row table[] = {
+        {"ActionStartTimeEdit", "93", "Invalid value: Start Time"},
+        {"ActionStartTimeEdit", "", "Invalid value: Start Time"},
+        {"ActionStopTimeEdit", "25:99", "Invalid value: Stop Time"},
+        {"ActionTotalHoursEdit", "0160", "Invalid value: Total"},
+        {"ActionHoursBilledEdit", "7", "Invalid value: Billable"},
+        {"ActionStopTimeEdit", "16:30", nullptr},
+    };
+    const std::string before = actions();
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(row.edit) + " typed " + row.keys);
+        auto node = fromPicker("20261214", "", "");
+        onActivities([&](TBoxActMgrForm& form) {
+            type(form, "ActionProjIDEdit", "P1");
+            type(form, "ActionTaskIDEdit", "T1");
+            type(form, "ActionActionIDEdit", "2026121415000000");
+            type(form, "ActionPersonIDEdit", "BOB");
+            const auto retype = [](QLineEdit* edit, const char* keys) {
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClicks(edit, keys);
+            };
+            retype(form.edit("ActionStartTimeEdit"), "1500");
+            QLineEdit* typed = form.edit(row.edit);
+            retype(typed, row.keys);
+            if (row.message != nullptr)
+                dialogs.expectError(form.x() + typed->x() - 60, form.y() + typed->y() + 27, row.message);
+            QTest::mouseClick(form.okButton(), Qt::LeftButton);
+            if (row.message != nullptr) {
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(typed, form.focusWidget());
+                form.reject();
+            }
+        });
+        bool cancelled = false;
+        forms->ManageActivities(node.get(), AddMode, true, true, cancelled);
+        EXPECT_EQ(row.message != nullptr, cancelled);
+        if (row.message != nullptr) {
+            EXPECT_EQ(before, actions());
+        }
+    }
+    EXPECT_EQ("P1|T1|2026121415000000|1500|1630|0000|0000|||", actionRow("2026121415000000"));
 }
 
 // Dots are no blank: entering the person edit opens no picker; F3 does, and

@@ -2,6 +2,7 @@
 // ("Rate", "ID", "Sort (Date)"), its hint says what the field is; elsewhere
 // the hint is the label. One table over every manager as the run builds it.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 
 #include "manager_fixture.h"
@@ -58,6 +59,8 @@ const Row hints[] = {
     {Form::Task, "DAPickTaskIDSB", "Pick Task ID"},
     {Form::Action, "ActionStartTimeEdit", "Start Time"},
     {Form::Action, "ActionStopTimeEdit", "Stop Time"},
+    {Form::Action, "ActionDescriptionEdit", "Description"},
+    {Form::Activities, "ActionDescriptionEdit", "Description"},
     {Form::Action, "ActionTotalHoursEdit", "Total Hours"},
     {Form::Action, "ActionHoursBilledEdit", "Hours Billed"},
     {Form::Action, "ActionActTypeIDCboBx", "Act Type ID"},
@@ -125,6 +128,44 @@ TEST_F(ManagerHintsTest, EveryControlShowsItsHint)
         QWidget* control = form(row.form).findChild<QWidget*>(row.control);
         ASSERT_NE(nullptr, control);
         EXPECT_EQ(row.hint, control->toolTip().toStdString());
+    }
+}
+
+// The label that stands at a control: left of it, ending at most ten pixels
+// before it, its middle within the control's height; or just above it.
+std::string labelAt(const QWidget& control)
+{
+    const QRect at = control.geometry();
+    for (const QLabel* label : control.parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect shown = label->geometry();
+        const bool left = shown.right() < at.left() && shown.right() >= at.left() - 10 &&
+                          shown.center().y() >= at.top() && shown.center().y() <= at.bottom();
+        const bool above = shown.bottom() < at.top() && shown.bottom() >= at.top() - 6 && shown.left() == at.left();
+        if (left || above) return label->text().toStdString();
+    }
+    return "(none)";
+}
+
+// The Action managers label the memo, the description's edit, and leave
+// the description that follows it without a label.
+TEST_F(ManagerHintsTest, TheMemoBearsTheDescriptionsLabel)
+{
+    const struct {
+        Form form;
+        const char* control;
+        const char* label;
+    } labels[] = {
+        {Form::Action, "DescMemo", "Description"},
+        {Form::Action, "ActionDescriptionEdit", "(none)"},
+        {Form::Activities, "DescMemo", "Description"},
+        {Form::Activities, "ActionDescriptionEdit", "(none)"},
+        {Form::Task, "DescMemo", "Description"},
+    };
+    for (const auto& row : labels) {
+        SCOPED_TRACE(std::string(form(row.form).windowTitle().toStdString()) + " " + row.control);
+        const QWidget* control = form(row.form).findChild<QWidget*>(row.control);
+        ASSERT_NE(nullptr, control);
+        EXPECT_EQ(row.label, labelAt(*control));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "pelk/strings.h"
 #include "pickers/picker_fixture.h"
 #include "zintu/pickers/project_picker.h"
 
@@ -304,6 +305,23 @@ TEST_F(PickFrameTest, ColumnLayoutIsKeptForTheRunAndResetOnEveryPage)
         EXPECT_NE(333, form.page(1).grid().positionWidths()[1]);
         EXPECT_NE(222, form.page(2).grid().positionWidths()[0]);
     }
+}
+
+// A page's default widths: the larger of min(w + 1, 40) + 3 digits and the
+// title with two blanks, so 12 digits for an 8-character field and 43 for a
+// description of 40.
+TEST_F(PickFrameTest, DefaultColumnWidthsTakeThreeDigitsMoreThanTheFieldAndOne)
+{
+    TPickProjForm form(services);
+    shell::ListGrid& grid = form.page(2).grid();
+    grid.ResetClick();
+    const QFontMetrics metrics(grid.View->font());
+    const auto wider = [&](int digits, const char* title) {
+        return std::max(metrics.horizontalAdvance(QString::fromStdString(pelk::Numbers(static_cast<std::uint8_t>(digits)))),
+                        metrics.horizontalAdvance(QString(title) + "  "));
+    };
+    EXPECT_EQ((std::vector<int>{wider(12, "Proj ID"), wider(43, "Description"), wider(12, "Sort Value")}),
+              grid.positionWidths());
 }
 
 }  // namespace

@@ -233,6 +233,42 @@ TEST_F(ProjectTaskPickerTest, SortPageFindGoesToTheProjectWhoseIdIsTyped)
     }
 }
 
+// Typed key by key, text that is no whole ID locates the nearest project at
+// or after the pair (sort value of the record last located, typed text): the
+// sort value stays that of the row at the top, and the search moves on from
+// there. A whole ID still goes to its project.
+TEST_F(ProjectTaskPickerTest, SortPageFindOfAPartKeepsTheSortValueOfTheRowLocated)
+{
+    // Sort order: 17000008, 26000005, 18000078, 26000002.
+    addProject("17000008", "0050", "00");
+    addProject("26000005", "0100", "00");
+    addProject("18000078", "0200", "00");
+    addProject("26000002", "0300", "00");
+    struct Case {
+        const char* typed;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"3", "26000005"},         // ("0050", "3"): past 17000008
+        {"24000009", "26000005"},  // "2" goes to 26000005; "24..." stays at its sort value
+        {"1", "17000008"},
+        {"18", "26000005"},
+        {"18000078", "18000078"},  // a whole ID goes to its project
+        {"26000002", "26000002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+            auto* page = dialog.findChild<PickPanels*>("ProjViaSort");
+            ASSERT_NE(nullptr, page);
+            for (const char* key = c.typed; *key != 0; ++key) QTest::keyClick(page->SearchEdit, *key);
+            QTest::keyClick(page->SearchEdit, Qt::Key_Return);
+        });
+        PickProjViaSort(services, project.get(), false, projects.get(), added, nothingPicked);
+        EXPECT_EQ(std::vector<std::string>{c.picked}, ids(projects.get(), projId));
+    }
+}
+
 // In the dialog's own loop, on every page with a search edit of a picker of
 // several pages: Down moves into the grid, Enter picks the record found.
 TEST_F(ProjectTaskPickerTest, EnterAndDownInTheSearchEditOfEveryPage)

@@ -99,39 +99,74 @@ TEST(OfficeGenerator, IdsAreWhatTheirEditsStore)
     }
 }
 
-// A customer's address is stored as the program stores a memo: its lines
-// joined with the stored line break ":;" in rows of at most 200 characters,
-// so an invoice shows it line under line, with no empty line between.
-TEST(OfficeGenerator, AddressesAreStoredAsTheProgramStoresAMemo)
+// Addresses and descriptions are stored as the program stores a memo: its
+// lines joined with the stored line break ":;" in rows of at most the
+// memo's width, so an invoice or a report shows them line under line, with
+// no empty line between and no sentence cut from the line it belongs to.
+TEST(OfficeGenerator, MemosAreStoredAsTheProgramStoresThem)
 {
     zintu::tools::OfficeSize size;
     size.persons = 2;
     size.years = 1;
-    size.actions = 50;
+    size.actions = 400;
     TempDirectory directory;
     Database db(directory.path(), Database::OpenMode::Create);
     const auto counts = zintu::tools::generateOffice(db, size);
-    const zintu::schema::TableDef& def = zintu::schema::table(zintu::schema::TableId::CustAdd);
-    Table t(db, def.primary().view);
-    t.Open();
-    std::map<std::string, std::string> addresses;
-    for (t.First(); !t.Eof(); t.Next()) {
-        const std::string text = t.fieldText(2);
-        EXPECT_LE(text.size(), 200u);
-        addresses[t.fieldText(0)] += text;
-    }
-    EXPECT_EQ(static_cast<std::size_t>(counts.customers), addresses.size());
-    for (const auto& [customer, address] : addresses) {
-        SCOPED_TRACE(customer + ": " + address);
-        std::vector<std::string> lines;
-        for (std::size_t from = 0;;) {
-            const std::size_t mark = address.find(":;", from);
-            lines.push_back(address.substr(from, mark == std::string::npos ? std::string::npos : mark - from));
-            if (mark == std::string::npos) break;
-            from = mark + 2;
+    using zintu::schema::TableId;
+    const struct {
+        TableId table;
+        int ownerFields;  // the key fields before LineNumber
+        std::size_t width;
+        std::size_t fewest;
+        std::size_t most;
+        bool sentences;  // each line ends with a full stop
+    } memos[] = {
+        {TableId::CustAdd, 1, 200, 3, 3, false},
+        {TableId::ProjDesc, 1, 240, 1, 3, true},
+        {TableId::TaskDesc, 2, 240, 1, 2, true},
+        {TableId::ActDesc, 4, 240, 1, 2, true},
+    };
+    for (const auto& memo : memos) {
+        const zintu::schema::TableDef& def = zintu::schema::table(memo.table);
+        SCOPED_TRACE(std::string(def.name));
+        Table t(db, def.primary().view);
+        t.Open();
+        std::map<std::string, std::string> texts;
+        for (t.First(); !t.Eof(); t.Next()) {
+            std::string owner;
+            for (int f = 0; f < memo.ownerFields; ++f) owner += t.fieldText(f) + "|";
+            const std::string text = t.fieldText(memo.ownerFields + 1);
+            EXPECT_LE(text.size(), memo.width);
+            texts[owner] += text;
         }
-        ASSERT_EQ(3u, lines.size());
-        for (const std::string& line : lines) EXPECT_FALSE(line.empty());
+        EXPECT_FALSE(texts.empty());
+        if (memo.table == TableId::CustAdd) {
+            EXPECT_EQ(static_cast<std::size_t>(counts.customers), texts.size());
+        }
+        for (auto& [owner, text] : texts) {
+            // Rows read back are padded to their width; the memo ends where its text does.
+            text.erase(text.find_last_not_of(' ') + 1);
+            SCOPED_TRACE(owner + ": " + text);
+            std::vector<std::string> lines;
+            for (std::size_t from = 0;;) {
+                const std::size_t mark = text.find(":;", from);
+                lines.push_back(text.substr(from, mark == std::string::npos ? std::string::npos : mark - from));
+                if (mark == std::string::npos) break;
+                from = mark + 2;
+            }
+            EXPECT_GE(lines.size(), memo.fewest);
+            EXPECT_LE(lines.size(), memo.most);
+            for (const std::string& line : lines) {
+                EXPECT_FALSE(line.empty());
+                if (!memo.sentences) continue;
+                EXPECT_EQ('.', line.back()) << line;
+                // Sentences of one line follow each other after one blank.
+                EXPECT_EQ(std::string::npos, line.find("  ")) << line;
+                // A sentence runs on after a full stop only after a blank.
+                for (std::size_t stop = line.find('.'); stop + 1 < line.size(); stop = line.find('.', stop + 1))
+                    EXPECT_EQ(' ', line[stop + 1]) << line;
+            }
+        }
     }
 }
 

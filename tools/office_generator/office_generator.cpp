@@ -166,6 +166,9 @@ std::vector<std::string> memoLines(Random& random, int lines)
     return result;
 }
 
+// A description memo's rows hold 240 characters (an address's 200).
+constexpr std::size_t descriptionWidth = 240;
+
 // The lines of a memo as the program stores them: joined with the stored
 // line break ":;" and cut into rows of `width` characters.
 std::vector<std::string> storedMemoLines(const std::vector<std::string>& lines, std::size_t width)
@@ -313,7 +316,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                 .text("DefaultActTypeID", "REGULAR")
                 .text("SortValue", p.id)
                 .post();
-            const auto lines = memoLines(random, 1 + random.below(3));
+            const auto lines = storedMemoLines(memoLines(random, 1 + random.below(3)), descriptionWidth);
             for (std::size_t l = 0; l < lines.size(); ++l)
                 projDesc.begin().text("ProjID", p.id).text("LineNumber", digits(static_cast<std::int64_t>(l) + 1, 4)).text("Text", lines[l]).post();
             const int members = 1 + random.below(persons < 4 ? persons : 4);
@@ -344,7 +347,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                     .post();
                 ++counts.tasks;
                 if (random.chance(40)) {
-                    const auto taskLines = memoLines(random, 1 + random.below(2));
+                    const auto taskLines = storedMemoLines(memoLines(random, 1 + random.below(2)), descriptionWidth);
                     for (std::size_t l = 0; l < taskLines.size(); ++l)
                         taskDesc.begin().text("ProjID", p.id).text("TaskID", taskId).text("LineNumber", digits(static_cast<std::int64_t>(l) + 1, 4)).text("Text", taskLines[l]).post();
                 }
@@ -410,7 +413,7 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
                     .post();
                 ++made;
                 if (random.chance(10)) {
-                    const auto lines = memoLines(random, 1 + random.below(2));
+                    const auto lines = storedMemoLines(memoLines(random, 1 + random.below(2)), descriptionWidth);
                     for (std::size_t l = 0; l < lines.size(); ++l) {
                         actDesc.begin().text("ProjID", project.id).text("TaskID", taskId).text("ActionID", actionId)
                             .text("PersonID", personIds[static_cast<std::size_t>(p)])

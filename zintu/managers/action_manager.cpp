@@ -1,5 +1,7 @@
 #include "zintu/managers/action_manager.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -66,12 +68,13 @@ const std::vector<ControlLayout> actionControls{
     {totalEdit, "Total", "TotalHours", 6, false, QRect(84, 168, 56, 22), ControlKind::Edit, false, "Total Hours"},
     {billedEdit, "Billable", "HoursBilled", 5, false, QRect(84, 196, 56, 22), ControlKind::Edit, false,
      "Hours Billed"},
-    {descriptionEdit, "Description", "Description", 40, false, QRect(262, 112, 226, 22)},
+    // The memo is the description's edit and bears its label; this one only follows it.
+    {descriptionEdit, "", "Description", 40, false, QRect(262, 112, 226, 22), ControlKind::Edit, false, "Description"},
     {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(84, 224, 56, 22)},
     {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false, QRect(262, 84, 226, 22),
      ControlKind::Combo, false, "Act Type ID"},
-    // Below the description it makes: no label of its own, and F1 there gives the window's topic.
-    {"DescMemo", "", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
+    // F1 in the memo gives the window's topic.
+    {"DescMemo", "Description", nullptr, 0, false, QRect(262, 140, 226, 106), ControlKind::Memo},
 };
 
 // "0930" as the total edit shows it, "09:30"; a negative total keeps its sign.
@@ -243,6 +246,8 @@ void TBoxActionMgrForm::ActionStartTimeEditChange()
     if (inShow()) return;
     storage::TActionRec& rec = Working()->Rec;
     ActionHours hours{hhmm(startEdit), hhmm(stopEdit), hhmm(totalEdit), hhmm(billedEdit)};
+    // A part of a time, or no time of day, gives no hours; OK refuses it.
+    if (!WholeTime(hours.start, TimeValue::OfDay) || !WholeTime(hours.stop, TimeValue::OfDay)) return;
     const bool startChanged = !pelk::StrMatch(hours.start, rec.StartTime.view());
     if (!startChanged && pelk::StrMatch(hours.stop, rec.StopTime.view())) return;
     HoursOnTimeChange(hours, startChanged, billable());
@@ -316,6 +321,9 @@ void TBoxActionMgrForm::ReadControls()
 bool TBoxActionMgrForm::ValidateKey()
 {
     if (!Editable()) return true;
+    for (const auto& [name, kind] : {std::pair{startEdit, TimeValue::OfDay}, std::pair{stopEdit, TimeValue::OfDay},
+                                      std::pair{billedEdit, TimeValue::Hours}})
+        if (!WholeTime(hhmm(name), kind)) return refuse(name);
     const storage::TActionRec& rec = Working()->Rec;
     // A stop before the start would store and bill a negative total.
     std::string total;

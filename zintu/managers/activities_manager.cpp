@@ -1,5 +1,7 @@
 #include "zintu/managers/activities_manager.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -66,8 +68,10 @@ const std::vector<ControlLayout> activitiesControls{
     {invoiceEdit, "Invoice", shown::text("Invoice"), 4, true, QRect(80, 200, 56, 22)},
     {actTypeList, "Action Type", shown::lookup("ActTypeID", LookupList::ActType), 12, false,
      QRect(290, 200, 200, 22), ControlKind::Combo, false, "Act Type ID"},
-    {descriptionEdit, "Description", shown::text("Description"), 40, false, QRect(80, 228, 410, 22)},
-    {"DescMemo", "", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
+    // The memo bears the description's label.
+    {descriptionEdit, "", shown::text("Description"), 40, false, QRect(80, 228, 410, 22), ControlKind::Edit, false,
+     "Description"},
+    {"DescMemo", "Description", nullptr, 0, false, QRect(80, 256, 410, 76), ControlKind::Memo},
 };
 
 const std::vector<ForeignLayout> activitiesForeign{
@@ -216,6 +220,11 @@ bool TBoxActMgrForm::ValidateKey()
     auto person = storage::Ring<storage::TPersonNode>::theBase();
     person->Rec.PersonID = rec.PersonID;
     if (!operations::HasPerson(operations_, person.get())) return refuse(personEdit);
+    // The start of a stored action is its key, shown and not typed.
+    if (newKey && !WholeTime(hhmm(startEdit), TimeValue::OfDay)) return refuse(startEdit);
+    for (const auto& [name, kind] : {std::pair{stopEdit, TimeValue::OfDay}, std::pair{totalEdit, TimeValue::Hours},
+                                      std::pair{billedEdit, TimeValue::Hours}})
+        if (!WholeTime(hhmm(name), kind)) return refuse(name);
     return true;
 }
 

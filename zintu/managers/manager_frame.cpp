@@ -82,7 +82,7 @@ void ManagerFrame::buildTitle()
 void ManagerFrame::buildControls()
 {
     for (const ControlLayout& entry : fields_.controls()) {
-        if (entry.kind != ControlKind::Check) {
+        if (entry.kind != ControlKind::Check && *entry.label != 0) {
             auto* label = new QLabel(QString(entry.label), panel_);
             label->adjustSize();
             if (entry.labelAbove)

@@ -473,6 +473,10 @@ private:
         return !RingOf<T>::find(form.Selection.get(), record)->IsBase();
     }
 
+    // A pick page measures its default widths two digits wider than the
+    // main window's grids.
+    static constexpr int pickDigits(int width) { return shell::textDigits(width) + 2; }
+
     // The definition's columns; selected records draw in the highlight colours.
     static std::vector<typename shell::ViewGridRows<V>::Column> gridColumns(const PickForm<T>& form,
                                                                             const PageDefinition<T>& definition)
@@ -484,7 +488,7 @@ private:
         };
         std::vector<typename shell::ViewGridRows<V>::Column> columns;
         for (const PickColumn<T>& column : definition.columns)
-            columns.emplace_back(shell::GridColumnInfo{column.title, shell::textDigits(column.width)}, column.text,
+            columns.emplace_back(shell::GridColumnInfo{column.title, pickDigits(column.width)}, column.text,
                                  selectedLook);
         return columns;
     }

@@ -66,13 +66,15 @@ TPickProjForm::TPickProjForm(const PickServices& services)
     viaSort.columns.push_back(
         {"Sort Value", 8, [](const TProjNode& n) { return pelk::Short(n.Rec.SortValue.view()); }});
     // The sort order goes by sort value first: a typed project ID finds its
-    // project only with that project's sort value beside it.
+    // project only with that project's sort value beside it. Other text
+    // keeps the sort value of the row last located.
     viaSort.placeOfTypedKey = [](operations::Operations& operations, TProjNode& search) {
         storage::ProjRing named = storage::TheBaseProjRing();
         named->Rec.ProjID = search.Rec.ProjID.view();
-        // A key that names no project leaves the node empty.
+        // A key that names no project gives a new record's defaults, whose
+        // sort value would send the search back to the first row.
         operations::FetchProj(operations, named.get());
-        if (pelk::AllSpaces(named->Rec.ProjID.view())) return;
+        if (!(named->Rec.ProjID == search.Rec.ProjID)) return;
         search.Rec.SortValue = named->Rec.SortValue.view();
     };
     addPage<schema::ViewId::ProjViaSort>(std::move(viaSort));

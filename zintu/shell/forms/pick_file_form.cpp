@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "common/gui/storable_text.h"
+
 namespace zintu::shell {
 
 namespace {
@@ -74,6 +76,7 @@ TPickFileForm::TPickFileForm(QWidget* parent, const QString& caption, const QStr
     setWindowTitle(caption);
 
     FileNameEdit = new QLineEdit("*.*", this);
+    common::StorableTextGuard::markPathEdit(*FileNameEdit);
     FileNameEdit->setObjectName("FileNameEdit");
     FileList = new QListWidget(this);
     FileList->setObjectName("FileList");

@@ -38,6 +38,11 @@ protected:
             [[fallthrough]];
         case QEvent::Move:
         case QEvent::Resize:
+        // When shown, the frame is not known yet and the corner read is the
+        // client area's; a window the window manager framed where it stood
+        // gets no move. It is active only once framed: the corner is read
+        // again then.
+        case QEvent::WindowActivate:
             if (window_.isVisible() && normal(window_)) {
                 normalBounds = QRect(window_.pos(), window_.size());
             }

@@ -1,0 +1,37 @@
+#pragma once
+// What a person types, pastes or drops into a line edit or a memo of the
+// program is stored as single-byte text, which holds only the characters of
+// Windows-1252. A character it cannot hold is refused where it comes in,
+// with an error box naming it, so that nothing is changed silently into
+// "?"; the rest of the input goes in. One guard, installed on the
+// application, serves every edit of every window. Paths are no texts: an
+// edit marked as a path edit, and any edit of a file dialog, keeps every
+// character.
+#include <QObject>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace zintu::common {
+
+class StorableTextGuard final : public QObject {
+public:
+    // Watches every widget of the application from now on.
+    StorableTextGuard();
+    ~StorableTextGuard() override;
+    StorableTextGuard(const StorableTextGuard&) = delete;
+    StorableTextGuard& operator=(const StorableTextGuard&) = delete;
+
+    // The edit holds a path: any character the file system takes.
+    static void markPathEdit(QWidget& edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchLineEdit(QLineEdit& edit);
+    void watchMemo(QPlainTextEdit& memo);
+};
+
+}  // namespace zintu::common
