@@ -93,7 +93,10 @@ TEST_F(FileModesTest, EveryFileMadeHasTheModesTheUmaskAllows)
             TableOperations ops(dir_);
             TTableNode entry = entryFor(TableId::Person);
             ops.CreateOrRecreateTable(entry, true);
-            exec("INSERT INTO \"Person\" VALUES ('P1', 'One', 1), ('P2', 'Two', 2)");
+            // More rows than one statement of an export reads: the export
+            // reads a copy of the database.
+            exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                 "INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i, i FROM n");
             ops.CheckTableStatus(entry);
             ops.ExportTable(entry);
             ops.ImportTable(entry, true);
@@ -108,7 +111,14 @@ TEST_F(FileModesTest, EveryFileMadeHasTheModesTheUmaskAllows)
         EXPECT_EQ(expected, modeOf(dir_ + "Person.exp"));
         EXPECT_EQ(1u, opened.modes.count(dir_ + "zintu.db"));
         EXPECT_EQ(1u, opened.modes.count(dir_ + "zintu.db-journal"));
-        for (const auto& [path, mode] : opened.modes) EXPECT_EQ(expected, mode) << path;
+        int copies = 0;
+        for (const auto& [path, mode] : opened.modes) {
+            EXPECT_EQ(expected, mode) << path;
+            if (path.find("/zintu-snapshot-") == std::string::npos) continue;
+            ++copies;
+            EXPECT_FALSE(fs::exists(fs::path(path).parent_path())) << path << " was left behind";
+        }
+        EXPECT_EQ(2, copies) << "the copy of each export";
         // Nothing else was left behind.
         for (const auto& file : fs::directory_iterator(root_)) {
             const std::string name = file.path().filename().string();
