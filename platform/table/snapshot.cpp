@@ -1,10 +1,15 @@
 #include "platform/table/snapshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/table/data_directory.h"
 #include "platform/table/database_impl.h"
@@ -15,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pages copied by one step: a few megabytes, so the stop is asked often.
+// Copied by one step: a few megabytes, so the stop is asked often.
+constexpr int bytesPerStep = 4 << 20;
 constexpr int pagesPerStep = 1024;
 
 class Connection {
@@ -57,9 +63,62 @@ private:
     sqlite3_backup* backup_;
 };
 
-// Copies every page of `source` into the file at `path` under one read of
-// the source: no commit of another user comes between two steps.
-void copyDatabase(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+bool inWriteAheadLog(Database& source)
+{
+    sqlite3_stmt* stmt = source.impl().prepare("PRAGMA journal_mode");
+    StatementReset reset(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW) return false;
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    return mode && sqlite3_stricmp(mode, "wal") == 0;
+}
+
+void writeAll(int fd, const char* bytes, std::size_t size, const std::string& path)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0)
+            throw DbError(DbErrorKind::Io, "Cannot write the copy " + path + ": " + std::strerror(errno));
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// The file's bytes as they stand under the read lock that the source's
+// transaction holds: in a rollback-journal database no writer changes the
+// file while a reader holds it. Read through the connection's own file,
+// since opening and closing the file anew would drop this process's locks
+// on it.
+void copyFileBytes(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(source.connection(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        throw DbError(DbErrorKind::Io, "Cannot read the database " + source.path() + " to copy it");
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK) raiseSqlite(nullptr, rc, "Cannot read the database " + source.path());
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw DbError(DbErrorKind::Io, "Cannot make the copy " + path + ": " + std::strerror(errno));
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    std::vector<char> buffer(bytesPerStep);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(bytesPerStep, size - offset));
+        rc = file->pMethods->xRead(file, buffer.data(), n, offset);
+        if (rc != SQLITE_OK) raiseSqlite(nullptr, rc, "Cannot read the database " + source.path());
+        writeAll(fd, buffer.data(), static_cast<std::size_t>(n), path);
+        offset += n;
+        if (betweenSteps) betweenSteps();
+    }
+}
+
+// Every page by SQLite's backup: a database in write-ahead-log mode holds
+// committed pages outside its file.
+void backUpPages(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
 {
     makeFileAsUmaskAllows(path);
     const Connection copy(path);
@@ -67,10 +126,6 @@ void copyDatabase(Database& source, const std::string& path, const std::function
     if (sqlite3_exec(copy.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) !=
         SQLITE_OK)
         raiseSqlite(copy.get(), sqlite3_errcode(copy.get()), "Cannot make the copy " + path);
-
-    ReadTransaction read(source);
-    // The read lock now, so that every step copies the same moment.
-    source.impl().queryInteger("SELECT count(*) FROM sqlite_schema");
     Backup backup(copy.get(), source.connection());
     int rc;
     while ((rc = sqlite3_backup_step(backup.get(), pagesPerStep)) == SQLITE_OK)
@@ -81,6 +136,19 @@ void copyDatabase(Database& source, const std::string& path, const std::function
     }
     rc = backup.finish();
     if (rc != SQLITE_OK) raiseSqlite(copy.get(), rc, "Cannot copy the database " + source.path());
+}
+
+// The source as it stands at one moment, into the file at `path`, under
+// one read of the source: no commit of another user comes in between.
+void copyDatabase(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+{
+    ReadTransaction read(source);
+    // The read lock now, for the whole copy.
+    source.impl().queryInteger("SELECT count(*) FROM sqlite_schema");
+    if (inWriteAheadLog(source))
+        backUpPages(source, path, betweenSteps);
+    else
+        copyFileBytes(source, path, betweenSteps);
 }
 
 }  // namespace

@@ -400,6 +400,28 @@ TEST_F(RestructureTest, RowsMovedDuringAnExportAreInTheFileOnceAsTheyStood)
     EXPECT_EQ("Z0", *after.back()[0]);
 }
 
+// A database another program put in write-ahead-log mode holds its last
+// commits outside its file: the export's copy has them too.
+TEST_F(RestructureTest, ADatabaseInWriteAheadLogModeIsExportedWithItsLastWrites)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 1500);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2((dir_ + "zintu.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    // Kept open, so that nothing moves the log into the file.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other,
+                                      "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                      "INSERT INTO \"Person\" VALUES ('ZZ', 'In the log', 1)",
+                                      nullptr, nullptr, nullptr));
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+    sqlite3_close_v2(other);
+    const std::string exported = readFile("Person.exp");
+    EXPECT_EQ(1502, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_NE(std::string::npos, exported.find("\"Person\",\"ZZ\",\"In the log\",\"1\"\r\n"));
+}
+
 // Batches follow one another in key order, NULL keys (which the unique
 // index lets repeat) first and in rowid order, wherever a batch ends.
 TEST_F(RestructureTest, BatchesKeepTheKeyOrderAcrossNullKeys)
