@@ -206,7 +206,8 @@ void TableOperations::ExportTable(TTableNode& entry)
     std::optional<platform::DatabaseSnapshot> snapshot;
     watched(database, leftAsItWas, [&] {
         platform::ReadTransaction read(database);
-        if (!database.tablePresent(unit.table->id) || database.rowCount(unit.name()) <= exportBatchRows) {
+        if (!database.tablePresent(unit.table->id) ||
+            database.rowCountUpTo(unit.name(), exportBatchRows + 1) <= exportBatchRows) {
             replaced = writeExport(*file, unit, database, progress);
             return;
         }

@@ -434,6 +434,12 @@ std::int64_t Database::rowCount(std::string_view table)
     return impl_->queryInteger("SELECT count(*) FROM " + quotedName(table));
 }
 
+std::int64_t Database::rowCountUpTo(std::string_view table, std::int64_t limit)
+{
+    return impl_->queryInteger("SELECT count(*) FROM (SELECT 1 FROM " + quotedName(table) + " LIMIT " +
+                               std::to_string(limit) + ")");
+}
+
 bool Database::indexPresent(schema::ViewId id)
 {
     return impl_->schemaObjectExists("index", schema::view(id).sqlName);
