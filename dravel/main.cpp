@@ -2,7 +2,8 @@
 // arguments ("SHARE=/data/dir/", "CONFIG=file"), it opens its window on that
 // data directory; started with --set-password it sets the maintenance
 // password on the terminal instead, and "--help" prints its usage. Without a
-// display it says so and ends with 1.
+// display it says so and ends with 1; so does a configuration value it
+// refuses, after a box that says why.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 #include "common/core/configuration.h"
+#include "common/core/message_boxes.h"
 #include "common/gui/display_start.h"
 #include "common/gui/images_form.h"
 #include "common/gui/qt_dialogs.h"
@@ -60,12 +62,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     displayStart.reset();
 
-    common::Configuration configuration;
-    configuration.LoadConfiguration(arguments, platform::pathFromQt(QCoreApplication::applicationFilePath()));
-
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
     common::StorableTextGuard storableText;
+
+    common::Configuration configuration;
+    try {
+        configuration.LoadConfiguration(arguments, platform::pathFromQt(QCoreApplication::applicationFilePath()));
+    } catch (const common::ConfigurationError& refused) {
+        // Said where a start that no one watches reads it too.
+        std::cerr << "dravel: " << refused.what() << std::endl;
+        common::ErrorBoxAt(100, 100, refused.what());
+        return 1;
+    }
     dravel::MaintenancePassword password;
 
     dravel::TMainForm window(configuration, password);

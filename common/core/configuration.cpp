@@ -1,5 +1,6 @@
 #include "common/core/configuration.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -7,8 +8,6 @@
 namespace zintu::common {
 
 namespace {
-
-constexpr std::size_t directoryValueWidth = 100;
 
 char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -52,18 +51,45 @@ bool splitLine(std::string_view line, std::string& key, std::string_view& value)
 
 }  // namespace
 
+ConfigurationError::~ConfigurationError() = default;
+
 Configuration::Configuration() = default;
 Configuration::~Configuration() = default;
 
 std::string Configuration::directoryValue(std::string_view value)
 {
-    if (value.size() > directoryValueWidth) value = value.substr(0, directoryValueWidth);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     // Unset when all blanks or all dots, not a mix of the two.
     if (value.find_first_not_of('.') == std::string_view::npos) return {};
     std::string out(value);
     if (out.back() != '/') out += '/';
     return out;
+}
+
+bool Configuration::refuseDirectoryValue(std::string_view key, std::string_view value)
+{
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    // Slashes at the end name no other directory.
+    std::string_view path = value;
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    auto same = std::find_if(refused_.begin(), refused_.end(), [&](const auto& refused) { return refused.first == key; });
+    if (path.size() <= directoryWidth) {
+        if (same != refused_.end()) refused_.erase(same);
+        return false;
+    }
+    if (same != refused_.end())
+        same->second = std::string(value);
+    else
+        refused_.emplace_back(std::string(key), std::string(value));
+    return true;
+}
+
+std::string Configuration::refusedValues() const
+{
+    if (refused_.empty()) return {};
+    const auto& [key, value] = refused_.front();
+    return "The directory " + key + "=" + value + " is longer than the " + std::to_string(directoryWidth) +
+           " characters allowed, so nothing was opened.";
 }
 
 void Configuration::setShareDir(std::string_view directory)
@@ -88,13 +114,13 @@ void Configuration::ParseConfigLine(std::string_view line)
     else if (key == "MODE2")
         setMode(driverMode2_, value);
     else if (key == "SHARE")
-        shareDir_ = directoryValue(value);
+        setDirectoryValue(key, value, shareDir_);
     else if (key == "SHARE1")
-        share1Dir_ = directoryValue(value);
+        setDirectoryValue(key, value, share1Dir_);
     else if (key == "SHARE2")
-        share2Dir_ = directoryValue(value);
+        setDirectoryValue(key, value, share2Dir_);
     else if (key == "LOCAL")
-        localDir_ = directoryValue(value);
+        setDirectoryValue(key, value, localDir_);
     else if (key == "ORANAME" || key == "BDEALIAS")
         bdeAlias_ = value;
     else
@@ -142,6 +168,7 @@ void Configuration::LoadConfiguration(const std::vector<std::string>& arguments,
         }
     }
     for (const std::string& argument : arguments) ParseConfigLine(argument);
+    if (const std::string refused = refusedValues(); !refused.empty()) throw ConfigurationError(refused);
 
     applyDefaults();
     applyOtherDefaults();
@@ -157,6 +184,7 @@ void Configuration::reset()
     bdeAlias_.clear();
     configurationFile_.clear();
     exeDir_.clear();
+    refused_.clear();
 }
 
 void Configuration::applyDefaults()

@@ -3,13 +3,24 @@
 // line, read once at start. Both programs use this reader; the main program
 // adds its own keys (USER= and the other directories) through
 // parseOtherKey, so the shared keys are read the same way in both.
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pelk/text.h"
 
 namespace zintu::common {
+
+// A configuration value the programs refuse to start with; the text says
+// which value and why, in one sentence.
+class ConfigurationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    ~ConfigurationError() override;
+};
 
 class Configuration {
 public:
@@ -22,12 +33,22 @@ public:
     // (else the program file's path with "ini" as its extension, when that
     // file exists), then every argument, so that the command line overrides
     // the file; then applies the directory defaults. A missing or unreadable
-    // file is passed over. `arguments` excludes the program name.
+    // file is passed over. `arguments` excludes the program name. Raises
+    // ConfigurationError, naming the first, when a directory value in force
+    // at the end is longer than directoryWidth: a path is never cut, since
+    // the cut one may name another data directory.
     void LoadConfiguration(const std::vector<std::string>& arguments, std::string_view programFile);
 
     // One KEY=value line. The key is matched without regard to case; the
-    // value keeps its case. Lines that match no key are passed over.
+    // value keeps its case. Lines that match no key are passed over. A
+    // directory value longer than directoryWidth is refused: it leaves the
+    // directory as it was and is kept for LoadConfiguration to raise, unless
+    // a later value of the same key replaces it.
     void ParseConfigLine(std::string_view line);
+
+    // The most characters a directory value may have (trailing blanks and
+    // slashes dropped).
+    static constexpr std::size_t directoryWidth = 100;
 
     // Database modes: 0 STANDARD, 1 SQL (or ORACLE), 2 FILE.
     int DriverMode() const { return driverMode_; }
@@ -55,12 +76,25 @@ public:
     // was given it; the default folder of interchange files.
     const pelk::Text<255>& ExeDir() const { return exeDir_; }
 
-    // A directory value as the configuration keeps it: at most 100
-    // characters, trailing blanks dropped, "/" added when missing. Empty when
-    // the value is empty, all blanks or all dots (the value is then unset).
+    // A directory value as the configuration keeps it: trailing blanks
+    // dropped, "/" added when missing. Empty when the value is empty, all
+    // blanks or all dots (the value is then unset).
     static std::string directoryValue(std::string_view value);
 
+    // The text of the ConfigurationError that LoadConfiguration raises for
+    // the values refused so far; empty when none is.
+    std::string refusedValues() const;
+
 protected:
+    // Sets `directory` from the value of `key` (upper-cased, without "="),
+    // or refuses the value as ParseConfigLine says.
+    template <std::size_t N>
+    void setDirectoryValue(std::string_view key, std::string_view value, pelk::Text<N>& directory)
+    {
+        if (refuseDirectoryValue(key, value)) return;
+        directory = directoryValue(value);
+    }
+
     // A key the shared reader does not know (upper-cased, without "=") and its
     // value as written. Returns true when the key was taken.
     virtual bool parseOtherKey(std::string_view key, std::string_view value);
@@ -75,6 +109,9 @@ protected:
 private:
     void reset();
     void applyDefaults();
+    // True when the value is too long: kept as the key's refused value.
+    // Otherwise forgets an earlier refused value of the key.
+    bool refuseDirectoryValue(std::string_view key, std::string_view value);
 
     int driverMode_ = 0;
     int driverMode1_ = 0;
@@ -86,6 +123,8 @@ private:
     pelk::Text<20> bdeAlias_;
     std::string configurationFile_;
     pelk::Text<255> exeDir_;
+    // Refused directory values in force, by key, in the order first given.
+    std::vector<std::pair<std::string, std::string>> refused_;
 };
 
 // The current directory followed by "/" and by the first of the given

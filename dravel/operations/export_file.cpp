@@ -26,8 +26,6 @@ using platform::Database;
 
 constexpr std::size_t boxTextWidth = 255;
 constexpr std::size_t exportValueWidth = 255;
-// Rows read by one statement: few enough that no read is held for long.
-constexpr int exportBatchRows = 1000;
 
 using platform::StoredKind;
 
@@ -118,7 +116,7 @@ void showUnableToCreate(const std::string& path)
 bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress)
 {
     const std::string name(unit.name());
-    const std::string path = database.directory() + name + ".exp";
+    const std::string& path = file.path();
     const std::vector<Column> columns = columnsOf(database, *unit.table);
     const std::vector<std::size_t> key = primaryKeyColumns(database, *unit.table, columns);
 

@@ -23,6 +23,7 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     bool isOpen() const { return out_.is_open(); }
+    const std::string& path() const { return finalPath_; }
     std::ofstream& stream() { return out_; }
     // Raises OperationError when the file could not be written whole. False
     // when it cannot take the final name (a directory stands there, or no
@@ -47,12 +48,18 @@ std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std
 // The "Unable to create export file" box for the file at `path`.
 void showUnableToCreate(const std::string& path);
 
+// Rows read by one statement of an export: few enough that no read is held
+// for long.
+inline constexpr int exportBatchRows = 1000;
+
 // Writes the header and every row in primary-key order, then replaces the
 // previous export file. Errors of the database or of the file are raised;
 // the previous file then stays. False when the file could not take its
 // name (ReplacingFile::replace); the caller shows the box. The rows are
-// read 1,000 at a time, so outside a transaction others may write between;
-// `progress` hears the rows written so far of the table's count after each.
+// read exportBatchRows at a time, so outside a transaction others may write
+// between (an export reads a snapshot, a restructure holds its write
+// transaction); `progress` hears the rows written so far of the table's
+// count after each.
 bool writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database,
                  const TableProgress& progress = {});
 

@@ -16,6 +16,7 @@
 #include "dravel/operations/table_units.h"
 #include "platform/table/bulk_writes.h"
 #include "platform/table/data_directory.h"
+#include "platform/table/snapshot.h"
 #include "platform/table/statement_watch.h"
 #include "platform/table/table.h"
 
@@ -197,7 +198,28 @@ void TableOperations::ExportTable(TTableNode& entry)
     Database database(dataDirectory_, Database::OpenMode::Existing);
     bool replaced = false;
     const std::string leftAsItWas = "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.";
-    watched(database, leftAsItWas, [&] { replaced = writeExport(*file, unit, database, progressTo(leftAsItWas)); });
+    const TableProgress progress = progressTo(leftAsItWas);
+    // The file holds the table as it stood at one moment, and others wait
+    // for the export only for a moment: a table that one statement reads is
+    // read as it is; a larger one from a copy of the database made under
+    // one short read.
+    std::optional<platform::DatabaseSnapshot> snapshot;
+    watched(database, leftAsItWas, [&] {
+        platform::ReadTransaction read(database);
+        if (!database.tablePresent(unit.table->id) ||
+            database.rowCountUpTo(unit.name(), exportBatchRows + 1) <= exportBatchRows) {
+            replaced = writeExport(*file, unit, database, progress);
+            return;
+        }
+        read.pause();
+        snapshot.emplace(database, [&] {
+            if (monitor_ && !monitor_->keepGoing()) throw OperationAborted(leftAsItWas);
+        });
+    });
+    if (snapshot) {
+        Database& copy = snapshot->database();
+        watched(copy, leftAsItWas, [&] { replaced = writeExport(*file, unit, copy, progress); });
+    }
     if (!replaced) showUnableToCreate(exportFilePath(entry.tableNumber));
 }
 

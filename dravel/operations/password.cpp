@@ -1,15 +1,20 @@
 #include "dravel/operations/password.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -53,6 +58,22 @@ QByteArray stretchedHash(const QByteArray& password, const QByteArray& salt, int
         for (qsizetype j = 0; j < out.size(); ++j) out[j] = static_cast<char>(out[j] ^ block[j]);
     }
     return out;
+}
+
+// The settings file that keeps the hash, made when missing, readable and
+// writable by its owner alone, as tools keep secrets. False when it cannot
+// be made so (another user's file, a directory that cannot be written).
+bool readableByOwnerAlone(const std::string& file)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    // Its owner may change the mode of a file it cannot write.
+    if (::chmod(file.c_str(), 0600) != 0 && errno != ENOENT) return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool made = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return made;
 }
 
 // Takes the same time wherever the first difference lies.
@@ -158,11 +179,14 @@ bool MaintenancePassword::set(std::string_view password)
         stretchedHash(QByteArray(upper.data(), static_cast<qsizetype>(upper.size())), salt, defaultRounds);
 
     auto settings = openSettings(iniFile_);
+    const std::string file = QFile::encodeName(settings->fileName()).toStdString();
+    // Before the hash goes in: a rewrite of the settings keeps the file's mode.
+    if (!readableByOwnerAlone(file)) return false;
     settings->setValue(saltKey, QString::fromLatin1(salt.toHex()));
     settings->setValue(hashKey, QString::fromLatin1(hash.toHex()));
     settings->setValue(roundsKey, defaultRounds);
     settings->sync();
-    return settings->status() == QSettings::NoError;
+    return settings->status() == QSettings::NoError && readableByOwnerAlone(file);
 }
 
 void ShowNoPasswordBox()

@@ -39,9 +39,10 @@ public:
     // True from the first accepted entry until the program ends.
     bool Granted() const { return granted_; }
 
-    // Stores a new password (lower-case letters upper-cased). False, with
-    // nothing stored, when it is not exactly 8 letters A to Z or the settings
-    // cannot be written.
+    // Stores a new password (lower-case letters upper-cased). The settings
+    // file is first made readable and writable by its owner alone (0600),
+    // whatever mode it had. False, with nothing stored, when it is not
+    // exactly 8 letters A to Z or the settings cannot be written so.
     bool set(std::string_view password);
 
     // Exactly 8 letters A to Z once lower-case letters are upper-cased.

@@ -1,5 +1,8 @@
 #include "platform/table/data_directory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +21,14 @@ std::string resolveDataDirectory(std::string_view directory)
     std::string out = resolved.string();
     if (out.empty() || out.back() != '/') out += '/';
     return out;
+}
+
+bool makeFileAsUmaskAllows(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace zintu::platform

@@ -11,4 +11,9 @@ namespace zintu::platform {
 // link lies), ending with "/". Parts that do not exist yet are kept as given.
 std::string resolveDataDirectory(std::string_view directory);
 
+// Makes the file, empty, when it is missing, with every mode the umask
+// allows (0666 less the umask); an existing file is left as it is. False
+// when it could not be made (the caller's own open then says why).
+bool makeFileAsUmaskAllows(const std::string& path);
+
 }  // namespace zintu::platform

@@ -207,7 +207,13 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
 
     // A path that begins with "/" is never taken as a URI.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+    if (mode == OpenMode::Create) {
+        flags |= SQLITE_OPEN_CREATE;
+        // SQLite would make the file 0644 less the umask, and its journals
+        // take the file's mode: made here, a group that shares the
+        // directory (umask 002) can write both.
+        makeFileAsUmaskAllows(impl_->path);
+    }
     const int rc = sqlite3_open_v2(impl_->path.c_str(), &impl_->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = "Cannot open the database " + impl_->path;
@@ -426,6 +432,12 @@ std::vector<StoredColumn> Database::storedColumns(std::string_view table) { retu
 std::int64_t Database::rowCount(std::string_view table)
 {
     return impl_->queryInteger("SELECT count(*) FROM " + quotedName(table));
+}
+
+std::int64_t Database::rowCountUpTo(std::string_view table, std::int64_t limit)
+{
+    return impl_->queryInteger("SELECT count(*) FROM (SELECT 1 FROM " + quotedName(table) + " LIMIT " +
+                               std::to_string(limit) + ")");
 }
 
 bool Database::indexPresent(schema::ViewId id)

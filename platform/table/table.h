@@ -138,6 +138,9 @@ public:
     std::vector<StoredColumn> storedColumns(std::string_view table);
     // The rows of a table as the file holds it.
     std::int64_t rowCount(std::string_view table);
+    // The same, counted no further than `limit`: as quick for a large table
+    // as for a small one.
+    std::int64_t rowCountUpTo(std::string_view table, std::int64_t limit);
 
     // Runs SQL that the caller built only from the description's names, with
     // no values in it (values are always bound).

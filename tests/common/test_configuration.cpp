@@ -55,12 +55,64 @@ TEST(ConfigurationTest, LinesSetTheirValues)
     }
 }
 
-TEST(ConfigurationTest, DirectoryValueIsCutToOneHundredCharacters)
+// A directory value is a path, never cut: one longer than 100 characters
+// (slashes at its end aside) is refused by name, unless a later value of
+// its key replaces it.
+TEST(ConfigurationTest, ADirectoryLongerThanOneHundredCharactersIsRefused)
 {
-    const std::string longPath = "/" + std::string(120, 'a');
+    ScratchDirectory dir;
+    const std::string hundred = "/" + std::string(99, 'a');
+    dir.write("office.ini", "SHARE=" + hundred + "b/\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* refusedKey;   // nullptr: accepted
+        std::string refusedValue;
+        std::string share;        // when accepted
+    };
+    const Case cases[] = {
+        {"100 characters", {"SHARE=" + hundred}, nullptr, "", hundred + "/"},
+        {"100 and slashes", {"SHARE=" + hundred + "//"}, nullptr, "", hundred + "//"},
+        {"101 characters", {"SHARE=" + hundred + "b"}, "SHARE", hundred + "b", ""},
+        {"101 and a slash", {"share=" + hundred + "b/  "}, "SHARE", hundred + "b/", ""},
+        {"in the file", {"CONFIG=" + dir.path() + "office.ini"}, "SHARE", hundred + "b/", ""},
+        {"in the file, replaced", {"CONFIG=" + dir.path() + "office.ini", "SHARE=/mine/"}, nullptr, "", "/mine/"},
+        {"replacing a good one", {"SHARE=/mine/", "SHARE=" + hundred + "b"}, "SHARE", hundred + "b", ""},
+        {"SHARE1", {"SHARE1=" + hundred + "b"}, "SHARE1", hundred + "b", ""},
+        {"SHARE2", {"SHARE2=" + hundred + "b"}, "SHARE2", hundred + "b", ""},
+        {"LOCAL", {"LOCAL=" + hundred + "b"}, "LOCAL", hundred + "b", ""},
+        {"the first of two", {"LOCAL=" + hundred + "c", "SHARE=" + hundred + "b"}, "LOCAL", hundred + "c", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration config;
+        if (!c.refusedKey) {
+            EXPECT_NO_THROW(config.LoadConfiguration(c.arguments, ""));
+            EXPECT_EQ(c.share, config.ShareDir().str());
+            continue;
+        }
+        try {
+            config.LoadConfiguration(c.arguments, "");
+            ADD_FAILURE() << "not refused";
+        } catch (const zintu::common::ConfigurationError& refused) {
+            EXPECT_EQ("The directory " + std::string(c.refusedKey) + "=" + c.refusedValue +
+                          " is longer than the 100 characters allowed, so nothing was opened.",
+                      refused.what());
+        }
+    }
+}
+
+// A line refused leaves the directory as it was, never a cut path.
+TEST(ConfigurationTest, ARefusedLineLeavesTheDirectory)
+{
     Configuration config;
-    config.ParseConfigLine("SHARE=" + longPath);
-    EXPECT_EQ(longPath.substr(0, 100) + "/", config.ShareDir().str());
+    config.ParseConfigLine("SHARE=/first/");
+    config.ParseConfigLine("SHARE=/" + std::string(120, 'a'));
+    EXPECT_EQ("/first/", config.ShareDir().str());
+    EXPECT_NE("", config.refusedValues());
+    config.ParseConfigLine("SHARE=/second/");
+    EXPECT_EQ("/second/", config.ShareDir().str());
+    EXPECT_EQ("", config.refusedValues());
 }
 
 TEST(ConfigurationTest, CommandLineOverridesTheFileAndLaterLinesWin)

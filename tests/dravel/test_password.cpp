@@ -1,12 +1,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include "dravel/operations/password.h"
@@ -75,6 +78,45 @@ TEST_F(PasswordTest, StoredAsSaltedHashNeverInClear)
     // The same password set again gets another salt and another hash.
     ASSERT_TRUE(first.set("SECRETPW"));
     EXPECT_NE(text, iniText());
+}
+
+// The file that keeps the hash is readable by its owner alone, made so
+// when the hash is written whatever mode it had, and stays so when other
+// settings are written to it later; what it held is kept.
+TEST_F(PasswordTest, TheSettingsFileIsReadableByItsOwnerAlone)
+{
+    struct Case {
+        const char* name;
+        std::optional<fs::perms> before;  // nullopt: no file yet
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt},
+        {"a file every user can read", fs::perms(0644)},
+        {"a file every user can write", fs::perms(0666)},
+        {"a file its owner cannot write", fs::perms(0444)},
+    };
+    const mode_t umask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        if (c.before) {
+            std::ofstream(ini_, std::ios::binary) << "[Zintu]\nRemitToName=Pelk Engineering Ltd\n";
+            fs::permissions(ini_, *c.before, fs::perm_options::replace);
+        }
+        MaintenancePassword password(ini_);
+        ASSERT_TRUE(password.set("secretpw"));
+        EXPECT_EQ(fs::perms(0600), fs::status(ini_).permissions() & fs::perms::mask);
+        if (c.before) {
+            EXPECT_NE(std::string::npos, iniText().find("RemitToName=Pelk Engineering Ltd")) << iniText();
+        }
+        {
+            QSettings later(QString::fromStdString(ini_), QSettings::IniFormat);
+            later.setValue(QStringLiteral("Zintu/Other"), 1);
+        }
+        EXPECT_EQ(fs::perms(0600), fs::status(ini_).permissions() & fs::perms::mask);
+        EXPECT_TRUE(MaintenancePassword(ini_).check("SECRETPW"));
+    }
+    ::umask(umask);
 }
 
 TEST_F(PasswordTest, RightWrongAndCancelledEntries)

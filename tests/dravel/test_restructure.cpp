@@ -327,9 +327,9 @@ TEST_F(RestructureTest, ADirectoryInTheExportFilesPlaceIsShownAndTheTableStays)
     }
 }
 
-// The export reads a large table a batch at a time: another user's write
-// between two batches goes through at once, and a row it adds after the
-// rows read is in the file.
+// The export of a large table holds another user out only for a moment:
+// a write during the export goes through at once, and the file holds the
+// table as it stood when the export began, gauged a batch at a time.
 TEST_F(RestructureTest, AnotherUserWritesWhileATableIsExported)
 {
     ScriptedDialogs script;
@@ -351,8 +351,75 @@ TEST_F(RestructureTest, AnotherUserWritesWhileATableIsExported)
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1000, 2500}, {2000, 2500}};
     EXPECT_EQ(expected, steps);
     const std::string exported = readFile("Person.exp");
-    EXPECT_EQ(2502, std::count(exported.begin(), exported.end(), '\n'));
-    EXPECT_NE(std::string::npos, exported.find("\"Person\",\"ZZ\",\"Written meanwhile\",\"1\"\r\n"));
+    EXPECT_EQ(2501, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_EQ(std::string::npos, exported.find("Written meanwhile"));
+    EXPECT_EQ(2501u, rows("Person").size());
+}
+
+// Another user moves rows (changes their keys) while a large table is
+// exported: one row from the batches already written to the end, one from
+// the end to the front, one deleted. The file holds every row of the table
+// as it stood at one moment, each exactly once.
+TEST_F(RestructureTest, RowsMovedDuringAnExportAreInTheFileOnceAsTheyStood)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 5000);
+    std::vector<std::string> keysBefore;
+    for (const Row& row : rows("Person", "\"PersonID\"")) keysBefore.push_back(*row[0]);
+    ScriptedMonitor monitor;
+    int batches = 0;
+    monitor.onProgress = [&](std::int64_t, std::int64_t) {
+        if (++batches != 2) return;
+        // A real second connection, which must not wait for the export.
+        platform::Database other(dir_, platform::Database::OpenMode::Existing);
+        other.setBusyTimeout(0);
+        EXPECT_NO_THROW(other.execute("BEGIN IMMEDIATE; "
+                                      "UPDATE \"Person\" SET \"PersonID\" = 'Z0' WHERE \"PersonID\" = 'P0'; "
+                                      "UPDATE \"Person\" SET \"PersonID\" = 'A999' WHERE \"PersonID\" = 'P999'; "
+                                      "DELETE FROM \"Person\" WHERE \"PersonID\" = 'P4000'; COMMIT"));
+    };
+    ops.setMonitor(&monitor);
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+    ops.setMonitor(nullptr);
+    EXPECT_GE(batches, 4);
+
+    std::vector<std::string> keysExported;
+    std::istringstream lines(readFile("Person.exp"));
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find(",\"") + 2;
+        keysExported.push_back(line.substr(start, line.find('"', start) - start));
+    }
+    EXPECT_EQ(keysBefore, keysExported);
+    const auto after = rows("Person", "\"PersonID\"");
+    ASSERT_EQ(4999u, after.size());
+    EXPECT_EQ("A999", *after.front()[0]);
+    EXPECT_EQ("Z0", *after.back()[0]);
+}
+
+// A database another program put in write-ahead-log mode holds its last
+// commits outside its file: the export's copy has them too.
+TEST_F(RestructureTest, ADatabaseInWriteAheadLogModeIsExportedWithItsLastWrites)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 1500);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2((dir_ + "zintu.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    // Kept open, so that nothing moves the log into the file.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other,
+                                      "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                      "INSERT INTO \"Person\" VALUES ('ZZ', 'In the log', 1)",
+                                      nullptr, nullptr, nullptr));
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+    sqlite3_close_v2(other);
+    const std::string exported = readFile("Person.exp");
+    EXPECT_EQ(1502, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_NE(std::string::npos, exported.find("\"Person\",\"ZZ\",\"In the log\",\"1\"\r\n"));
 }
 
 // Batches follow one another in key order, NULL keys (which the unique

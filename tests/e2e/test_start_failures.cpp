@@ -69,9 +69,10 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    void generate()
+    void generate() { generate(data); }
+    void generate(const fs::path& at)
     {
-        platform::Database made(data.string(), platform::Database::OpenMode::Create);
+        platform::Database made(at.string(), platform::Database::OpenMode::Create);
         tools::OfficeSize size;
         size.persons = 3;
         size.years = 1;
@@ -197,6 +198,31 @@ TEST_F(StartFailures, AnEmptyDirectoryIsNamedAndStaysEmpty)
     EXPECT_EQ("ok", zintu.ask("key Return"));
     expectEnding(zintu, 1, {"has no database"});
     EXPECT_TRUE(fs::is_empty(data));
+}
+
+// A SHARE= longer than 100 characters whose first 100 name another office:
+// the program says which value and the limit, and ends without opening
+// that office or any other.
+TEST_F(StartFailures, ADataDirectoryLongerThanOneHundredCharactersOpensNothing)
+{
+    const std::string prefix = root.string() + "/office-";
+    ASSERT_LT(prefix.size(), 90u) << "the temp folder (TMPDIR) is too long for this test: " << root;
+    const fs::path office = prefix + std::string(100 - prefix.size(), 'x');
+    fs::create_directories(office);
+    generate(office);
+    const std::string before = bytesOf(office / "zintu.db");
+    const auto filesBefore = std::distance(fs::directory_iterator(office), fs::directory_iterator());
+    const std::string value = office.string() + "2/";
+
+    RemoteProgram zintu(ZINTU_EXECUTABLE, {"SHARE=" + value}, settings.string(), options());
+    const std::string said = "The directory SHARE=" + value + " is longer than the 100 characters allowed";
+    const std::string text = boxText(zintu, "Error");
+    EXPECT_NE(std::string::npos, text.find(said)) << text;
+    EXPECT_EQ("ok", zintu.ask("key Return"));
+    expectEnding(zintu, 1, {said});
+    EXPECT_EQ(before, bytesOf(office / "zintu.db"));
+    EXPECT_EQ(filesBefore, std::distance(fs::directory_iterator(office), fs::directory_iterator()));
+    EXPECT_FALSE(fs::exists(value));
 }
 
 // Another user holds the database: after the busy timeout the person is

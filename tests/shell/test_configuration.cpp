@@ -56,6 +56,26 @@ TEST(ZintuConfiguration, LinesOfTheMainProgram)
     }
 }
 
+// The main program's own directories are paths too: one longer than 100
+// characters is refused by name, never cut.
+TEST(ZintuConfiguration, ItsDirectoriesLongerThanOneHundredCharactersAreRefused)
+{
+    ScratchDirectory dir;
+    const std::string longPath = "/" + std::string(100, 'f');
+    for (const char* key : {"FILES", "REPORT", "OUTPUT"}) {
+        SCOPED_TRACE(key);
+        ZintuConfiguration config;
+        try {
+            config.LoadConfiguration({"SHARE=/s/", std::string(key) + "=" + longPath}, "");
+            ADD_FAILURE() << "not refused";
+        } catch (const zintu::common::ConfigurationError& refused) {
+            EXPECT_EQ("The directory " + std::string(key) + "=" + longPath +
+                          " is longer than the 100 characters allowed, so nothing was opened.",
+                      refused.what());
+        }
+    }
+}
+
 TEST(ZintuConfiguration, ArgumentOverridesTheFileAndTheFileDropsTrailingBlanks)
 {
     ScratchDirectory dir;

@@ -21,13 +21,19 @@ namespace zintu::program {
 Program::Program(const std::vector<std::string>& arguments, const std::string& programFile, Launching launching)
     : launching_(launching)
 {
-    configuration_.LoadConfiguration(arguments, programFile);
-    storage_ = std::make_unique<storage::Storage>(configuration_);
-    operations_ = std::make_unique<operations::Operations>(*storage_);
     QApplication::setApplicationName("Pelk Work Management Program");
     // An end-to-end test drives the program through its standard input, the
     // boxes of a failing start included.
     if (shell::RemoteControl::Requested()) remote_ = std::make_unique<shell::RemoteControl>();
+    try {
+        configuration_.LoadConfiguration(arguments, programFile);
+    } catch (const common::ConfigurationError& refused) {
+        // Nothing is made over a refused value; the check says why.
+        refused_ = refused.what();
+        return;
+    }
+    storage_ = std::make_unique<storage::Storage>(configuration_);
+    operations_ = std::make_unique<operations::Operations>(*storage_);
     environment_ = std::make_unique<shell::TPelk_Env>(configuration_, *storage_, arguments, programFile);
     operations_->setEnvironment(environment_.get());
     // The environment may have re-pointed the data directory.
@@ -40,7 +46,11 @@ Program::~Program()
     if (launcher_) shell::setLauncher(nullptr);
 }
 
-std::string Program::Check() { return shell::DataDirectoryProblem(*storage_, &*wait_); }
+std::string Program::Check()
+{
+    if (!refused_.empty()) return refused_;
+    return shell::DataDirectoryProblem(*storage_, &*wait_);
+}
 
 shell::TMainForm& Program::Open(bool splash)
 {
@@ -86,7 +96,7 @@ void Program::closeWindow()
 void Program::Close()
 {
     closeWindow();
-    storage_->CloseAllTables();
+    if (storage_) storage_->CloseAllTables();
 }
 
 int Program::Run()

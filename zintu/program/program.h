@@ -51,6 +51,8 @@ public:
     // programFile), the storage and the data operations over it, the
     // grid-state objects, the remote control when the environment asks for
     // it, and the environment object. Nothing of the database is read yet.
+    // A configuration value refused (common::ConfigurationError) makes
+    // nothing but the remote control: Check then gives its text.
     Program(const std::vector<std::string>& arguments, const std::string& programFile,
             Launching launching = Launching::Own);
     ~Program();
@@ -89,6 +91,8 @@ private:
     // In the order of the start; they go in the reverse one.
     const Launching launching_;
     shell::ZintuConfiguration configuration_;
+    // The text of a refused configuration value; empty when none was.
+    std::string refused_;
     std::unique_ptr<storage::Storage> storage_;
     std::unique_ptr<operations::Operations> operations_;
     // The grid-state objects of the Customers, Projects and Actions grids.

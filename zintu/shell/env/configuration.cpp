@@ -73,11 +73,11 @@ bool ZintuConfiguration::parseOtherKey(std::string_view key, std::string_view va
     if (key == "USER")
         configUserID_ = pelk::UpString(value);
     else if (key == "FILES")
-        filesDir_ = directoryValue(value);
+        setDirectoryValue(key, value, filesDir_);
     else if (key == "REPORT")
-        reportDir_ = directoryValue(value);
+        setDirectoryValue(key, value, reportDir_);
     else if (key == "OUTPUT")
-        outputDir_ = directoryValue(value);
+        setDirectoryValue(key, value, outputDir_);
     else if (key == "BDEALIAS1")
         bdeAlias1_ = value;
     else if (key == "BDEALIAS2")
