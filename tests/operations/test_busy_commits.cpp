@@ -202,5 +202,63 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
     }
 }
 
+// A write that refuses (a parent another user erased) says so only once it
+// has rolled back: while the box is up, others write as usual.
+TEST_F(BusyCommitTest, ARefusalIsToldWithNothingHeld)
+{
+    const auto gone = [](const std::string& table) {
+        return "Error in Post " + table + "|Project P9 does not exist; another user may have deleted it.|"
+                                          "Nothing was stored.";
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        Rows told;  // the boxes, in order
+    };
+    const Case cases[] = {
+        {"a save",
+         [&] {
+             storage::TaskRing task = keyed(storage::TheBaseTaskRing(), {"P9", "T1"});
+             return storeRecord<TableId::Task>(operations, task.get());
+         },
+         {gone("Task")}},
+        {"a numbered task",
+         [&] {
+             storage::TaskRing task = keyed(storage::TheBaseTaskRing(), {"P9"});
+             return InsertTaskWithNextID(operations, task.get());
+         },
+         {gone("Task")}},
+        // A line refused inside the lines' own write.
+        {"a description",
+         [&] {
+             pelk::TextRing text = pelk::TheBaseTextRing();
+             pelk::AddTextRing(text, "Deck");
+             storage::RecordRing<storage::TProjDescNode> owner = storage::Ring<storage::TProjDescNode>::theBase();
+             owner->Rec.ProjID = "P9";
+             return SaveMemoLines<TableId::ProjDesc>(operations, *owner, 1, text);
+         },
+         {gone("ProjDesc")}},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::OtherUserSeam other;
+        other.whileTold = [&] {
+            // Another user writes at once (no busy timeout).
+            testing::DirectConnection third{data.path()};
+            third.run("BEGIN IMMEDIATE");
+            third.run("INSERT INTO Person (PersonID, Name) VALUES (?1, 'Other user')",
+                      {"Z" + std::to_string(++written)});
+            third.run("COMMIT");
+        };
+        for (const std::string& box : c.told) other.expectError(10, 10, testing::boxText(box));
+        EXPECT_FALSE(c.write());
+        other.verifyDone();
+        EXPECT_EQ(Rows{std::to_string(written)}, direct.rows("SELECT count(*) FROM Person WHERE Name = 'Other user'"));
+        EXPECT_EQ("", counts());
+    }
+    EXPECT_EQ(3, written);
+}
+
 }  // namespace
 }  // namespace zintu::operations

@@ -21,6 +21,8 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
     }
     for (;;) {
         std::string_view question = waitForOtherUserText;
+        // What the body tells the person comes once the transaction has ended.
+        const common::BoxesAfterwards boxes;
         try {
             platform::Transaction transaction(database);
             // With the write lock taken, only readers can keep the commit waiting.

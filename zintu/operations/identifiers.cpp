@@ -125,9 +125,10 @@ bool insertInTransaction(Operations& operations, Node* node, Next next, std::str
             number = id;
             std::string reason;
             if (!storage::TableUnitOf<T>::Insert(operations.storage(), node, &reason)) {
-                operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
-                                                   pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " +
-                                                   id + (reason.empty() ? "" : "|" + reason));
+                operations.storage().reportDbError(
+                    "Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
+                    pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id +
+                    (reason.empty() ? "" : "|" + reason));
                 return false;
             }
             return true;

@@ -286,7 +286,10 @@ public:
     };
 
     std::size_t size() const { return lines_.size(); }
-    std::string_view text(std::size_t n) const { return std::string_view(text_).substr(lines_[n].begin, lines_[n].length); }
+    std::string_view text(std::size_t n) const
+    {
+        return std::string_view(text_).substr(lines_[n].begin, lines_[n].length);
+    }
     const Line& operator[](std::size_t n) const { return lines_[n]; }
     void add(std::string_view line, std::size_t counted, bool ended)
     {
