@@ -344,41 +344,53 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         BatchLines lines;
         std::int64_t position = 0;
         bool atEnd = false;
+        // The batch's lines: those kept from an earlier run of it first, then
+        // new ones from the file until the batch is full or has taken its
+        // time, or the file ends.
+        const auto importLines = [&] {
+            const BatchClock clock(env.batchTime);
+            for (std::size_t n = 0;; ++n) {
+                if (n == lines.size()) {
+                    if (atEnd || (n > 0 && (n == linesPerProgressStep || clock.spent()))) return;
+                    std::string_view line;
+                    if (!reader.next(line)) {
+                        atEnd = true;
+                        return;
+                    }
+                    lines.add(line, reader.counted(), reader.ended());
+                }
+                position += static_cast<std::int64_t>(lines[n].counted);
+                run->line(lines.text(n), lines[n].ended, report);
+            }
+        };
         while (!cancelled && !atEnd && failure.empty()) {
             // Where the batch starts; each run of it starts there.
             const ImportRun runBefore = *run;
             const ImportReport reportBefore = report;
             const std::int64_t positionBefore = position;
             lines.clear();
-            runWrite(database, [&] {
-                run.emplace(runBefore);
-                report = reportBefore;
-                position = positionBefore;
-                failure.clear();
-                const BatchClock clock(env.batchTime);
-                try {
-                    for (std::size_t n = 0;; ++n) {
-                        if (n == lines.size()) {
-                            if (atEnd || (n > 0 && (n == linesPerProgressStep || clock.spent()))) break;
-                            std::string_view line;
-                            if (!reader.next(line)) {
-                                atEnd = true;
-                                break;
-                            }
-                            lines.add(line, reader.counted(), reader.ended());
-                        }
-                        position += static_cast<std::int64_t>(lines[n].counted);
-                        run->line(lines.text(n), lines[n].ended, report);
+            try {
+                runWrite(database, [&] {
+                    run.emplace(runBefore);
+                    report = reportBefore;
+                    position = positionBefore;
+                    failure.clear();
+                    try {
+                        importLines();
+                    } catch (const std::exception& error) {
+                        // A table that cannot be written (its columns changed,
+                        // the disk full) or a file that cannot be read: the
+                        // rows inserted before it stay, as far as the
+                        // database still takes them.
+                        failure = error.what();
                     }
-                } catch (const std::exception& error) {
-                    // A table that cannot be written (its columns changed, the
-                    // disk full) or a file that cannot be read: the rows
-                    // inserted before it stay, as far as the database still
-                    // takes them.
-                    failure = error.what();
-                }
-                return true;
-            });
+                    return true;
+                });
+            } catch (...) {
+                // A batch rolled back counts none of its lines.
+                report = reportBefore;
+                throw;
+            }
             stored = report.inserted;
             if (failure.empty() && lines.size() > 0)
                 common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
