@@ -437,6 +437,13 @@ void TMainForm::letEventsRun(bool now)
     processPendingMessages();
 }
 
+void TMainForm::letEventsRunInWork(bool now)
+{
+    inWork_ = true;
+    letEventsRun(now);
+    inWork_ = false;
+}
+
 bool TMainForm::keepGoing()
 {
     if (waitingShown_) {
@@ -444,8 +451,8 @@ bool TMainForm::keepGoing()
         LocationLabel->setText(workLabel_);
         LocationLabel->setToolTip({});
     }
-    letEventsRun(false);
-    return !Idle;
+    letEventsRunInWork(false);
+    return !Idle && !abortPressed_;
 }
 
 bool TMainForm::keepWaiting()
@@ -455,10 +462,10 @@ bool TMainForm::keepWaiting()
         workLabel_ = LocationLabel->text();
         LocationLabel->setText(WaitingText);
         LocationLabel->setToolTip(WaitingHint);
-        letEventsRun(true);
+        letEventsRunInWork(true);
     }
-    letEventsRun(false);
-    return !Idle;
+    letEventsRunInWork(false);
+    return !Idle && !abortPressed_;
 }
 
 void TMainForm::progress(std::int64_t done, std::int64_t total)
@@ -536,30 +543,57 @@ void TMainForm::CloseButtonClick()
 void TMainForm::AbortButtonClick()
 {
     if (Idle) return;
+    // Inside a table's work the database may be held (a write lock, or the
+    // lock of a commit waiting for readers): the work stops and rolls back
+    // first, so that nobody is kept out while the question is open.
+    if (inWork_) {
+        abortPressed_ = true;
+        return;
+    }
     SetIdle(common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?"));
+}
+
+void TMainForm::untilAnswered(const std::function<void(bool again)>& operation)
+{
+    for (bool again = false;; again = true) {
+        try {
+            operation(again);
+        } catch (const OperationAborted&) {
+            if (!abortPressed_) throw;
+            abortPressed_ = false;
+            if (!common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?")) continue;
+            SetIdle(true);
+            throw;
+        }
+        // Pressed as the work ended: nothing was stopped.
+        if (std::exchange(abortPressed_, false)) SetIdle(common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?"));
+        return;
+    }
 }
 
 void TMainForm::runOperations(Command command, TTableNode& entry)
 {
+    const auto checkStatus = [&](bool) { operations_.CheckTableStatus(entry); };
     switch (command) {
     case Command::Rebuild:
-        operations_.RebuildIndexes(entry);
-        operations_.CheckTableStatus(entry);
+        untilAnswered([&](bool) { operations_.RebuildIndexes(entry); });
+        if (!Idle) untilAnswered(checkStatus);
         break;
     case Command::Create:
-        operations_.CreateOrRecreateTable(entry, true);
-        operations_.CheckTableStatus(entry);
+        // Run again, it does not ask again: the person has said Yes to it.
+        untilAnswered([&](bool again) { operations_.CreateOrRecreateTable(entry, !again); });
+        if (!Idle) untilAnswered(checkStatus);
         break;
     case Command::Export:
-        operations_.ExportTable(entry);
+        untilAnswered([&](bool) { operations_.ExportTable(entry); });
         break;
     case Command::Import:
-        operations_.ImportTable(entry, true);
-        operations_.CheckTableStatus(entry);
+        untilAnswered([&](bool) { operations_.ImportTable(entry, true); });
+        if (!Idle) untilAnswered(checkStatus);
         break;
     case Command::Restructure:
-        operations_.RestructureTable(entry);
-        operations_.CheckTableStatus(entry);
+        untilAnswered([&](bool) { operations_.RestructureTable(entry); });
+        if (!Idle) untilAnswered(checkStatus);
         break;
     }
 }

@@ -261,6 +261,8 @@ void Database::setBusyTimeout(int milliseconds)
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
 sqlite3* Database::connection() { return impl_->db; }
 bool Database::transactionLost() const { return impl_->transactionLost(); }
+
+bool Database::transactionOpen() const { return impl_->transactionDepth > 0 || !sqlite3_get_autocommit(impl_->db); }
 Database::Impl& Database::impl() { return *impl_; }
 
 namespace {

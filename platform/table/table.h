@@ -152,6 +152,10 @@ public:
     // memory). Every write in the scope then raises an Io DbError that says
     // so, and so does its commit: nothing of the change is stored.
     bool transactionLost() const;
+    // Whether a transaction is open on this connection (a Transaction or
+    // ReadTransaction scope, or one begun with plain SQL): a Transaction
+    // begun now would be a savepoint inside it.
+    bool transactionOpen() const;
 
     class Impl;
     Impl& impl();

@@ -82,9 +82,10 @@ TEST_F(BillingRoad, AProjectIsBilledThroughTheProjectManagerAndTheCalendar)
     EXPECT_TRUE(rows(database, openActions).empty()) << "nothing of the project is left open up to today";
 }
 
-// Another user reads while the invoice is stored: the commit waits, then
-// asks whether to wait on; the person's Yes (by key), once the reader is
-// done, stores the invoice.
+// Another user reads while the invoice is stored: the commit waits a moment,
+// rolls back, then asks whether to wait on. While the question is on screen
+// the others read and write as usual; the person's Yes (by key), once the
+// reader is done, bills the project once, from a fresh read.
 TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
 {
     const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
@@ -103,9 +104,31 @@ TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Proj", nullptr, nullptr, nullptr));
     ASSERT_TRUE(zintu->click("OKButton"));
     const std::string question = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, question.find("Another user is using the data directory.")) << question;
     EXPECT_NE(std::string::npos, question.find("Wait for them to finish?")) << question;
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(reader);
+    // With the box on screen and the reader gone, another user starts and
+    // ends a read at once (no busy timeout; no lock of this process lets it
+    // in) ...
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN; SELECT count(*) FROM Action; COMMIT", nullptr, nullptr, nullptr))
+        << sqlite3_errmsg(other);
+    // ... and writes: the project's open actions are read again on Yes, so
+    // the hour written now is billed too.
+    const std::string task = one(database, "SELECT TaskID FROM Task WHERE ProjID = '" + project + "' LIMIT 1");
+    const std::string person = one(database, "SELECT PersonID FROM Person LIMIT 1");
+    const std::string type = one(database, "SELECT ActTypeID FROM ActType LIMIT 1");
+    const std::string added = "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, "
+                              "ActTypeID, StopTime, Description, TotalHours, HoursBilled, Invoice) VALUES ('" +
+                              project + "', '" + task + "', '" + today + "23595999', '" + person + "', '" + today +
+                              "', '2300', '" + type + "', '2359', 'Late call', '0059', '0059', '')";
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, added.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(other);
+    sqlite3_close_v2(other);
+    const std::vector<std::string> open = rows(database, "SELECT ActionID FROM Action WHERE ProjID = '" + project +
+                                                             "' AND trim(coalesce(Invoice, ''), ' .') = '' AND "
+                                                             "DateWorked <= '" + today + "' ORDER BY ActionID");
     ASSERT_TRUE(zintu->key("y"));
 
     ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
@@ -115,7 +138,12 @@ TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     ASSERT_EQ("ok", zintu->ask("close"));
     ASSERT_EQ(0, zintu->exitCode());
-    EXPECT_EQ(before + 1, rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'").size());
+    const std::vector<std::string> invoices =
+        rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "' ORDER BY InvoiceID");
+    ASSERT_EQ(before + 1, invoices.size());
+    // Every action open when the person said Yes is billed to the new invoice, once.
+    EXPECT_EQ(open, rows(database, "SELECT ActionID FROM Action WHERE ProjID = '" + project + "' AND Invoice = '" +
+                                       invoices.back() + "' ORDER BY ActionID"));
 }
 
 }  // namespace

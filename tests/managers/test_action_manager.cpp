@@ -491,8 +491,9 @@ TEST_F(ActionManagerTest, ProjectCommandRefusesANegativeTotal)
 }
 
 // Another user starts reading while the person picks the task: the move's
-// commit asks whether to wait for them. Waiting on moves the action; not
-// waiting keeps it where the dialog stored it, with the reason said.
+// commit rolls back and asks whether to wait for them, holding nothing
+// meanwhile. Waiting on moves the action as stored then; not waiting keeps it
+// where the dialog stored it, with the reason said.
 TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
 {
     storage.ShareDatabase->connection().setBusyTimeout(50);
@@ -506,12 +507,24 @@ TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
             direct.rows("SELECT count(*) FROM Action");
         };
         testing::OtherUserSeam other;
-        if (wait) other.whileAsked = [&] { direct.run("COMMIT"); };
+        other.whileAsked = [&] {
+            // A third user reads at once (no busy timeout) while the box is up.
+            testing::DirectConnection third{data.path()};
+            third.run("BEGIN");
+            EXPECT_EQ(std::vector<std::string>{"1"},
+                      third.rows("SELECT count(*) FROM Action WHERE ActionID = '2026121408000000'"));
+            third.run("COMMIT");
+            if (wait) {
+                // The reader bills the action before it goes; the move takes the mark along.
+                direct.run("UPDATE Action SET Invoice = '0007' WHERE ActionID = '2026121408000000'");
+                direct.run("COMMIT");
+            }
+        };
         std::string shownKey;
         other.expectDialog("Action Manager", [&](QDialog& dialog) {
             auto& form = dynamic_cast<TBoxActionMgrForm&>(dialog);
             form.edit("ActionStopTimeEdit")->setText("1000");
-            other.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), wait);
+            other.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForReadersText)), wait);
             if (!wait)
                 other.expectError(10, 10, "Error in Post Action\r\nCannot run the statement: database is locked");
             form.PickProjectButtonClick();
@@ -531,7 +544,7 @@ TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
             const std::string moved = shownKey.substr(shownKey.rfind(' ') + 1);
             EXPECT_EQ("P2: Tunnel " + moved, shownKey);
             EXPECT_EQ("", actionRow("2026121408000000"));
-            EXPECT_EQ("P2|T9|" + moved + "|0800|1000|0200|0200|Drawings|DESIGN|", actionRow(moved));
+            EXPECT_EQ("P2|T9|" + moved + "|0800|1000|0200|0200|Drawings|DESIGN|0007", actionRow(moved));
             EXPECT_EQ("P2|T9|" + moved + "|0001|Drawings of the:;north pier", lines());
         }
         picking.taskPicked = nullptr;

@@ -223,30 +223,13 @@ TEST_F(ActionManagerTest, AnActionMovedByAnotherUserIsNotStoredAgain)
     EXPECT_EQ("P2|T9|0001|Drawings of the:;north pier", rows("SELECT ProjID, TaskID, LineNumber, Text FROM ActDesc"));
 }
 
-// Tells of each database error as the program does, and has another
-// user write to the database at that moment: a write that fails while the
-// reporting program still holds the database.
-class ReportWhileAnotherUserWrites : public storage::DbErrorReport {
-public:
-    explicit ReportWhileAnotherUserWrites(testing::DirectConnection& direct) : direct_(direct) {}
-    void ReportDbError(std::string_view text) override
-    {
-        texts.emplace_back(text);
-        direct_.run("UPDATE Person SET Name = Name");
-    }
-    std::vector<std::string> texts;
-
-private:
-    testing::DirectConnection& direct_;
-};
-
 // A project or a task another user erased while its manager was open: OK
 // stores nothing (neither the row nor its memo's lines) and says so, with
 // nothing held while it says so; the dialog stays open.
 TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
 {
-    ReportWhileAnotherUserWrites reports(direct);
-    storage.setDbErrorReport(&reports);
+    // The storage's own report, a box; another user writes while it shows.
+    testing::OtherUserSeam seam;
     struct Row {
         const char* name;
         std::function<void(const std::function<void(ManagerFrame&)>&)> open;
@@ -256,54 +239,62 @@ TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
     };
     const Row table[] = {
         {"project",
-         [this](const std::function<void(ManagerFrame&)>& person) {
+         [this, &seam](const std::function<void(ManagerFrame&)>& person) {
              auto node = project("P2");
              operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
-             onProject([&](TBoxProjMgrForm& form) {
+             seam.expectDialog("Project Manager", [&](QDialog& dialog) {
+                 auto& form = dynamic_cast<TBoxProjMgrForm&>(dialog);
                  form.edit("ProjDescriptionEdit")->setText("Tunnel, bored");
                  person(form);
+                 return dialog.result();
              });
              bool cancelled = false;
              forms->ManageProj(node.get(), EditMode, false, true, cancelled);
              EXPECT_TRUE(cancelled);
          },
          "DELETE FROM Proj WHERE ProjID = 'P2'",
-         "Error in Post Proj|Project P2 does not exist; another user may have deleted it.|Nothing was stored.",
+         "Error in Post Proj\r\nProject P2 does not exist; another user may have deleted it.\r\nNothing was stored.",
          "SELECT ProjID FROM Proj WHERE ProjID = 'P2' UNION ALL SELECT ProjID FROM ProjDesc WHERE ProjID = 'P2'"},
         {"task",
-         [this](const std::function<void(ManagerFrame&)>& person) {
+         [this, &seam](const std::function<void(ManagerFrame&)>& person) {
              auto node = storage::Ring<storage::TTaskNode>::theBase();
              node->Rec.ProjID = "P1";
              node->Rec.TaskID = "T2";
              operations::fetchRecord<schema::TableId::Task>(operations, node.get());
-             onDialog<TBoxTaskMgrForm>("Task Manager", [&](TBoxTaskMgrForm& form) {
+             seam.expectDialog("Task Manager", [&](QDialog& dialog) {
+                 auto& form = dynamic_cast<TBoxTaskMgrForm&>(dialog);
                  form.edit("TaskDescriptionEdit")->setText("Railings");
                  person(form);
+                 return dialog.result();
              });
              bool cancelled = false;
              forms->ManageTask(node.get(), EditMode, false, true, cancelled);
              EXPECT_TRUE(cancelled);
          },
          "DELETE FROM Task WHERE ProjID = 'P1' AND TaskID = 'T2'",
-         "Error in Post Task|Task P1 T2 does not exist; another user may have deleted it.|Nothing was stored.",
+         "Error in Post Task\r\nTask P1 T2 does not exist; another user may have deleted it.\r\nNothing was stored.",
          "SELECT TaskID FROM Task WHERE TaskID = 'T2' UNION ALL SELECT TaskID FROM TaskDesc WHERE TaskID = 'T2'"},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
-        reports.texts.clear();
+        bool toldWhileFree = false;
+        seam.whileTold = [&] {
+            direct.run("UPDATE Person SET Name = Name");
+            toldWhileFree = true;
+        };
         row.open([&](ManagerFrame& form) {
             typeMemo(form, "Two bores");
             direct.run(row.erase);
+            seam.expectError(10, 10, row.message);
             // OK where a person presses it: not on a child grid, whose row it would open.
             form.okButton()->setFocus();
             form.DAOKButtonClick();
             EXPECT_TRUE(form.isVisible());
             form.reject();
         });
-        EXPECT_EQ(std::vector<std::string>{row.message}, reports.texts);
+        EXPECT_TRUE(toldWhileFree);
         EXPECT_EQ("", rows(row.left));
     }
-    storage.setDbErrorReport(nullptr);
 }
 
 // A new project's OK only inserts: when another user stores a project

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog seam of a test in which another user of the data directory
 // acts at given moments: when a run has ended a batch (its progress step),
-// and while the person is asked a question (whether to wait for that user).
+// while the person is asked a question (whether to wait for that user), and
+// while a box tells them something.
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@ public:
     // Each runs once, at the first such moment.
     std::function<void()> betweenBatches;
     std::function<void()> whileAsked;
+    std::function<void()> whileTold;
 
     bool progressPoll(int dialog, int position) override
     {
@@ -25,6 +27,7 @@ public:
     bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override
     {
         if (kind == platform::BoxKind::Confirm && whileAsked) std::exchange(whileAsked, nullptr)();
+        if (kind != platform::BoxKind::Confirm && whileTold) std::exchange(whileTold, nullptr)();
         return ScriptedDialogs::showBox(kind, x, y, text);
     }
 };

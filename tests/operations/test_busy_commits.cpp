@@ -1,7 +1,9 @@
 // A write whose commit meets another user still reading: every write of the
-// data operations asks whether to wait for them, as a write that cannot
-// start does. Yes commits once the reader is done; No stores nothing, says
-// why, and holds no lock.
+// data operations rolls back, then asks whether to wait for them, as a write
+// that cannot start does. While the question is open the others read and
+// write as usual. Yes runs the whole write again from a fresh read once the
+// reader is done, and stores it once; No stores nothing, says why, and holds
+// no lock.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/identifiers.h"
 #include "zintu/operations/lookups.h"
+#include "zintu/operations/memo_save.h"
 
 namespace zintu::operations {
 namespace {
@@ -48,7 +51,7 @@ protected:
     // The rows as they were before the case's write.
     void startAgain()
     {
-        for (const char* table : {"Proj", "Task", "Action", "ProjInv", "PIText"})
+        for (const char* table : {"Proj", "ProjDesc", "Task", "Action", "ProjInv", "PIText"})
             direct.run("DELETE FROM " + std::string(table));
         office.task("T1", "Foundations", 0, "0000000000000001");
         office.task("T2", "Deck and railings", 55, "0000000000000002");
@@ -68,6 +71,7 @@ protected:
     {
         Rows rows;
         for (const char* sql : {"SELECT 'Proj', ProjID, Description FROM Proj ORDER BY 2",
+                                "SELECT 'ProjDesc', ProjID, LineNumber, Text FROM ProjDesc ORDER BY 2, 3",
                                 "SELECT 'Task', ProjID, TaskID FROM Task ORDER BY 2, 3",
                                 "SELECT 'Action', ProjID, TaskID, Invoice FROM Action ORDER BY 2, 3",
                                 "SELECT 'ProjInv', ProjID, InvoiceID, Amount FROM ProjInv ORDER BY 2, 3",
@@ -90,8 +94,9 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
     struct Case {
         const char* name;
         std::function<bool()> write;
-        std::string refused;  // the box after No
-        Rows stored;          // the rows once written
+        std::string refused;            // the box after No
+        std::function<void()> theirs;   // the reader's own write while the person is asked
+        Rows stored;                    // the rows once written
     };
     const Case cases[] = {
         {"a save",
@@ -102,8 +107,22 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              return storeRecord<TableId::Proj>(operations, saved.get());
          },
          "Error in Post Proj|ProjID P2|Cannot run the statement: database is locked",
-         with({"Proj|P1|Harbour footbridge", "Proj|P2|Quay", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
+         [&] { direct.run("UPDATE Proj SET Description = 'Harbour bridge' WHERE ProjID = 'P1'"); },
+         with({"Proj|P1|Harbour bridge", "Proj|P2|Quay", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
                "Action|P1|T2|"})},
+        {"a description",
+         [&] {
+             pelk::TextRing text = pelk::TheBaseTextRing();
+             for (const char* line : {"Deck", "Railings"}) pelk::AddTextRing(text, line);
+             storage::RecordRing<storage::TProjDescNode> owner = storage::Ring<storage::TProjDescNode>::theBase();
+             owner->Rec.ProjID = "P1";
+             return SaveMemoLines<TableId::ProjDesc>(operations, *owner, 1, text);
+         },
+         "Error in Post ProjDesc|ProjID P1|Cannot run the statement: database is locked",
+         // Their third line is read afresh, and goes as the save has two.
+         [&] { direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P1', '0003', 'Theirs')"); },
+         with({"Proj|P1|Harbour footbridge", "ProjDesc|P1|0001|Deck", "ProjDesc|P1|0002|Railings", "Task|P1|T1",
+               "Task|P1|T2", "Action|P1|T1|", "Action|P1|T2|"})},
         {"a numbered task",
          [&] {
              storage::TaskRing task = storage::TheBaseTaskRing();
@@ -111,10 +130,14 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              return InsertTaskWithNextID(operations, task.get());
          },
          "Error in Post Task|Cannot run the statement: database is locked",
-         with({"Proj|P1|Harbour footbridge", "Task|P1|00000001", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
-               "Action|P1|T2|"})},
+         // The number is taken afresh: theirs is the first.
+         [&] { office.task("00000001", "Theirs", 0, "0000000000000003"); },
+         with({"Proj|P1|Harbour footbridge", "Task|P1|00000001", "Task|P1|00000002", "Task|P1|T1", "Task|P1|T2",
+               "Action|P1|T1|", "Action|P1|T2|"})},
         {"an erase", [&] { return EraseProj(operations, p1.get()); },
-         "Cannot Delete this Record|Cannot run the statement: database is locked", with({})},
+         "Cannot Delete this Record|Cannot run the statement: database is locked",
+         // Their new task goes with the project.
+         [&] { office.task("T3", "Piers", 0, "0000000000000003"); }, with({})},
         {"a copy",
          [&] {
              storage::ProjRing copy = storage::TheBaseProjRing();
@@ -122,8 +145,10 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              return DuplicateProj(operations, copy.get(), p1.get());
          },
          "Error in Post Proj|Cannot run the statement: database is locked",
-         with({"Proj|P1|Harbour footbridge", "Proj|P3|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Task|P3|T1",
-               "Task|P3|T2", "Action|P1|T1|", "Action|P1|T2|"})},
+         // Their new task is copied too.
+         [&] { office.task("T3", "Piers", 0, "0000000000000003"); },
+         with({"Proj|P1|Harbour footbridge", "Proj|P3|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Task|P1|T3",
+               "Task|P3|T1", "Task|P3|T2", "Task|P3|T3", "Action|P1|T1|", "Action|P1|T2|"})},
         {"a billing",
          [&] {
              storage::ProjInvRing invoice = storage::TheBaseProjInvRing();
@@ -134,8 +159,10 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              return BillProject(operations, lookups, remitTo, *p1, *invoice);
          },
          "Error in Post ProjInv|ProjID P1|Cannot run the statement: database is locked",
-         {"Proj|P1|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|0001", "Action|P1|T2|0001",
-          "ProjInv|P1|0001|145.0", "PIText|1"}},
+         // Their new hour is billed too.
+         [&] { office.action("T1", "JB", "20250306", "DRAFT", "0100"); },
+         {"Proj|P1|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|0001", "Action|P1|T1|0001",
+          "Action|P1|T2|0001", "ProjInv|P1|0001|190.0", "PIText|1"}},
     };
     ASSERT_EQ(with(project), everything());
     for (const Case& c : cases) {
@@ -145,9 +172,20 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
             SCOPED_TRACE(wait ? "waits" : "does not wait");
             testing::OtherUserSeam other;
             holdReadLock();
-            // The reader is done only while the person is asked to wait on.
-            if (wait) other.whileAsked = [&] { direct.run("COMMIT"); };
-            other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), wait);
+            other.whileAsked = [&] {
+                // Nothing is held while the person is asked: a third user
+                // starts and ends a read at once (no busy timeout) ...
+                testing::DirectConnection third{data.path()};
+                third.run("BEGIN");
+                EXPECT_EQ(Rows{"1"}, third.rows("SELECT count(*) FROM Proj"));
+                third.run("COMMIT");
+                // ... and the reader, done only now, writes before it goes.
+                if (wait) {
+                    c.theirs();
+                    direct.run("COMMIT");
+                }
+            };
+            other.expectConfirm(100, 100, testing::boxText(std::string(waitForReadersText)), wait);
             if (!wait) other.expectError(10, 10, testing::boxText(c.refused));
             EXPECT_EQ(wait, c.write());
             other.verifyDone();
@@ -162,6 +200,64 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
         }
         EXPECT_EQ(c.stored, everything());
     }
+}
+
+// A write that refuses (a parent another user erased) says so only once it
+// has rolled back: while the box is up, others write as usual.
+TEST_F(BusyCommitTest, ARefusalIsToldWithNothingHeld)
+{
+    const auto gone = [](const std::string& table) {
+        return "Error in Post " + table + "|Project P9 does not exist; another user may have deleted it.|"
+                                          "Nothing was stored.";
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        Rows told;  // the boxes, in order
+    };
+    const Case cases[] = {
+        {"a save",
+         [&] {
+             storage::TaskRing task = keyed(storage::TheBaseTaskRing(), {"P9", "T1"});
+             return storeRecord<TableId::Task>(operations, task.get());
+         },
+         {gone("Task")}},
+        {"a numbered task",
+         [&] {
+             storage::TaskRing task = keyed(storage::TheBaseTaskRing(), {"P9"});
+             return InsertTaskWithNextID(operations, task.get());
+         },
+         {gone("Task")}},
+        // A line refused inside the lines' own write.
+        {"a description",
+         [&] {
+             pelk::TextRing text = pelk::TheBaseTextRing();
+             pelk::AddTextRing(text, "Deck");
+             storage::RecordRing<storage::TProjDescNode> owner = storage::Ring<storage::TProjDescNode>::theBase();
+             owner->Rec.ProjID = "P9";
+             return SaveMemoLines<TableId::ProjDesc>(operations, *owner, 1, text);
+         },
+         {gone("ProjDesc")}},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::OtherUserSeam other;
+        other.whileTold = [&] {
+            // Another user writes at once (no busy timeout).
+            testing::DirectConnection third{data.path()};
+            third.run("BEGIN IMMEDIATE");
+            third.run("INSERT INTO Person (PersonID, Name) VALUES (?1, 'Other user')",
+                      {"Z" + std::to_string(++written)});
+            third.run("COMMIT");
+        };
+        for (const std::string& box : c.told) other.expectError(10, 10, testing::boxText(box));
+        EXPECT_FALSE(c.write());
+        other.verifyDone();
+        EXPECT_EQ(Rows{std::to_string(written)}, direct.rows("SELECT count(*) FROM Person WHERE Name = 'Other user'"));
+        EXPECT_EQ("", counts());
+    }
+    EXPECT_EQ(3, written);
 }
 
 }  // namespace

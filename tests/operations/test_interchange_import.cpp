@@ -438,9 +438,9 @@ TEST_F(ImportTest, AnotherUsersWriteBetweenBatchesIsWaitedForAsLongAsThePersonAl
 }
 
 // Another user starts reading between two batches and is still at it when
-// the next batch commits: the person is asked once whether to wait. Waiting
-// on imports every line; not waiting keeps the batches before and ends the
-// run as failed.
+// the next batch commits: the batch rolls back and the person is asked once
+// whether to wait, while others read as usual. Waiting on imports every line
+// once; not waiting keeps the batches before and ends the run as failed.
 TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
 {
     const std::string path =
@@ -458,8 +458,15 @@ TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
                 target.direct.rows("SELECT count(*) FROM Action");
             };
         };
-        if (wait) other.whileAsked = [&] { target.direct.run("COMMIT"); };
-        other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), wait);
+        other.whileAsked = [&] {
+            // A third user reads at once (no busy timeout) while the box is up.
+            testing::DirectConnection third{target.data.path()};
+            third.run("BEGIN");
+            EXPECT_EQ(std::vector<std::string>{"1"}, third.rows("SELECT count(*) FROM Action"));
+            third.run("COMMIT");
+            if (wait) target.direct.run("COMMIT");
+        };
+        other.expectConfirm(100, 100, boxText(std::string(waitForReadersText)), wait);
         if (!wait)
             other.expectError(100, 100,
                               boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: "

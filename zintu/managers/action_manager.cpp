@@ -363,35 +363,35 @@ void TBoxActionMgrForm::PickProjectButtonClick()
     shell::AppLauncher().PickTaskViaSort(taskContext.get(), false, tasks.get(), added, nothingPicked);
     if (nothingPicked || tasks->Next() == tasks.get()) return;
 
-    // The row as stored moves: another user's change to a field the person
-    // left (a billing's invoice mark) goes with it.
-    auto stored = storage::Ring<storage::TActionNode>::theBase();
-    storage::Ring<storage::TActionNode>::copy(*stored, *Working());
-    operations::FetchAction(operations_, stored.get());
-    if (!(stored->Rec.ActionID == Working()->Rec.ActionID)) storage::Ring<storage::TActionNode>::copy(*stored, *Working());
     auto moved = storage::Ring<storage::TActionNode>::theBase();
-    storage::Ring<storage::TActionNode>::copy(*moved, *stored);
-    moved->Rec.ProjID = tasks->Next()->Rec.ProjID;
-    moved->Rec.TaskID = tasks->Next()->Rec.TaskID;
-    std::string stamp;
-    operations::NewActionStamp(operations_, moved.get(), stamp);
-    moved->Rec.ActionID = stamp;
-    if (!moveAction(moved.get(), stored.get())) return;
+    if (!moveAction(*tasks->Next(), moved.get())) return;
     storage::Ring<storage::TActionNode>::copy(*Working(), *moved);
     keepWorkingAsRead();
     workingToDisplay();
     ShowRecord();
 }
 
-bool TBoxActionMgrForm::moveAction(const storage::TActionNode* moved, const storage::TActionNode* stored)
+bool TBoxActionMgrForm::moveAction(const storage::TTaskNode& task, storage::TActionNode* moved)
 {
     storage::Storage& store = operations_.storage();
     try {
-        operations::WriteTransaction transaction(store.ShareDatabase->connection());
-        if (!operations::DuplicateAction(operations_, moved, stored)) return false;
-        if (!operations::EraseAction(operations_, stored)) return false;
-        transaction.commit();
-        return true;
+        return operations::runWrite(store.ShareDatabase->connection(), [&] {
+            // The row as stored moves: another user's change to a field the
+            // person left (a billing's invoice mark) goes with it.
+            auto stored = storage::Ring<storage::TActionNode>::theBase();
+            storage::Ring<storage::TActionNode>::copy(*stored, *Working());
+            operations::FetchAction(operations_, stored.get());
+            if (!(stored->Rec.ActionID == Working()->Rec.ActionID))
+                storage::Ring<storage::TActionNode>::copy(*stored, *Working());
+            storage::Ring<storage::TActionNode>::copy(*moved, *stored);
+            moved->Rec.ProjID = task.Rec.ProjID;
+            moved->Rec.TaskID = task.Rec.TaskID;
+            std::string stamp;
+            operations::NewActionStamp(operations_, moved, stamp);
+            moved->Rec.ActionID = stamp;
+            return operations::DuplicateAction(operations_, moved, stored.get()) &&
+                   operations::EraseAction(operations_, stored.get());
+        });
     } catch (const platform::DbError& error) {
         store.reportDbError(std::string("Error in Post Action|") + error.what());
     }

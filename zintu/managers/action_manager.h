@@ -53,10 +53,11 @@ private:
     void colourBilled();
     void DescMemoChange();
     void showDescription(std::string_view text);
-    // Moves the stored action under a new key in one write: the copy of its
-    // stored row first, then the erase under the old key; false with nothing
-    // changed when either fails.
-    bool moveAction(const storage::TActionNode* moved, const storage::TActionNode* stored);
+    // Moves the stored action to the task under a new key in one write, read
+    // afresh each time it runs: the copy of its stored row first, then the
+    // erase under the old key; `moved` is the row as stored under its new
+    // key. False with nothing changed when either fails.
+    bool moveAction(const storage::TTaskNode& task, storage::TActionNode* moved);
 
     QLabel* taskTitle_ = nullptr;
     QLabel* actionIDLabel_ = nullptr;

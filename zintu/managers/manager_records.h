@@ -118,17 +118,16 @@ protected:
         auto stored = storage::Ring<Node>::theBase();
         Saved saved = Saved::Refused;
         storage::Storage& storage = operations_.storage();
-        operations::ReportsAfterWrite reports(storage);
         try {
             operations::ViewUse use(operations_, schema::primaryView(T));
-            operations::WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
-            saved = writeWorking(stored.get());
-            if (saved == Saved::Stored) transaction.commit();
+            operations::runWrite(storage.handle(schema::primaryView(T)).table().database(), [&] {
+                saved = writeWorking(stored.get());
+                return saved == Saved::Stored;
+            });
         } catch (const platform::DbError& error) {
             storage.reportDbError(operations::postErrorHeading<T>(working_->Rec) + "|" + error.what());
             saved = Saved::Refused;
         }
-        reports.release();
         switch (saved) {
         case Saved::Stored:
             keepWorkingAsRead();

@@ -13,16 +13,19 @@ namespace {
 
 using storage::TProjInvNode;
 
+// The invoice's number, text, amount and billing marks, from a fresh read
+// each time it runs.
 bool billInTransaction(Operations& operations, const Lookups& lookups, const RemitTo& remitTo,
                        const storage::TProjNode& project, TProjInvNode& invoice)
 {
     storage::Storage& storage = operations.storage();
-    WriteTransaction transaction(storage.ShareDatabase->connection());
-    if (!InsertProjInvWithNextID(operations, &invoice)) return false;
-    if (!GenerateInvoiceText(operations, lookups, remitTo, project, invoice)) return false;
-    if (!storage::TableUnitOf<schema::TableId::ProjInv>::Post(storage, &invoice)) return false;
-    transaction.commit();
-    return true;
+    const auto given = invoice.Rec;
+    return runWrite(storage.ShareDatabase->connection(), [&] {
+        invoice.Rec = given;
+        if (!InsertProjInvWithNextID(operations, &invoice)) return false;
+        if (!GenerateInvoiceText(operations, lookups, remitTo, project, invoice)) return false;
+        return storage::TableUnitOf<schema::TableId::ProjInv>::Post(storage, &invoice);
+    });
 }
 
 }  // namespace

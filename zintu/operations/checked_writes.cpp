@@ -14,64 +14,32 @@
 
 namespace zintu::operations {
 
-namespace {
-
-bool waitOnFor(const platform::DbError& error)
+bool runWrite(platform::Database& database, const std::function<bool()>& body)
 {
-    return error.kind() == platform::DbErrorKind::Busy && common::AskYesNoAt(100, 100, waitForOtherUserText);
-}
-
-}  // namespace
-
-WriteTransaction::WriteTransaction(platform::Database& database)
-{
+    if (database.transactionOpen()) {
+        platform::Transaction savepoint(database);
+        if (!body()) return false;
+        savepoint.commit();
+        return true;
+    }
     for (;;) {
+        std::string_view question = waitForOtherUserText;
+        // What the body tells the person comes once the transaction has ended.
+        const common::BoxesAfterwards boxes;
         try {
-            transaction_.emplace(database);
-            return;
+            platform::Transaction transaction(database);
+            // With the write lock taken, only readers can keep the commit waiting.
+            question = waitForReadersText;
+            if (!body()) return false;
+            transaction.commit();
+            return true;
         } catch (const platform::DbError& error) {
-            // Nothing is held while the person answers: the start failed.
-            if (!waitOnFor(error)) throw;
+            if (error.kind() != platform::DbErrorKind::Busy) throw;
+            // The transaction has rolled back on the way here: the others can
+            // read and write while the person answers.
+            if (!common::AskYesNoAt(100, 100, question)) throw;
         }
     }
-}
-
-void WriteTransaction::commit()
-{
-    for (;;) {
-        if (!transaction_) throw platform::DbError(platform::DbErrorKind::State, "The transaction has ended already");
-        try {
-            transaction_->commit();
-            return;
-        } catch (const platform::DbError& error) {
-            // A commit refused while others read leaves the transaction
-            // open, to be committed again once they are done.
-            if (waitOnFor(error)) continue;
-            // Rolled back at once: the locks it holds keep others out.
-            transaction_.reset();
-            throw;
-        }
-    }
-}
-
-ReportsAfterWrite::ReportsAfterWrite(storage::Storage& storage) : storage_(storage), before_(storage.dbErrorReport())
-{
-    storage_.setDbErrorReport(this);
-}
-
-ReportsAfterWrite::~ReportsAfterWrite()
-{
-    if (installed_) storage_.setDbErrorReport(before_);
-}
-
-void ReportsAfterWrite::ReportDbError(std::string_view text) { held_.emplace_back(text); }
-
-void ReportsAfterWrite::release()
-{
-    if (!installed_) return;
-    storage_.setDbErrorReport(before_);
-    installed_ = false;
-    for (const std::string& text : std::exchange(held_, {})) storage_.reportDbError(text);
 }
 
 namespace {
@@ -162,17 +130,16 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
     storage::Storage& storage = operations.storage();
     ViewUse use(operations, schema::primaryView(T));
     try {
-        WriteTransaction transaction(storage.handle(schema::primaryView(T)).table().database());
-        // A row read earlier is only changed, never stored again once gone;
-        // a new one needs its parents.
-        if (read != nullptr) {
-            if (!recordPresent<T>(operations, node)) return false;
-        } else if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) {
-            return false;
-        }
-        if (!storage::TableUnitOf<T>::Post(storage, node, read != nullptr ? &read->Rec : nullptr)) return false;
-        transaction.commit();
-        return true;
+        return runWrite(storage.handle(schema::primaryView(T)).table().database(), [&] {
+            // A row read earlier is only changed, never stored again once
+            // gone; a new one needs its parents.
+            if (read != nullptr) {
+                if (!recordPresent<T>(operations, node)) return false;
+            } else if (!storage::TableUnitOf<T>::Exists(storage, node->Rec) && !parentsPresent<T>(operations, node)) {
+                return false;
+            }
+            return storage::TableUnitOf<T>::Post(storage, node, read != nullptr ? &read->Rec : nullptr);
+        });
     } catch (const platform::DbError& error) {
         // The row named by its key, then why it was not stored.
         storage.reportDbError(postErrorHeading<T>(node->Rec) + "|" + error.what());

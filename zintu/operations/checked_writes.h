@@ -1,61 +1,38 @@
 #pragma once
-// Writes that other users cannot undercut: a write transaction that waits
-// for another user's write as long as the person allows, and the check that
-// a new row's parents still exist, made inside the transaction that stores
-// the row, so that no row is ever stored under a parent another user has
-// just erased (and inherited by a parent made later under the same key).
-#include <optional>
+// Writes that other users cannot undercut: a write run as one re-runnable
+// body that never keeps another user out while the person is asked whether
+// to wait, and the check that a new row's parents still exist, made inside
+// the transaction that stores the row, so that no row is ever stored under a
+// parent another user has just erased (and inherited by a parent made later
+// under the same key).
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
-#include "zintu/storage/storage.h"
 
 namespace zintu::operations {
 
-// A write transaction (platform::Transaction) whose start and whose commit,
-// when another user holds the database beyond the busy timeout, ask the
-// person whether to go on waiting; Yes tries again, No raises the Busy error.
-// A commit waits for every reader to finish, and the transaction stays whole
-// while the person is asked; No rolls it back, so nothing of it is stored.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(platform::Database& database);
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-    void commit();
+// Runs `body` (the reads, checks and writes of one action) in one write
+// transaction, committed when the body gives true and rolled back when it
+// gives false or raises. When the transaction cannot start, or cannot commit,
+// because another user holds the database beyond the busy timeout, it is
+// rolled back first and only then is the person asked whether to wait:
+// Yes runs the whole body again from a fresh read, No raises the Busy error
+// (nothing of the body is stored, and the caller's box says why). The body
+// must therefore start from the caller's state each time and leave its
+// results only in what it writes. Inside a transaction already open the body
+// runs under a savepoint, and the outer write does any asking. True when the
+// body's writes were stored.
+bool runWrite(platform::Database& database, const std::function<bool()>& body);
 
-private:
-    std::optional<platform::Transaction> transaction_;
-};
-
-// The storage layer's error reports of a write, held back while the write
-// runs and told once it has ended: no box is on screen while the write
-// holds the database and keeps other users waiting. Installs itself as the
-// storage's report; release (or the end of its life, which tells nothing)
-// puts the report before it back.
-class ReportsAfterWrite : public storage::DbErrorReport {
-public:
-    explicit ReportsAfterWrite(storage::Storage& storage);
-    ~ReportsAfterWrite() override;
-    ReportsAfterWrite(const ReportsAfterWrite&) = delete;
-    ReportsAfterWrite& operator=(const ReportsAfterWrite&) = delete;
-    void ReportDbError(std::string_view text) override;
-    // Puts the report before back and tells it what was held, in order.
-    void release();
-
-private:
-    storage::Storage& storage_;
-    storage::DbErrorReport* before_;
-    bool installed_ = true;
-    std::vector<std::string> held_;
-};
-
-// The question a writer asks while another user holds the database.
+// The question a writer asks when another user's write kept it from starting.
 inline constexpr std::string_view waitForOtherUserText =
     "Another user is writing to the data directory.|Wait for them to finish?";
+// The question a writer asks when other users' reads kept it from committing.
+inline constexpr std::string_view waitForReadersText =
+    "Another user is using the data directory.|Wait for them to finish?";
 
 // Whether every row that the node names as a parent, and whose erase would
 // delete the node's row (a task's project, an action's task, a document link's

@@ -362,15 +362,15 @@ bool eraseRecord(Operations& operations, const NodeOf<T>* node)
     HeldViews held(operations, T, false);
     BusyWhile busy;
     try {
-        WriteTransaction transaction(databaseOf(operations, T));
-        const bool existed = Unit<T>::Exists(storage, node->Rec);
-        const bool deleted = cascadeDelete<T>(operations, node);
-        // A row that is gone already leaves nothing to refuse: the dependants
-        // it left behind go all the same.
-        if (deleted || !existed) {
-            transaction.commit();
-            return deleted;
-        }
+        bool deleted = false;
+        const bool stored = runWrite(databaseOf(operations, T), [&] {
+            const bool existed = Unit<T>::Exists(storage, node->Rec);
+            deleted = cascadeDelete<T>(operations, node);
+            // A row that is gone already leaves nothing to refuse: the
+            // dependants it left behind go all the same.
+            return deleted || !existed;
+        });
+        if (stored) return deleted;
     } catch (const DependantsKept&) {
     } catch (const platform::DbError& error) {
         storage.reportDbError(std::string("Cannot Delete this Record|") + error.what());
@@ -416,17 +416,17 @@ bool duplicateRecord(Operations& operations, const NodeOf<T>* newNode, const Nod
     HeldViews held(operations, T, true);
     BusyWhile busy;
     try {
-        WriteTransaction transaction(databaseOf(operations, T));
-        // The copy is made from the stored rows: a source another user has
-        // erased meanwhile leaves nothing to copy.
-        if (!recordPresent<T>(operations, oldNode)) throw DependantsKept("the source of the copy is gone");
-        // A new row needs the parents the person chose for it; those it
-        // shares with its source come with the copy as they are.
-        if (!Unit<T>::Exists(storage, newNode->Rec) && !parentsPresent<T>(operations, newNode, oldNode))
-            throw DependantsKept("a parent of the copy is missing");
-        replicateRecord<T>(operations, newNode, oldNode, true);
-        transaction.commit();
-        return true;
+        return runWrite(databaseOf(operations, T), [&] {
+            // The copy is made from the stored rows: a source another user
+            // has erased meanwhile leaves nothing to copy.
+            if (!recordPresent<T>(operations, oldNode)) throw DependantsKept("the source of the copy is gone");
+            // A new row needs the parents the person chose for it; those it
+            // shares with its source come with the copy as they are.
+            if (!Unit<T>::Exists(storage, newNode->Rec) && !parentsPresent<T>(operations, newNode, oldNode))
+                throw DependantsKept("a parent of the copy is missing");
+            replicateRecord<T>(operations, newNode, oldNode, true);
+            return true;
+        });
     } catch (const DependantsKept&) {
     } catch (const platform::DbError& error) {
         storage.reportDbError("Error in Post " + std::string(schema::table(T).name) + "|" + error.what());

@@ -105,28 +105,41 @@ bool insertWithNextID(Operations& operations, Node* node, Next next, std::string
 template <TableId T, class Node, class Next>
 bool insertInTransaction(Operations& operations, Node* node, Next next, std::string_view field)
 {
-    const ViewId primary = schema::primaryView(T);
-    WriteTransaction transaction(databaseOf(operations, primary));
-    // Inside the transaction: a project another user erased a moment ago
-    // gets no new row.
-    if (!parentsPresent<T>(operations, node)) return false;
-    storage::RecordRing<storage::TProjNode> project = scratch<storage::TProjNode>();
-    project->Rec.ProjID = node->Rec.ProjID.view();
-    std::string id;
-    if (!next(operations, project.get(), id)) return false;
-    if constexpr (T == TableId::Task)
-        node->Rec.TaskID = id;
-    else
-        node->Rec.InvoiceID = id;
-    std::string reason;
-    if (!storage::TableUnitOf<T>::Insert(operations.storage(), node, &reason)) {
-        operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
-                                           pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id +
-                                           (reason.empty() ? "" : "|" + reason));
-        return false;
+    auto& number = [&]() -> auto& {
+        if constexpr (T == TableId::Task)
+            return node->Rec.TaskID;
+        else
+            return node->Rec.InvoiceID;
+    }();
+    const auto given = number;
+    bool stored = false;
+    try {
+        stored = runWrite(databaseOf(operations, schema::primaryView(T)), [&] {
+            // Inside the transaction: a project another user erased a moment ago
+            // gets no new row.
+            if (!parentsPresent<T>(operations, node)) return false;
+            storage::RecordRing<storage::TProjNode> project = scratch<storage::TProjNode>();
+            project->Rec.ProjID = node->Rec.ProjID.view();
+            std::string id;
+            if (!next(operations, project.get(), id)) return false;
+            number = id;
+            std::string reason;
+            if (!storage::TableUnitOf<T>::Insert(operations.storage(), node, &reason)) {
+                operations.storage().reportDbError(
+                    "Error in Post " + std::string(schema::table(T).name) + "|ProjID " +
+                    pelk::Short(node->Rec.ProjID.view()) + "|" + std::string(field) + " " + id +
+                    (reason.empty() ? "" : "|" + reason));
+                return false;
+            }
+            return true;
+        });
+    } catch (...) {
+        number = given;
+        throw;
     }
-    transaction.commit();
-    return true;
+    // A number taken by a try that stored nothing is nobody's.
+    if (!stored) number = given;
+    return stored;
 }
 
 }  // namespace

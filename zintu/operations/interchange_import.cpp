@@ -5,7 +5,9 @@
 #include <climits>
 #include <deque>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/core/message_boxes.h"
 #include "common/core/progress.h"
@@ -282,6 +284,39 @@ private:
     std::chrono::steady_clock::time_point end_;
 };
 
+// The lines of the batch being written, kept until it has committed: a
+// batch whose commit met other users' reads runs them again.
+class BatchLines {
+public:
+    struct Line {
+        std::size_t begin;
+        std::size_t length;
+        std::size_t counted;  // as the reader counted it
+        bool ended;
+    };
+
+    std::size_t size() const { return lines_.size(); }
+    std::string_view text(std::size_t n) const
+    {
+        return std::string_view(text_).substr(lines_[n].begin, lines_[n].length);
+    }
+    const Line& operator[](std::size_t n) const { return lines_[n]; }
+    void add(std::string_view line, std::size_t counted, bool ended)
+    {
+        lines_.push_back({text_.size(), line.size(), counted, ended});
+        text_ += line;
+    }
+    void clear()
+    {
+        lines_.clear();
+        text_.clear();
+    }
+
+private:
+    std::string text_;
+    std::vector<Line> lines_;
+};
+
 ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, std::string_view fileName,
                           bool& cancelled, std::span<const BlockTag> blocksRead, std::span<const ViewId> views)
 {
@@ -293,7 +328,6 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     if (!OpenImportFile(name, file, size)) return report;
     std::string failure;
     bool heldByAnotherUser = false;
-    std::optional<WriteTransaction> batch;
     // Rows inserted by batches that have committed.
     std::int64_t stored = 0;
     try {
@@ -315,51 +349,71 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // first, and the write lock is then left free long enough for another
         // user's waiting write to take it: an import never shuts the others
         // out for longer than a batch.
-        std::optional<BatchClock> clock;
-        batch.emplace(database);
-        clock.emplace(env.batchTime);
-        ImportRun run(env, blocksRead);
+        std::optional<ImportRun> run;
+        run.emplace(env, blocksRead);
         LineReader reader(file.fd());
-        std::string_view line;
+        BatchLines lines;
         std::int64_t position = 0;
-        std::int32_t lines = 0;
-        while (!cancelled && reader.next(line)) {
-            position += static_cast<std::int64_t>(reader.counted());
-            run.line(line, reader.ended(), report);
-            if (++lines == linesPerProgressStep || clock->spent()) {
-                lines = 0;
-                batch->commit();
-                batch.reset();
-                stored = report.inserted;
-                common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
-                if (!cancelled) {
-                    std::this_thread::sleep_for(importTurnPause);
-                    batch.emplace(database);
-                    clock.emplace(env.batchTime);
+        bool atEnd = false;
+        // The batch's lines: those kept from an earlier run of it first, then
+        // new ones from the file until the batch is full or has taken its
+        // time, or the file ends.
+        const auto importLines = [&] {
+            const BatchClock clock(env.batchTime);
+            for (std::size_t n = 0;; ++n) {
+                if (n == lines.size()) {
+                    if (atEnd || (n > 0 && (n == linesPerProgressStep || clock.spent()))) return;
+                    std::string_view line;
+                    if (!reader.next(line)) {
+                        atEnd = true;
+                        return;
+                    }
+                    lines.add(line, reader.counted(), reader.ended());
                 }
+                position += static_cast<std::int64_t>(lines[n].counted);
+                run->line(lines.text(n), lines[n].ended, report);
             }
-        }
-        if (batch) {
-            batch->commit();
-            batch.reset();
+        };
+        while (!cancelled && !atEnd && failure.empty()) {
+            // Where the batch starts; each run of it starts there.
+            const ImportRun runBefore = *run;
+            const ImportReport reportBefore = report;
+            const std::int64_t positionBefore = position;
+            lines.clear();
+            try {
+                runWrite(database, [&] {
+                    run.emplace(runBefore);
+                    report = reportBefore;
+                    position = positionBefore;
+                    failure.clear();
+                    try {
+                        importLines();
+                    } catch (const std::exception& error) {
+                        // A table that cannot be written (its columns changed,
+                        // the disk full) or a file that cannot be read: the
+                        // rows inserted before it stay, as far as the
+                        // database still takes them.
+                        failure = error.what();
+                    }
+                    return true;
+                });
+            } catch (...) {
+                // A batch rolled back counts none of its lines.
+                report = reportBefore;
+                throw;
+            }
             stored = report.inserted;
-            if (lines > 0) common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
+            if (failure.empty() && lines.size() > 0)
+                common::ProgressStep(static_cast<std::int32_t>(position / unit), cancelled);
+            if (!cancelled && !atEnd && failure.empty()) std::this_thread::sleep_for(importTurnPause);
         }
     } catch (const std::exception& error) {
-        // A table that cannot be opened or written (its columns changed, the
-        // database read-only or held by another user, the disk full) or a file
-        // that cannot be read. The rows inserted before it stay, as far as
-        // the database still takes them.
-        failure = error.what();
-        heldByAnotherUser = anotherUserHeldIt(error);
-        try {
-            if (batch) {
-                batch->commit();
-                stored = report.inserted;
-            }
-        } catch (const std::exception&) {
+        // A table that cannot be opened, the database held by another user
+        // or refusing the batch's commit: the batches committed before stay.
+        if (failure.empty()) {
+            failure = error.what();
+            heldByAnotherUser = anotherUserHeldIt(error);
         }
-        batch.reset();
     }
     file.close();
     if (!failure.empty()) {

@@ -435,10 +435,12 @@ bool GenerateInvoiceText(Operations& operations, const Lookups& lookups, const R
         ViewUse text(operations, ViewId::PIText);
         ViewUse taskDesc(operations, ViewId::TaskDesc);
         if (!storage.ShareDatabase) throw BillingFailure("No data directory is open.");
-        WriteTransaction transaction(storage.ShareDatabase->connection());
-        InvoiceWriter writer(operations, lookups, remitTo, project, invoice);
-        const double amount = writer.run();
-        transaction.commit();
+        double amount = 0;
+        runWrite(storage.ShareDatabase->connection(), [&] {
+            InvoiceWriter writer(operations, lookups, remitTo, project, invoice);
+            amount = writer.run();
+            return true;
+        });
         invoice.Rec.Amount = amount;
         return true;
     } catch (const std::exception& error) {

@@ -20,27 +20,27 @@ bool SaveMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t 
         ViewUse use(operations, view);
         // Each line's write below is a savepoint of this transaction: a line
         // refused rolls back the lines written before it too.
-        WriteTransaction transaction(storage.handle(view).table().database());
-        storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
-        int n = 0;
-        for (const auto& member : pelk::members(text)) {
-            line->Rec = owner.Rec;
-            line->Rec.LineNumber = pelk::Strng0000(++n);
-            line->Rec.Text = member.payload.view();
-            if (!storeRecord<L>(operations, line.get())) return false;
-        }
-        storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
-        old->Rec = owner.Rec;
-        old->Rec.LineNumber = "";
-        std::int32_t total = 0;
-        std::uint8_t status = movedAsAsked;
-        loadWindow<view>(operations, old.get(), ownerFields, false, false, 0, 0, -1, total, status);
-        const std::string firstGone = pelk::Strng0000(n + 1);
-        for (Node& member : storage::membersOf(old.get()))
-            if (std::string(member.Rec.LineNumber.view()) >= firstGone && !eraseRecord<L>(operations, &member))
-                return false;
-        transaction.commit();
-        return true;
+        return runWrite(storage.handle(view).table().database(), [&] {
+            storage::RecordRing<Node> line = storage::Ring<Node>::theBase();
+            int n = 0;
+            for (const auto& member : pelk::members(text)) {
+                line->Rec = owner.Rec;
+                line->Rec.LineNumber = pelk::Strng0000(++n);
+                line->Rec.Text = member.payload.view();
+                if (!storeRecord<L>(operations, line.get())) return false;
+            }
+            storage::RecordRing<Node> old = storage::Ring<Node>::theBase();
+            old->Rec = owner.Rec;
+            old->Rec.LineNumber = "";
+            std::int32_t total = 0;
+            std::uint8_t status = movedAsAsked;
+            loadWindow<view>(operations, old.get(), ownerFields, false, false, 0, 0, -1, total, status);
+            const std::string firstGone = pelk::Strng0000(n + 1);
+            for (Node& member : storage::membersOf(old.get()))
+                if (std::string(member.Rec.LineNumber.view()) >= firstGone && !eraseRecord<L>(operations, &member))
+                    return false;
+            return true;
+        });
     } catch (const platform::DbError& error) {
         storage.reportDbError(postErrorHeading<L>(owner.Rec, ownerFields) + "|" + error.what());
         return false;

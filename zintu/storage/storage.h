@@ -172,7 +172,6 @@ public:
     // The report of a database error that a table unit caught. Without one
     // installed, the error box appears at 10, 10 all the same.
     void setDbErrorReport(DbErrorReport* report) { dbErrorReport_ = report; }
-    DbErrorReport* dbErrorReport() const { return dbErrorReport_; }
     void reportDbError(std::string_view text);
 
 private:

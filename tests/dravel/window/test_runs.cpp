@@ -539,17 +539,62 @@ TEST_F(WaitTest, TheWindowSaysItWaitsUntilTheOtherUserIsDone)
     expectIdleAfterRun();
 }
 
-TEST_F(WaitTest, AbortWhileWaitingLeavesTheTableAsItWas)
+// Abort pressed while the restructure's commit waits for the reader: the
+// work stops and rolls back before the question comes, so while it is open
+// others read and write as usual. Yes leaves the table as it was; No runs
+// the table's work again from the start, keeping every row, theirs too.
+TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
 {
     openWindow();
-    const auto before = rows("Proj", "ProjID");
-    whenWaiting([this] { window->AbortButton->click(); });
-    restructure(true, "Table Restructure Process was Aborted!\r\nTable Proj was left as it was.");
-    other->execute("COMMIT");
-    EXPECT_EQ(before, rows("Proj", "ProjID"));
-    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
-    EXPECT_TRUE(database.indexPresent(schema::ViewId::ProjViaSort));
-    expectIdleAfterRun();
+    struct Case {
+        const char* name;
+        bool abort;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"abort", true, "Table Restructure Process was Aborted!\r\nTable Proj was left as it was."},
+        {"go on", false, "Table Restructure Process Complete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.abort) {
+            other->execute("BEGIN");
+            other->execute("SELECT count(*) FROM Proj");
+        }
+        const std::string theirs = c.abort ? "P3" : "P4";
+        whenWaiting([&] {
+            dialogs.whileAsked = [&] {
+                // A third user reads at once (no busy timeout) ...
+                platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
+                third.setBusyTimeout(0);
+                EXPECT_NO_THROW({
+                    third.execute("BEGIN");
+                    third.execute("SELECT count(*) FROM Proj");
+                    third.execute("COMMIT");
+                });
+                // ... and, the reader gone, writes.
+                other->execute("COMMIT");
+                EXPECT_NO_THROW(
+                    third.execute("INSERT INTO Proj (ProjID, Description) VALUES ('" + theirs + "', 'Theirs')"));
+            };
+            window->AbortButton->click();
+        });
+        const auto before = rows("Proj", "ProjID");
+        select({"Proj"});
+        dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
+        if (c.abort) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        dialogs.expectConfirm(300, 100, "Abort Table Create process?", c.abort);
+        dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
+        window->RestructureButton->click();
+        dialogs.verifyDone();
+        const auto after = rows("Proj", "ProjID");
+        ASSERT_EQ(before.size() + 1, after.size());
+        EXPECT_EQ(before, std::vector<std::string>(after.begin(), after.end() - 1));
+        EXPECT_EQ(0u, after.back().rfind(theirs + "|", 0)) << after.back();
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        EXPECT_TRUE(database.indexPresent(schema::ViewId::ProjViaSort));
+        expectIdleAfterRun();
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/gui/qt_dialogs.h"
@@ -72,6 +75,67 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
     EXPECT_EQ(boxes[1], "Data Export Process Complete.");
     EXPECT_TRUE(fs::is_directory(dataDirectory + "Cust.exp/kept"));
     EXPECT_TRUE(fs::is_regular_file(dataDirectory + "Person.exp"));
+}
+
+// Abort pressed by the mouse while a rebuild's commit waits for another
+// user's read: Qt's own question comes once the rebuild has rolled back, so
+// a third user reads while it is on screen; Enter (Yes) ends the run with
+// the table as it was.
+TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
+{
+    createTables({12});
+    execute("INSERT INTO Proj (ProjID, Description) VALUES ('P1', 'One')");
+    openWindow();
+    ASSERT_TRUE(activate(*window));
+    clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
+    window->DG->scrollTo(window->Model->index(rowOf("Proj"), 1));
+    doubleClickRow("Proj");
+    ASSERT_TRUE(node("Proj").selected);
+    platform::Database reader(dataDirectory, platform::Database::OpenMode::Existing);
+    reader.execute("BEGIN");
+    reader.execute("SELECT count(*) FROM Proj");
+
+    auto* waiting = new QTimer(window.get());
+    QObject::connect(waiting, &QTimer::timeout, window.get(), [&, waiting] {
+        if (window->LocationLabel->text() != TMainForm::WaitingText) return;
+        waiting->stop();
+        clickOn(*window->AbortButton, window->AbortButton->rect().center());
+    });
+    waiting->start(10);
+    std::vector<std::string> boxes;
+    bool thirdRead = false;
+    whenModalIsActive([&](QWidget& question) {
+        auto* box = qobject_cast<QMessageBox*>(&question);
+        ASSERT_NE(nullptr, box) << question.metaObject()->className();
+        boxes.push_back(box->text().toStdString());
+        screenshot(question, "dravel_x11_abort_question");
+        // A third user reads at once (no busy timeout) while it is open.
+        platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
+        third.setBusyTimeout(0);
+        EXPECT_NO_THROW({
+            third.execute("BEGIN");
+            third.execute("SELECT count(*) FROM Proj");
+            third.execute("COMMIT");
+            thirdRead = true;
+        });
+        whenModalIsActive([&](QWidget& end) {
+            boxes.push_back(qobject_cast<QMessageBox*>(&end) ? qobject_cast<QMessageBox*>(&end)->text().toStdString()
+                                                              : std::string());
+            press(end, Qt::Key_Return);
+        });
+        press(question, Qt::Key_Return);
+    });
+    clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t{2}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 15000);
+    reader.execute("COMMIT");
+
+    EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
+    EXPECT_NE(std::string::npos, boxes[1].find("Rebuild Process was Aborted!")) << boxes[1];
+    EXPECT_NE(std::string::npos, boxes[1].find("Table Proj was left as it was.")) << boxes[1];
+    EXPECT_TRUE(thirdRead);
+    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+    EXPECT_TRUE(database.indexPresent(schema::ViewId::ProjViaSort));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "dravel/window/table_grid.h"
 #include "platform/table/table.h"
 #include "qt_application.h"
+#include "operations/other_user_seam.h"
 #include "scripted_dialogs.h"
 #include "support/screenshot.h"
 
@@ -137,7 +138,8 @@ protected:
         return out;
     }
 
-    testing::ScriptedDialogs dialogs;
+    // Another user may act while a question is open (whileAsked).
+    testing::OtherUserSeam dialogs;
     common::Configuration configuration;
     std::string dataDirectory;
     std::unique_ptr<MaintenancePassword> password;
