@@ -40,13 +40,17 @@ public:
 
         // A week line counts all of the person's actions of its week, its
         // days outside the dates too: the walk reads the whole weeks of the
-        // first and the last date and sums them as it goes.
-        std::string first = choice_.StartDate, last = choice_.EndDate, weekID, weekEnd;
-        shell::WeekIdFor(choice_.StartDate, weekEnd, weekID);
-        if (const std::string weekStart = pelk::DateXDaysFromDate(weekEnd, -6); pelk::StrGreater(first, weekStart))
-            first = weekStart;
-        shell::WeekIdFor(choice_.EndDate, weekEnd, weekID);
-        if (pelk::StrGreater(weekEnd, last)) last = weekEnd;
+        // first and the last date and sums them as it goes. Dates that make
+        // no stretch print no row and need no more than themselves.
+        std::string first = choice_.StartDate, last = choice_.EndDate;
+        if (!last.empty() && !pelk::StrGreater(first, last)) {
+            std::string weekID, weekEnd;
+            shell::WeekIdFor(choice_.StartDate, weekEnd, weekID);
+            if (const std::string weekStart = pelk::DateXDaysFromDate(weekEnd, -6); pelk::StrGreater(first, weekStart))
+                first = weekStart;
+            shell::WeekIdFor(choice_.EndDate, weekEnd, weekID);
+            if (pelk::StrGreater(weekEnd, last)) last = weekEnd;
+        }
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
         const bool whole = WalkActionsByDate(
