@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "pickers/picker_fixture.h"
+#include "support/screenshot.h"
 #include "support/statement_trace.h"
 #include "zintu/pickers/record_pickers.h"
 
@@ -73,6 +74,7 @@ TEST_F(RecordPickersTest, APickOpensEachParentTableOnce)
         EXPECT_EQ("20260106: Tuesday", page.TitleData[0]->text().toStdString());
         clickRow(page.grid(), 1);
         clickRow(page.grid(), 2, Qt::ControlModifier);
+        testing::screenshot(dialog, "TPickActionForm");
         page.OKButton->click();
         return dialog.result();
     });
