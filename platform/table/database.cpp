@@ -193,6 +193,13 @@ void Database::Impl::checkTable(const schema::TableDef& table)
                       "The columns of table " + std::string(table.name) + " differ from its definition");
 }
 
+void Database::Impl::checkIndex(const schema::IndexDef& index)
+{
+    if (!schemaObjectExists("index", index.sqlName))
+        throw DbError(DbErrorKind::MissingIndex, "Index " + std::string(index.name) + " of table " +
+                                                     std::string(schema::table(index.table).name) + " does not exist");
+}
+
 void Database::Impl::ensureWriteTimes()
 {
     exec("CREATE TABLE IF NOT EXISTS zintu_write_times (tableName TEXT PRIMARY KEY, lastWrite REAL)");
@@ -414,6 +421,13 @@ void Database::addIndexes(schema::TableId id)
     if (!impl_->schemaObjectExists("table", table.name))
         throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl_->path);
     impl_->createIndexes(table);
+}
+
+void Database::checkTable(schema::TableId id)
+{
+    const schema::TableDef& table = schema::table(id);
+    impl_->checkTable(table);
+    for (const schema::IndexDef& index : table.indexes()) impl_->checkIndex(index);
 }
 
 bool Database::tablePresent(schema::TableId id) { return impl_->schemaObjectExists("table", schema::table(id).name); }

@@ -38,6 +38,8 @@ public:
     std::vector<StoredColumn> storedColumns(std::string_view table);
     // Raises MissingTable or SchemaMismatch.
     void checkTable(const schema::TableDef& table);
+    // Raises MissingIndex.
+    void checkIndex(const schema::IndexDef& index);
     void ensureWriteTimes();
     // A table of the description's columns under the given name, no index.
     void createColumns(const schema::TableDef& table, std::string_view name);

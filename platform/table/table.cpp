@@ -60,9 +60,7 @@ void Table::Open()
     s.ahead.drop();
     if (s.mode != TableMode::Inactive) return;
     s.db.checkTable(s.table);
-    if (!s.db.schemaObjectExists("index", s.index.sqlName))
-        throw DbError(DbErrorKind::MissingIndex, "Index " + std::string(s.index.name) + " of table " +
-                                                     std::string(s.table.name) + " does not exist");
+    s.db.checkIndex(s.index);
     s.rangeApplied = false;
     s.key.clear();
     s.rangeStart.clear();

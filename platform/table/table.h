@@ -126,6 +126,10 @@ public:
     void addIndexes(schema::TableId table);
     TableState tableState(schema::TableId table);
     bool tablePresent(schema::TableId table);
+    // Checks the table as opening each of its views would, once for them
+    // all: the table, its columns and every index of it. Raises the error
+    // such an open raises (MissingTable, SchemaMismatch, MissingIndex).
+    void checkTable(schema::TableId table);
     // The table of each table's last write (zintu_write_times): every write
     // of a table stamps it, and fails without it.
     bool writeStampsPresent();

@@ -21,6 +21,7 @@
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
+#include "support/statement_trace.h"
 #include "support/temporary_settings.h"
 #include "support/window_run.h"
 #include "pelk/datetime.h"
@@ -595,6 +596,28 @@ TEST(ProgramStart, ADataDirectoryWithoutItsDatabaseOrTablesIsNamed)
     EXPECT_EQ("The data directory " + empty.path() +
                   " has no database (zintu.db).|Create the tables with the maintenance program dravel (Create).",
               DataDirectoryProblem(storage));
+}
+
+// The check looks at each table's columns once for all its views, and
+// reads the schema under one read lock.
+TEST(ProgramStart, TheCheckLooksAtEachTableOnceUnderOneLock)
+{
+    testing::DataDirectory data;
+    storage::Storage storage(testing::configurationOf({"SHARE=" + data.path()}));
+    storage.InitDatabases();
+    testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
+    EXPECT_EQ("", DataDirectoryProblem(storage));
+    for (int t = 1; t <= schema::tableCount; ++t) {
+        const std::string name(schema::table(static_cast<schema::TableId>(t)).name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1u, trace.count("pragma_table_info('" + name + "')"));
+    }
+    for (const testing::StatementTrace::Ran& ran : trace.statements) {
+        if (ran.sql.rfind("SELECT", 0) == 0) {
+            EXPECT_TRUE(ran.inTransaction) << ran.sql;
+        }
+    }
+    storage.CloseAllTables();
 }
 
 // Every write would fail without the table of last writes: the start says

@@ -1,5 +1,6 @@
 // New task and invoice numbers, action stamps and default times, the week's
 // hours and the first invoice since a date, on real data under a set clock.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
 #include "operations/other_user_seam.h"
+#include "support/statement_trace.h"
 #include "platform/table/table.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/identifiers.h"
@@ -305,6 +307,32 @@ TEST_F(IdentifiersTest, WeekTotalsCountTheSevenDaysOfThePersonsWeek)
     }
     WeekHourTotals(operations, "20250101", "NOBODY", 7, total, billed, workRelated);
     EXPECT_EQ(total, 0);
+    EXPECT_EQ(counts(), "");
+    EXPECT_EQ(openViews(), "");
+}
+
+// The tasks are read through one handle held while the totals run, all
+// under one read lock: the Task table is opened (its columns looked at)
+// once, however often the week's actions change task.
+TEST_F(IdentifiersTest, WeekTotalsOpenTheTaskTableOnceUnderOneLock)
+{
+    direct.run("INSERT INTO Task (ProjID, TaskID, IsWorkRelated) VALUES ('P1', 'W', 'Y'), ('P1', 'O', 'N')");
+    for (int n = 0; n < 12; ++n) {
+        char start[8];
+        std::snprintf(start, sizeof start, "%02d00", 8 + n);
+        direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, TotalHours, "
+                   "HoursBilled) VALUES ('P1', ?1, ?2, 'JONES', '20250101', ?3, '0100', '0030')",
+                   {n % 2 == 0 ? "W" : "O", "a" + std::to_string(n), start});
+    }
+    testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
+    double total = -1, billed = -1, workRelated = -1;
+    WeekHourTotals(operations, "20250101", "JONES", 7, total, billed, workRelated);
+    EXPECT_DOUBLE_EQ(total, 12);
+    EXPECT_DOUBLE_EQ(billed, 6);
+    EXPECT_DOUBLE_EQ(workRelated, 6);
+    EXPECT_EQ(trace.count("pragma_table_info('Task')"), 1u);
+    for (const char* table : {" FROM \"Task\" ", " FROM \"Action\" "})
+        for (const testing::StatementTrace::Ran& ran : trace.matching(table)) EXPECT_TRUE(ran.inTransaction) << ran.sql;
     EXPECT_EQ(counts(), "");
     EXPECT_EQ(openViews(), "");
 }

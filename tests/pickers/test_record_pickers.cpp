@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "pickers/picker_fixture.h"
+#include "support/screenshot.h"
+#include "support/statement_trace.h"
 #include "zintu/pickers/record_pickers.h"
 
 namespace zintu::pickers {
@@ -52,6 +54,38 @@ TEST_F(RecordPickersTest, ADayWithoutActionsReadsRecOneOfOneAndTheNextFindSearch
         return QDialog::Rejected;
     });
     PickActionViaDateTime(services, action.get(), true, actions.get(), added, nothingPicked);
+}
+
+// The title's join and the picks' joins read the parents through handles
+// held for them: each parent table is opened (its columns looked at) once
+// for the whole pick, not again for the title and for the picks.
+TEST_F(RecordPickersTest, APickOpensEachParentTableOnce)
+{
+    direct.run("INSERT INTO Period (PeriodID, Desc) VALUES ('20260106', 'Tuesday')");
+    direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) VALUES "
+               "('P1', 'T1', '2026010609000000', 'ANN', '20260106', '0900', 'Design'),"
+               "('P1', 'T1', '2026010610000000', 'ANN', '20260106', '1000', 'Review')");
+    auto action = RingOf<TableId::Action>::theBase();
+    auto actions = RingOf<TableId::Action>::theBase();
+    action->Rec.DateWorked = "20260106";
+    testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
+    dialogs.expectDialog("Select Action from List", [](QDialog& dialog) {
+        PageOf<TableId::Action>& page = shownPage<TableId::Action>(dialog);
+        EXPECT_EQ("20260106: Tuesday", page.TitleData[0]->text().toStdString());
+        clickRow(page.grid(), 1);
+        clickRow(page.grid(), 2, Qt::ControlModifier);
+        testing::screenshot(dialog, "TPickActionForm");
+        page.OKButton->click();
+        return dialog.result();
+    });
+    PickActionViaDateTime(services, action.get(), true, actions.get(), added, nothingPicked);
+    ASSERT_EQ(2, RingOf<TableId::Action>::count(actions.get()));
+    for (const storage::TActionNode& pick : storage::membersOf(actions.get()))
+        EXPECT_EQ("Tuesday", pelk::Short(pick.PeriodRec.Desc.view()));
+    for (const std::string table : {"Proj", "Task", "Person", "Period", "ActType"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(1u, trace.count("pragma_table_info('" + table + "')"));
+    }
 }
 
 TEST_F(RecordPickersTest, TaskDocumentsAndProjectInvoicesOfOneParent)

@@ -299,7 +299,7 @@ constexpr TableOperation tableOperations[] = {
     {"F", "Free{Table}List", "void", "Storage& storage", "FreeList", "storage"},
     {"E", "{Table}Exists", "bool", "Storage& storage, {Rec} key", "Exists", "storage, key"},
     {"Rf", "Refresh{Table}", "void", "Storage& storage", "Refresh", "storage"},
-    {"G", "Get{Table}", "void", "Storage& storage, {Node}* node", "Get", "storage, node"},
+    {"G", "Get{Table}", "bool", "Storage& storage, {Node}* node", "Get", "storage, node"},
     {"I", "Insert{Table}", "bool", "Storage& storage, const {Node}* node", "Insert", "storage, node"},
     {"U", "Update{Table}", "bool", "Storage& storage, const {Node}* node", "Update", "storage, node"},
     {"D", "Delete{Table}", "bool", "Storage& storage, const {Node}* node", "Delete", "storage, node"},

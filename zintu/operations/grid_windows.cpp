@@ -37,29 +37,13 @@ bool keyUnset(const storage::RecOf<tableOf<V>>& row)
     return false;
 }
 
-template <TableId T, std::size_t P>
-inline constexpr const schema::catalogue::Parent& parentOf = schema::catalogue::record(T).parents[P];
-
-// The parent rows one load has read, per parent by lookup key. Inside the
-// load's read transaction a key gives the same row every time, so the rows
-// that many members share (a person, an action type) are read once.
-template <TableId T, std::size_t P>
-using ReadParentRows = std::vector<std::pair<std::string, storage::RecOf<parentOf<T, P>.table>>>;
-template <TableId T, class Parents>
-struct ParentRowsReadOf;
-template <TableId T, std::size_t... P>
-struct ParentRowsReadOf<T, std::index_sequence<P...>> {
-    using type = std::tuple<ReadParentRows<T, P>...>;
-};
-template <TableId T>
-using ParentRowsRead =
-    typename ParentRowsReadOf<T, std::make_index_sequence<static_cast<std::size_t>(detail::parentCount<T>)>>::type;
+using detail::parentOf;
 
 // Reads parent P of the node's table into the node's copy of it: a scratch
 // record takes the lookup key from the node's row and the table unit reads
 // the parent's row, or leaves its defaults when there is none.
 template <TableId T, std::size_t P>
-void joinParent(Operations& operations, NodeOf<T>& node, ParentRowsRead<T>* read)
+void joinParent(Operations& operations, NodeOf<T>& node, JoinedParentRows<T>* read)
 {
     constexpr const schema::catalogue::Parent& parent = parentOf<T, P>;
     constexpr TableId parentTable = parent.table;
@@ -77,11 +61,11 @@ void joinParent(Operations& operations, NodeOf<T>& node, ParentRowsRead<T>* read
             (append(storage::rows::member<T, static_cast<std::size_t>(parentOf<T, P>.fields[K])>(node.Rec).view()),
              ...);
         }(lookupFields);
-        for (const auto& [readKey, row] : std::get<P>(*read))
-            if (readKey == key) {
-                copy = row;
-                return;
-            }
+        const auto& rows = std::get<P>(read->rows);
+        if (const auto found = rows.find(key); found != rows.end()) {
+            copy = found->second;
+            return;
+        }
     }
 
     using ParentNode = NodeOf<parentTable>;
@@ -94,12 +78,12 @@ void joinParent(Operations& operations, NodeOf<T>& node, ParentRowsRead<T>* read
     }(lookupFields);
     detail::TableUnit<parentTable>::Get(operations.storage(), scratch.get());
     copy = scratch->Rec;
-    if (read) std::get<P>(*read).emplace_back(std::move(key), scratch->Rec);
+    if (read) std::get<P>(read->rows).emplace(std::move(key), scratch->Rec);
 }
 
 template <ViewId V>
 void joinWithin(Operations& operations, ViewNodeOf<V>& node, std::string_view filter, std::uint8_t depth,
-                ParentRowsRead<tableOf<V>>* read)
+                JoinedParentRows<tableOf<V>>* read)
 {
     constexpr TableId T = tableOf<V>;
     const std::string_view name = pelk::cutTo(filter, filterWidth);
@@ -121,6 +105,13 @@ template <ViewId V>
 void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth)
 {
     joinWithin<V>(operations, *node, filter, depth, nullptr);
+}
+
+template <ViewId V>
+void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth,
+                 JoinedParentRows<schema::view(V).table>& read)
+{
+    joinWithin<V>(operations, *node, filter, depth, &read);
 }
 
 template <ViewId V>
@@ -161,7 +152,7 @@ void loadWindow(Operations& operations, ViewNodeOf<V>* ring, std::uint8_t depth,
     }
 
     Cursor::FillListFrom(storage, ring, ring, depth, maxRows);
-    ParentRowsRead<tableOf<V>> read;
+    JoinedParentRows<tableOf<V>> read;
     for (auto& member : storage::membersOf(ring)) joinWithin<V>(operations, member, {}, depth, &read);
 }
 
@@ -180,7 +171,7 @@ void loadRange(Operations& operations, ViewNodeOf<V>* ring, const ViewNodeOf<V>*
     if (!scratch) return;
     platform::ReadTransaction reading(databaseOf(operations));
     Ring<Node>::copy(*scratch, *low);
-    ParentRowsRead<tableOf<V>> read;
+    JoinedParentRows<tableOf<V>> read;
     bool found = false;
     Cursor::FindNearest(storage, scratch.get(), static_cast<std::uint8_t>(keyCount<V>), found);
     // The whole key decides, in the view's order: a block between two rows
@@ -241,6 +232,8 @@ void stepRecord(Operations& operations, ViewNodeOf<V>* node, std::int32_t n, std
 #define ZINTU_OPERATIONS_VIEW_INSTANCES(t, v, join, window, range, locate, step)                                  \
     ZINTU_OPERATIONS_IF_##join(template void joinParents<ViewId::v>(Operations&, ViewNodeOf<ViewId::v>*,           \
                                                                    std::string_view, std::uint8_t);)              \
+    ZINTU_OPERATIONS_IF_##join(template void joinParents<ViewId::v>(                                              \
+        Operations&, ViewNodeOf<ViewId::v>*, std::string_view, std::uint8_t, JoinedParentRows<schema::view(ViewId::v).table>&);) \
     ZINTU_OPERATIONS_IF_##window(template void loadWindow<ViewId::v>(                                             \
         Operations&, ViewNodeOf<ViewId::v>*, std::uint8_t, bool, bool, std::int32_t, std::int32_t, std::int32_t,   \
         std::int32_t&, std::uint8_t&);)                                                                           \

@@ -250,6 +250,14 @@ std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookup
     return pelk::Short(lookups.SystemRecord->Rec.DefaultPersonID.view());
 }
 
+void WeekHours::add(const storage::TActionRec& action, bool workRelatedTask)
+{
+    const double hours = pelk::HHMMToReal(action.TotalHours.view());
+    total += hours;
+    billed += pelk::HHMMToReal(action.HoursBilled.view());
+    if (workRelatedTask) workRelated += hours;
+}
+
 void WeekHourTotals(Operations& operations, std::string_view date, std::string_view currentPersonID,
                     std::uint8_t weekEndDay, double& total, double& billed, double& workRelated)
 {
@@ -260,10 +268,16 @@ void WeekHourTotals(Operations& operations, std::string_view date, std::string_v
 
     ViewUse actions(operations, ViewId::Action);
     ViewUse byDate(operations, ViewId::ActionViaDateTime);
+    // The tasks are fetched through a handle held for the whole count: a
+    // fetch on a closed handle would open and check the table each time.
+    ViewUse tasks(operations, ViewId::Task);
+    // The week's days and tasks under one read lock.
+    platform::ReadTransaction reading(databaseOf(operations, ViewId::Action));
     storage::RecordRing<storage::TActionNode> key = scratch<storage::TActionNode>();
     storage::RecordRing<storage::TActionNode> day = scratch<storage::TActionNode>();
     storage::RecordRing<storage::TTaskNode> task = scratch<storage::TTaskNode>();
     bool haveTask = false;
+    WeekHours hours;
     for (int d = 6; d >= 0; --d) {
         Ring<storage::TActionNode>::empty(day.get());
         key->Rec.DateWorked = pelk::TDateTimeToPeriod(lastValue - d);
@@ -279,12 +293,12 @@ void WeekHourTotals(Operations& operations, std::string_view date, std::string_v
                 task->Rec.TaskID = action.Rec.TaskID.view();
                 haveTask = true;
             }
-            const double hours = pelk::HHMMToReal(action.Rec.TotalHours.view());
-            total += hours;
-            billed += pelk::HHMMToReal(action.Rec.HoursBilled.view());
-            if (task->Rec.IsWorkRelated.view() == "Y") workRelated += hours;
+            hours.add(action.Rec, task->Rec.IsWorkRelated.view() == "Y");
         }
     }
+    total = hours.total;
+    billed = hours.billed;
+    workRelated = hours.workRelated;
 }
 
 void FirstInvoiceSince(Operations& operations, std::string_view projectID, std::string_view date,

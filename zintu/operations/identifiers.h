@@ -68,6 +68,17 @@ std::string CurrentPersonID(std::string_view configUserID, const Lookups& lookup
 void WeekHourTotals(Operations& operations, std::string_view date, std::string_view currentPersonID,
                     std::uint8_t weekEndDay, double& total, double& billed, double& workRelated);
 
+// The sums of WeekHourTotals, added action by action in date and time
+// order: plain sums of the converted hours, so that a caller that reads the
+// week's actions itself gets the very same figures.
+struct WeekHours {
+    double total = 0;
+    double billed = 0;
+    double workRelated = 0;
+    // workRelatedTask: the action's task is work-related (a missing task is not).
+    void add(const storage::TActionRec& action, bool workRelatedTask);
+};
+
 // The invoice of the project's first billed action, in task then date order,
 // dated on or after the date; empty when there is none.
 void FirstInvoiceSince(Operations& operations, std::string_view projectID, std::string_view date,

@@ -4,8 +4,10 @@
 // view's cursor operations, a node's parent rows and its key texts.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "schema/catalogue.h"
@@ -45,6 +47,20 @@ struct ParentRows {
 
 template <TableId T>
 inline constexpr int parentCount = schema::catalogue::record(T).parentCount;
+
+template <TableId T, std::size_t P>
+inline constexpr const schema::catalogue::Parent& parentOf = schema::catalogue::record(T).parents[P];
+
+// Per parent of table T, its rows by lookup key.
+template <TableId T, class Parents>
+struct ParentRowMapsOf;
+template <TableId T, std::size_t... P>
+struct ParentRowMapsOf<T, std::index_sequence<P...>> {
+    using type = std::tuple<std::unordered_map<std::string, storage::RecOf<parentOf<T, P>.table>>...>;
+};
+template <TableId T>
+using ParentRowMaps =
+    typename ParentRowMapsOf<T, std::make_index_sequence<static_cast<std::size_t>(parentCount<T>)>>::type;
 
 // The text of a stored text column of a row of table T; empty for a number.
 template <TableId T>

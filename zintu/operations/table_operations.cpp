@@ -5,9 +5,9 @@
 namespace zintu::operations {
 
 template <TableId T>
-void fetchRecord(Operations& operations, NodeOf<T>* node)
+bool fetchRecord(Operations& operations, NodeOf<T>* node)
 {
-    detail::TableUnit<T>::Get(operations.storage(), node);
+    return detail::TableUnit<T>::Get(operations.storage(), node);
 }
 
 template <TableId T>
@@ -33,7 +33,7 @@ void resyncTable(Operations& operations)
 #define ZINTU_OPERATIONS_IF_yes(...) __VA_ARGS__
 #define ZINTU_OPERATIONS_IF_no(...)
 #define ZINTU_OPERATIONS_TABLE_INSTANCES(t, parents, fetch, has, save, resync)                                      \
-    ZINTU_OPERATIONS_IF_##fetch(template void fetchRecord<TableId::t>(Operations&, NodeOf<TableId::t>*);)            \
+    ZINTU_OPERATIONS_IF_##fetch(template bool fetchRecord<TableId::t>(Operations&, NodeOf<TableId::t>*);)            \
     ZINTU_OPERATIONS_IF_##has(template bool hasRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);)          \
     ZINTU_OPERATIONS_IF_##save(template void saveRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*);)        \
     ZINTU_OPERATIONS_IF_##resync(template void resyncTable<TableId::t>(Operations&);)

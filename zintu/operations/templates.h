@@ -20,8 +20,10 @@ using ViewNodeOf = detail::ViewNode<V>;
 
 // The row with the node's key into the node; without one the whole node at
 // its defaults. Takes no use: the table unit opens a closed handle itself.
+// True when the row was there: a caller that must tell needs no test of
+// its own before.
 template <TableId T>
-void fetchRecord(Operations& operations, NodeOf<T>* node);
+bool fetchRecord(Operations& operations, NodeOf<T>* node);
 // Whether a row with the node's key exists, under one use of the table's
 // primary view.
 template <TableId T>
@@ -51,6 +53,21 @@ inline constexpr std::size_t filterWidth = 15;
 // joined as its defaults.
 template <ViewId V>
 void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth);
+
+// The parent rows that joins of table T's rows have read, by lookup key. A
+// caller that joins many rows while their parents stand still (a window
+// read in one read transaction, a report) keeps one, so that a row many of
+// them share (a person, a task) is read once.
+template <TableId T>
+struct JoinedParentRows {
+    detail::ParentRowMaps<T> rows;
+};
+
+// The same join, taking each parent row from `read` when it holds it and
+// keeping there each row it reads.
+template <ViewId V>
+void joinParents(Operations& operations, ViewNodeOf<V>* node, std::string_view filter, std::uint8_t depth,
+                 JoinedParentRows<schema::view(V).table>& read);
 
 // Appends one window of the base node's group to the ring, with the parents
 // joined; the base node carries the window key in and out.

@@ -283,11 +283,14 @@ public:
         // A dialog has one default button and every page made its OK the
         // default in turn: Enter must reach the OK of the page shown.
         this->OKButton->setDefault(true);
+        // The uses come before the title: its join reads the parents through
+        // the handles held for the showing, instead of opening and checking
+        // each parent's table for itself and closing it again.
+        viewUse_ = std::make_unique<operations::ViewUse>(form_.services.operations, V);
+        parentsUse_ = std::make_unique<operations::ParentsUse>(form_.services.operations, T);
         ShowTitle();
         this->AddButton->setVisible(definition_.add != AddKind::None && form_.services.canWrite() && form_.AllowAdd);
         RingOf<T>::empty(form_.Selection.get());
-        viewUse_ = std::make_unique<operations::ViewUse>(form_.services.operations, V);
-        parentsUse_ = std::make_unique<operations::ParentsUse>(form_.services.operations, T);
         const bool searchShown = definition_.searchEdit && !this->wholeGroup;
         this->setSearchShown(searchShown);
         grid_->LoadsWholeGroup = this->wholeGroup;
@@ -581,11 +584,16 @@ void RunPicker(PickForm<T>& form, int pageIndex, const NodeOf<T>* context, bool 
     if (context) RingOf<T>::copy(*form.Context, *context);
     Added = false;
     NothingPicked = true;
+    // The parents' handles stay open from the showing to the joins of the
+    // picks, which a page's group may have left unjoined: opened once, not
+    // again after the dialog has closed.
+    operations::ParentsUse parents(form.services.operations, T);
     if (!form.run()) return;
+    operations::JoinedParentRows<T> read;
     for (NodeOf<T>& pick : storage::membersOf(form.Selection.get())) {
         NodeOf<T>* copy = RingOf<T>::add(result, pick);
         if (copy)
-            operations::joinParents<schema::primaryView(T)>(form.services.operations, copy, {}, 0);
+            operations::joinParents<schema::primaryView(T)>(form.services.operations, copy, {}, 0, read);
     }
     Added = form.Added;
     NothingPicked = RingOf<T>::count(result) == 0;

@@ -79,13 +79,15 @@ struct Unit {
         return lookUp(storage, key);
     }
 
-    static void get(Storage& storage, Node& node)
+    static bool get(Storage& storage, Node& node)
     {
         PrimaryForTheWhile inUse(storage, primary);
-        if (lookUp(storage, node.Rec))
+        if (lookUp(storage, node.Rec)) {
             rows::readRow<table>(handle(storage).table(), node.Rec);
-        else
-            Ring<Node>::init(node);
+            return true;
+        }
+        Ring<Node>::init(node);
+        return false;
     }
 
     enum class Write { Insert, Update };
@@ -224,9 +226,9 @@ void TableUnitOf<T>::Refresh(Storage& storage)
     Unit<Node>::refresh(storage);
 }
 template <TableId T>
-void TableUnitOf<T>::Get(Storage& storage, Node* node)
+bool TableUnitOf<T>::Get(Storage& storage, Node* node)
 {
-    Unit<Node>::get(storage, *node);
+    return Unit<Node>::get(storage, *node);
 }
 template <TableId T>
 bool TableUnitOf<T>::Insert(Storage& storage, const Node* node, std::string* reason)

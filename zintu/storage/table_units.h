@@ -38,8 +38,8 @@ struct TableUnitOf {
     // Every open handle of the table shows what others have written since.
     static void Refresh(Storage& storage);
     // The row with the node's primary key into the node; without one, the
-    // whole node at its defaults, its key included.
-    static void Get(Storage& storage, Node* node);
+    // whole node at its defaults, its key included. True when the row was there.
+    static bool Get(Storage& storage, Node* node);
     // Writes on an open primary view only; false when it is closed, the key
     // is taken (insert) or missing (update, delete), or the database refuses.
     // reason: where given, what the database said when it refused.

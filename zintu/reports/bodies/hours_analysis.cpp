@@ -55,8 +55,10 @@ public:
         ViewUse actionViaDateTime(operations_, ViewId::ActionViaDateTime);
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
-        const bool whole = WalkActionsByDate(operations_, progress_, choice_.StartDate, choice_.EndDate, days,
-                                             [&](storage::TActionNode& node) { count(node.Rec); });
+        const bool whole = WalkActionsByDate(
+            operations_, progress_, choice_.StartDate, choice_.EndDate, days,
+            [&](storage::TActionNode& node) { readParents(node.Rec); },
+            [&](storage::TActionNode& node) { count(node.Rec); });
         run_.Cancelled = !whole;
         if (weeks_ == 0) weeks_ = 1;
 
@@ -80,11 +82,15 @@ private:
     // day, so a week that crosses the year counts once.
     void count(const storage::TActionRec& row)
     {
-        std::string week, weekID;
-        shell::WeekIdFor(row.DateWorked.view(), week, weekID);
-        if (week != prevWeek_) {
-            ++weeks_;
-            prevWeek_ = week;
+        // Rows come day by day: each day's week is worked out once.
+        if (row.DateWorked.view() != weekDate_) {
+            weekDate_ = row.DateWorked.str();
+            std::string week, weekID;
+            shell::WeekIdFor(row.DateWorked.view(), week, weekID);
+            if (week != prevWeek_) {
+                ++weeks_;
+                prevWeek_ = week;
+            }
         }
         if (!pelk::StrMatch(row.PersonID, person_)) return;
         ProjectHours& project = projectOf(row.ProjID.view());
@@ -101,6 +107,12 @@ private:
         if (work) addHours(project.workHours, hours);
     }
 
+    // Inside the batch's read: the project and task of the person's row.
+    void readParents(const storage::TActionRec& row)
+    {
+        if (IsPersonsRow(row, person_)) taskOf(projectOf(row.ProjID.view()), row);
+    }
+
     // Only the projects and tasks the actions name are read, each once.
     ProjectHours& projectOf(std::string_view id)
     {
@@ -108,8 +120,7 @@ private:
         if (added) {
             auto node = newRing<storage::TProjNode>();
             node->Rec.ProjID = id;
-            at->second.exists = operations::HasProj(operations_, node.get());
-            if (at->second.exists) operations::FetchProj(operations_, node.get());
+            at->second.exists = operations::fetchRecord<operations::TableId::Proj>(operations_, node.get());
             at->second.project = node->Rec;
             at->second.project.ProjID = id;
         }
@@ -123,8 +134,7 @@ private:
             auto node = newRing<storage::TTaskNode>();
             node->Rec.ProjID = row.ProjID;
             node->Rec.TaskID = row.TaskID;
-            at->second.exists = operations::HasTask(operations_, node.get());
-            if (at->second.exists) operations::FetchTask(operations_, node.get());
+            at->second.exists = operations::fetchRecord<operations::TableId::Task>(operations_, node.get());
             at->second.task = node->Rec;
         }
         return at->second;
@@ -179,6 +189,7 @@ private:
     const std::string person_;
     std::map<std::string, ProjectHours, KeyTextLess> projects_;  // by ProjID
     std::string prevWeek_;
+    std::string weekDate_;  // the day whose week is prevWeek_
     int weeks_ = 0;
     double total_ = 0;
     double workTotal_ = 0;

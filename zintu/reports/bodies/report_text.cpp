@@ -9,6 +9,7 @@
 #include "pelk/rings.h"
 #include "pelk/strings.h"
 #include "platform/report_canvas/report_painter.h"
+#include "platform/table/table.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/reports/bodies/report_run.h"
@@ -87,9 +88,7 @@ std::vector<std::string> ActionDescriptionLines(const operations::Lookups& looku
     return wrapped;
 }
 
-std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
-                                                const operations::Lookups& lookups, const storage::TActionRec& row,
-                                                const storage::TPersonRec* associate, int letters)
+std::vector<std::string> ActionDescriptionTexts(operations::Operations& operations, const storage::TActionRec& row)
 {
     auto key = newRing<storage::TActDescNode>();
     key->Rec.ProjID = row.ProjID;
@@ -100,56 +99,76 @@ std::vector<std::string> ActionDescriptionLines(operations::Operations& operatio
     storage::ActDescFillList(operations.storage(), lines.get(), key.get(), 4, -1);
     std::vector<std::string> texts;
     for (const auto& line : storage::membersOf(lines.get())) texts.emplace_back(line.Rec.Text.view());
-    return ActionDescriptionLines(lookups, row, associate, texts, DescriptionWrap(letters));
+    return texts;
 }
 
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
                        std::string_view last, std::int32_t gaugeMaximum,
-                       const std::function<void(storage::TActionNode&)>& visit)
+                       const std::function<void(storage::TActionNode&)>& read,
+                       const std::function<void(storage::TActionNode&)>& visit, std::string_view gaugeLast)
 {
     // The rows are read by key a batch at a time, each batch from the full
     // key of the last row read, so the walk costs one query per batch and a
     // visit may use the view meanwhile.
     constexpr std::int32_t batchRows = 256;
     storage::Storage& storage = operations.storage();
+    if (gaugeLast.empty()) gaugeLast = last;
     progress.StartGauge(gaugeMaximum);
     auto key = newRing<storage::TActionNode>();
     auto batch = newRing<storage::TActionNode>();
+    std::vector<storage::TActionNode*> rows;
     key->Rec.DateWorked = first;
     bool started = false;
     while (true) {
         storage::Ring<storage::TActionNode>::empty(batch.get());
-        storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
-        std::int32_t read = 0;
-        for (storage::TActionNode& node : storage::membersOf(batch.get())) {
-            ++read;
-            // The last row of the batch before starts this one.
-            if (read == 1 && started && sameRow(node.Rec, key->Rec)) continue;
-            // Rows after the last day are never selected: the walk ends at the
-            // first. With every row before the first day the read gives the
-            // view's last row.
-            if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
-                pelk::StrGreater(first, node.Rec.DateWorked.view()))
-                return true;
+        rows.clear();
+        std::int32_t count = 0;
+        bool ended = false;
+        {
+            platform::ReadTransaction reading(storage.ShareDatabase->connection());
+            storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
+            for (storage::TActionNode& node : storage::membersOf(batch.get())) {
+                ++count;
+                // The last row of the batch before starts this one.
+                if (count == 1 && started && sameRow(node.Rec, key->Rec)) continue;
+                // Rows after the last day are never selected: the walk ends at
+                // the first. With every row before the first day the read
+                // gives the view's last row.
+                if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
+                    pelk::StrGreater(first, node.Rec.DateWorked.view())) {
+                    ended = true;
+                    break;
+                }
+                read(node);
+                rows.push_back(&node);
+            }
+        }
+        for (storage::TActionNode* node : rows) {
             if (progress.CancelRequested()) return false;
             if (started) {
-                const std::int32_t toLast = pelk::DaysElapsed(node.Rec.DateWorked.view(), last);
+                const std::int32_t toLast = pelk::DaysElapsed(node->Rec.DateWorked.view(), gaugeLast);
                 progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
             }
             started = true;
-            key->Rec = node.Rec;
-            visit(node);
+            key->Rec = node->Rec;
+            visit(*node);
         }
-        if (read < batchRows) return true;
+        if (ended || count < batchRows) return true;
     }
 }
 
 ActionReportViews::ActionReportViews(operations::Operations& operations)
-    : task_(operations, operations::ViewId::Task), person_(operations, operations::ViewId::Person),
+    : operations_(operations), task_(operations, operations::ViewId::Task),
+      person_(operations, operations::ViewId::Person),
       actDesc_(operations, operations::ViewId::ActDesc), action_(operations, operations::ViewId::Action),
       actionViaDateTime_(operations, operations::ViewId::ActionViaDateTime),
       parents_(operations, operations::TableId::Action)
 {
+}
+
+void ActionReportViews::JoinParents(storage::TActionNode& action)
+{
+    operations::joinParents<operations::ViewId::Action>(operations_, &action, "", 0, parentRows_);
 }
 
 std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::string_view heading, bool dates)
@@ -161,11 +180,14 @@ std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::stri
     return lines;
 }
 
-bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person)
+bool IsPersonsRow(const storage::TActionRec& action, std::string_view person)
 {
-    if (!pelk::StrMatch(action.Rec.PersonID, person)) return false;
-    operations::JoinActionParents(operations, &action, "", 0);
-    return action.TaskRec.IsWorkRelated.view() == "Y";
+    return pelk::StrMatch(action.PersonID, person);
+}
+
+bool IsPersonsWorkRow(const storage::TActionNode& action, std::string_view person)
+{
+    return IsPersonsRow(action.Rec, person) && action.TaskRec.IsWorkRelated.view() == "Y";
 }
 
 }  // namespace zintu::reports

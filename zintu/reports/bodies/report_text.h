@@ -13,6 +13,7 @@
 
 #include "zintu/operations/lookups.h"
 #include "zintu/operations/operations.h"
+#include "zintu/operations/templates.h"
 #include "zintu/shell/print_texts/text_wrap.h"
 #include "zintu/storage/records.h"
 
@@ -45,42 +46,52 @@ storage::RecordRing<Node> newRing()
     return ring;
 }
 
-// An action's description text wrapped to `letters` letters "M" of Arial 10:
-// its own description (or its action type's when empty) followed by its
-// description lines, the description not repeated when the first line
-// starts with it. An associate's text starts with "(Associate: <name>)  ".
-std::vector<std::string> ActionDescriptionLines(operations::Operations& operations,
-                                                const operations::Lookups& lookups, const storage::TActionRec& row,
-                                                const storage::TPersonRec* associate, int letters);
-// The same of description lines read beforehand (a report reading them all
-// at once), wrapped by a wrap made once for the run by DescriptionWrap.
+// An action's description text wrapped by a wrap made once for the run by
+// DescriptionWrap: its own description (or its action type's when empty)
+// followed by its description lines, the description not repeated when the
+// first line starts with it. An associate's text starts with
+// "(Associate: <name>)  ".
 std::vector<std::string> ActionDescriptionLines(const operations::Lookups& lookups, const storage::TActionRec& row,
                                                 const storage::TPersonRec* associate,
                                                 const std::vector<std::string>& lines, const shell::TextWrap& wrap);
 // The wrap of descriptions to `letters` letters "M" of Arial 10.
 shell::TextWrap DescriptionWrap(int letters);
+// The action's description lines as stored, in order.
+std::vector<std::string> ActionDescriptionTexts(operations::Operations& operations, const storage::TActionRec& row);
 
 // Reads the actions dated from `first` through `last` in the order of
 // ActionViaDateTime, by key from the first day, and hands each to `visit`;
-// the gauge runs over the days up to `last`. Returns false when the
+// the gauge runs over the days up to `gaugeLast` (empty: `last`). The rows
+// are read a batch at a time, each batch together with what `read` reads
+// for each of its rows (their parents, their description lines) inside one
+// read transaction, so that its queries share one lock; `visit`, and the
+// Cancel polled before each, follow with no lock held, since Cancel lets
+// window messages run and may ask a question. Returns false when the
 // person's Cancel stopped the walk.
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
                        std::string_view last, std::int32_t gaugeMaximum,
-                       const std::function<void(storage::TActionNode&)>& visit);
+                       const std::function<void(storage::TActionNode&)>& read,
+                       const std::function<void(storage::TActionNode&)>& visit, std::string_view gaugeLast = {});
 
-// The views a report over the actions by date holds for its run: Task,
-// Person, ActDesc, Action, ActionViaDateTime and the Action's parents.
+// The views a report over the actions by date holds for its run (Task,
+// Person, ActDesc, Action, ActionViaDateTime and the Action's parents), and
+// the parent rows its joins have read.
 class ActionReportViews {
 public:
     explicit ActionReportViews(operations::Operations& operations);
 
+    // Joins the action's parents, each parent row read once for the run.
+    void JoinParents(storage::TActionNode& action);
+
 private:
+    operations::Operations& operations_;
     operations::ViewUse task_;
     operations::ViewUse person_;
     operations::ViewUse actDesc_;
     operations::ViewUse action_;
     operations::ViewUse actionViaDateTime_;
     operations::ParentsUse parents_;
+    operations::JoinedParentRows<operations::TableId::Action> parentRows_;
 };
 
 // The title lines of a report of the current user's hours: the title line
@@ -88,8 +99,11 @@ private:
 // an empty line.
 std::vector<std::string> PersonReportTitle(const ReportChoice& choice, std::string_view heading, bool dates);
 
-// Joins the action's parents and tells whether it is the person's hours on
-// a work-related task: the rows the time cards and the log list.
-bool IsPersonsWorkRow(operations::Operations& operations, storage::TActionNode& action, std::string_view person);
+// Whether the action is the person's: the rows whose parents the time cards
+// and the log join.
+bool IsPersonsRow(const storage::TActionRec& action, std::string_view person);
+// Whether the action, its parents joined, is the person's hours on a
+// work-related task: the rows the time cards and the log list.
+bool IsPersonsWorkRow(const storage::TActionNode& action, std::string_view person);
 
 }  // namespace zintu::reports

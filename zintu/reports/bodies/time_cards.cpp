@@ -8,7 +8,6 @@
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
 #include "pelk/strings.h"
-#include "zintu/operations/generated/named_operations.h"
 #include "zintu/reports/bodies/report_run.h"
 #include "zintu/reports/bodies/report_text.h"
 #include "zintu/shell/env/configuration.h"
@@ -45,17 +44,21 @@ public:
         title[1] += ", Week Ending " + pelk::YMDToMDY(weekEnd_);
         run_.PrintReportTitle(title);
         run_.PrintColumnHeads();
-        collect();
+        collect(views);
         printProjects();
     }
 
 private:
-    void collect()
+    void collect(ActionReportViews& views)
     {
         const std::string person = choice_.ReportPerson.PersonID.str();
         const bool whole = WalkActionsByDate(
-            operations_, progress_, firstDay_, weekEnd_, 7, [&](storage::TActionNode& node) {
-                if (!IsPersonsWorkRow(operations_, node, person)) return;
+            operations_, progress_, firstDay_, weekEnd_, 7,
+            [&](storage::TActionNode& node) {
+                if (IsPersonsRow(node.Rec, person)) views.JoinParents(node);
+            },
+            [&](storage::TActionNode& node) {
+                if (!IsPersonsWorkRow(node, person)) return;
                 actions_.push_back({node.Rec, pelk::HHMMToReal(node.Rec.TotalHours.view())});
                 addDistinct(node);
             });

@@ -74,6 +74,8 @@ std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
             platform::Database& database = storage.ShareDatabase->connection();
             std::optional<platform::StatementWatch> watch;
             if (wait != nullptr) watch.emplace(database, nullptr, [wait] { return wait->keepWaiting(); });
+            // The whole check under one read lock, taken by its first statement.
+            platform::ReadTransaction reading(database);
             for (int t = 1; t <= schema::tableCount; ++t) {
                 if (!database.tablePresent(static_cast<schema::TableId>(t)))
                     return "The data directory " + directory + " lacks some of the program's tables." + createAdvice;
@@ -82,13 +84,10 @@ std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
             if (!database.writeStampsPresent())
                 return StartFailureText(storage, "Table zintu_write_times does not exist.|Make it again with the "
                                                  "maintenance program dravel (Rebuild or Restructure).");
-            // Opening a view looks at its table's columns and its index, and
-            // reads no row.
-            for (const schema::IndexDef& index : schema::views) {
-                platform::Table table(database, index.view);
-                table.Open();
-                table.Close();
-            }
+            // What opening each view would look at (the table's columns and
+            // the view's index), each table once for all its views; no row
+            // is read.
+            for (int t = 1; t <= schema::tableCount; ++t) database.checkTable(static_cast<schema::TableId>(t));
             return {};
         } catch (const platform::DbError& failure) {
             if (failure.kind() == platform::DbErrorKind::Busy) {

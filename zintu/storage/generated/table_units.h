@@ -43,7 +43,10 @@ inline bool ActTypeExists(Storage& storage, TActTypeRec key)
 {
     return TableUnitOf<TableId::ActType>::Exists(storage, key);
 }
-inline void GetActType(Storage& storage, TActTypeNode* node) { TableUnitOf<TableId::ActType>::Get(storage, node); }
+inline bool GetActType(Storage& storage, TActTypeNode* node)
+{
+    return TableUnitOf<TableId::ActType>::Get(storage, node);
+}
 inline bool InsertActType(Storage& storage, const TActTypeNode* node)
 {
     return TableUnitOf<TableId::ActType>::Insert(storage, node);
@@ -59,7 +62,7 @@ inline bool ActionExists(Storage& storage, TActionRec key)
     return TableUnitOf<TableId::Action>::Exists(storage, key);
 }
 inline void RefreshAction(Storage& storage) { TableUnitOf<TableId::Action>::Refresh(storage); }
-inline void GetAction(Storage& storage, TActionNode* node) { TableUnitOf<TableId::Action>::Get(storage, node); }
+inline bool GetAction(Storage& storage, TActionNode* node) { return TableUnitOf<TableId::Action>::Get(storage, node); }
 inline bool InsertAction(Storage& storage, const TActionNode* node)
 {
     return TableUnitOf<TableId::Action>::Insert(storage, node);
@@ -83,7 +86,7 @@ inline void ReadCustFields(const TableHandle& handle, TCustNode* node)
 inline void FreeCustList(Storage& storage) { TableUnitOf<TableId::Cust>::FreeList(storage); }
 inline bool CustExists(Storage& storage, TCustRec key) { return TableUnitOf<TableId::Cust>::Exists(storage, key); }
 inline void RefreshCust(Storage& storage) { TableUnitOf<TableId::Cust>::Refresh(storage); }
-inline void GetCust(Storage& storage, TCustNode* node) { TableUnitOf<TableId::Cust>::Get(storage, node); }
+inline bool GetCust(Storage& storage, TCustNode* node) { return TableUnitOf<TableId::Cust>::Get(storage, node); }
 inline bool InsertCust(Storage& storage, const TCustNode* node)
 {
     return TableUnitOf<TableId::Cust>::Insert(storage, node);
@@ -133,7 +136,7 @@ inline bool DwgDocExists(Storage& storage, TDwgDocRec key)
 {
     return TableUnitOf<TableId::DwgDoc>::Exists(storage, key);
 }
-inline void GetDwgDoc(Storage& storage, TDwgDocNode* node) { TableUnitOf<TableId::DwgDoc>::Get(storage, node); }
+inline bool GetDwgDoc(Storage& storage, TDwgDocNode* node) { return TableUnitOf<TableId::DwgDoc>::Get(storage, node); }
 inline bool InsertDwgDoc(Storage& storage, const TDwgDocNode* node)
 {
     return TableUnitOf<TableId::DwgDoc>::Insert(storage, node);
@@ -180,7 +183,7 @@ inline bool PeriodExists(Storage& storage, TPeriodRec key)
 {
     return TableUnitOf<TableId::Period>::Exists(storage, key);
 }
-inline void GetPeriod(Storage& storage, TPeriodNode* node) { TableUnitOf<TableId::Period>::Get(storage, node); }
+inline bool GetPeriod(Storage& storage, TPeriodNode* node) { return TableUnitOf<TableId::Period>::Get(storage, node); }
 
 inline void ReadPersonFields(const TableHandle& handle, TPersonNode* node)
 {
@@ -191,14 +194,14 @@ inline bool PersonExists(Storage& storage, TPersonRec key)
 {
     return TableUnitOf<TableId::Person>::Exists(storage, key);
 }
-inline void GetPerson(Storage& storage, TPersonNode* node) { TableUnitOf<TableId::Person>::Get(storage, node); }
+inline bool GetPerson(Storage& storage, TPersonNode* node) { return TableUnitOf<TableId::Person>::Get(storage, node); }
 
 inline void ReadPrjClsFields(const TableHandle& handle, TPrjClsNode* node)
 {
     TableUnitOf<TableId::PrjCls>::ReadFields(handle, node);
 }
 inline void FreePrjClsList(Storage& storage) { TableUnitOf<TableId::PrjCls>::FreeList(storage); }
-inline void GetPrjCls(Storage& storage, TPrjClsNode* node) { TableUnitOf<TableId::PrjCls>::Get(storage, node); }
+inline bool GetPrjCls(Storage& storage, TPrjClsNode* node) { return TableUnitOf<TableId::PrjCls>::Get(storage, node); }
 
 inline void ReadProjFields(const TableHandle& handle, TProjNode* node)
 {
@@ -207,7 +210,7 @@ inline void ReadProjFields(const TableHandle& handle, TProjNode* node)
 inline void FreeProjList(Storage& storage) { TableUnitOf<TableId::Proj>::FreeList(storage); }
 inline bool ProjExists(Storage& storage, TProjRec key) { return TableUnitOf<TableId::Proj>::Exists(storage, key); }
 inline void RefreshProj(Storage& storage) { TableUnitOf<TableId::Proj>::Refresh(storage); }
-inline void GetProj(Storage& storage, TProjNode* node) { TableUnitOf<TableId::Proj>::Get(storage, node); }
+inline bool GetProj(Storage& storage, TProjNode* node) { return TableUnitOf<TableId::Proj>::Get(storage, node); }
 inline bool InsertProj(Storage& storage, const TProjNode* node)
 {
     return TableUnitOf<TableId::Proj>::Insert(storage, node);
@@ -258,7 +261,10 @@ inline bool ProjInvExists(Storage& storage, TProjInvRec key)
     return TableUnitOf<TableId::ProjInv>::Exists(storage, key);
 }
 inline void RefreshProjInv(Storage& storage) { TableUnitOf<TableId::ProjInv>::Refresh(storage); }
-inline void GetProjInv(Storage& storage, TProjInvNode* node) { TableUnitOf<TableId::ProjInv>::Get(storage, node); }
+inline bool GetProjInv(Storage& storage, TProjInvNode* node)
+{
+    return TableUnitOf<TableId::ProjInv>::Get(storage, node);
+}
 inline bool InsertProjInv(Storage& storage, const TProjInvNode* node)
 {
     return TableUnitOf<TableId::ProjInv>::Insert(storage, node);
@@ -286,7 +292,10 @@ inline bool ProjPersExists(Storage& storage, TProjPersRec key)
     return TableUnitOf<TableId::ProjPers>::Exists(storage, key);
 }
 inline void RefreshProjPers(Storage& storage) { TableUnitOf<TableId::ProjPers>::Refresh(storage); }
-inline void GetProjPers(Storage& storage, TProjPersNode* node) { TableUnitOf<TableId::ProjPers>::Get(storage, node); }
+inline bool GetProjPers(Storage& storage, TProjPersNode* node)
+{
+    return TableUnitOf<TableId::ProjPers>::Get(storage, node);
+}
 inline bool InsertProjPers(Storage& storage, const TProjPersNode* node)
 {
     return TableUnitOf<TableId::ProjPers>::Insert(storage, node);
@@ -309,14 +318,17 @@ inline void ReadProjStatFields(const TableHandle& handle, TProjStatNode* node)
     TableUnitOf<TableId::ProjStat>::ReadFields(handle, node);
 }
 inline void FreeProjStatList(Storage& storage) { TableUnitOf<TableId::ProjStat>::FreeList(storage); }
-inline void GetProjStat(Storage& storage, TProjStatNode* node) { TableUnitOf<TableId::ProjStat>::Get(storage, node); }
+inline bool GetProjStat(Storage& storage, TProjStatNode* node)
+{
+    return TableUnitOf<TableId::ProjStat>::Get(storage, node);
+}
 
 inline void ReadSysRecFields(const TableHandle& handle, TSysRecNode* node)
 {
     TableUnitOf<TableId::SysRec>::ReadFields(handle, node);
 }
 inline void FreeSysRecList(Storage& storage) { TableUnitOf<TableId::SysRec>::FreeList(storage); }
-inline void GetSysRec(Storage& storage, TSysRecNode* node) { TableUnitOf<TableId::SysRec>::Get(storage, node); }
+inline bool GetSysRec(Storage& storage, TSysRecNode* node) { return TableUnitOf<TableId::SysRec>::Get(storage, node); }
 
 inline void ReadTaskFields(const TableHandle& handle, TTaskNode* node)
 {
@@ -325,7 +337,7 @@ inline void ReadTaskFields(const TableHandle& handle, TTaskNode* node)
 inline void FreeTaskList(Storage& storage) { TableUnitOf<TableId::Task>::FreeList(storage); }
 inline bool TaskExists(Storage& storage, TTaskRec key) { return TableUnitOf<TableId::Task>::Exists(storage, key); }
 inline void RefreshTask(Storage& storage) { TableUnitOf<TableId::Task>::Refresh(storage); }
-inline void GetTask(Storage& storage, TTaskNode* node) { TableUnitOf<TableId::Task>::Get(storage, node); }
+inline bool GetTask(Storage& storage, TTaskNode* node) { return TableUnitOf<TableId::Task>::Get(storage, node); }
 inline bool InsertTask(Storage& storage, const TTaskNode* node)
 {
     return TableUnitOf<TableId::Task>::Insert(storage, node);
@@ -376,7 +388,10 @@ inline bool TaskDocExists(Storage& storage, TTaskDocRec key)
     return TableUnitOf<TableId::TaskDoc>::Exists(storage, key);
 }
 inline void RefreshTaskDoc(Storage& storage) { TableUnitOf<TableId::TaskDoc>::Refresh(storage); }
-inline void GetTaskDoc(Storage& storage, TTaskDocNode* node) { TableUnitOf<TableId::TaskDoc>::Get(storage, node); }
+inline bool GetTaskDoc(Storage& storage, TTaskDocNode* node)
+{
+    return TableUnitOf<TableId::TaskDoc>::Get(storage, node);
+}
 inline bool InsertTaskDoc(Storage& storage, const TTaskDocNode* node)
 {
     return TableUnitOf<TableId::TaskDoc>::Insert(storage, node);
@@ -399,14 +414,20 @@ inline void ReadTaskStatFields(const TableHandle& handle, TTaskStatNode* node)
     TableUnitOf<TableId::TaskStat>::ReadFields(handle, node);
 }
 inline void FreeTaskStatList(Storage& storage) { TableUnitOf<TableId::TaskStat>::FreeList(storage); }
-inline void GetTaskStat(Storage& storage, TTaskStatNode* node) { TableUnitOf<TableId::TaskStat>::Get(storage, node); }
+inline bool GetTaskStat(Storage& storage, TTaskStatNode* node)
+{
+    return TableUnitOf<TableId::TaskStat>::Get(storage, node);
+}
 
 inline void ReadTaskTypeFields(const TableHandle& handle, TTaskTypeNode* node)
 {
     TableUnitOf<TableId::TaskType>::ReadFields(handle, node);
 }
 inline void FreeTaskTypeList(Storage& storage) { TableUnitOf<TableId::TaskType>::FreeList(storage); }
-inline void GetTaskType(Storage& storage, TTaskTypeNode* node) { TableUnitOf<TableId::TaskType>::Get(storage, node); }
+inline bool GetTaskType(Storage& storage, TTaskTypeNode* node)
+{
+    return TableUnitOf<TableId::TaskType>::Get(storage, node);
+}
 
 inline void FreeXPeriodList(Storage& storage) { TableUnitOf<TableId::XPeriod>::FreeList(storage); }
 
