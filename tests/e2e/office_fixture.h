@@ -19,6 +19,19 @@
 
 namespace zintu::testing {
 
+// A write of another user's (or one made before the program starts),
+// straight to the database.
+inline void writeAsAnotherUser(const std::string& database, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    sqlite3_busy_timeout(db, 5000);
+    char* error = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+}
+
 // The rows of a query, each row's columns joined with "|".
 inline std::vector<std::string> rows(const std::string& database, const std::string& query)
 {

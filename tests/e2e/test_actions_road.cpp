@@ -13,18 +13,6 @@
 namespace zintu::testing {
 namespace {
 
-// A write of another user's, straight to the database.
-void writeAsAnotherUser(const std::string& database, const std::string& statement)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-}
-
 class ActionsRoad : public OfficeTest {
 protected:
     // "MM/DD/YYYY" of a "YYYYMMDD" day, as the page's title shows it.

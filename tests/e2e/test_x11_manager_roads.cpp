@@ -17,18 +17,6 @@
 namespace zintu::testing {
 namespace {
 
-// A write straight to the database, before the program starts.
-void writeDirectly(const std::string& database, const std::string& statement)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-}
-
 // Where a road's command is given: a page of the main window, or a tab of a
 // manager opened from one.
 enum class Place {
@@ -66,8 +54,8 @@ protected:
     ManagerRoads()
     {
         // Persons and documents that no project or task refers to yet.
-        writeDirectly(database, "INSERT INTO Person (PersonID, Name) VALUES ('ZP1', 'Road One'), ('ZP2', 'Road Two')");
-        writeDirectly(database, "INSERT INTO DwgDoc (DocID, Description, DocType, FileSpec) VALUES "
+        writeAsAnotherUser(database, "INSERT INTO Person (PersonID, Name) VALUES ('ZP1', 'Road One'), ('ZP2', 'Road Two')");
+        writeAsAnotherUser(database, "INSERT INTO DwgDoc (DocID, Description, DocType, FileSpec) VALUES "
                                 "('ZDOC1', 'Road drawing', 'D', 'road1.pdf'), ('ZDOC2', 'Road sketch', 'D', "
                                 "'road2.pdf')");
     }
