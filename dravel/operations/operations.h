@@ -136,6 +136,11 @@ private:
     // The monitor's progress, then its keepGoing: false raises
     // OperationAborted with `leftAsItWas`.
     TableProgress progressTo(const std::string& leftAsItWas);
+    // The monitor's progress alone, for work that reports from inside its
+    // statements: `done` of `total` is told as the part from `from` to `to`
+    // of gaugeWhole. Empty without a monitor.
+    platform::WorkProgress gaugeOf(std::int64_t from, std::int64_t to);
+    static constexpr std::int64_t gaugeWhole = 1000;
 
     std::string dataDirectory_;
     ImportCounts lastImport_;
