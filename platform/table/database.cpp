@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -269,6 +270,23 @@ void Database::setBusyTimeout(int milliseconds)
     sqlite3_busy_handler(impl_->db, &retryWhileBusy, &impl_->busyTimeoutMs);
 }
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
+
+void Database::runLongWork(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    // Not a statement: it runs even after a stop, and ends as it ends.
+    impl_->runLongCall(
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            return SQLITE_OK;
+        },
+        true);
+    if (failure) std::rethrow_exception(failure);
+}
 sqlite3* Database::connection() { return impl_->db; }
 bool Database::transactionLost() const { return impl_->transactionLost(); }
 Database::Impl& Database::impl() { return *impl_; }

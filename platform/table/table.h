@@ -149,6 +149,11 @@ public:
     // Runs SQL that the caller built only from the description's names, with
     // no values in it (values are always bound).
     void execute(std::string_view sql);
+    // Runs work that may take long in one go without using the connection
+    // (a large file synced or replaced): under a StatementWatch that polls,
+    // on its helper thread while the caller keeps being polled. What the
+    // work raises is raised here.
+    void runLongWork(const std::function<void()>& work);
     // The raw connection, for tools and benchmarks beside the table object.
     sqlite3* connection();
     // Inside a Transaction scope: whether an error has ended the transaction
