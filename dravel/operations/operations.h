@@ -70,9 +70,10 @@ public:
     // Called about every 20 ms while another user of the data directory holds
     // the lock the work needs; false gives up as keepGoing does.
     virtual bool keepWaiting() = 0;
-    // How far the table's work is: `done` of `total` (rows, or bytes of an
-    // import file). Called between two steps of the work, where no statement
-    // runs; keepGoing follows.
+    // How far the table's work is: `done` of `total` (rows, bytes of an
+    // import file, or an estimate of the steps of an index build). Called
+    // between two steps of the work, or from a running statement's polls
+    // before keepGoing.
     virtual void progress(std::int64_t done, std::int64_t total);
 };
 
