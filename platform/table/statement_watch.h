@@ -18,8 +18,9 @@ namespace zintu::platform {
 // a transaction, the caller's scope rolls it back).
 //
 // With `keepGoing`, statements that may run long in one step of SQLite's
-// (dropping a table or an index, a commit and its file work, a count) run
-// on a helper thread while the calling thread waits for them, calling
+// (dropping a table or an index, a commit and its file work, a count), and
+// work given to Database::runLongWork, run on a helper thread while the
+// calling thread waits for them, calling
 // `keepGoing` (or `keepWaiting` while another user's lock holds the
 // statement up) at short intervals; the callbacks always run on the calling
 // thread. They must not use the database: it is busy meanwhile.
