@@ -67,10 +67,11 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
         whenModalIsActive(answer);
     });
     clickOn(*window->ExportButton, window->ExportButton->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t{2}, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 15000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
     screenshot(*window, "dravel_x11_after_export");
 
+    ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Unable to create export file " + dataDirectory + "Cust.exp");
     EXPECT_EQ(boxes[1], "Data Export Process Complete.");
     EXPECT_TRUE(fs::is_directory(dataDirectory + "Cust.exp/kept"));
@@ -120,7 +121,8 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesLeavesTheTableAsItWas)
         if (pressedAt >= 0) whenModalIsActive(answer);
     });
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
-    // Qt's own waits report to no GoogleTest; these fail the test.
+    // Qt's QTRY macros report to no GoogleTest and leave the test early as
+    // if it passed; these waits fail it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
     watch.stop();
