@@ -4,16 +4,33 @@
 // export file written, the same rows copied or read in, the same indexes
 // built, in one transaction. Every run works on a fresh copy of the office's
 // database, made outside the timing.
+//
+// Restructure and Rebuild also run through the window (`_Window`), with a
+// probe that says how live it stays: `gap_ms`, the longest time the window
+// went without repainting a button that a moving pointer asks to repaint
+// every 10 ms, and `still_ms`, the longest time the gauge stood at one value.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
 #include "action_data.h"
+#include "common/core/configuration.h"
 #include "dravel/operations/operations.h"
+#include "dravel/operations/password.h"
+#include "dravel/window/main_form.h"
 #include "error_boxes.h"
 #include "run_times.h"
 #include "schema/tables.h"
@@ -254,6 +271,131 @@ void Import_Direct(benchmark::State& state)
     }
 }
 
+// Answers Yes to the run's question, and stops the program at an error box.
+class WindowDialogs final : public platform::SilentDialogs {
+public:
+    bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override
+    {
+        if (kind == platform::BoxKind::Error) {
+            std::fprintf(stderr, "error box: %.*s\n", static_cast<int>(text.size()), text.data());
+            std::abort();
+        }
+        if (kind == platform::BoxKind::Info) lastInfo.assign(text);
+        return kind == platform::BoxKind::Confirm || SilentDialogs::showBox(kind, x, y, text);
+    }
+    std::string lastInfo;
+};
+
+// Watches a running window: a pointer moving over its Abort button asks for
+// a repaint every 10 ms; the longest wait between two paints, and between
+// two values of the gauge, while the run goes on.
+class LiveProbe : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit LiveProbe(dravel::TMainForm& window) : window_(window)
+    {
+        window_.AbortButton->installEventFilter(this);
+        connect(window_.Gauge, &QProgressBar::valueChanged, this, [this](int) { gaugeMoved(); });
+        connect(&hover_, &QTimer::timeout, this, [this] { window_.AbortButton->update(); });
+        hover_.start(10);
+    }
+    ~LiveProbe() override { window_.AbortButton->removeEventFilter(this); }
+    void start()
+    {
+        lastPaint_ = lastMove_ = Clock::now();
+        watching_ = true;
+    }
+    void stop()
+    {
+        const Clock::time_point now = Clock::now();
+        longest(stillMs, lastMove_, now);
+        longest(gapMs, lastPaint_, now);
+        watching_ = false;
+    }
+    double gapMs = 0;
+    double stillMs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watching_ && event->type() == QEvent::Paint) {
+            const Clock::time_point now = Clock::now();
+            longest(gapMs, lastPaint_, now);
+            lastPaint_ = now;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void longest(double& figure, Clock::time_point since, Clock::time_point now)
+    {
+        figure = std::max(figure, std::chrono::duration<double, std::milli>(now - since).count());
+    }
+    void gaugeMoved()
+    {
+        if (!watching_) return;
+        const Clock::time_point now = Clock::now();
+        longest(stillMs, lastMove_, now);
+        lastMove_ = now;
+    }
+    dravel::TMainForm& window_;
+    QTimer hover_;
+    bool watching_ = false;
+    Clock::time_point lastPaint_;
+    Clock::time_point lastMove_;
+};
+
+// Runs a command of the window over the Action table of a fresh copy.
+void runInWindow(benchmark::State& state, std::string (*prepare)(std::int64_t), dravel::Command command,
+                 const char* complete)
+{
+    const std::string settings = QDir::tempPath().toStdString() + "/zintu-bench-maintenance-" + std::to_string(::getpid());
+    fs::create_directories(settings);
+    dravel::MaintenancePassword password(settings + "/Zintu.ini");
+    password.set("ABCDEFGH");
+    password.AcceptEntry("ABCDEFGH");
+    WindowDialogs dialogs;
+    const platform::ScopedDialogs seam(dialogs);
+    double gapMs = 0;
+    double stillMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        common::Configuration configuration;
+        configuration.setShareDir(prepare(state.range(0)));
+        dravel::TMainForm window(configuration, password, dravel::TMainForm::Options{0});
+        window.show();
+        QApplication::processEvents();
+        for (dravel::TTableNode* node = window.TableRing()->next; node != window.TableRing(); node = node->next)
+            node->selected = node->tableNumber == static_cast<int>(schema::TableId::Action);
+        LiveProbe probe(window);
+        state.ResumeTiming();
+        probe.start();
+        window.RunCommand(command);
+        probe.stop();
+        state.PauseTiming();
+        if (dialogs.lastInfo != complete) {
+            state.SkipWithError(("the run ended with: " + dialogs.lastInfo).c_str());
+            break;
+        }
+        gapMs = std::max(gapMs, probe.gapMs);
+        stillMs = std::max(stillMs, probe.stillMs);
+        state.ResumeTiming();
+    }
+    fs::remove_all(settings);
+    state.counters["gap_ms"] = gapMs;
+    state.counters["still_ms"] = stillMs;
+}
+
+void Restructure_Window(benchmark::State& state)
+{
+    runInWindow(state, restructureCopy, dravel::Command::Restructure, "Table Restructure Process Complete.");
+}
+
+void Rebuild_Window(benchmark::State& state)
+{
+    runInWindow(state, rebuildCopy, dravel::Command::Rebuild, "Rebuild Process Complete.");
+}
+
 // A smoke run goes through each once.
 const int repetitions = static_cast<int>(bench::sized(3, 1));
 #define MAINTENANCE_BENCHMARK(name) \
@@ -261,22 +403,38 @@ const int repetitions = static_cast<int>(bench::sized(3, 1));
 
 MAINTENANCE_BENCHMARK(Restructure_Ours);
 MAINTENANCE_BENCHMARK(Restructure_Direct);
+MAINTENANCE_BENCHMARK(Restructure_Window);
 MAINTENANCE_BENCHMARK(Rebuild_Ours);
 MAINTENANCE_BENCHMARK(Rebuild_Direct);
+MAINTENANCE_BENCHMARK(Rebuild_Window);
 MAINTENANCE_BENCHMARK(Export_Ours);
 MAINTENANCE_BENCHMARK(Export_Direct);
 MAINTENANCE_BENCHMARK(Import_Ours);
 MAINTENANCE_BENCHMARK(Import_Direct);
 
+// The operations beside direct SQLite, and the window's runs beside both.
+class MaintenanceReporter : public bench::RunTimesReporter {
+public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        printRatios("maintenance / direct SQLite (ms, median)", "_Ours/", {"_Direct/"});
+        printRatios("window's run / direct SQLite and operation (ms, median)", "_Window/", {"_Direct/", "_Ours/"});
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     // The maintenance operations report a failure by an error box.
     bench::ErrorBoxesEndTheRun boxes;
     const platform::ScopedDialogs seam(boxes);
-    bench::RatioReporter reporter("maintenance / direct SQLite (ms, median)", "_Ours/", {"_Direct/"});
+    MaintenanceReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // A benchmark that ended with an error fails the run.

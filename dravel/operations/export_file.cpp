@@ -169,7 +169,11 @@ bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database,
         out << line;
         if (!out) throw OperationError("Cannot write the export file " + path);
     }
-    return file.replace();
+    // Syncing a large file, and freeing the one it replaces, is long: the
+    // window keeps being polled meanwhile.
+    bool replaced = false;
+    database.runLongWork([&] { replaced = file.replace(); });
+    return replaced;
 }
 
 }  // namespace zintu::dravel

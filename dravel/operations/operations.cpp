@@ -65,6 +65,9 @@ std::string lastUsedText(std::chrono::system_clock::time_point when)
 // of them twice. A larger cache for this connection keeps them until then.
 void keepChangesInMemory(Database& database) { database.execute("PRAGMA cache_size = -65536"); }
 
+// The export's share of a restructure's gauge: one part in this many.
+constexpr std::int64_t restructureExportParts = 5;
+
 std::string linesText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 std::string rowsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
 
@@ -108,6 +111,15 @@ void TableOperations::watched(Database& database, const std::string& leftAsItWas
         if (watch && watch->stopped()) throw OperationAborted(leftAsItWas);
         throw;
     }
+}
+
+platform::WorkProgress TableOperations::gaugeOf(std::int64_t from, std::int64_t to)
+{
+    if (!monitor_) return {};
+    return [this, from, to](std::int64_t done, std::int64_t total) {
+        if (total <= 0) return;
+        monitor_->progress(from + (to - from) * std::clamp<std::int64_t>(done, 0, total) / total, gaugeWhole);
+    };
 }
 
 TableProgress TableOperations::progressTo(const std::string& leftAsItWas)
@@ -182,8 +194,9 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
     watched(database, leftAsItWas(unit), [&] {
         // A failure or an abort leaves the indexes as they were.
         platform::Transaction transaction(database);
-        database.dropIndexes(unit.table->id);
-        database.addIndexes(unit.table->id);
+        // Dropping takes a tenth of the gauge, the builds the rest.
+        database.dropIndexes(unit.table->id, gaugeOf(0, gaugeWhole / 10));
+        database.addIndexes(unit.table->id, gaugeOf(gaugeWhole / 10, gaugeWhole));
         // No write of the table succeeds without its stamps.
         database.restoreWriteStamps(unit.table->id);
         transaction.commit();
@@ -271,14 +284,20 @@ void TableOperations::RestructureTable(TTableNode& entry)
         // table as it was. The rows move table to table; the export file is
         // the copy kept beside, so without it the table is not touched.
         platform::Transaction transaction(database);
-        // The copy of the rows is the first half of the table's work.
-        // Without a gauge the export counts no rows for it.
+        // The export takes the first fifth of the gauge, the move of the
+        // rows into the new table and its indexes the rest. Without a gauge
+        // the export counts no rows for it.
         const TableProgress progress = progressTo(leftAsItWas(unit));
-        TableProgress firstHalf;
-        if (progress) firstHalf = [&progress](std::int64_t done, std::int64_t total) { progress(done, 2 * total); };
-        replaced = writeExport(*file, unit, database, firstHalf);
+        TableProgress exportPart;
+        if (progress) {
+            exportPart = [&progress](std::int64_t done, std::int64_t total) {
+                progress(done, restructureExportParts * total);
+            };
+        }
+        replaced = writeExport(*file, unit, database, exportPart);
         if (!replaced) return;
-        outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit));
+        outcome = platform::restructureTable(database, unit.table->id, addedFieldValues(unit),
+                                             gaugeOf(gaugeWhole / restructureExportParts, gaugeWhole));
         if (outcome.changedRows == 0) transaction.commit();
     });
     // Boxes are shown once the transaction is rolled back, so no lock is

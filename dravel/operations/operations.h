@@ -70,9 +70,10 @@ public:
     // Called about every 20 ms while another user of the data directory holds
     // the lock the work needs; false gives up as keepGoing does.
     virtual bool keepWaiting() = 0;
-    // How far the table's work is: `done` of `total` (rows, or bytes of an
-    // import file). Called between two steps of the work, where no statement
-    // runs; keepGoing follows.
+    // How far the table's work is: `done` of `total` (rows, bytes of an
+    // import file, or an estimate of the steps of an index build). Called
+    // between two steps of the work, or from a running statement's polls
+    // before keepGoing.
     virtual void progress(std::int64_t done, std::int64_t total);
 };
 
@@ -136,6 +137,11 @@ private:
     // The monitor's progress, then its keepGoing: false raises
     // OperationAborted with `leftAsItWas`.
     TableProgress progressTo(const std::string& leftAsItWas);
+    // The monitor's progress alone, for work that reports from inside its
+    // statements: `done` of `total` is told as the part from `from` to `to`
+    // of gaugeWhole. Empty without a monitor.
+    platform::WorkProgress gaugeOf(std::int64_t from, std::int64_t to);
+    static constexpr std::int64_t gaugeWhole = 1000;
 
     std::string dataDirectory_;
     ImportCounts lastImport_;

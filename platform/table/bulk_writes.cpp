@@ -1,5 +1,7 @@
 #include "platform/table/bulk_writes.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,55 @@ const StoredColumn* storedColumnOf(const std::vector<StoredColumn>& stored, std:
     return nullptr;
 }
 
+// A statement prepared for one piece of work and finalized after it.
+struct PreparedOnce {
+    PreparedOnce(Database::Impl& impl, const std::string& sql, const std::string& failure)
+    {
+        const int rc = sqlite3_prepare_v2(impl.db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            raiseSqlite(impl.db, rc, failure);
+        }
+    }
+    ~PreparedOnce() { sqlite3_finalize(stmt); }
+    PreparedOnce(const PreparedOnce&) = delete;
+    PreparedOnce& operator=(const PreparedOnce&) = delete;
+    sqlite3_stmt* stmt = nullptr;
+};
+
+// Rows copied in one statement: a few tens of milliseconds of work.
+constexpr std::int64_t rowsPerBatch = 5000;
+
+// The parts of a restructure on its progress, in thousandths: the rows
+// copied and compared, the old table dropped, the new indexes built (the
+// longest part).
+class RestructureShares {
+public:
+    static constexpr std::int64_t whole = 1000;
+    RestructureShares(const WorkProgress& progress, std::int64_t rows) : progress_(progress), rows_(rows) {}
+    void copied(std::int64_t rows) const { tell(copyEnd * std::min(rows, rows_) / std::max<std::int64_t>(rows_, 1)); }
+    void dropped(std::int64_t done, std::int64_t total) const
+    {
+        tell(copyEnd + (dropEnd - copyEnd) * done / std::max<std::int64_t>(total, 1));
+    }
+    WorkProgress indexes() const
+    {
+        if (!progress_) return {};
+        return [this](std::int64_t done, std::int64_t total) {
+            tell(dropEnd + (whole - dropEnd) * done / std::max<std::int64_t>(total, 1));
+        };
+    }
+
+private:
+    static constexpr std::int64_t copyEnd = 250;
+    static constexpr std::int64_t dropEnd = 350;
+    void tell(std::int64_t done) const
+    {
+        if (progress_) progress_(done, whole);
+    }
+    const WorkProgress& progress_;
+    std::int64_t rows_;
+};
 
 }  // namespace
 
@@ -41,7 +92,8 @@ void WholeTableWrite::finish()
     impl.stampWrite(table_);
 }
 
-RestructureOutcome restructureTable(Database& database, schema::TableId id, std::span<const StoredValue> added)
+RestructureOutcome restructureTable(Database& database, schema::TableId id, std::span<const StoredValue> added,
+                                    const WorkProgress& progress)
 {
     requireTransaction(database, "A restructure");
     Database::Impl& impl = database.impl();
@@ -100,37 +152,67 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
         same += ")";
     }
 
-    const std::string copy =
-        "INSERT INTO " + newTable + " (" + targets + ") SELECT " + sources + " FROM " + oldTable + " AS o";
-    impl.startWrite();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(impl.db, copy.c_str(), static_cast<int>(copy.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));
+    // The rows move in batches in rowid order, each compared once copied, so
+    // that the copy is counted by rows and no statement lasts long.
+    const std::string copy = "INSERT INTO " + newTable + " (" + targets + ") SELECT " + sources + " FROM " + oldTable +
+                             " AS o WHERE o.rowid > ?" + std::to_string(fills.size() + 1) + " ORDER BY o.rowid LIMIT " +
+                             std::to_string(rowsPerBatch);
+    const std::string compare = "SELECT count(*) FROM " + oldTable + " AS o LEFT JOIN " + newTable +
+                                " AS n ON n.rowid = o.rowid WHERE o.rowid > ?1 AND o.rowid <= ?2 AND (n.rowid IS NULL" +
+                                (same.empty() ? std::string() : " OR NOT (" + same + ")") + ")";
+    const PreparedOnce copyRows(impl, copy, "Cannot copy the rows of " + std::string(table.name));
+    const PreparedOnce compareRows(impl, compare, "Cannot compare the rows of " + std::string(table.name));
     for (std::size_t i = 0; i < fills.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const StoredValue* fill = fills[i];
         if (!fill || fill->kind == StoredValue::Kind::Null)
-            sqlite3_bind_null(stmt, n);
+            sqlite3_bind_null(copyRows.stmt, n);
         else if (fill->kind == StoredValue::Kind::Text)
-            sqlite3_bind_text(stmt, n, fill->text.data(), static_cast<int>(fill->text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(copyRows.stmt, n, fill->text.data(), static_cast<int>(fill->text.size()),
+                              SQLITE_TRANSIENT);
         else
-            sqlite3_bind_double(stmt, n, fill->number);
+            sqlite3_bind_double(copyRows.stmt, n, fill->number);
     }
-    rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));
 
     RestructureOutcome outcome;
-    outcome.rows = impl.queryInteger("SELECT count(*) FROM " + oldTable);
-    outcome.changedRows = impl.queryInteger("SELECT count(*) FROM " + oldTable + " AS o LEFT JOIN " + newTable +
-                                            " AS n ON n.rowid = o.rowid WHERE n.rowid IS NULL" +
-                                            (same.empty() ? std::string() : " OR NOT (" + same + ")"));
+    const std::int64_t rows = impl.queryInteger("SELECT count(*) FROM " + oldTable);
+    const RestructureShares shares(progress, rows);
+    sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
+    for (;;) {
+        impl.startWrite();
+        sqlite3_bind_int64(copyRows.stmt, static_cast<int>(fills.size()) + 1, last);
+        int rc = impl.runLongCall([&copyRows] { return sqlite3_step(copyRows.stmt); });
+        sqlite3_reset(copyRows.stmt);
+        if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));
+        const std::int64_t copied = sqlite3_changes64(impl.db);
+        if (copied == 0) break;
+        const sqlite3_int64 through = sqlite3_last_insert_rowid(impl.db);
+        sqlite3_bind_int64(compareRows.stmt, 1, last);
+        sqlite3_bind_int64(compareRows.stmt, 2, through);
+        rc = impl.runLongCall([&compareRows] { return sqlite3_step(compareRows.stmt); });
+        const std::int64_t changed = rc == SQLITE_ROW ? sqlite3_column_int64(compareRows.stmt, 0) : 0;
+        sqlite3_reset(compareRows.stmt);
+        if (rc != SQLITE_ROW) raiseSqlite(impl.db, rc, "Cannot compare the rows of " + std::string(table.name));
+        outcome.rows += copied;
+        outcome.changedRows += changed;
+        last = through;
+        shares.copied(outcome.rows);
+        if (copied < rowsPerBatch) break;
+    }
     if (outcome.changedRows > 0) return outcome;
 
+    // The old table's indexes one by one, then its rows: each frees its
+    // pages in one long step.
+    const std::vector<std::string> oldIndexes = impl.indexesOf(table.name);
+    for (std::size_t i = 0; i < oldIndexes.size(); ++i) {
+        impl.exec("DROP INDEX " + sqlName(oldIndexes[i]));
+        shares.dropped(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(oldIndexes.size()) + 1);
+    }
+    impl.exec("DROP TABLE " + oldTable);
+    shares.dropped(1, 1);
     // The indexes are made before the rename, which opens the connection's
     // temporary storage and so keeps their sort in memory (createIndexes).
-    impl.exec("DROP TABLE " + oldTable);
-    impl.createIndexes(table, newName);
+    impl.createIndexes(table, newName, shares.indexes());
     impl.exec("ALTER TABLE " + newTable + " RENAME TO " + oldTable);
     impl.createWriteTriggers(table);
     impl.stampWrite(table);

@@ -37,7 +37,10 @@ struct RestructureOutcome {
 // text), a text wider than its field, or a row missing counts its row as
 // changed. Only when none changed does the new
 // table take the old one's place, with its indexes; otherwise nothing is
-// replaced and the caller rolls back.
-RestructureOutcome restructureTable(Database& database, schema::TableId table, std::span<const StoredValue> added);
+// replaced and the caller rolls back. `progress` hears how far it is, in
+// thousandths, through the rows copied, the old table dropped and the
+// indexes built.
+RestructureOutcome restructureTable(Database& database, schema::TableId table, std::span<const StoredValue> added,
+                                    const WorkProgress& progress = {});
 
 }  // namespace zintu::platform

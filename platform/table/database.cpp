@@ -2,8 +2,10 @@
 
 #include "platform/table/data_directory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -130,7 +132,7 @@ void Database::Impl::exec(std::string_view sql)
 {
     const std::string text(sql);
     startWrite();
-    const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
+    const int rc = runLongCall([&] { return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr); });
     if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot run the statement");
 }
 
@@ -140,7 +142,8 @@ std::int64_t Database::Impl::queryInteger(const std::string& sql, std::string_vi
     StatementReset reset(stmt);
     if (sqlite3_bind_parameter_count(stmt) > 0)
         sqlite3_bind_text(stmt, 1, bindText.data(), static_cast<int>(bindText.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(stmt);
+    // A count of a large table is one step.
+    const int rc = runLongCall([stmt] { return sqlite3_step(stmt); });
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) return missing;
         return sqlite3_column_int64(stmt, 0);
@@ -175,6 +178,20 @@ std::vector<StoredColumn> Database::Impl::storedColumns(std::string_view table)
     }
     if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the columns of " + std::string(table));
     return columns;
+}
+
+std::vector<std::string> Database::Impl::indexesOf(std::string_view table)
+{
+    sqlite3_stmt* stmt = prepare("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE "
+                                 "AND sql IS NOT NULL ORDER BY name");
+    StatementReset reset(stmt);
+    sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the indexes of " + std::string(table));
+    return names;
 }
 
 void Database::Impl::checkTable(const schema::TableDef& table)
@@ -266,6 +283,23 @@ void Database::setBusyTimeout(int milliseconds)
     sqlite3_busy_handler(impl_->db, &retryWhileBusy, &impl_->busyTimeoutMs);
 }
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
+
+void Database::runLongWork(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    // Not a statement: it runs even after a stop, and ends as it ends.
+    impl_->runLongCall(
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            return SQLITE_OK;
+        },
+        true);
+    if (failure) std::rethrow_exception(failure);
+}
 sqlite3* Database::connection() { return impl_->db; }
 bool Database::transactionLost() const { return impl_->transactionLost(); }
 
@@ -378,14 +412,43 @@ private:
     bool onFile_ = false;
 };
 
+// Virtual machine steps that building an index takes for each row: a read
+// of its fields into the sort, and the sorted keys' insertion; a unique
+// index compares each key with the one before as well.
+std::int64_t indexStepsPerRow(const schema::IndexDef& index) { return index.orderCount + (index.primary ? 10 : 8); }
+
 }  // namespace
 
-void Database::Impl::createIndexes(const schema::TableDef& table, std::string_view onTable)
+StepEstimate::StepEstimate(Database::Impl& impl, const WorkProgress& progress, std::int64_t before,
+                           std::int64_t expectedSteps, std::int64_t total)
+    : impl_(impl), previous_(std::move(impl.whileRunning))
+{
+    if (!progress || expectedSteps <= 0) return;
+    const std::int64_t start = impl.stepsRun;
+    impl.whileRunning = [&impl, progress, before, expectedSteps, total, start] {
+        // A part never reaches its end by estimate: its end is told when done.
+        const std::int64_t within = std::min(expectedSteps - 1, impl.stepsRun - start);
+        progress(before + within, total);
+    };
+}
+
+StepEstimate::~StepEstimate() { impl_.whileRunning = std::move(previous_); }
+
+void Database::Impl::createIndexes(const schema::TableDef& table, std::string_view onTable,
+                                   const WorkProgress& progress)
 {
     if (onTable.empty()) onTable = table.name;
     const SortInShortRuns shortRuns(*this);
+    // The gauge's units are the estimated steps of all the indexes.
+    const std::int64_t rows = progress ? queryInteger("SELECT count(*) FROM " + quotedName(onTable)) : 0;
+    std::int64_t total = 0;
+    for (const schema::IndexDef& index : table.indexes())
+        total += std::max<std::int64_t>(1, rows * indexStepsPerRow(index));
+    std::int64_t before = 0;
     for (const schema::IndexDef& index : table.indexes()) {
+        const std::int64_t span = std::max<std::int64_t>(1, rows * indexStepsPerRow(index));
         try {
+            const StepEstimate estimate(*this, progress, before, span, total);
             exec(createIndexSql(table, index, onTable));
         } catch (const DbError& error) {
             if (error.kind() == DbErrorKind::DuplicateKey)
@@ -393,6 +456,8 @@ void Database::Impl::createIndexes(const schema::TableDef& table, std::string_vi
                                                              " while adding index " + std::string(index.name));
             throw;
         }
+        before += span;
+        if (progress) progress(before, total);
     }
 }
 
@@ -409,18 +474,26 @@ void Database::createTable(schema::TableId id)
     transaction.commit();
 }
 
-void Database::dropIndexes(schema::TableId id)
+void Database::dropIndexes(schema::TableId id, const WorkProgress& progress)
 {
     const schema::TableDef& table = schema::table(id);
-    for (const schema::IndexDef& index : table.indexes()) impl_->exec("DROP INDEX IF EXISTS " + quotedName(index.sqlName));
+    const auto indexes = table.indexes();
+    const auto count = static_cast<std::int64_t>(indexes.size());
+    std::int64_t done = 0;
+    for (const schema::IndexDef& index : indexes) {
+        // Each its own statement: one of a large table frees its pages in
+        // one step, all of them together for a long while.
+        impl_->exec("DROP INDEX IF EXISTS " + quotedName(index.sqlName));
+        if (progress) progress(++done, count);
+    }
 }
 
-void Database::addIndexes(schema::TableId id)
+void Database::addIndexes(schema::TableId id, const WorkProgress& progress)
 {
     const schema::TableDef& table = schema::table(id);
     if (!impl_->schemaObjectExists("table", table.name))
         throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl_->path);
-    impl_->createIndexes(table);
+    impl_->createIndexes(table, {}, progress);
 }
 
 void Database::checkTable(schema::TableId id)
@@ -510,11 +583,15 @@ Transaction::~Transaction()
     ++impl.writeCount;
     // An error may have ended the transaction already; rolling back is then moot.
     if (sqlite3_get_autocommit(impl.db)) return;
-    if (outermost_) {
-        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    } else {
-        const std::string name = "zintu_" + std::to_string(depth_);
-        sqlite3_exec(impl.db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    const std::string name = "zintu_" + std::to_string(depth_);
+    const std::string sql = outermost_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
+    const auto rollBack = [&impl, &sql] { return sqlite3_exec(impl.db, sql.c_str(), nullptr, nullptr, nullptr); };
+    // Putting a large table's pages back is long: it runs as a watched
+    // statement does, and here when that cannot be.
+    try {
+        impl.runLongCall(rollBack, true);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(impl.db)) rollBack();
     }
 }
 

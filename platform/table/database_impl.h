@@ -3,7 +3,9 @@
 // mapping of SQLite's result codes to DbError. Not for use outside platform/.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +38,8 @@ public:
     std::int64_t queryInteger(const std::string& sql, std::string_view bindText = {}, std::int64_t missing = 0);
     bool schemaObjectExists(std::string_view type, std::string_view name);
     std::vector<StoredColumn> storedColumns(std::string_view table);
+    // The names of the indexes made on a table by CREATE INDEX.
+    std::vector<std::string> indexesOf(std::string_view table);
     // Raises MissingTable or SchemaMismatch.
     void checkTable(const schema::TableDef& table);
     // Raises MissingIndex.
@@ -49,8 +53,18 @@ public:
     void stampWrite(const schema::TableDef& table);
     // Adds the description's indexes that are missing; DuplicateKey names the
     // index that rows sharing a key stopped.
-    // The table's indexes, made on the table of that name or on `onTable`.
-    void createIndexes(const schema::TableDef& table, std::string_view onTable = {});
+    // The table's indexes, made on the table of that name or on `onTable`;
+    // `progress` hears how far they are (see StepEstimate).
+    void createIndexes(const schema::TableDef& table, std::string_view onTable = {},
+                       const WorkProgress& progress = {});
+    // Runs one call of SQLite's that may take long in one step: through
+    // runLong when a watch has set it, else here. Under a watch that was
+    // stopped, only a call `afterStop` (a rollback) runs; another gives
+    // SQLITE_INTERRUPT.
+    int runLongCall(const std::function<int()>& work, bool afterStop = false)
+    {
+        return runLong ? runLong(work, afterStop) : work();
+    }
     // Called before every write: counts it (writeCount) and, inside a
     // Transaction scope whose transaction an error has ended, raises an Io
     // DbError instead, so that no write commits alone.
@@ -68,6 +82,29 @@ public:
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // Set by a StatementWatch while it lives (runLongCall).
+    std::function<int(const std::function<int()>&, bool afterStop)> runLong;
+    // Virtual machine steps counted by a watch's polls; read on the calling
+    // thread while a helper thread runs a statement.
+    std::atomic<std::int64_t> stepsRun = 0;
+    // Called by a watch at each of its polls, on the calling thread.
+    std::function<void()> whileRunning;
+};
+
+// While it lives, a watch's polls tell `progress` how far the statements
+// run meanwhile are, in virtual machine steps: `before` + the steps they ran
+// (never all of `expectedSteps`) of `total`.
+class StepEstimate {
+public:
+    StepEstimate(Database::Impl& impl, const WorkProgress& progress, std::int64_t before, std::int64_t expectedSteps,
+                 std::int64_t total);
+    ~StepEstimate();
+    StepEstimate(const StepEstimate&) = delete;
+    StepEstimate& operator=(const StepEstimate&) = delete;
+
+private:
+    Database::Impl& impl_;
+    std::function<void()> previous_;
 };
 
 }  // namespace zintu::platform

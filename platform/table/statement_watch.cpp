@@ -12,6 +12,13 @@ namespace {
 // Virtual machine steps between polls: well under a millisecond of work.
 constexpr int stepsBetweenPolls = 20000;
 constexpr auto retryInterval = std::chrono::milliseconds(20);
+// How often the calling thread polls while a statement runs on the helper
+// in steps SQLite does not count (a table's pages freed, a file synced).
+constexpr auto pollInterval = std::chrono::milliseconds(20);
+// A helper that met a lock this recently is still waiting for it.
+constexpr auto stillWaiting = std::chrono::milliseconds(100);
+
+std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 }  // namespace
 
@@ -19,24 +26,42 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
                                std::function<bool()> keepWaiting)
     : database_(database), keepGoing_(std::move(keepGoing)), keepWaiting_(std::move(keepWaiting))
 {
-    sqlite3* db = database_.impl().db;
-    if (keepGoing_) sqlite3_progress_handler(db, stepsBetweenPolls, &StatementWatch::onProgress, this);
-    if (keepWaiting_) sqlite3_busy_handler(db, &StatementWatch::onBusy, this);
+    Database::Impl& impl = database_.impl();
+    if (keepGoing_) {
+        sqlite3_progress_handler(impl.db, stepsBetweenPolls, &StatementWatch::onProgress, this);
+        impl.runLong = [this](const std::function<int()>& work, bool afterStop) {
+            return runOnHelper(work, afterStop);
+        };
+    }
+    if (keepWaiting_) sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
 }
 
 StatementWatch::~StatementWatch()
 {
-    sqlite3* db = database_.impl().db;
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    Database::Impl& impl = database_.impl();
+    impl.runLong = nullptr;
+    sqlite3_progress_handler(impl.db, 0, nullptr, nullptr);
     if (keepWaiting_) database_.setBusyTimeout(Database::defaultBusyTimeoutMs);
 }
 
 int StatementWatch::onProgress(void* self)
 {
     auto* watch = static_cast<StatementWatch*>(self);
+    Database::Impl& impl = watch->database_.impl();
+    impl.stepsRun += stepsBetweenPolls;
+    if (watch->onHelper_) {
+        // The calling thread polls; the helper goes on meanwhile.
+        {
+            const std::lock_guard<std::mutex> lock(watch->mutex_);
+            watch->pollWanted_ = true;
+        }
+        watch->wake_.notify_one();
+    } else if (!watch->stopped_) {
+        if (impl.whileRunning) impl.whileRunning();
+        if (!watch->keepGoing_()) watch->stopped_ = true;
+    }
     // Once stopped, every later statement stops too, until the caller has
     // left; a rollback runs too few steps to be polled.
-    if (!watch->stopped_ && !watch->keepGoing_()) watch->stopped_ = true;
     return watch->stopped_ ? 1 : 0;
 }
 
@@ -44,12 +69,75 @@ int StatementWatch::onBusy(void* self, int)
 {
     auto* watch = static_cast<StatementWatch*>(self);
     if (watch->stopped_) return 0;
-    if (!watch->keepWaiting_()) {
+    if (watch->onHelper_) {
+        // The calling thread sees the wait and asks on.
+        watch->lastBusy_ = ticksNow();
+    } else if (!watch->keepWaiting_()) {
         watch->stopped_ = true;
         return 0;
     }
     std::this_thread::sleep_for(retryInterval);
     return 1;
+}
+
+void StatementWatch::pollWhileRunning()
+{
+    if (stopped_) return;
+    Database::Impl& impl = database_.impl();
+    if (impl.whileRunning) impl.whileRunning();
+    const auto sinceBusy = std::chrono::steady_clock::duration(ticksNow() - lastBusy_);
+    const bool waiting = keepWaiting_ && lastBusy_ != 0 && sinceBusy < stillWaiting;
+    if (!(waiting ? keepWaiting_() : keepGoing_())) stopped_ = true;
+}
+
+int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop)
+{
+    if (stopped_ && !afterStop) return SQLITE_INTERRUPT;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_ = false;
+        pollWanted_ = false;
+    }
+    lastBusy_ = 0;
+    onHelper_ = true;
+    int result = SQLITE_OK;
+    std::thread helper([&] {
+        const int rc = work();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        result = rc;
+        done_ = true;
+        wake_.notify_one();
+    });
+    // The helper is joined on every path: it uses the connection and this
+    // frame's variables.
+    struct Join {
+        std::thread& helper;
+        std::atomic<bool>& onHelper;
+        ~Join()
+        {
+            helper.join();
+            onHelper = false;
+        }
+    } join{helper, onHelper_};
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait_for(lock, pollInterval, [this] { return done_ || pollWanted_; });
+        if (done_) break;
+        pollWanted_ = false;
+        lock.unlock();
+        try {
+            pollWhileRunning();
+        } catch (...) {
+            // The statement stops at its next poll; the error goes on once
+            // the helper has let go of the connection.
+            stopped_ = true;
+            lock.lock();
+            wake_.wait(lock, [this] { return done_; });
+            throw;
+        }
+        lock.lock();
+    }
+    return result;
 }
 
 }  // namespace zintu::platform

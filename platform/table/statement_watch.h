@@ -3,7 +3,11 @@
 // poll at short intervals inside every statement, which may stop it, and a
 // wait for another user's lock that asks before every retry instead of
 // giving up after the busy timeout.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "platform/table/table.h"
 
@@ -12,10 +16,19 @@ namespace zintu::platform {
 // Installs both on the database while it lives; it must end before the
 // database does. A statement that `keepGoing` stops raises DbError (and, in
 // a transaction, the caller's scope rolls it back).
+//
+// With `keepGoing`, statements that may run long in one step of SQLite's
+// (dropping a table or an index, a commit and its file work, a count), and
+// work given to Database::runLongWork, run on a helper thread while the
+// calling thread waits for them, calling
+// `keepGoing` (or `keepWaiting` while another user's lock holds the
+// statement up) at short intervals; the callbacks always run on the calling
+// thread. They must not use the database: it is busy meanwhile.
 class StatementWatch {
 public:
-    // keepGoing: called every few thousand steps of a running statement;
-    // false stops it.
+    // keepGoing: called every few thousand steps of a running statement, and
+    // about every 20 ms while a statement runs on the helper thread; false
+    // stops it (at its next poll).
     // keepWaiting: called about every 20 ms while another user holds a lock
     // this connection needs; false gives up (DbError Busy). Empty: the
     // connection's busy timeout applies.
@@ -30,11 +43,27 @@ public:
 private:
     static int onProgress(void* self);
     static int onBusy(void* self, int attempt);
+    // Runs `work` (calls of SQLite on this connection alone) on a helper
+    // thread and polls until it ends; gives its result. Once stopped, only
+    // work `afterStop` (a rollback) runs; other work gives SQLITE_INTERRUPT.
+    int runOnHelper(const std::function<int()>& work, bool afterStop);
+    void pollWhileRunning();
 
     Database& database_;
     std::function<bool()> keepGoing_;
     std::function<bool()> keepWaiting_;
-    bool stopped_ = false;
+    std::atomic<bool> stopped_ = false;
+    // True while a statement runs on the helper thread: the handlers then
+    // only answer from the flags, and the calling thread does the polling.
+    std::atomic<bool> onHelper_ = false;
+    // When the helper last met another user's lock (steady clock ticks).
+    std::atomic<std::int64_t> lastBusy_ = 0;
+    // Between the helper and the calling thread: the work has ended, or the
+    // statement has run its steps between polls.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool pollWanted_ = false;
 };
 
 }  // namespace zintu::platform

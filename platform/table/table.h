@@ -87,8 +87,14 @@ struct StoredColumn {
     std::string type;  // as declared: "TEXT", "REAL", or another program's
 };
 
-// One connection, used from one thread. Tables and transactions on it must
-// end before it does.
+// How far a long piece of work is: `done` of `total`, in units the work
+// chooses. Called between statements and, under a StatementWatch, while one
+// runs: it must neither raise nor use the database.
+using WorkProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// One connection, used from one thread at a time (a StatementWatch runs
+// long statements on a helper thread while the caller waits). Tables and
+// transactions on it must end before it does.
 class Database {
 public:
     enum class OpenMode {
@@ -118,12 +124,13 @@ public:
     // that name together with its rows.
     void createTable(schema::TableId table);
     // Drops every index of the table (the primary "ID" too); missing ones and
-    // a missing table are passed over.
-    void dropIndexes(schema::TableId table);
+    // a missing table are passed over. `progress` hears the indexes done.
+    void dropIndexes(schema::TableId table, const WorkProgress& progress = {});
     // Adds the table's indexes in the description's order, those present left
     // as they are. Raises MissingTable without the table, and DuplicateKey
     // when rows share a primary key (the indexes before it stay added).
-    void addIndexes(schema::TableId table);
+    // `progress` hears how far they are, estimated while each is built.
+    void addIndexes(schema::TableId table, const WorkProgress& progress = {});
     TableState tableState(schema::TableId table);
     bool tablePresent(schema::TableId table);
     // Checks the table as opening each of its views would, once for them
@@ -149,6 +156,11 @@ public:
     // Runs SQL that the caller built only from the description's names, with
     // no values in it (values are always bound).
     void execute(std::string_view sql);
+    // Runs work that may take long in one go without using the connection
+    // (a large file synced or replaced): under a StatementWatch that polls,
+    // on its helper thread while the caller keeps being polled. What the
+    // work raises is raised here.
+    void runLongWork(const std::function<void()>& work);
     // The raw connection, for tools and benchmarks beside the table object.
     sqlite3* connection();
     // Inside a Transaction scope: whether an error has ended the transaction

@@ -4,10 +4,15 @@
 // reported instead of being silent.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -511,6 +516,142 @@ TEST_F(RestructureTest, IndexesOfALargeTableAreSortedInRuns)
     EXPECT_EQ(count, rows("Action").size());
     platform::Database db(dir_, platform::Database::OpenMode::Existing);
     for (const auto& index : schema::table(TableId::Action).indexes()) EXPECT_TRUE(db.indexPresent(index.view));
+}
+
+// Holds up the deletion of the rollback journal, which ends every commit,
+// until the work's monitor has been polled a few times meanwhile (or, should
+// it never be, a long while has passed), while it is installed as the
+// default file system.
+class JournalDeletionHeldUp {
+public:
+    explicit JournalDeletionHeldUp(const std::atomic<int>& polls) : polls_(polls), base_(sqlite3_vfs_find(nullptr))
+    {
+        installed = this;
+        holding_ = *base_;
+        holding_.zName = "zintu-held-journal";
+        holding_.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+            JournalDeletionHeldUp& self = *installed;
+            if (!self.heldOnce_ && std::string_view(name).ends_with("-journal")) {
+                self.heldOnce_ = true;
+                const int before = self.polls_;
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (self.polls_ < before + 3 && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                self.pollsWhileHeld = self.polls_ - before;
+            }
+            return self.base_->xDelete(self.base_, name, syncDir);
+        };
+        sqlite3_vfs_register(&holding_, 1);
+    }
+    ~JournalDeletionHeldUp()
+    {
+        sqlite3_vfs_unregister(&holding_);
+        sqlite3_vfs_register(base_, 1);
+        installed = nullptr;
+    }
+    JournalDeletionHeldUp(const JournalDeletionHeldUp&) = delete;
+    JournalDeletionHeldUp& operator=(const JournalDeletionHeldUp&) = delete;
+    int pollsWhileHeld = -1;  // -1: no journal was deleted
+
+private:
+    static inline JournalDeletionHeldUp* installed = nullptr;
+    const std::atomic<int>& polls_;
+    sqlite3_vfs* base_;
+    sqlite3_vfs holding_{};
+    bool heldOnce_ = false;
+};
+
+// A step of SQLite's that takes long in one go (here the file work that
+// ends a commit) runs while the window goes on being polled, so it keeps
+// painting and its Abort is taken.
+TEST_F(RestructureTest, TheWorkIsPolledWhileOneLongStepRuns)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TableOperations&, TTableNode&)> run;
+    };
+    const Case cases[] = {
+        {"create", [](TableOperations& ops, TTableNode& e) { ops.CreateOrRecreateTable(e, false); }},
+        {"import", [](TableOperations& ops, TTableNode& e) { ops.ImportTable(e, true); }},
+        {"rebuild", [](TableOperations& ops, TTableNode& e) { ops.RebuildIndexes(e); }},
+        {"restructure", [](TableOperations& ops, TTableNode& e) { ops.RestructureTable(e); }},
+    };
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 50);
+    TTableNode entry = checked(ops, TableId::Person);
+    ops.ExportTable(entry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry = checked(ops, TableId::Person);
+        std::atomic<int> polls = 0;
+        ScriptedMonitor monitor;
+        monitor.onPoll = [&polls](int) {
+            ++polls;
+            return true;
+        };
+        ops.setMonitor(&monitor);
+        {
+            JournalDeletionHeldUp heldUp(polls);
+            c.run(ops, entry);
+            EXPECT_GE(heldUp.pollsWhileHeld, 3);
+        }
+        ops.setMonitor(nullptr);
+    }
+    EXPECT_EQ(50u, rows("Person").size()) << "created empty, imported again";
+}
+
+// The gauge moves through the whole of a large table's rebuild and
+// restructure: the rows exported and copied, the indexes dropped and each
+// index as it is built, never standing for a large part of the work.
+TEST_F(RestructureTest, TheGaugeMovesThroughTheWholeWork)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TableOperations&, TTableNode&)> run;
+    };
+    const Case cases[] = {
+        {"rebuild", [](TableOperations& ops, TTableNode& e) { ops.RebuildIndexes(e); }},
+        {"restructure", [](TableOperations& ops, TTableNode& e) { ops.RestructureTable(e); }},
+    };
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Action);
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO \"Action\" (\"ProjID\", \"TaskID\", \"ActionID\", \"PersonID\", \"DateWorked\", "
+         "\"StartTime\", \"Description\", \"ActTypeID\") "
+         "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'E' || (i % 13), '2026' || printf('%04d', i % 1200), "
+         "printf('%04d', i % 2400), 'Action number ' || i, 'W' || (i % 5) FROM n");
+    const auto before = rows("Action");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTableNode entry = checked(ops, TableId::Action);
+        ScriptedMonitor monitor;
+        std::vector<std::int64_t> thousandths;
+        monitor.onProgress = [&](std::int64_t done, std::int64_t total) {
+            ASSERT_GT(total, 0);
+            thousandths.push_back(done * 1000 / total);
+        };
+        ops.setMonitor(&monitor);
+        c.run(ops, entry);
+        ops.setMonitor(nullptr);
+        if (thousandths.empty()) {
+            ADD_FAILURE() << "the gauge never moved";
+            continue;
+        }
+        EXPECT_TRUE(std::is_sorted(thousandths.begin(), thousandths.end()));
+        EXPECT_EQ(1000, thousandths.back());
+        std::int64_t largestStep = thousandths.front();
+        for (std::size_t i = 1; i < thousandths.size(); ++i)
+            largestStep = std::max(largestStep, thousandths[i] - thousandths[i - 1]);
+        EXPECT_LE(largestStep, 100) << "the gauge jumped over a tenth of the work";
+        // The five indexes' builds take the last part of each: the estimate
+        // moves within each build, not only from one to the next.
+        const auto withinBuilds = std::count_if(thousandths.begin(), thousandths.end(),
+                                                [](std::int64_t t) { return t > 400 && t < 1000; });
+        EXPECT_GE(withinBuilds, 10);
+        EXPECT_EQ(before, rows("Action"));
+    }
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // program: create, drop and re-add indexes, table state.
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/table/statement_watch.h"
 
 #include "support/unprivileged.h"
 #include "table_fixture.h"
@@ -183,6 +189,31 @@ TEST_F(TableTest, EveryWriterStampsTheLastWriteTime)
         ASSERT_TRUE(written.has_value());
         EXPECT_LT(std::chrono::abs(*written - std::chrono::system_clock::now()), std::chrono::minutes(1));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Long work outside the connection (a large file synced) runs while a watch
+// that polls keeps the caller polled, and what it raises reaches the caller.
+TEST(StatementWatchTest, LongWorkRunsWhileTheCallerIsPolled)
+{
+    TempDirectory dir;
+    Database db(dir.path(), Database::OpenMode::Create);
+    std::atomic<int> polls = 0;
+    zintu::platform::StatementWatch watch(
+        db, [&polls] { return ++polls > 0; }, [] { return true; });
+    int pollsDuringWork = -1;
+    db.runLongWork([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (polls < 3 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pollsDuringWork = polls;
+    });
+    EXPECT_GE(pollsDuringWork, 3);
+    EXPECT_THROW(db.runLongWork([] { throw std::runtime_error("the disk is full"); }), std::runtime_error);
+    EXPECT_FALSE(watch.stopped());
 }
 
 }  // namespace

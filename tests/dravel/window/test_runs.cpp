@@ -419,6 +419,7 @@ TEST_F(RunTest, TheGaugeMovesWithinALargeTable)
         {"export", window->ExportButton, false, "Data Export Process Complete."},
         {"import", window->ImportButton, false, "Data Import Process Complete."},
         {"restructure", window->RestructureButton, true, "Table Restructure Process Complete."},
+        {"rebuild", window->RebuildButton, false, "Rebuild Process Complete."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

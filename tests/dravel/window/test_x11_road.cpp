@@ -1,6 +1,7 @@
 // The maintenance window on an X server under a window manager, with Qt's
-// own boxes: rows picked by double clicks, Export pressed by the mouse, each
-// box answered by Enter once the window manager has made it active.
+// own boxes: rows picked by double clicks, commands and Abort pressed by the
+// mouse, each box answered by Enter once the window manager has made it
+// active.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -67,10 +69,11 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
         whenModalIsActive(answer);
     });
     clickOn(*window->ExportButton, window->ExportButton->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t{2}, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 15000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
     screenshot(*window, "dravel_x11_after_export");
 
+    ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Unable to create export file " + dataDirectory + "Cust.exp");
     EXPECT_EQ(boxes[1], "Data Export Process Complete.");
     EXPECT_TRUE(fs::is_directory(dataDirectory + "Cust.exp/kept"));
@@ -126,16 +129,76 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
         press(question, Qt::Key_Return);
     });
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t{2}, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 15000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
     reader.execute("COMMIT");
 
+    ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
     EXPECT_NE(std::string::npos, boxes[1].find("Rebuild Process was Aborted!")) << boxes[1];
     EXPECT_NE(std::string::npos, boxes[1].find("Table Proj was left as it was.")) << boxes[1];
     EXPECT_TRUE(thirdRead);
     platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
     EXPECT_TRUE(database.indexPresent(schema::ViewId::ProjViaSort));
+}
+
+// A Rebuild of a large table: the gauge moves while the indexes are built,
+// the Abort button pressed by the mouse meanwhile is taken, Enter answers
+// Qt's question Yes, and the table is left as it was.
+TEST_F(X11Road, AbortPressedWhileTheGaugeMovesLeavesTheTableAsItWas)
+{
+    createTables({3});
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) "
+            "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'E' || (i % 13), "
+            "'2026' || printf('%04d', i % 1200), printf('%04d', i % 2400), 'Action number ' || i FROM n");
+    const auto before = rows("Action", "rowid");
+    openWindow();
+    ASSERT_TRUE(activate(*window));
+    clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
+    doubleClickRow("Action");
+    ASSERT_TRUE(node("Action").selected);
+
+    std::vector<std::string> boxes;
+    const auto answer = [&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+        boxes.push_back(box->text().toStdString());
+        press(modal, Qt::Key_Return);
+    };
+    // Once the gauge stands within the index builds (past the tenth that
+    // the drops take), the person presses Abort.
+    int pressedAt = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        const int gauge = window->Gauge->value();
+        if (pressedAt >= 0 || !window->running() || gauge <= 150 || gauge >= TMainForm::GaugeStepsPerTable) return;
+        pressedAt = gauge;
+        screenshot(*window, "dravel_x11_rebuild_running");
+        clickOn(*window->AbortButton, window->AbortButton->rect().center());
+    });
+    watch.start(10);
+    // The question, then the end box; a run that ends first shows its end
+    // box alone.
+    whenModalIsActive([&](QWidget& first) {
+        answer(first);
+        if (pressedAt >= 0) whenModalIsActive(answer);
+    });
+    clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+    // Qt's QTRY macros report to no GoogleTest and leave the test early as
+    // if it passed; these waits fail it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    watch.stop();
+
+    EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
+    EXPECT_EQ(boxes[1], "Rebuild Process was Aborted!\nTable Action was left as it was.");
+    EXPECT_EQ(before, rows("Action", "rowid"));
+    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+    for (const auto& index : schema::table(schema::TableId::Action).indexes())
+        EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
 }
 
 }  // namespace
