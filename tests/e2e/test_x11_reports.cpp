@@ -30,15 +30,21 @@ bool wholePdf(const std::string& path)
     return mark != std::string::npos && bytes.find_first_not_of("\r\n", mark + 5) == std::string::npos;
 }
 
+// File > Print by the mouse, once the main window is the active one.
+void openReportManager(RemoteProgram& zintu)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(zintu));
+    ASSERT_TRUE(zintu.clickMenu("File"));
+    zintu.waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
+    ASSERT_TRUE(zintu.clickMenu("Print"));
+    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxRepMgrForm")));
+}
+
 TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 {
     const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
     auto zintu = start();
-    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_TRUE(zintu->clickMenu("File"));
-    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
-    ASSERT_TRUE(zintu->clickMenu("Print"));
-    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
+    ASSERT_NO_FATAL_FAILURE(openReportManager(*zintu));
 
     const char* const reports[] = {"Project Hours", "Time Card by Task", "Time Card by Type", "Work Hours Log",
                                    "Hours Analysis"};
@@ -100,11 +106,7 @@ TEST_F(ReportsRoad, APageListPrintedIntoAFileKeepsEveryPageAndNoEarlierPrint)
         ini << "[Zintu]\nPrintToFile=" << setupFile << "\n";
     }
     auto zintu = start();
-    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_TRUE(zintu->clickMenu("File"));
-    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
-    ASSERT_TRUE(zintu->clickMenu("Print"));
-    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
+    ASSERT_NO_FATAL_FAILURE(openReportManager(*zintu));
     ASSERT_TRUE(zintu->clickButton("Project Hours"));
     ASSERT_TRUE(zintu->click("ProjIDEdit"));
     zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjIDEdit", 0) == 0; });
