@@ -355,4 +355,17 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// While it lasts, the table's moves read the fields of the view's order alone
+// (setKeysOnly), so that a walk that needs keys reads the index only.
+class KeysOnlyReads {
+public:
+    explicit KeysOnlyReads(Table& table) : table_(table) { table_.setKeysOnly(true); }
+    ~KeysOnlyReads() { table_.setKeysOnly(false); }
+    KeysOnlyReads(const KeysOnlyReads&) = delete;
+    KeysOnlyReads& operator=(const KeysOnlyReads&) = delete;
+
+private:
+    Table& table_;
+};
+
 }  // namespace zintu::platform

@@ -1,7 +1,8 @@
 // How the reports over the actions by date read the database: every row,
 // parent row and description line inside a read transaction (one lock for
-// many reads, not one each), each parent row once for the run, and the
-// log's week lines from its own pass over the rows.
+// many reads, not one each), each parent row once for the run, the
+// log's week lines from its own pass over the rows, and the other persons'
+// rows from the index alone.
 #include <map>
 #include <string>
 
@@ -64,6 +65,58 @@ TEST_F(ReportReadsTest, TheLogReadsEachDayOnce)
     // of their days besides.
     EXPECT_EQ(trace.count(" FROM \"Action\" INDEXED BY \"Action.IdxViaDateTime\" WHERE (\"DateWorked\") >= "), 0u);
     EXPECT_GE(trace.count(" FROM \"Action\" "), 1u);
+}
+
+// Only the person's rows are read whole: the others' keys come from the
+// date index alone, which holds every field of its order.
+TEST_F(ReportReadsTest, OtherPersonsRowsAreReadFromTheDateIndexAlone)
+{
+    for (int report = 1; report < ReportCount; ++report) {
+        SCOPED_TRACE(report);
+        choice.SelectReportRG = report;
+        lookups.UnloadLookups();
+        lookups.PreloadLookups(operations);
+        testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
+        const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
+        EXPECT_FALSE(store.pages.empty());
+        const auto walk = trace.matching(" FROM \"Action\" INDEXED BY \"Action.IdxViaDateTime\" ");
+        EXPECT_FALSE(walk.empty());
+        for (const testing::StatementTrace::Ran& ran : walk)
+            EXPECT_EQ(ran.sql.find("\"Description\""), std::string::npos) << ran.sql;
+        expectNoViewInUse();
+    }
+}
+
+// A row of the person that its key, as read, does not find again (stored by
+// another program with a key wider than its field, or NULL) is read whole
+// with its batch, and counts like any other.
+TEST_F(ReportReadsTest, ARowItsKeyDoesNotFindIsReadWhole)
+{
+    struct Case {
+        const char* name;
+        const char* actionId;  // SQL
+    };
+    const Case cases[] = {
+        {"wider than its field", "'WIDEACTIONID00001234'"},
+        {"NULL", "NULL"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        direct.run(std::string("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, "
+                               "StopTime, Description, TotalHours, HoursBilled, Invoice, ActTypeID) VALUES ('P2', "
+                               "'T1', ") +
+                   row.actionId + ", 'JB', '20250306', '1600', '1700', 'Stored elsewhere.', '0100', '0100', '', "
+                                  "'SITE')");
+        // Time Card by Task of the week ending 03/08: the row's hour joins
+        // P2's 2:45 and the week's 9:15.
+        choice.SelectReportRG = 1;
+        choice.EndDate = "20250308";
+        const std::string log = runLog();
+        EXPECT_NE(log.find("\"3:45\""), std::string::npos) << log;
+        EXPECT_NE(log.find("\"10:15\""), std::string::npos) << log;
+        expectNoViewInUse();
+        direct.run("DELETE FROM Action WHERE Description = 'Stored elsewhere.'");
+    }
 }
 
 }  // namespace

@@ -19,12 +19,15 @@ public:
     static constexpr std::size_t capacity = N;
 
     Text() = default;
-    // Copies move only the characters in use: nodes and rows copy texts a lot.
-    Text(const Text& other) noexcept : length_(other.length_) { std::memcpy(chars_.data(), other.chars_.data(), length_); }
+    // Nodes and rows copy texts a lot. A long one copies only the characters
+    // in use; a short one copies its whole buffer in one fixed-size move,
+    // which the compiler makes a few instructions instead of a call, since
+    // a record's dozens of short fields are mostly padded to their width.
+    Text(const Text& other) noexcept : length_(other.length_) { copyChars(other); }
     Text& operator=(const Text& other) noexcept
     {
         length_ = other.length_;
-        std::memmove(chars_.data(), other.chars_.data(), length_);
+        copyChars(other);
         return *this;
     }
     Text(std::string_view s) { assign(s); }  // NOLINT: cutting conversion is the point
@@ -76,6 +79,15 @@ public:
     friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
 private:
+    static constexpr std::size_t wholeCopyLimit = 64;
+    void copyChars(const Text& other) noexcept
+    {
+        if constexpr (N <= wholeCopyLimit)
+            std::memmove(chars_.data(), other.chars_.data(), N);
+        else
+            std::memmove(chars_.data(), other.chars_.data(), length_);
+    }
+
     // Characters past the length are never read, so they are left as they are.
     std::array<char, N> chars_;
     std::uint8_t length_ = 0;

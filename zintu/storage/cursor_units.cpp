@@ -49,18 +49,6 @@ void liftRangeAfterError(Table& table) noexcept
     }
 }
 
-// Reads of the view's order fields alone while it lasts.
-class KeysOnly {
-public:
-    explicit KeysOnly(Table& table) : table_(table) { table_.setKeysOnly(true); }
-    ~KeysOnly() { table_.setKeysOnly(false); }
-    KeysOnly(const KeysOnly&) = delete;
-    KeysOnly& operator=(const KeysOnly&) = delete;
-
-private:
-    Table& table_;
-};
-
 // The behaviour of every cursor unit, once; a unit is its view's key fields.
 template <ViewId V, class Node>
 struct Cursor {
@@ -421,7 +409,7 @@ struct Cursor {
         for (int k = 0; k < keyCount; ++k) setKeyText(scratch, k, keyText(node->Rec, k));
         Table& table = cursor(storage);
         // The walk copies key fields alone, so the index alone can answer.
-        KeysOnly keysOnly(table);
+        platform::KeysOnlyReads keysOnly(table);
         const int groupFields = fieldsOf(depth);
         // The moves are read a batch at a time in one read transaction, so
         // that they take the table's read-ahead. Without the dialog the whole

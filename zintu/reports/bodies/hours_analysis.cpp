@@ -56,7 +56,7 @@ public:
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
         const bool whole = WalkActionsByDate(
-            operations_, progress_, choice_.StartDate, choice_.EndDate, days,
+            operations_, progress_, choice_.StartDate, choice_.EndDate, days, person_,
             [&](storage::TActionNode& node) { readParents(node.Rec); },
             [&](storage::TActionNode& node) { count(node.Rec); });
         run_.Cancelled = !whole;

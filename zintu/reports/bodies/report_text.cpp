@@ -1,6 +1,7 @@
 #include "zintu/reports/bodies/report_text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "pelk/calendar.h"
 #include "pelk/datetime.h"
@@ -21,6 +22,7 @@ namespace zintu::reports {
 
 namespace {
 
+// The fields of ActionViaDateTime's order: all a row read for its keys holds.
 bool sameRow(const storage::TActionRec& a, const storage::TActionRec& b)
 {
     return a.DateWorked == b.DateWorked && a.StartTime == b.StartTime && a.ProjID == b.ProjID &&
@@ -103,7 +105,7 @@ std::vector<std::string> ActionDescriptionTexts(operations::Operations& operatio
 }
 
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
-                       std::string_view last, std::int32_t gaugeMaximum,
+                       std::string_view last, std::int32_t gaugeMaximum, std::string_view person,
                        const std::function<void(storage::TActionNode&)>& read,
                        const std::function<void(storage::TActionNode&)>& visit, std::string_view gaugeLast)
 {
@@ -119,35 +121,65 @@ bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progr
     std::vector<storage::TActionNode*> rows;
     key->Rec.DateWorked = first;
     bool started = false;
+    std::string gaugeDate;
+    std::int32_t gaugePosition = 0;
     while (true) {
-        storage::Ring<storage::TActionNode>::empty(batch.get());
-        rows.clear();
         std::int32_t count = 0;
         bool ended = false;
         {
             platform::ReadTransaction reading(storage.ShareDatabase->connection());
-            storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
-            for (storage::TActionNode& node : storage::membersOf(batch.get())) {
-                ++count;
-                // The last row of the batch before starts this one.
-                if (count == 1 && started && sameRow(node.Rec, key->Rec)) continue;
-                // Rows after the last day are never selected: the walk ends at
-                // the first. With every row before the first day the read
-                // gives the view's last row.
-                if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
-                    pelk::StrGreater(first, node.Rec.DateWorked.view())) {
-                    ended = true;
-                    break;
+            // Most rows are other persons': their keys are read from the
+            // index alone, and the person's rows then whole by their key.
+            // A row that its key does not find again (a key stored wider
+            // than its field, or NULL) has the batch read whole instead.
+            for (bool keysOnly : {true, false}) {
+                storage::Ring<storage::TActionNode>::empty(batch.get());
+                rows.clear();
+                count = 0;
+                ended = false;
+                {
+                    std::optional<platform::KeysOnlyReads> keys;
+                    if (keysOnly) keys.emplace(storage.handle(operations::ViewId::ActionViaDateTime).table());
+                    storage::ActionViaDateTimeFillListFrom(storage, batch.get(), key.get(), 0, batchRows);
                 }
-                read(node);
-                rows.push_back(&node);
+                bool whole = true;
+                for (storage::TActionNode& node : storage::membersOf(batch.get())) {
+                    ++count;
+                    // The last row of the batch before starts this one.
+                    if (count == 1 && started && sameRow(node.Rec, key->Rec)) continue;
+                    // Rows after the last day are never selected: the walk ends at
+                    // the first. With every row before the first day the read
+                    // gives the view's last row.
+                    if (pelk::StrGreater(node.Rec.DateWorked.view(), last) ||
+                        pelk::StrGreater(first, node.Rec.DateWorked.view())) {
+                        ended = true;
+                        break;
+                    }
+                    if (keysOnly && IsPersonsRow(node.Rec, person)) {
+                        const storage::TActionRec asRead = node.Rec;
+                        if (!operations::fetchRecord<operations::TableId::Action>(operations, &node) ||
+                            !sameRow(node.Rec, asRead)) {
+                            whole = false;
+                            break;
+                        }
+                    }
+                    rows.push_back(&node);
+                }
+                if (whole) break;
             }
+            for (storage::TActionNode* node : rows)
+                if (IsPersonsRow(node->Rec, person)) read(*node);
         }
         for (storage::TActionNode* node : rows) {
             if (progress.CancelRequested()) return false;
             if (started) {
-                const std::int32_t toLast = pelk::DaysElapsed(node->Rec.DateWorked.view(), gaugeLast);
-                progress.SetGaugePosition(std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0)));
+                // Rows come day by day: each day's place is worked out once.
+                if (node->Rec.DateWorked.view() != gaugeDate) {
+                    gaugeDate = node->Rec.DateWorked.str();
+                    const std::int32_t toLast = pelk::DaysElapsed(gaugeDate, gaugeLast);
+                    gaugePosition = std::clamp(gaugeMaximum - toLast, 0, std::max(gaugeMaximum, 0));
+                }
+                progress.SetGaugePosition(gaugePosition);
             }
             started = true;
             key->Rec = node->Rec;

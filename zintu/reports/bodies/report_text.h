@@ -62,14 +62,16 @@ std::vector<std::string> ActionDescriptionTexts(operations::Operations& operatio
 // Reads the actions dated from `first` through `last` in the order of
 // ActionViaDateTime, by key from the first day, and hands each to `visit`;
 // the gauge runs over the days up to `gaugeLast` (empty: `last`). The rows
-// are read a batch at a time, each batch together with what `read` reads
-// for each of its rows (their parents, their description lines) inside one
-// read transaction, so that its queries share one lock; `visit`, and the
-// Cancel polled before each, follow with no lock held, since Cancel lets
-// window messages run and may ask a question. Returns false when the
-// person's Cancel stopped the walk.
+// of `person` are read whole; the others hold only the fields of the view's
+// order (date, start, project, task, action and person), the rest blank. The
+// rows are read a batch at a time, each batch together with what `read`
+// reads for each of the person's rows (their parents, their description
+// lines) inside one read transaction, so that its queries share one lock;
+// `visit`, and the Cancel polled before each, follow with no lock held,
+// since Cancel lets window messages run and may ask a question. Returns
+// false when the person's Cancel stopped the walk.
 bool WalkActionsByDate(operations::Operations& operations, ReportProgress& progress, std::string_view first,
-                       std::string_view last, std::int32_t gaugeMaximum,
+                       std::string_view last, std::int32_t gaugeMaximum, std::string_view person,
                        const std::function<void(storage::TActionNode&)>& read,
                        const std::function<void(storage::TActionNode&)>& visit, std::string_view gaugeLast = {});
 

@@ -53,10 +53,8 @@ private:
     {
         const std::string person = choice_.ReportPerson.PersonID.str();
         const bool whole = WalkActionsByDate(
-            operations_, progress_, firstDay_, weekEnd_, 7,
-            [&](storage::TActionNode& node) {
-                if (IsPersonsRow(node.Rec, person)) views.JoinParents(node);
-            },
+            operations_, progress_, firstDay_, weekEnd_, 7, person,
+            [&](storage::TActionNode& node) { views.JoinParents(node); },
             [&](storage::TActionNode& node) {
                 if (!IsPersonsWorkRow(node, person)) return;
                 actions_.push_back({node.Rec, pelk::HHMMToReal(node.Rec.TotalHours.view())});

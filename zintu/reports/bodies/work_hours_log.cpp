@@ -54,7 +54,8 @@ public:
 
         const std::int32_t days = pelk::DaysElapsed(choice_.StartDate, choice_.EndDate);
         const bool whole = WalkActionsByDate(
-            operations_, progress_, first, last, days, [&](storage::TActionNode& node) { readAction(views, node); },
+            operations_, progress_, first, last, days, person_,
+            [&](storage::TActionNode& node) { readAction(views, node); },
             [&](storage::TActionNode& node) { printAction(node); }, choice_.EndDate);
         run_.Cancelled = !whole;
         if (run_.Cancelled) {
