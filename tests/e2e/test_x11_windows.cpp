@@ -194,14 +194,7 @@ TEST_F(OnXServer, AManagerOpenedOnlyThroughAddComesBackWhereItWasNextRun)
             ASSERT_TRUE(zintu->key("Return"));
         }
         ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")));
-        std::string last;
-        frames.push_back(parseRect(zintu->waitFor("frame BoxActionMgrForm", [&](const std::string& a) {
-            const Rect client = parseRect(zintu->ask("geometry BoxActionMgrForm"));
-            const Rect frame = parseRect(a);
-            const bool same = a == last;
-            last = a;
-            return same && frame.w > client.w && frame.h > client.h && frame.x <= client.x && frame.y <= client.y;
-        })));
+        frames.push_back(settledFrame(*zintu, "BoxActionMgrForm"));
         ASSERT_TRUE(zintu->key("Escape"));
         ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
         exitByMenu(*zintu);
