@@ -3,6 +3,7 @@
 // many reads, not one each), each parent row once for the run, the
 // log's week lines from its own pass over the rows, and the other persons'
 // rows from the index alone.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,18 +21,28 @@ protected:
         choice.StartDate = "20250303";
         choice.EndDate = "20250314";
     }
+
+    // Runs reports 1 to 4 afresh, each under a trace of its statements,
+    // and checks what each ran.
+    void forEachReport(const std::function<void(const testing::StatementTrace&)>& check)
+    {
+        for (int report = 1; report < ReportCount; ++report) {
+            SCOPED_TRACE(report);
+            choice.SelectReportRG = report;
+            lookups.UnloadLookups();
+            lookups.PreloadLookups(operations);
+            testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
+            const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
+            EXPECT_FALSE(store.pages.empty());
+            check(trace);
+            expectNoViewInUse();
+        }
+    }
 };
 
 TEST_F(ReportReadsTest, EveryReadSharesALockAndEachParentRowIsReadOnce)
 {
-    for (int report = 1; report < ReportCount; ++report) {
-        SCOPED_TRACE(report);
-        choice.SelectReportRG = report;
-        lookups.UnloadLookups();
-        lookups.PreloadLookups(operations);
-        testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
-        const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
-        EXPECT_FALSE(store.pages.empty());
+    forEachReport([](const testing::StatementTrace& trace) {
         for (const std::string table : {"Action", "ActDesc", "Task", "Proj", "Person", "ActType", "Period"}) {
             SCOPED_TRACE(table);
             const auto reads = trace.matching(" FROM \"" + table + "\" ");
@@ -45,8 +56,7 @@ TEST_F(ReportReadsTest, EveryReadSharesALockAndEachParentRowIsReadOnce)
                 for (const auto& [sql, n] : times) EXPECT_EQ(n, 1) << sql;
             }
         }
-        expectNoViewInUse();
-    }
+    });
 }
 
 // The week lines count the person's actions of the weeks printed, days
@@ -71,20 +81,12 @@ TEST_F(ReportReadsTest, TheLogReadsEachDayOnce)
 // date index alone, which holds every field of its order.
 TEST_F(ReportReadsTest, OtherPersonsRowsAreReadFromTheDateIndexAlone)
 {
-    for (int report = 1; report < ReportCount; ++report) {
-        SCOPED_TRACE(report);
-        choice.SelectReportRG = report;
-        lookups.UnloadLookups();
-        lookups.PreloadLookups(operations);
-        testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
-        const platform::PageStore store = RSPrint(operations, lookups, choice, progress);
-        EXPECT_FALSE(store.pages.empty());
+    forEachReport([](const testing::StatementTrace& trace) {
         const auto walk = trace.matching(" FROM \"Action\" INDEXED BY \"Action.IdxViaDateTime\" ");
         EXPECT_FALSE(walk.empty());
         for (const testing::StatementTrace::Ran& ran : walk)
             EXPECT_EQ(ran.sql.find("\"Description\""), std::string::npos) << ran.sql;
-        expectNoViewInUse();
-    }
+    });
 }
 
 // A row of the person that its key, as read, does not find again (stored by
