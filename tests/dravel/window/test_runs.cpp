@@ -567,12 +567,7 @@ TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
             dialogs.whileAsked = [&] {
                 // A third user reads at once (no busy timeout) ...
                 platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
-                third.setBusyTimeout(0);
-                EXPECT_NO_THROW({
-                    third.execute("BEGIN");
-                    third.execute("SELECT count(*) FROM Proj");
-                    third.execute("COMMIT");
-                });
+                thirdUserReads(third);
                 // ... and, the reader gone, writes.
                 other->execute("COMMIT");
                 EXPECT_NO_THROW(

@@ -114,13 +114,7 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
         screenshot(question, "dravel_x11_abort_question");
         // A third user reads at once (no busy timeout) while it is open.
         platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
-        third.setBusyTimeout(0);
-        EXPECT_NO_THROW({
-            third.execute("BEGIN");
-            third.execute("SELECT count(*) FROM Proj");
-            third.execute("COMMIT");
-            thirdRead = true;
-        });
+        thirdRead = thirdUserReads(third);
         whenModalIsActive([&](QWidget& end) {
             boxes.push_back(qobject_cast<QMessageBox*>(&end) ? qobject_cast<QMessageBox*>(&end)->text().toStdString()
                                                               : std::string());

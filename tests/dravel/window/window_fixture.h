@@ -117,6 +117,22 @@ protected:
         sqlite3_free(error);
     }
 
+    // A third user's read of the Proj table, started and ended at once (no
+    // busy timeout): what a question asked with a lock held would refuse.
+    // True when it went through.
+    bool thirdUserReads(platform::Database& third)
+    {
+        third.setBusyTimeout(0);
+        bool read = false;
+        EXPECT_NO_THROW({
+            third.execute("BEGIN");
+            third.execute("SELECT count(*) FROM Proj");
+            third.execute("COMMIT");
+            read = true;
+        });
+        return read;
+    }
+
     // Every row of a table as text lines, in primary-key order. A missing
     // value reads as empty, as the programs read it.
     std::vector<std::string> rows(const std::string& table, const std::string& order)
