@@ -17,6 +17,11 @@ constexpr auto retryInterval = std::chrono::milliseconds(20);
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 // A helper that met a lock this recently is still waiting for it.
 constexpr auto stillWaiting = std::chrono::milliseconds(100);
+// How long the helper waits, at its steps between polls, for the calling
+// thread to poll: the work goes no faster than the window follows it, so
+// the gauge moves in even steps however the threads are scheduled, yet a
+// window that does not answer never holds the work up for long.
+constexpr auto pollAwaited = std::chrono::seconds(1);
 
 std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
@@ -50,12 +55,13 @@ int StatementWatch::onProgress(void* self)
     Database::Impl& impl = watch->database_.impl();
     impl.stepsRun += stepsBetweenPolls;
     if (watch->onHelper_) {
-        // The calling thread polls; the helper goes on meanwhile.
-        {
-            const std::lock_guard<std::mutex> lock(watch->mutex_);
-            watch->pollWanted_ = true;
-        }
-        watch->wake_.notify_one();
+        // The calling thread polls; the helper waits for that poll.
+        std::unique_lock<std::mutex> lock(watch->mutex_);
+        watch->pollWanted_ = true;
+        const std::uint64_t served = watch->pollsServed_;
+        watch->wake_.notify_all();
+        watch->wake_.wait_for(lock, pollAwaited,
+                              [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
     } else if (!watch->stopped_) {
         if (impl.whileRunning) impl.whileRunning();
         if (!watch->keepGoing_()) watch->stopped_ = true;
@@ -106,7 +112,7 @@ int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop
         const std::lock_guard<std::mutex> lock(mutex_);
         result = rc;
         done_ = true;
-        wake_.notify_one();
+        wake_.notify_all();
     });
     // The helper is joined on every path: it uses the connection and this
     // frame's variables.
@@ -132,10 +138,13 @@ int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop
             // the helper has let go of the connection.
             stopped_ = true;
             lock.lock();
+            wake_.notify_all();
             wake_.wait(lock, [this] { return done_; });
             throw;
         }
         lock.lock();
+        ++pollsServed_;
+        wake_.notify_all();
     }
     return result;
 }

@@ -64,6 +64,8 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     bool pollWanted_ = false;
+    // Polls the calling thread has made while the helper runs.
+    std::uint64_t pollsServed_ = 0;
 };
 
 }  // namespace zintu::platform
