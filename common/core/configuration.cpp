@@ -66,14 +66,25 @@ std::string Configuration::directoryValue(std::string_view value)
     return out;
 }
 
-bool Configuration::refuseDirectoryValue(std::string_view key, std::string_view value)
+bool Configuration::directoryTooLong(std::string_view value)
 {
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     // Slashes at the end name no other directory.
-    std::string_view path = value;
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    while (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    return value.size() > directoryWidth;
+}
+
+std::string Configuration::tooLongDirectoryText(std::string_view named)
+{
+    return "The directory " + std::string(named) + " is longer than the " + std::to_string(directoryWidth) +
+           " characters allowed, so nothing was opened.";
+}
+
+bool Configuration::refuseDirectoryValue(std::string_view key, std::string_view value)
+{
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     auto same = std::find_if(refused_.begin(), refused_.end(), [&](const auto& refused) { return refused.first == key; });
-    if (path.size() <= directoryWidth) {
+    if (!directoryTooLong(value)) {
         if (same != refused_.end()) refused_.erase(same);
         return false;
     }
@@ -88,8 +99,7 @@ std::string Configuration::refusedValues() const
 {
     if (refused_.empty()) return {};
     const auto& [key, value] = refused_.front();
-    return "The directory " + key + "=" + value + " is longer than the " + std::to_string(directoryWidth) +
-           " characters allowed, so nothing was opened.";
+    return tooLongDirectoryText(key + "=" + value);
 }
 
 void Configuration::setShareDir(std::string_view directory)

@@ -49,6 +49,13 @@ public:
     // The most characters a directory value may have (trailing blanks and
     // slashes dropped).
     static constexpr std::size_t directoryWidth = 100;
+    // True when a directory value, given on the command line or chosen in a
+    // window, is longer than directoryWidth: no data directory is opened
+    // there.
+    static bool directoryTooLong(std::string_view value);
+    // The sentence that refuses such a value, naming it as the person gave
+    // it ("SHARE=/a/b/" on the command line, the path in a window).
+    static std::string tooLongDirectoryText(std::string_view named);
 
     // Database modes: 0 STANDARD, 1 SQL (or ORACLE), 2 FILE.
     int DriverMode() const { return driverMode_; }

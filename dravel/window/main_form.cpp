@@ -525,8 +525,14 @@ void TMainForm::SelectPathSBClick()
 {
     if (running_) return;
     if (platform::dialogs().runModal(*PickDirForm) != QDialog::Accepted) return;
-    const pelk::Text<255> chosen = platform::pathFromQt(PickDirForm->FileSpec->text());
-    configuration_.setShareDir(chosen.view());
+    const std::string picked = platform::pathFromQt(PickDirForm->FileSpec->text());
+    // Refused as on the command line, before anything is made there: a
+    // Create would build an office that neither program opens.
+    if (common::Configuration::directoryTooLong(picked)) {
+        common::ErrorBoxAt(100, 100, common::Configuration::tooLongDirectoryText(picked));
+        return;
+    }
+    configuration_.setShareDir(picked);
     operations_.setDataDirectory(configuration_.ShareDir().view());
     setCurrentPath(PickDirForm->DirectoriesLabel->text());
     CheckAllTables();

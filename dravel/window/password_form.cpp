@@ -1,12 +1,37 @@
 #include "dravel/window/password_form.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include "platform/qt_text/qt_text.h"
 
 namespace zintu::dravel {
+
+namespace {
+
+// The designed client area.
+constexpr int designedWidth = 201;
+constexpr int designedHeight = 98;
+
+// A window manager centres the caption on the whole title bar, the icon on
+// one side and three title buttons on the other, in a bold face: at the
+// designed width "Enter Password" lost its middle. The width that holds it,
+// measured in the style's title-bar font and buttons.
+int widthForTitle(const QWidget& dialog)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int button = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 2 * 3 * button;
+}
+
+}  // namespace
 
 TPasswordForm::TPasswordForm(MaintenancePassword& password, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -15,16 +40,19 @@ TPasswordForm::TPasswordForm(MaintenancePassword& password, QWidget* parent)
 {
     setObjectName("PasswordForm");
     setWindowTitle("Enter Password");
-    setFixedSize(201, 98);
+    const int width = std::max(designedWidth, widthForTitle(*this));
+    setFixedSize(width, designedHeight);
     move(412, 80);
+    // Widened, the designed controls keep their places about the middle.
+    const int shift = (width - designedWidth) / 2;
 
     Label1 = new QLabel("Password", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(68, 4, 80, 20);
+    Label1->setGeometry(shift + 68, 4, 80, 20);
 
     PasswordEdit = new QLineEdit(this);
     PasswordEdit->setObjectName("PasswordEdit");
-    PasswordEdit->setGeometry(73, 28, 55, 24);
+    PasswordEdit->setGeometry(shift + 73, 28, 55, 24);
     PasswordEdit->setToolTip("Password");
     PasswordEdit->setMaxLength(8);
     PasswordEdit->setEchoMode(QLineEdit::Password);
@@ -43,11 +71,11 @@ TPasswordForm::TPasswordForm(MaintenancePassword& password, QWidget* parent)
 
     CancelButton = new QPushButton("Cancel", this);
     CancelButton->setObjectName("CancelButton");
-    CancelButton->setGeometry(6, 64, 89, 29);
+    CancelButton->setGeometry(shift + 6, 64, 89, 29);
     CancelButton->setAutoDefault(false);
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
-    OKButton->setGeometry(104, 64, 89, 29);
+    OKButton->setGeometry(shift + 104, 64, 89, 29);
     OKButton->setDefault(true);
 
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

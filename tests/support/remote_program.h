@@ -35,6 +35,8 @@ public:
         std::map<std::string, std::optional<std::string>> environment;
         // Standard error into this file (made anew); empty: the test's own.
         std::string errorsFile;
+        // Where the program starts; empty: the test's own current directory.
+        std::string workingDirectory;
     };
 
     // How the program ended.
@@ -86,6 +88,7 @@ public:
         for (std::string& argument : copies) argv.push_back(argument.data());
         argv.push_back(nullptr);
         const char* errors = options.errorsFile.empty() ? nullptr : options.errorsFile.c_str();
+        const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
 
         int toChild[2];
         int fromChild[2];
@@ -106,6 +109,7 @@ public:
                     ::close(file);
                 }
             }
+            if (directory != nullptr && ::chdir(directory) != 0) ::_exit(127);
             ::execve(program.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }

@@ -14,7 +14,15 @@ TEST(PasswordForm, OpensEmptyAtItsPlaceAndTakesEightCharactersInUpperCase)
     ASSERT_TRUE(password.set(kPassword));
     TPasswordForm form(password);
     EXPECT_EQ("Enter Password", form.windowTitle());
-    EXPECT_EQ(QSize(201, 98), form.size());
+    // Wider than designed where the title needs it (the X test reads the
+    // title bar); the designed controls keep their places about the middle.
+    EXPECT_EQ(98, form.height());
+    ASSERT_GE(form.width(), 201);
+    const int shift = (form.width() - 201) / 2;
+    EXPECT_EQ(QRect(shift + 68, 4, 80, 20), form.Label1->geometry());
+    EXPECT_EQ(QRect(shift + 73, 28, 55, 24), form.PasswordEdit->geometry());
+    EXPECT_EQ(QRect(shift + 6, 64, 89, 29), form.CancelButton->geometry());
+    EXPECT_EQ(QRect(shift + 104, 64, 89, 29), form.OKButton->geometry());
     EXPECT_EQ("Password", form.Label1->text());
     EXPECT_EQ("Cancel", form.CancelButton->text());
     EXPECT_EQ("OK", form.OKButton->text());

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <QHeaderView>
@@ -200,6 +201,60 @@ TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)
     EXPECT_TRUE(mark(rowOf("Cust"), 3));
     EXPECT_TRUE(mark(rowOf("Cust"), 4));
     EXPECT_EQ("0", text(rowOf("Cust"), 5));
+}
+
+// A directory longer than the programs open is refused when picked, as on
+// the command line: the box says so, and the data directory, its label and
+// where a Create makes its tables stay as they were.
+TEST_F(GridTest, APickedDirectoryLongerThanOneHundredCharactersIsRefused)
+{
+    setPassword();
+    openWindow();
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const std::string root = QDir(other.path()).canonicalPath().toStdString() + "/";
+    ASSERT_LT(root.size(), 90u) << "the temp folder (TMPDIR) is too long for this test";
+
+    struct Row {
+        std::size_t length;  // of the path, without its last slash
+        bool taken;
+    };
+    const Row table[] = {{101, false}, {100, true}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.length);
+        const std::string picked = root + std::string(row.length - root.size(), 'x') + "/";
+        ASSERT_TRUE(std::filesystem::create_directory(picked));
+        const std::string before = configuration.ShareDir().str();
+        const QString labelBefore = window->CurPathLabel->text();
+
+        dialogs.expectDialog("Pick Directory", [&](QDialog& dialog) {
+            auto& picker = static_cast<common::TPickDirForm&>(dialog);
+            picker.setDirectory(QString::fromStdString(picked));
+            picker.OKButton->click();
+            return dialog.result();
+        });
+        if (!row.taken)
+            dialogs.expectError(100, 100, "The directory " + picked +
+                                              " is longer than the 100 characters allowed, so nothing was opened.");
+        window->SelectPathSB->click();
+        dialogs.verifyDone();
+        const std::string expected = row.taken ? picked : before;
+        EXPECT_EQ(expected, configuration.ShareDir().str());
+        EXPECT_EQ(expected, window->operations().dataDirectory());
+        if (!row.taken) {
+            EXPECT_EQ(labelBefore, window->CurPathLabel->text());
+        }
+
+        window->UnselectAllSB->click();
+        node("Cust").selected = true;
+        dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
+        if (!window->PasswordForm->Granted()) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
+        window->CreateButton->click();
+        dialogs.verifyDone();
+        EXPECT_TRUE(std::filesystem::exists(expected + "zintu.db"));
+        EXPECT_EQ(row.taken, std::filesystem::exists(picked + "zintu.db")) << "nothing is made in a refused one";
+    }
 }
 
 TEST_F(GridTest, AboutShowsTheProgramAndTheDataDirectory)
