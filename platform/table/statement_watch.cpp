@@ -17,11 +17,11 @@ constexpr auto retryInterval = std::chrono::milliseconds(20);
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 // A helper that met a lock this recently is still waiting for it.
 constexpr auto stillWaiting = std::chrono::milliseconds(100);
-// How long the helper waits, at its steps between polls, for the calling
-// thread to poll: the work goes no faster than the window follows it, so
-// the gauge moves in even steps however the threads are scheduled, yet a
-// window that does not answer never holds the work up for long.
-constexpr auto pollAwaited = std::chrono::seconds(1);
+// How long a paced helper waits, at a step between polls, for the calling
+// thread to poll.
+constexpr auto pollAwaited = std::chrono::seconds(30);
+
+std::atomic<int> pacedHelpers = 0;
 
 std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
@@ -41,6 +41,9 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
     if (keepWaiting_) sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
 }
 
+PacedHelpers::PacedHelpers() { ++pacedHelpers; }
+PacedHelpers::~PacedHelpers() { --pacedHelpers; }
+
 StatementWatch::~StatementWatch()
 {
     Database::Impl& impl = database_.impl();
@@ -55,13 +58,17 @@ int StatementWatch::onProgress(void* self)
     Database::Impl& impl = watch->database_.impl();
     impl.stepsRun += stepsBetweenPolls;
     if (watch->onHelper_) {
-        // The calling thread polls; the helper waits for that poll.
-        std::unique_lock<std::mutex> lock(watch->mutex_);
-        watch->pollWanted_ = true;
-        const std::uint64_t served = watch->pollsServed_;
-        watch->wake_.notify_all();
-        watch->wake_.wait_for(lock, pollAwaited,
-                              [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
+        // The calling thread polls on its own time and reads the steps run
+        // from stepsRun: the work never waits for the window, and costs
+        // nothing here but the count.
+        if (pacedHelpers.load(std::memory_order_relaxed) > 0) {
+            std::unique_lock<std::mutex> lock(watch->mutex_);
+            watch->pollWanted_ = true;
+            const std::uint64_t served = watch->pollsServed_;
+            watch->wake_.notify_all();
+            watch->wake_.wait_for(lock, pollAwaited,
+                                  [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
+        }
     } else if (!watch->stopped_) {
         if (impl.whileRunning) impl.whileRunning();
         if (!watch->keepGoing_()) watch->stopped_ = true;
