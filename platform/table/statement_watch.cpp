@@ -12,8 +12,7 @@ namespace {
 // Virtual machine steps between polls: well under a millisecond of work.
 constexpr int stepsBetweenPolls = 20000;
 constexpr auto retryInterval = std::chrono::milliseconds(20);
-// How often the calling thread polls while a statement runs on the helper
-// in steps SQLite does not count (a table's pages freed, a file synced).
+// How often the calling thread polls while statements run on the helper.
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 // A helper that met a lock this recently is still waiting for it.
 constexpr auto stillWaiting = std::chrono::milliseconds(100);
@@ -29,7 +28,10 @@ std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epo
 
 StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoing,
                                std::function<bool()> keepWaiting)
-    : database_(database), keepGoing_(std::move(keepGoing)), keepWaiting_(std::move(keepWaiting))
+    : database_(database),
+      keepGoing_(std::move(keepGoing)),
+      keepWaiting_(std::move(keepWaiting)),
+      nextPoll_(std::chrono::steady_clock::now() + pollInterval)
 {
     Database::Impl& impl = database_.impl();
     if (keepGoing_) {
@@ -134,9 +136,12 @@ int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop
     } join{helper, onHelper_};
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait_for(lock, pollInterval, [this] { return done_ || pollWanted_; });
+        // The clock runs on from the last poll, not from this call: a long
+        // run of short statements is polled as one long statement is.
+        wake_.wait_until(lock, nextPoll_, [this] { return done_ || pollWanted_; });
         if (done_) break;
         pollWanted_ = false;
+        nextPoll_ = std::chrono::steady_clock::now() + pollInterval;
         lock.unlock();
         try {
             pollWhileRunning();

@@ -4,6 +4,7 @@
 // wait for another user's lock that asks before every retry instead of
 // giving up after the busy timeout.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,8 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     bool pollWanted_ = false;
+    // When the calling thread polls next while the helper runs.
+    std::chrono::steady_clock::time_point nextPoll_;
     // Polls the calling thread has made while the helper runs (PacedHelpers).
     std::uint64_t pollsServed_ = 0;
 };
