@@ -12,16 +12,15 @@ namespace {
 // Virtual machine steps between polls: well under a millisecond of work.
 constexpr int stepsBetweenPolls = 20000;
 constexpr auto retryInterval = std::chrono::milliseconds(20);
-// How often the calling thread polls while a statement runs on the helper
-// in steps SQLite does not count (a table's pages freed, a file synced).
+// How often the calling thread polls while statements run on the helper.
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 // A helper that met a lock this recently is still waiting for it.
 constexpr auto stillWaiting = std::chrono::milliseconds(100);
-// How long the helper waits, at its steps between polls, for the calling
-// thread to poll: the work goes no faster than the window follows it, so
-// the gauge moves in even steps however the threads are scheduled, yet a
-// window that does not answer never holds the work up for long.
-constexpr auto pollAwaited = std::chrono::seconds(1);
+// How long a paced helper waits, at a step between polls, for the calling
+// thread to poll.
+constexpr auto pollAwaited = std::chrono::seconds(30);
+
+std::atomic<int> pacedHelpers = 0;
 
 std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
@@ -29,7 +28,10 @@ std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epo
 
 StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoing,
                                std::function<bool()> keepWaiting)
-    : database_(database), keepGoing_(std::move(keepGoing)), keepWaiting_(std::move(keepWaiting))
+    : database_(database),
+      keepGoing_(std::move(keepGoing)),
+      keepWaiting_(std::move(keepWaiting)),
+      nextPoll_(std::chrono::steady_clock::now() + pollInterval)
 {
     Database::Impl& impl = database_.impl();
     if (keepGoing_) {
@@ -40,6 +42,9 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
     }
     if (keepWaiting_) sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
 }
+
+PacedHelpers::PacedHelpers() { ++pacedHelpers; }
+PacedHelpers::~PacedHelpers() { --pacedHelpers; }
 
 StatementWatch::~StatementWatch()
 {
@@ -55,13 +60,17 @@ int StatementWatch::onProgress(void* self)
     Database::Impl& impl = watch->database_.impl();
     impl.stepsRun += stepsBetweenPolls;
     if (watch->onHelper_) {
-        // The calling thread polls; the helper waits for that poll.
-        std::unique_lock<std::mutex> lock(watch->mutex_);
-        watch->pollWanted_ = true;
-        const std::uint64_t served = watch->pollsServed_;
-        watch->wake_.notify_all();
-        watch->wake_.wait_for(lock, pollAwaited,
-                              [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
+        // The calling thread polls on its own time and reads the steps run
+        // from stepsRun: the work never waits for the window, and costs
+        // nothing here but the count.
+        if (pacedHelpers.load(std::memory_order_relaxed) > 0) {
+            std::unique_lock<std::mutex> lock(watch->mutex_);
+            watch->pollWanted_ = true;
+            const std::uint64_t served = watch->pollsServed_;
+            watch->wake_.notify_all();
+            watch->wake_.wait_for(lock, pollAwaited,
+                                  [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
+        }
     } else if (!watch->stopped_) {
         if (impl.whileRunning) impl.whileRunning();
         if (!watch->keepGoing_()) watch->stopped_ = true;
@@ -127,9 +136,12 @@ int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop
     } join{helper, onHelper_};
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait_for(lock, pollInterval, [this] { return done_ || pollWanted_; });
+        // The clock runs on from the last poll, not from this call: a long
+        // run of short statements is polled as one long statement is.
+        wake_.wait_until(lock, nextPoll_, [this] { return done_ || pollWanted_; });
         if (done_) break;
         pollWanted_ = false;
+        nextPoll_ = std::chrono::steady_clock::now() + pollInterval;
         lock.unlock();
         try {
             pollWhileRunning();

@@ -4,6 +4,7 @@
 // wait for another user's lock that asks before every retry instead of
 // giving up after the busy timeout.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,9 +27,9 @@ namespace zintu::platform {
 // thread. They must not use the database: it is busy meanwhile.
 class StatementWatch {
 public:
-    // keepGoing: called every few thousand steps of a running statement, and
-    // about every 20 ms while a statement runs on the helper thread; false
-    // stops it (at its next poll).
+    // keepGoing: called every few thousand steps of a running statement on
+    // the calling thread, and about every 20 ms while a statement runs on
+    // the helper thread; false stops it (at its next poll).
     // keepWaiting: called about every 20 ms while another user holds a lock
     // this connection needs; false gives up (DbError Busy). Empty: the
     // connection's busy timeout applies.
@@ -64,8 +65,22 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     bool pollWanted_ = false;
-    // Polls the calling thread has made while the helper runs.
+    // When the calling thread polls next while the helper runs.
+    std::chrono::steady_clock::time_point nextPoll_;
+    // Polls the calling thread has made while the helper runs (PacedHelpers).
     std::uint64_t pollsServed_ = 0;
+};
+
+// For tests of what the polls see: while one lives, a helper waits at each
+// of its steps between polls (up to 30 s) until the calling thread has
+// polled, so the polls follow the work step by step however the threads are
+// scheduled. The programs never pace their work so.
+class PacedHelpers {
+public:
+    PacedHelpers();
+    ~PacedHelpers();
+    PacedHelpers(const PacedHelpers&) = delete;
+    PacedHelpers& operator=(const PacedHelpers&) = delete;
 };
 
 }  // namespace zintu::platform

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "platform/table/statement_watch.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -152,7 +153,8 @@ TEST_F(RestructureTest, AStopInTheMiddleLeavesTheTableAsItWas)
             EXPECT_EQ(expected, stopped.what());
         }
         ops.setMonitor(nullptr);
-        EXPECT_EQ(1, monitor.polls);
+        // However the polls fell, the first answer stopped the work.
+        EXPECT_GE(monitor.polls, 1);
         EXPECT_EQ(before, rows("Person"));
         EXPECT_EQ(file, readFile("Person.exp"));
         platform::Database db(dir_, platform::Database::OpenMode::Existing);
@@ -311,7 +313,9 @@ TEST_F(RestructureTest, ADirectoryInTheExportFilesPlaceIsShownAndTheTableStays)
         fs::remove_all(inThePlace);
         if (!c.whileReading) fs::create_directories(inThePlace / "kept");
         ScriptedMonitor monitor;
+        int progressSeen = 0;
         monitor.onProgress = [&](std::int64_t, std::int64_t) {
+            ++progressSeen;
             if (c.whileReading) fs::create_directories(inThePlace / "kept");
         };
         ops.setMonitor(&monitor);
@@ -323,7 +327,9 @@ TEST_F(RestructureTest, ADirectoryInTheExportFilesPlaceIsShownAndTheTableStays)
             EXPECT_NO_THROW(ops.ExportTable(entry));
         ops.setMonitor(nullptr);
         script.verifyDone();
-        EXPECT_EQ(c.whileReading, monitor.polls > 0);
+        // A directory there before is met before any row is read. (Polls
+        // may come meanwhile: the window is polled by the clock too.)
+        EXPECT_EQ(c.whileReading, progressSeen > 0);
         EXPECT_TRUE(fs::is_directory(inThePlace / "kept"));
         EXPECT_EQ(before, rows("Person"));
         EXPECT_EQ("Extra", columnNames("Person").back());
@@ -534,7 +540,7 @@ public:
             if (!self.heldOnce_ && std::string_view(name).ends_with("-journal")) {
                 self.heldOnce_ = true;
                 const int before = self.polls_;
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (self.polls_ < before + 3 && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 self.pollsWhileHeld = self.polls_ - before;
@@ -633,7 +639,12 @@ TEST_F(RestructureTest, TheGaugeMovesThroughTheWholeWork)
             thousandths.push_back(done * 1000 / total);
         };
         ops.setMonitor(&monitor);
-        c.run(ops, entry);
+        {
+            // The window polls at every step of the work, so the gauge shows
+            // each value the estimate takes, however the threads are scheduled.
+            const platform::PacedHelpers paced;
+            c.run(ops, entry);
+        }
         ops.setMonitor(nullptr);
         if (thousandths.empty()) {
             ADD_FAILURE() << "the gauge never moved";

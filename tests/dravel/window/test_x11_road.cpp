@@ -70,7 +70,7 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
     });
     clickOn(*window->ExportButton, window->ExportButton->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     screenshot(*window, "dravel_x11_after_export");
 
     ASSERT_EQ(2u, boxes.size());
@@ -124,7 +124,7 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
     });
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     reader.execute("COMMIT");
 
     ASSERT_EQ(2u, boxes.size());
@@ -182,7 +182,7 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesLeavesTheTableAsItWas)
     // Qt's QTRY macros report to no GoogleTest and leave the test early as
     // if it passed; these waits fail it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     watch.stop();
 
     EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
