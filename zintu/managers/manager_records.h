@@ -125,7 +125,8 @@ protected:
                 return saved == Saved::Stored;
             });
         } catch (const platform::DbError& error) {
-            storage.reportDbError(operations::postErrorHeading<T>(working_->Rec) + "|" + error.what());
+            operations::reportRefusedWrite(storage, &storage.handle(schema::primaryView(T)).table().database(),
+                                           operations::postErrorHeading<T>(working_->Rec), error);
             saved = Saved::Refused;
         }
         switch (saved) {

@@ -37,9 +37,27 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
             if (error.kind() != platform::DbErrorKind::Busy) throw;
             // The transaction has rolled back on the way here: the others can
             // read and write while the person answers.
-            if (!common::AskYesNoAt(100, 100, question)) throw;
+            if (!common::AskYesNoAt(100, 100, question)) throw WaitDeclined();
         }
     }
+}
+
+WaitDeclined::~WaitDeclined() = default;
+
+void reportRefusedWrite(storage::Storage& storage, platform::Database* database, std::string_view heading,
+                        const std::exception& error)
+{
+    const auto* failure = dynamic_cast<const platform::DbError*>(&error);
+    if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy &&
+        dynamic_cast<const WaitDeclined*>(&error) == nullptr && database != nullptr && database->transactionOpen())
+        throw;
+    storage.reportDbError(refusedWriteText(heading, error));
+}
+
+std::string refusedWriteText(std::string_view heading, const std::exception& error)
+{
+    if (dynamic_cast<const WaitDeclined*>(&error) != nullptr) return error.what();
+    return std::string(heading) + "|" + error.what();
 }
 
 namespace {
@@ -142,7 +160,8 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
         });
     } catch (const platform::DbError& error) {
         // The row named by its key, then why it was not stored.
-        storage.reportDbError(postErrorHeading<T>(node->Rec) + "|" + error.what());
+        reportRefusedWrite(storage, &storage.handle(schema::primaryView(T)).table().database(),
+                           postErrorHeading<T>(node->Rec), error);
         return false;
     }
 }
