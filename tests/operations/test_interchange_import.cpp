@@ -500,8 +500,8 @@ TEST_F(ImportTest, AnImportThatFailsHalfwaySaysWhatItStoredAndASecondRunComplete
         other.betweenBatches = [&] { target.direct.holdWriteLock(); };
         other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
         other.expectError(100, 100,
-                          boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: database "
-                                  "is locked|" +
+                          boxText("Importing Hours Info from x.znt: Process Failed.|Another user is using the data "
+                                  "directory, and you chose not to wait.|" +
                                   std::to_string(before) +
                                   " rows of the file were stored; importing the same file again completes it."));
         const ImportReport report = importHours(path);

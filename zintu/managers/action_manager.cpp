@@ -393,7 +393,7 @@ bool TBoxActionMgrForm::moveAction(const storage::TTaskNode& task, storage::TAct
                    operations::EraseAction(operations_, stored.get());
         });
     } catch (const platform::DbError& error) {
-        operations::reportRefusedWrite(store, &store.ShareDatabase->connection(), "Error in Post Action", error);
+        operations::reportRefusedWrite(store, "Error in Post Action", error);
     }
     return false;
 }

@@ -125,8 +125,7 @@ protected:
                 return saved == Saved::Stored;
             });
         } catch (const platform::DbError& error) {
-            operations::reportRefusedWrite(storage, &storage.handle(schema::primaryView(T)).table().database(),
-                                           operations::postErrorHeading<T>(working_->Rec), error);
+            operations::reportRefusedWrite(storage, operations::postErrorHeading<T>(working_->Rec), error);
             saved = Saved::Refused;
         }
         switch (saved) {

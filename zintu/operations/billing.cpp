@@ -47,8 +47,7 @@ bool BillProject(Operations& operations, const Lookups& lookups, const RemitTo& 
         // A table that cannot be opened (its columns changed), a transaction
         // that cannot begin or commit (another user holds the database, it is
         // read-only, the disk is full): the transaction has rolled back.
-        reportRefusedWrite(storage, &storage.ShareDatabase->connection(),
-                           "Error in Post ProjInv|ProjID " + pelk::Short(invoice.Rec.ProjID), error);
+        reportRefusedWrite(storage, "Error in Post ProjInv|ProjID " + pelk::Short(invoice.Rec.ProjID), error);
     }
     if (!billed) invoice.Rec = before;
     return billed;

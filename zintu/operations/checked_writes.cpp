@@ -44,12 +44,17 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
 
 WaitDeclined::~WaitDeclined() = default;
 
-void reportRefusedWrite(storage::Storage& storage, platform::Database* database, std::string_view heading,
-                        const std::exception& error)
+void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
 {
     const auto* failure = dynamic_cast<const platform::DbError*>(&error);
+    const bool insideAWrite = [&] {
+        for (const auto* database : {&storage.ShareDatabase, &storage.Share1Database, &storage.Share2Database,
+                                     &storage.LocalDatabase})
+            if (*database && (*database)->connection().transactionOpen()) return true;
+        return false;
+    }();
     if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy &&
-        dynamic_cast<const WaitDeclined*>(&error) == nullptr && database != nullptr && database->transactionOpen())
+        dynamic_cast<const WaitDeclined*>(&error) == nullptr && insideAWrite)
         throw;
     storage.reportDbError(refusedWriteText(heading, error));
 }
@@ -160,8 +165,7 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
         });
     } catch (const platform::DbError& error) {
         // The row named by its key, then why it was not stored.
-        reportRefusedWrite(storage, &storage.handle(schema::primaryView(T)).table().database(),
-                           postErrorHeading<T>(node->Rec), error);
+        reportRefusedWrite(storage, postErrorHeading<T>(node->Rec), error);
         return false;
     }
 }

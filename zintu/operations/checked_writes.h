@@ -55,12 +55,11 @@ std::string refusedWriteText(std::string_view heading, const std::exception& err
 
 // Called inside the catch of a write that `error` stopped: tells the person
 // refusedWriteText in the storage layer's error report. But a write that
-// another user held up inside an outer write on `database` (a memo's lines
-// inside a manager's save, an invoice's text inside its billing) has undone
-// that whole write: the error goes on (rethrown) to the outer runWrite,
-// which asks whether to wait.
-void reportRefusedWrite(storage::Storage& storage, platform::Database* database, std::string_view heading,
-                        const std::exception& error);
+// another user held up inside an outer write (a memo's lines inside a
+// manager's save, an invoice's text inside its billing) has undone that
+// whole write: the error goes on (rethrown) to the outer runWrite, which
+// asks whether to wait.
+void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error);
 
 // Whether every row that the node names as a parent, and whose erase would
 // delete the node's row (a task's project, an action's task, a document link's

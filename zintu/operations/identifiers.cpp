@@ -97,8 +97,7 @@ bool insertWithNextID(Operations& operations, Node* node, Next next, std::string
         ViewUse use(operations, schema::primaryView(T));
         return insertInTransaction<T>(operations, node, next, field);
     } catch (const platform::DbError& error) {
-        reportRefusedWrite(operations.storage(), &databaseOf(operations, schema::primaryView(T)),
-                           "Error in Post " + std::string(schema::table(T).name), error);
+        reportRefusedWrite(operations.storage(), "Error in Post " + std::string(schema::table(T).name), error);
         return false;
     }
 }

@@ -443,8 +443,7 @@ bool GenerateInvoiceText(Operations& operations, const Lookups& lookups, const R
         invoice.Rec.Amount = amount;
         return true;
     } catch (const std::exception& error) {
-        reportRefusedWrite(storage, storage.ShareDatabase ? &storage.ShareDatabase->connection() : nullptr,
-                           "Invoice " + pelk::Short(invoice.Rec.ProjID) + "-" + pelk::Short(invoice.Rec.InvoiceID) +
+        reportRefusedWrite(storage, "Invoice " + pelk::Short(invoice.Rec.ProjID) + "-" + pelk::Short(invoice.Rec.InvoiceID) +
                                " not generated; no action is billed.",
                            error);
     }

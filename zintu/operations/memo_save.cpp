@@ -42,7 +42,7 @@ bool SaveMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t 
             return true;
         });
     } catch (const platform::DbError& error) {
-        reportRefusedWrite(storage, &storage.handle(view).table().database(), postErrorHeading<L>(owner.Rec, ownerFields),
+        reportRefusedWrite(storage, postErrorHeading<L>(owner.Rec, ownerFields),
                            error);
         return false;
     }
