@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace zintu::platform {
@@ -45,8 +46,33 @@ constexpr double unixEpochJulianDay = 2440587.5;
 struct RaisedError {
     const sqlite3* db = nullptr;
     std::string message;
+    DbErrorKind kind = DbErrorKind::Other;
 };
 thread_local RaisedError lastRaised;
+
+// The connections whose running statement the busy handler interrupted
+// because their write had waited its time for another user: the interrupt
+// then reads as that user's lock. A set, since the statement may run on a
+// watch's helper thread and fail on the calling one.
+std::mutex interruptedMutex;
+std::vector<const sqlite3*> interruptedForLock;
+
+void markInterruptedForLock(const sqlite3* db)
+{
+    const std::lock_guard<std::mutex> lock(interruptedMutex);
+    if (std::find(interruptedForLock.begin(), interruptedForLock.end(), db) == interruptedForLock.end())
+        interruptedForLock.push_back(db);
+}
+
+// Whether the connection was so interrupted; forgets it.
+bool takeInterruptedForLock(const sqlite3* db)
+{
+    const std::lock_guard<std::mutex> lock(interruptedMutex);
+    const auto found = std::find(interruptedForLock.begin(), interruptedForLock.end(), db);
+    if (found == interruptedForLock.end()) return false;
+    interruptedForLock.erase(found);
+    return true;
+}
 
 }  // namespace
 
@@ -54,10 +80,12 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
 
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, std::string_view context)
 {
-    const int primary = rc & 0xff;
+    int primary = rc & 0xff;
+    // A write stopped because it had waited its time for another user.
+    if (primary == SQLITE_INTERRUPT && db && takeInterruptedForLock(db)) primary = rc = SQLITE_BUSY;
     std::string message(context);
     message += ": ";
-    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    message += db && primary != SQLITE_BUSY ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const std::string_view text = db ? std::string_view(sqlite3_errmsg(db)) : std::string_view();
     DbErrorKind kind = DbErrorKind::Other;
     switch (primary) {
@@ -91,7 +119,7 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
     default:
         break;
     }
-    lastRaised = {db, message};
+    lastRaised = {db, message, kind};
     throw DbError(kind, message);
 }
 
@@ -99,6 +127,7 @@ Database::Impl::~Impl()
 {
     for (auto& entry : statements) sqlite3_finalize(entry.second);
     if (lastRaised.db == db) lastRaised = {};
+    takeInterruptedForLock(db);
     if (db) sqlite3_close_v2(db);
 }
 
@@ -110,8 +139,11 @@ void Database::Impl::startWrite()
     // or lack of memory. A write after that would commit alone, leaving half
     // of the change stored: the change is given up instead.
     if (transactionLost()) {
-        const std::string reason = lastRaised.db == db ? ": " + lastRaised.message : std::string();
-        throw DbError(DbErrorKind::Io, "The change was undone after an error" + reason + "; nothing of it was stored");
+        const bool known = lastRaised.db == db;
+        const std::string reason = known ? ": " + lastRaised.message : std::string();
+        // Undone because another user held the database: a reason to wait, as at the commit.
+        const DbErrorKind kind = known && lastRaised.kind == DbErrorKind::Busy ? DbErrorKind::Busy : DbErrorKind::Io;
+        throw DbError(kind, "The change was undone after an error" + reason + "; nothing of it was stored");
     }
     ++writeCount;
 }
@@ -268,10 +300,32 @@ const std::string& Database::directory() const { return impl_->directory; }
 const std::string& Database::path() const { return impl_->path; }
 namespace {
 
-int retryWhileBusy(void* timeoutMs, int tries)
+// SQLite waits for another user's lock not only at BEGIN and COMMIT: a
+// write whose changed pages outgrow the page cache spills them to the file
+// in the middle of a statement, taking the pending lock (which keeps every
+// new reader out) and waiting for the readers there. A failed spill is no
+// error to SQLite: the cache grows and the next page tries again, so each
+// statement of a long write would wait afresh while the readers last. Inside
+// a write transaction the bound is therefore on all its waits together;
+// past it, the statement waiting is interrupted, which rolls the whole
+// transaction back (the pending lock with it) and reads as Busy, so that
+// the write asks with nothing held. BEGIN and COMMIT, which run with no
+// transaction open as far as SQLite tells, fail Busy by themselves.
+int retryWhileBusy(void* data, int tries)
 {
-    if (static_cast<std::int64_t>(tries) * Database::busyRetryMs >= *static_cast<const int*>(timeoutMs)) return 0;
+    auto& impl = *static_cast<Database::Impl*>(data);
+    const bool inWrite = impl.transactionDepth > 0;
+    if (!inWrite && tries == 0) impl.waited = {};
+    if (impl.waited >= std::chrono::milliseconds(impl.busyTimeoutMs)) {
+        if (inWrite && !sqlite3_get_autocommit(impl.db)) {
+            markInterruptedForLock(impl.db);
+            sqlite3_interrupt(impl.db);
+        }
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(Database::busyRetryMs));
+    impl.waited += std::chrono::steady_clock::now() - start;
     return 1;
 }
 
@@ -280,7 +334,7 @@ int retryWhileBusy(void* timeoutMs, int tries)
 void Database::setBusyTimeout(int milliseconds)
 {
     impl_->busyTimeoutMs = milliseconds;
-    sqlite3_busy_handler(impl_->db, &retryWhileBusy, &impl_->busyTimeoutMs);
+    sqlite3_busy_handler(impl_->db, &retryWhileBusy, impl_.get());
 }
 void Database::execute(std::string_view sql) { impl_->exec(sql); }
 
@@ -568,9 +622,12 @@ Transaction::Transaction(Database& database)
     // Immediate: take the write lock now, or wait for it, rather than fail
     // halfway when another user started writing first. Inside a transaction
     // begun elsewhere (a read scope), a savepoint.
-    if (outermost_)
+    if (outermost_) {
+        // The write's waits count together from here (see retryWhileBusy).
+        impl.waited = {};
+        takeInterruptedForLock(impl.db);
         impl.exec("BEGIN IMMEDIATE");
-    else
+    } else
         impl.exec("SAVEPOINT zintu_" + std::to_string(depth_));
     ++impl.transactionDepth;
 }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,8 +77,12 @@ public:
     std::string directory;
     std::string path;
     int transactionDepth = 0;
-    // How long a statement waits for another user's lock (setBusyTimeout).
+    // How long a statement waits for another user's lock (setBusyTimeout);
+    // inside a write transaction, how long all its statements wait together.
     int busyTimeoutMs = 0;
+    // The time waited so far for other users' locks: by the present lock
+    // request, or inside a Transaction scope by the whole write.
+    std::chrono::steady_clock::duration waited{};
     // Raised by every write and every statement run through exec (startWrite), so that a
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;

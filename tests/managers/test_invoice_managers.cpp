@@ -21,6 +21,7 @@
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/managers/invoice_managers.h"
 #include "zintu/operations/memo_lines.h"
 #include "zintu/reports/print/report_printer.h"
@@ -411,9 +412,7 @@ TEST_F(InvoiceTest, FailedSaveShowsTheBoxAndKeepsTheDialogOpen)
         // Another user holds the database and the person does not wait.
         dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
                               false);
-        dialogs.expectError(10, 10,
-                            "Error in Post ProjInv\r\nProjID P1\r\nInvoiceID 0003\r\nCannot run the statement: "
-                            "database is locked");
+        dialogs.expectError(10, 10, testing::boxText(std::string(operations::notWaitedText)));
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

@@ -11,6 +11,7 @@
 
 #include "manager_fixture.h"
 #include "support/screenshot.h"
+#include "zintu/operations/checked_writes.h"
 
 namespace zintu::managers {
 namespace {
@@ -316,12 +317,10 @@ TEST_F(ManagerTest, FailedSaveKeepsTheDialogOpen)
     onDialog([&](TBoxProjPersMgrForm& form) {
         form.edit("ProjPersPersonIDEdit")->setText("CAL");
         // Another user holds the database and the person does not wait; the
-        // box says what was refused and why.
+        // box says that nothing was stored, and why.
         dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
                               false);
-        dialogs.expectError(10, 10,
-                            "Error in Post ProjPers\r\nProjID P1\r\nPersonID CAL\r\nCannot run the statement: "
-                            "database is locked");
+        dialogs.expectError(10, 10, testing::boxText(std::string(operations::notWaitedText)));
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

@@ -133,7 +133,7 @@ TEST_F(BillingTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
     direct.holdWriteLock();
     // The person does not wait for them.
     dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(10, 10, testing::boxText("Error in Post ProjInv|ProjID P1|Cannot run the statement: database is locked"));
+    dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
     direct.endHold();
     EXPECT_TRUE(invoices().empty());

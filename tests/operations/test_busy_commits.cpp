@@ -2,8 +2,9 @@
 // data operations rolls back, then asks whether to wait for them, as a write
 // that cannot start does. While the question is open the others read and
 // write as usual. Yes runs the whole write again from a fresh read once the
-// reader is done, and stores it once; No stores nothing, says why, and holds
-// no lock.
+// reader is done, and stores it once; No stores nothing, says so plainly
+// (the same box for every write), and holds no lock.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,7 +95,6 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
     struct Case {
         const char* name;
         std::function<bool()> write;
-        std::string refused;            // the box after No
         std::function<void()> theirs;   // the reader's own write while the person is asked
         Rows stored;                    // the rows once written
     };
@@ -106,7 +106,6 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              saved->Rec.Description = "Quay";
              return storeRecord<TableId::Proj>(operations, saved.get());
          },
-         "Error in Post Proj|ProjID P2|Cannot run the statement: database is locked",
          [&] { direct.run("UPDATE Proj SET Description = 'Harbour bridge' WHERE ProjID = 'P1'"); },
          with({"Proj|P1|Harbour bridge", "Proj|P2|Quay", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|",
                "Action|P1|T2|"})},
@@ -118,7 +117,6 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              owner->Rec.ProjID = "P1";
              return SaveMemoLines<TableId::ProjDesc>(operations, *owner, 1, text);
          },
-         "Error in Post ProjDesc|ProjID P1|Cannot run the statement: database is locked",
          // Their third line is read afresh, and goes as the save has two.
          [&] { direct.run("INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P1', '0003', 'Theirs')"); },
          with({"Proj|P1|Harbour footbridge", "ProjDesc|P1|0001|Deck", "ProjDesc|P1|0002|Railings", "Task|P1|T1",
@@ -129,13 +127,11 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              task->Rec.ProjID = "P1";
              return InsertTaskWithNextID(operations, task.get());
          },
-         "Error in Post Task|Cannot run the statement: database is locked",
          // The number is taken afresh: theirs is the first.
          [&] { office.task("00000001", "Theirs", 0, "0000000000000003"); },
          with({"Proj|P1|Harbour footbridge", "Task|P1|00000001", "Task|P1|00000002", "Task|P1|T1", "Task|P1|T2",
                "Action|P1|T1|", "Action|P1|T2|"})},
         {"an erase", [&] { return EraseProj(operations, p1.get()); },
-         "Cannot Delete this Record|Cannot run the statement: database is locked",
          // Their new task goes with the project.
          [&] { office.task("T3", "Piers", 0, "0000000000000003"); }, with({})},
         {"a copy",
@@ -144,7 +140,6 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              copy->Rec.ProjID = "P3";
              return DuplicateProj(operations, copy.get(), p1.get());
          },
-         "Error in Post Proj|Cannot run the statement: database is locked",
          // Their new task is copied too.
          [&] { office.task("T3", "Piers", 0, "0000000000000003"); },
          with({"Proj|P1|Harbour footbridge", "Proj|P3|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Task|P1|T3",
@@ -158,7 +153,6 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
              invoice->Rec.Paid = "N";
              return BillProject(operations, lookups, remitTo, *p1, *invoice);
          },
-         "Error in Post ProjInv|ProjID P1|Cannot run the statement: database is locked",
          // Their new hour is billed too.
          [&] { office.action("T1", "JB", "20250306", "DRAFT", "0100"); },
          {"Proj|P1|Harbour footbridge", "Task|P1|T1", "Task|P1|T2", "Action|P1|T1|0001", "Action|P1|T1|0001",
@@ -186,7 +180,8 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
                 }
             };
             other.expectConfirm(100, 100, testing::boxText(std::string(waitForReadersText)), wait);
-            if (!wait) other.expectError(10, 10, testing::boxText(c.refused));
+            // The person chose not to wait: the box says just that, whatever the write.
+            if (!wait) other.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
             EXPECT_EQ(wait, c.write());
             other.verifyDone();
             if (!wait) {
@@ -199,6 +194,95 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
             EXPECT_EQ("", counts());
         }
         EXPECT_EQ(c.stored, everything());
+    }
+}
+
+// A large write spills its changed pages to the file before its commit once
+// they outgrow the page cache, in the middle of a statement: there it takes
+// the lock that keeps new readers out and waits for the reader. The bound on
+// the wait holds for the whole write: it asks within the bound (plus a margin
+// for a loaded machine), with nothing held, and after Yes stores once.
+TEST_F(BusyCommitTest, AWriteThatSpillsBeforeItsCommitAsksWithinTheBound)
+{
+    constexpr auto bound = std::chrono::milliseconds(1000);
+    constexpr auto margin = std::chrono::seconds(8);
+    // Many rows a write changes one statement each, or in a few large ones.
+    const auto seedMany = [&] {
+        for (int n = 0; n < 300; ++n) {
+            const std::string task = "M" + std::to_string(1000 + n);
+            office.task(task, "Many", 0, "1" + std::to_string(100000000000000 + n));
+            office.action(task, "JB", "20250303", "DRAFT", "0100");
+        }
+    };
+    const auto count = [&](const std::string& sql) { return direct.rows(sql).at(0); };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        std::function<Rows()> stored;  // what the write leaves, once
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"an erase",
+         [&] {
+             storage::ProjRing p1 = storage::TheBaseProjRing();
+             fillInvoiceProject(*p1);
+             return EraseProj(operations, p1.get());
+         },
+         [&] { return Rows{count("SELECT count(*) FROM Proj"), count("SELECT count(*) FROM Task"),
+                           count("SELECT count(*) FROM Action")}; },
+         {"0", "0", "0"}},
+        {"a billing",
+         [&] {
+             storage::ProjRing p1 = storage::TheBaseProjRing();
+             fillInvoiceProject(*p1);
+             storage::ProjInvRing invoice = storage::TheBaseProjInvRing();
+             invoice->Rec.ProjID = "P1";
+             invoice->Rec.DateIssued = "20250331";
+             invoice->Rec.DateDue = "20250430";
+             invoice->Rec.Paid = "N";
+             return BillProject(operations, lookups, remitTo, *p1, *invoice);
+         },
+         [&] { return Rows{count("SELECT count(*) FROM ProjInv"),
+                           count("SELECT count(*) FROM Action WHERE Invoice = '0001'")}; },
+         {"1", "302"}},
+        {"a copy",
+         [&] {
+             storage::ProjRing p1 = storage::TheBaseProjRing();
+             fillInvoiceProject(*p1);
+             storage::ProjRing copy = storage::TheBaseProjRing();
+             copy->Rec.ProjID = "P3";
+             return DuplicateProj(operations, copy.get(), p1.get());
+         },
+         [&] { return Rows{count("SELECT count(*) FROM Proj"), count("SELECT count(*) FROM Task WHERE ProjID = 'P3'")}; },
+         {"2", "302"}},
+    };
+    platform::Database& database = storage.ShareDatabase->connection();
+    database.setBusyTimeout(static_cast<int>(bound.count()));
+    // A cache of a few pages: a write of a few hundred rows spills.
+    database.execute("PRAGMA cache_size = 10");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        seedMany();
+        testing::OtherUserSeam other;
+        holdReadLock();
+        std::chrono::steady_clock::duration untilAsked{};
+        const auto start = std::chrono::steady_clock::now();
+        other.whileAsked = [&] {
+            untilAsked = std::chrono::steady_clock::now() - start;
+            // Nothing is held while the person is asked: a third user reads at once.
+            testing::DirectConnection third{data.path()};
+            third.run("BEGIN");
+            EXPECT_EQ(Rows{"1"}, third.rows("SELECT count(*) FROM Proj"));
+            third.run("COMMIT");
+            direct.run("COMMIT");
+        };
+        other.expectConfirm(100, 100, testing::boxText(std::string(waitForReadersText)), true);
+        EXPECT_TRUE(c.write());
+        other.verifyDone();
+        EXPECT_LT(untilAsked, bound + margin);
+        EXPECT_EQ(c.expected, c.stored());
+        EXPECT_EQ("", counts());
     }
 }
 

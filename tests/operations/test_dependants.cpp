@@ -145,8 +145,7 @@ TEST_F(DependantsTest, AnotherUsersWriteLockLeavesEveryRow)
     EXPECT_FALSE(EraseProj(operations, keyed(storage::TheBaseProjRing(), {"P1"}).get()));
     direct.endHold();
     EXPECT_EQ(keyRows(), before);
-    ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(errors.texts[0].rfind("Cannot Delete this Record|", 0), 0u) << errors.texts[0];
+    EXPECT_EQ(errors.texts, std::vector<std::string>{std::string(notWaitedText)});
     EXPECT_EQ(counts(), "Proj=1");
     ReleaseProj(operations);
 }

@@ -469,9 +469,9 @@ TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
         other.expectConfirm(100, 100, boxText(std::string(waitForReadersText)), wait);
         if (!wait)
             other.expectError(100, 100,
-                              boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: "
-                                      "database is locked|1 row of the file was stored; importing the same "
-                                      "file again completes it."));
+                              boxText("Importing Hours Info from x.znt: Process Failed.|Another user is using the "
+                                      "data directory, and you chose not to wait.|1 row of the file was stored; "
+                                      "importing the same file again completes it."));
         EXPECT_EQ(importHours(path).outcome, wait ? RunOutcome::Done : RunOutcome::Failed);
         other.verifyDone();
         if (!wait) target.direct.run("COMMIT");
@@ -500,8 +500,8 @@ TEST_F(ImportTest, AnImportThatFailsHalfwaySaysWhatItStoredAndASecondRunComplete
         other.betweenBatches = [&] { target.direct.holdWriteLock(); };
         other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
         other.expectError(100, 100,
-                          boxText("Importing Hours Info from x.znt: Process Failed.|Cannot run the statement: database "
-                                  "is locked|" +
+                          boxText("Importing Hours Info from x.znt: Process Failed.|Another user is using the data "
+                                  "directory, and you chose not to wait.|" +
                                   std::to_string(before) +
                                   " rows of the file were stored; importing the same file again completes it."));
         const ImportReport report = importHours(path);
@@ -536,7 +536,8 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
     // Another user holds the database and the person does not wait.
     target.direct.holdWriteLock();
     dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(100, 100, boxText(failed + "Cannot run the statement: database is locked" + noneStoredYet));
+    dialogs.expectError(100, 100, boxText(failed + "Another user is using the data directory, and you chose not to wait." +
+                                          noneStoredYet));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);
     target.direct.endHold();
     dialogs.verifyDone();

@@ -292,9 +292,7 @@ TEST_F(InvoiceTextTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
     direct.holdWriteLock();
     // The person does not wait for them.
     dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(10, 10,
-                        testing::boxText("Invoice P1-0001 not generated; no action is billed.|"
-                                         "Cannot run the statement: database is locked"));
+    dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     EXPECT_FALSE(GenerateInvoiceText(operations, lookups, remitTo, *project, *invoice));
     direct.endHold();
     EXPECT_EQ(before, invoices());

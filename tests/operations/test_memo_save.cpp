@@ -92,8 +92,7 @@ TEST_F(MemoSaveTest, AFailureHalfwayKeepsEveryOldLine)
         {"the last old line erased",
          "CREATE TRIGGER fail BEFORE DELETE ON ProjDesc WHEN OLD.LineNumber = '0005' " + refused, 2,
          "Cannot Delete this Record|ProjID P1|LineNumber 0005|Cannot delete the row in table ProjDesc: refused here"},
-        {"another user holding the database", "", 4,
-         "Error in Post ProjDesc|ProjID P1|Cannot run the statement: database is locked"},
+        {"another user holding the database", "", 4, std::string(notWaitedText)},
     };
     storeOld(5);
     const std::vector<std::string> old = lines();

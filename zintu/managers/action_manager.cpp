@@ -393,7 +393,7 @@ bool TBoxActionMgrForm::moveAction(const storage::TTaskNode& task, storage::TAct
                    operations::EraseAction(operations_, stored.get());
         });
     } catch (const platform::DbError& error) {
-        store.reportDbError(std::string("Error in Post Action|") + error.what());
+        operations::reportRefusedWrite(store, "Error in Post Action", error);
     }
     return false;
 }

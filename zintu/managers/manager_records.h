@@ -125,7 +125,7 @@ protected:
                 return saved == Saved::Stored;
             });
         } catch (const platform::DbError& error) {
-            storage.reportDbError(operations::postErrorHeading<T>(working_->Rec) + "|" + error.what());
+            operations::reportRefusedWrite(storage, operations::postErrorHeading<T>(working_->Rec), error);
             saved = Saved::Refused;
         }
         switch (saved) {

@@ -47,7 +47,7 @@ bool BillProject(Operations& operations, const Lookups& lookups, const RemitTo& 
         // A table that cannot be opened (its columns changed), a transaction
         // that cannot begin or commit (another user holds the database, it is
         // read-only, the disk is full): the transaction has rolled back.
-        storage.reportDbError("Error in Post ProjInv|ProjID " + pelk::Short(invoice.Rec.ProjID) + "|" + error.what());
+        reportRefusedWrite(storage, "Error in Post ProjInv|ProjID " + pelk::Short(invoice.Rec.ProjID), error);
     }
     if (!billed) invoice.Rec = before;
     return billed;

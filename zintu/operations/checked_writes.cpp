@@ -37,9 +37,32 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
             if (error.kind() != platform::DbErrorKind::Busy) throw;
             // The transaction has rolled back on the way here: the others can
             // read and write while the person answers.
-            if (!common::AskYesNoAt(100, 100, question)) throw;
+            if (!common::AskYesNoAt(100, 100, question)) throw WaitDeclined();
         }
     }
+}
+
+WaitDeclined::~WaitDeclined() = default;
+
+void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
+{
+    const auto* failure = dynamic_cast<const platform::DbError*>(&error);
+    const bool insideAWrite = [&] {
+        for (const auto* database : {&storage.ShareDatabase, &storage.Share1Database, &storage.Share2Database,
+                                     &storage.LocalDatabase})
+            if (*database && (*database)->connection().transactionOpen()) return true;
+        return false;
+    }();
+    if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy &&
+        dynamic_cast<const WaitDeclined*>(&error) == nullptr && insideAWrite)
+        throw;
+    storage.reportDbError(refusedWriteText(heading, error));
+}
+
+std::string refusedWriteText(std::string_view heading, const std::exception& error)
+{
+    if (dynamic_cast<const WaitDeclined*>(&error) != nullptr) return error.what();
+    return std::string(heading) + "|" + error.what();
 }
 
 namespace {
@@ -142,7 +165,7 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
         });
     } catch (const platform::DbError& error) {
         // The row named by its key, then why it was not stored.
-        storage.reportDbError(postErrorHeading<T>(node->Rec) + "|" + error.what());
+        reportRefusedWrite(storage, postErrorHeading<T>(node->Rec), error);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 // the transaction that stores the row, so that no row is ever stored under a
 // parent another user has just erased (and inherited by a parent made later
 // under the same key).
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,11 @@ namespace zintu::operations {
 // gives false or raises. When the transaction cannot start, or cannot commit,
 // because another user holds the database beyond the busy timeout, it is
 // rolled back first and only then is the person asked whether to wait:
-// Yes runs the whole body again from a fresh read, No raises the Busy error
-// (nothing of the body is stored, and the caller's box says why). The body
+// Yes runs the whole body again from a fresh read, No raises WaitDeclined
+// (nothing of the body is stored; the caller's box is refusedWriteText). So
+// does a write whose statements together waited longer than the busy
+// timeout (a large write that spills its changes to the file meets readers
+// in the middle of a statement). The body
 // must therefore start from the caller's state each time and leave its
 // results only in what it writes. Inside a transaction already open the body
 // runs under a savepoint, and the outer write does any asking. True when the
@@ -33,6 +37,29 @@ inline constexpr std::string_view waitForOtherUserText =
 // The question a writer asks when other users' reads kept it from committing.
 inline constexpr std::string_view waitForReadersText =
     "Another user is using the data directory.|Wait for them to finish?";
+// What the person is told after answering No to either: the whole box.
+inline constexpr std::string_view notWaitedText =
+    "Nothing was stored: another user is using the data directory, and you chose not to wait.|OK tries again.";
+
+// Raised by runWrite when the person chose not to wait for another user.
+class WaitDeclined : public platform::DbError {
+public:
+    WaitDeclined() : platform::DbError(platform::DbErrorKind::Busy, std::string(notWaitedText)) {}
+    ~WaitDeclined() override;
+};
+
+// The box of a write that `error` stopped: the heading (which names the
+// record) and the reason; only notWaitedText when the person chose not to
+// wait, which needs neither.
+std::string refusedWriteText(std::string_view heading, const std::exception& error);
+
+// Called inside the catch of a write that `error` stopped: tells the person
+// refusedWriteText in the storage layer's error report. But a write that
+// another user held up inside an outer write (a memo's lines inside a
+// manager's save, an invoice's text inside its billing) has undone that
+// whole write: the error goes on (rethrown) to the outer runWrite, which
+// asks whether to wait.
+void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error);
 
 // Whether every row that the node names as a parent, and whose erase would
 // delete the node's row (a task's project, an action's task, a document link's

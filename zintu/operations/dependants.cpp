@@ -373,7 +373,7 @@ bool eraseRecord(Operations& operations, const NodeOf<T>* node)
         if (stored) return deleted;
     } catch (const DependantsKept&) {
     } catch (const platform::DbError& error) {
-        storage.reportDbError(std::string("Cannot Delete this Record|") + error.what());
+        reportRefusedWrite(storage, "Cannot Delete this Record", error);
     }
     held.refreshAll();
     return false;
@@ -429,7 +429,7 @@ bool duplicateRecord(Operations& operations, const NodeOf<T>* newNode, const Nod
         });
     } catch (const DependantsKept&) {
     } catch (const platform::DbError& error) {
-        storage.reportDbError("Error in Post " + std::string(schema::table(T).name) + "|" + error.what());
+        reportRefusedWrite(storage, "Error in Post " + std::string(schema::table(T).name), error);
     }
     held.refreshAll();
     return false;

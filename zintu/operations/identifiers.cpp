@@ -97,7 +97,7 @@ bool insertWithNextID(Operations& operations, Node* node, Next next, std::string
         ViewUse use(operations, schema::primaryView(T));
         return insertInTransaction<T>(operations, node, next, field);
     } catch (const platform::DbError& error) {
-        operations.storage().reportDbError("Error in Post " + std::string(schema::table(T).name) + "|" + error.what());
+        reportRefusedWrite(operations.storage(), "Error in Post " + std::string(schema::table(T).name), error);
         return false;
     }
 }

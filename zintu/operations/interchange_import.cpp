@@ -268,6 +268,9 @@ std::string storedText(std::int64_t rows, bool againCompletes)
            (againCompletes ? "; importing the same file again completes it." : ".");
 }
 
+// Why an import stopped when the person chose not to wait for another user.
+constexpr std::string_view notWaitedBatchText = "Another user is using the data directory, and you chose not to wait.";
+
 bool anotherUserHeldIt(const std::exception& error)
 {
     const auto* failure = dynamic_cast<const platform::DbError*>(&error);
@@ -411,7 +414,8 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // A table that cannot be opened, the database held by another user
         // or refusing the batch's commit: the batches committed before stay.
         if (failure.empty()) {
-            failure = error.what();
+            // The batches stored before stay: the box says how many.
+            failure = dynamic_cast<const WaitDeclined*>(&error) != nullptr ? std::string(notWaitedBatchText) : error.what();
             heldByAnotherUser = anotherUserHeldIt(error);
         }
     }

@@ -426,7 +426,6 @@ bool GenerateInvoiceText(Operations& operations, const Lookups& lookups, const R
                          const storage::TProjNode& project, storage::TProjInvNode& invoice)
 {
     storage::Storage& storage = operations.storage();
-    std::string failure;
     try {
         ViewUse action(operations, ViewId::Action);
         ViewUse task(operations, ViewId::Task);
@@ -444,10 +443,10 @@ bool GenerateInvoiceText(Operations& operations, const Lookups& lookups, const R
         invoice.Rec.Amount = amount;
         return true;
     } catch (const std::exception& error) {
-        failure = error.what();
+        reportRefusedWrite(storage, "Invoice " + pelk::Short(invoice.Rec.ProjID) + "-" + pelk::Short(invoice.Rec.InvoiceID) +
+                               " not generated; no action is billed.",
+                           error);
     }
-    storage.reportDbError("Invoice " + pelk::Short(invoice.Rec.ProjID) + "-" + pelk::Short(invoice.Rec.InvoiceID) +
-                          " not generated; no action is billed.|" + failure);
     return false;
 }
 

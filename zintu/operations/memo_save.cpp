@@ -42,7 +42,8 @@ bool SaveMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t 
             return true;
         });
     } catch (const platform::DbError& error) {
-        storage.reportDbError(postErrorHeading<L>(owner.Rec, ownerFields) + "|" + error.what());
+        reportRefusedWrite(storage, postErrorHeading<L>(owner.Rec, ownerFields),
+                           error);
         return false;
     }
 }

@@ -25,6 +25,14 @@ void failWhenForced(TableId table)
         throw platform::DbError(platform::DbErrorKind::Other, "write refused for a test");
 }
 
+// A write that waited its time for another user inside a transaction has
+// undone the whole transaction: not one row's refusal to tell, but the
+// write's to ask about once it has ended.
+bool heldUpByAnotherUser(platform::Table& cursor, const platform::DbError& error)
+{
+    return error.kind() == platform::DbErrorKind::Busy && cursor.database().transactionLost();
+}
+
 // Keeps the table's primary view open for the length of one operation when
 // it was closed on entry, and closes it again on every way out. An error
 // while opening is the caller's to hear of.
@@ -123,8 +131,9 @@ struct Unit {
             cursor.Post();
             written = true;
         } catch (const platform::DbError& error) {
-            if (reason != nullptr) *reason = error.what();
             cursor.Cancel();
+            if (heldUpByAnotherUser(cursor, error)) throw;
+            if (reason != nullptr) *reason = error.what();
         }
         cursor.Refresh();
         return written;
@@ -145,8 +154,9 @@ struct Unit {
             cursor.Delete();
             deleted = true;
         } catch (const platform::DbError& error) {
-            storage.reportDbError(withReason(message("Cannot Delete this Record", node.Rec), error.what()));
             cursor.Cancel();
+            if (heldUpByAnotherUser(cursor, error)) throw;
+            storage.reportDbError(withReason(message("Cannot Delete this Record", node.Rec), error.what()));
         }
         cursor.Refresh();
         return deleted;
