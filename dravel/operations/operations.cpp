@@ -71,6 +71,14 @@ constexpr std::int64_t restructureExportParts = 5;
 std::string linesText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 std::string rowsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
 
+// Bytes as megabytes with one decimal, rounded up: room that is needed.
+std::string megabytesText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t megabyte = 1024 * 1024;
+    const std::uint64_t tenths = std::max<std::uint64_t>(1, (bytes * 10 + megabyte - 1) / megabyte);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 std::string leftAsItWas(const TableUnit& unit) { return "Table " + std::string(unit.name()) + " was left as it was."; }
 
 // The value each field of the description takes in a restructure when the
@@ -206,6 +214,8 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
 void TableOperations::ExportTable(TTableNode& entry)
 {
     const TableUnit& unit = unitFor(entry.tableNumber);
+    // Copies that exports killed before their end left in the temp folder.
+    platform::removeLeftOverSnapshots();
     const auto file = createExportFile(unit, dataDirectory_);
     if (!file) return;
     Database database(dataDirectory_, Database::OpenMode::Existing);
@@ -214,9 +224,9 @@ void TableOperations::ExportTable(TTableNode& entry)
     const TableProgress progress = progressTo(leftAsItWas);
     // The file holds the table as it stood at one moment, and others wait
     // for the export only for a moment: a table that one statement reads is
-    // read as it is; a larger one from a copy of the database made under
-    // one short read.
+    // read as it is; a larger one from a copy made under one short read.
     std::optional<platform::DatabaseSnapshot> snapshot;
+    std::optional<platform::TooLittleRoom> tooLittleRoom;
     watched(database, leftAsItWas, [&] {
         platform::ReadTransaction read(database);
         if (!database.tablePresent(unit.table->id) ||
@@ -225,10 +235,22 @@ void TableOperations::ExportTable(TTableNode& entry)
             return;
         }
         read.pause();
-        snapshot.emplace(database, [&] {
-            if (monitor_ && !monitor_->keepGoing()) throw OperationAborted(leftAsItWas);
-        });
+        try {
+            snapshot.emplace(database, unit.table->id, [&] {
+                if (monitor_ && !monitor_->keepGoing()) throw OperationAborted(leftAsItWas);
+            });
+        } catch (const platform::TooLittleRoom& room) {
+            tooLittleRoom.emplace(room);
+        }
     });
+    if (tooLittleRoom) {
+        common::ErrorBoxAt(100, 100,
+                           cut("Too little room in the temp folder " + tooLittleRoom->directory() +
+                                   " for the export of table " + std::string(unit.name()) + ": it needs " +
+                                   megabytesText(tooLittleRoom->needed()) + ".|" + leftAsItWas,
+                               boxTextWidth));
+        return;
+    }
     if (snapshot) {
         Database& copy = snapshot->database();
         watched(copy, leftAsItWas, [&] { replaced = writeExport(*file, unit, copy, progress); });

@@ -1,13 +1,21 @@
 #include "platform/table/snapshot.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +27,27 @@ namespace zintu::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a copy needs in the temporary directory.
+struct Room {
+    std::string directory;
+    std::uint64_t needed = 0;
+};
+
+// Whether a failed write of the copy failed for want of room: the disk or
+// the user's quota is full, or no file may grow to the copy's size.
+bool tooLittleRoom(const Room& room, int systemError, int sqliteResult = SQLITE_OK)
+{
+    if ((sqliteResult & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EFBIG ||
+        systemError == EDQUOT)
+        return true;
+    struct statvfs disk {};
+    if (::statvfs(room.directory.c_str(), &disk) == 0 &&
+        static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < room.needed)
+        return true;
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < room.needed;
+}
 
 // Copied by one step: a few megabytes, so the stop is asked often.
 constexpr int bytesPerStep = 4 << 20;
@@ -72,13 +101,17 @@ bool inWriteAheadLog(Database& source)
     return mode && sqlite3_stricmp(mode, "wal") == 0;
 }
 
-void writeAll(int fd, const char* bytes, std::size_t size, const std::string& path)
+void writeAll(int fd, const char* bytes, std::size_t size, const std::string& path, const Room& room)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0)
-            throw DbError(DbErrorKind::Io, "Cannot write the copy " + path + ": " + std::strerror(errno));
+        if (written <= 0) {
+            // A short write that returned a count leaves the reason to the next.
+            const int error = written == 0 ? ENOSPC : errno;
+            if (tooLittleRoom(room, error)) throw TooLittleRoom(room.directory, room.needed);
+            throw DbError(DbErrorKind::Io, "Cannot write the copy " + path + ": " + std::strerror(error));
+        }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -89,7 +122,8 @@ void writeAll(int fd, const char* bytes, std::size_t size, const std::string& pa
 // file while a reader holds it. Read through the connection's own file,
 // since opening and closing the file anew would drop this process's locks
 // on it.
-void copyFileBytes(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+void copyFileBytes(Database& source, const std::string& path, const Room& room,
+                   const std::function<void()>& betweenSteps)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(source.connection(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
@@ -110,7 +144,7 @@ void copyFileBytes(Database& source, const std::string& path, const std::functio
         const int n = static_cast<int>(std::min<sqlite3_int64>(bytesPerStep, size - offset));
         rc = file->pMethods->xRead(file, buffer.data(), n, offset);
         if (rc != SQLITE_OK) raiseSqlite(nullptr, rc, "Cannot read the database " + source.path());
-        writeAll(fd, buffer.data(), static_cast<std::size_t>(n), path);
+        writeAll(fd, buffer.data(), static_cast<std::size_t>(n), path, room);
         offset += n;
         if (betweenSteps) betweenSteps();
     }
@@ -118,7 +152,8 @@ void copyFileBytes(Database& source, const std::string& path, const std::functio
 
 // Every page by SQLite's backup: a database in write-ahead-log mode holds
 // committed pages outside its file.
-void backUpPages(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+void backUpPages(Database& source, const std::string& path, const Room& room,
+                 const std::function<void()>& betweenSteps)
 {
     makeFileAsUmaskAllows(path);
     const Connection copy(path);
@@ -132,39 +167,288 @@ void backUpPages(Database& source, const std::string& path, const std::function<
         if (betweenSteps) betweenSteps();
     if (rc != SQLITE_DONE) {
         backup.finish();
+        if (tooLittleRoom(room, sqlite3_system_errno(copy.get()), rc))
+            throw TooLittleRoom(room.directory, room.needed);
         raiseSqlite(copy.get(), rc, "Cannot copy the database " + source.path());
     }
     rc = backup.finish();
-    if (rc != SQLITE_OK) raiseSqlite(copy.get(), rc, "Cannot copy the database " + source.path());
+    if (rc != SQLITE_OK) {
+        if (tooLittleRoom(room, sqlite3_system_errno(copy.get()), rc)) throw TooLittleRoom(room.directory, room.needed);
+        raiseSqlite(copy.get(), rc, "Cannot copy the database " + source.path());
+    }
 }
 
-// The source as it stands at one moment, into the file at `path`, under
-// one read of the source: no commit of another user comes in between.
-void copyDatabase(Database& source, const std::string& path, const std::function<void()>& betweenSteps)
+// The whole source as it stands at one moment, into the file at `path`,
+// under one read of the source: no commit of another user comes in between.
+void copyDatabase(Database& source, const std::string& path, const Room& room,
+                  const std::function<void()>& betweenSteps)
 {
     ReadTransaction read(source);
     // The read lock now, for the whole copy.
     source.impl().queryInteger("SELECT count(*) FROM sqlite_schema");
     if (inWriteAheadLog(source))
-        backUpPages(source, path, betweenSteps);
+        backUpPages(source, path, room, betweenSteps);
     else
-        copyFileBytes(source, path, betweenSteps);
+        copyFileBytes(source, path, room, betweenSteps);
+}
+
+// Copying a page's rows into a table of their own costs about this many
+// times as much as copying the page: a table of more pages than the
+// database's share this gives is copied within the whole file, which holds
+// others out for less time than its rows would.
+constexpr std::int64_t rowCopyCostPerPage = 16;
+
+std::int64_t pragmaInteger(Database& source, const std::string& pragma)
+{
+    return source.impl().queryInteger("PRAGMA " + pragma);
+}
+
+// The pages of a table or index, counted no further than `limit`; `limit`
+// when they cannot be counted (SQLite built without its page statistics).
+std::int64_t pagesUpTo(Database& source, std::string_view name, std::int64_t limit)
+{
+    sqlite3* db = source.connection();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM (SELECT 1 FROM main.dbstat WHERE name = ?1 LIMIT ?2)", -1,
+                           &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return limit;
+    }
+    sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 2, limit);
+    const int rc = sqlite3_step(stmt);
+    const std::int64_t pages = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : limit;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the database " + source.path());
+    return pages;
+}
+
+struct CopyPlan {
+    bool tableAlone = false;
+    Room room;
+};
+
+// Whether the table is small enough beside the database to be copied
+// alone, and the room its copy needs. Read outside the copy's read: a
+// write meanwhile changes only which way is quicker.
+CopyPlan planCopy(Database& source, const schema::TableDef& table, const std::string& directory)
+{
+    CopyPlan plan;
+    plan.room.directory = directory;
+    const std::int64_t pageSize = pragmaInteger(source, "page_size");
+    const std::int64_t databasePages = pragmaInteger(source, "page_count");
+    const std::int64_t limit = databasePages / rowCopyCostPerPage + 1;
+    const std::int64_t tablePages = pagesUpTo(source, table.name, limit);
+    plan.tableAlone = tablePages < limit;
+    const std::int64_t pages =
+        plan.tableAlone ? tablePages + pagesUpTo(source, table.primary().sqlName, databasePages) : databasePages;
+    plan.room.needed = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    return plan;
+}
+
+// The definition SQLite keeps of a table or index of the source; empty
+// when there is none.
+std::string storedDefinition(Database& source, const char* type, std::string_view name)
+{
+    sqlite3_stmt* stmt = source.impl().prepare("SELECT sql FROM main.sqlite_schema WHERE type = ?1 AND name = ?2");
+    StatementReset reset(stmt);
+    sqlite3_bind_text(stmt, 1, type, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        return sql ? sql : "";
+    }
+    if (rc != SQLITE_DONE) raiseSqlite(source.connection(), rc, "Cannot read the database schema");
+    return {};
+}
+
+constexpr const char* copySchema = "zintu_copy";
+
+// The copy's file attached to the source's connection while it lives.
+class AttachedCopy {
+public:
+    AttachedCopy(Database& source, const std::string& path) : db_(source.connection())
+    {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS zintu_copy", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_STATIC);
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) raiseSqlite(db_, rc, "Cannot make the copy " + path);
+    }
+    ~AttachedCopy()
+    {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "DETACH DATABASE zintu_copy", nullptr, nullptr, nullptr);
+    }
+    AttachedCopy(const AttachedCopy&) = delete;
+    AttachedCopy& operator=(const AttachedCopy&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+// Runs SQL on the source's connection that writes the copy: a failure for
+// want of room raises TooLittleRoom.
+void writeCopy(Database& source, const std::string& sql, const Room& room)
+{
+    try {
+        source.impl().exec(sql);
+    } catch (const DbError&) {
+        if (tooLittleRoom(room, sqlite3_system_errno(source.connection()),
+                          sqlite3_extended_errcode(source.connection())))
+            throw TooLittleRoom(room.directory, room.needed);
+        throw;
+    }
+}
+
+// The table's rows as they stand at one moment, with their rowids (the
+// export's last order), into a table of the same definition in the file at
+// `path`, under one read of the source; its primary index, whose definition
+// is read under that read too, is given back to be made on the copy after
+// it, when nobody waits for it any more.
+std::string copyTableRows(Database& source, const schema::TableDef& table, const std::string& path,
+                          const Room& room)
+{
+    makeFileAsUmaskAllows(path);
+    const AttachedCopy attached(source, path);
+    // A file nobody else opens, deleted after use: no journal, no syncs.
+    source.impl().exec("PRAGMA zintu_copy.journal_mode = OFF; PRAGMA zintu_copy.synchronous = OFF");
+    source.impl().exec("BEGIN");
+    // The definition read under the read that copies the rows: the rows
+    // fit it whatever another user changed before.
+    const std::string definition = storedDefinition(source, "table", table.name);
+    constexpr std::string_view created = "CREATE TABLE ";
+    if (definition.compare(0, created.size(), created) != 0)
+        throw DbError(DbErrorKind::MissingTable,
+                      "Table " + std::string(table.name) + " does not exist in " + source.path());
+    const std::string primaryIndex = storedDefinition(source, "index", table.primary().sqlName);
+    std::string columns = "rowid";
+    for (const StoredColumn& column : source.storedColumns(table.name)) columns += ", " + sqlName(column.name);
+    writeCopy(source, std::string(created) + copySchema + "." + definition.substr(created.size()), room);
+    writeCopy(source,
+              "INSERT INTO " + std::string(copySchema) + "." + sqlName(table.name) + " (" + columns + ") SELECT " +
+                  columns + " FROM main." + sqlName(table.name),
+              room);
+    writeCopy(source, "COMMIT", room);
+    return primaryIndex;
+}
+
+std::string temporaryDirectory()
+{
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+    if (error) return "/tmp/";
+    std::string directory = temp.string();
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory;
+}
+
+constexpr std::string_view folderPrefix = "zintu-snapshot-";
+
+// The pid namespace of this process: a pid means the same process only
+// within it.
+std::uint64_t ownPidNamespace()
+{
+    struct stat status {};
+    return ::stat("/proc/self/ns/pid", &status) == 0 ? static_cast<std::uint64_t>(status.st_ino) : 0;
+}
+
+// When a process of this pid namespace started, in clock ticks after boot:
+// a pid used again belongs to a process of another start.
+std::optional<std::uint64_t> startTimeOf(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    // The name in parentheses may hold blanks and parentheses itself.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    // The fields from the state (3rd) to the one before the start (22nd).
+    for (int field = 3; field < 22; ++field) fields >> skipped;
+    std::uint64_t start = 0;
+    if (!(fields >> start)) return std::nullopt;
+    return start;
+}
+
+// The owner of a copy folder, as its name gives it:
+// "zintu-snapshot-<pid namespace>-<pid>-<start time>-<random>".
+struct Owner {
+    std::uint64_t pidNamespace = 0;
+    long pid = 0;
+    std::uint64_t startTime = 0;
+};
+
+std::optional<Owner> ownerOf(std::string_view name)
+{
+    if (name.substr(0, folderPrefix.size()) != folderPrefix) return std::nullopt;
+    const char* at = name.data() + folderPrefix.size();
+    const char* end = name.data() + name.size();
+    Owner owner;
+    auto number = [&](auto& value) {
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || next == at || next == end || *next != '-') return false;
+        at = next + 1;
+        return true;
+    };
+    if (!number(owner.pidNamespace) || !number(owner.pid) || !number(owner.startTime) || owner.pid <= 0)
+        return std::nullopt;
+    return owner;
+}
+
+bool ownerIsGone(const Owner& owner)
+{
+    if (const auto started = startTimeOf(owner.pid)) return *started != owner.startTime;
+    return ::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
 
-DatabaseSnapshot::DatabaseSnapshot(Database& source, const std::function<void()>& betweenSteps)
+TooLittleRoom::TooLittleRoom(std::string directory, std::uint64_t needed)
+    : DbError(DbErrorKind::Io, "Too little room in " + directory + " for a copy of " + std::to_string(needed) +
+                                   " bytes"),
+      directory_(std::move(directory)), needed_(needed)
 {
-    std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "zintu-snapshot-XXXXXX").string();
-    if (error) pattern = "/tmp/zintu-snapshot-XXXXXX";
+}
+
+TooLittleRoom::~TooLittleRoom() = default;
+
+DatabaseSnapshot::DatabaseSnapshot(Database& source, schema::TableId id, const std::function<void()>& betweenSteps)
+{
+    const schema::TableDef& table = schema::table(id);
+    const std::string temp = temporaryDirectory();
+    const long pid = static_cast<long>(::getpid());
+    std::string pattern = temp + std::string(folderPrefix) + std::to_string(ownPidNamespace()) + "-" +
+                          std::to_string(pid) + "-" + std::to_string(startTimeOf(pid).value_or(0)) + "-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw DbError(DbErrorKind::Io, "Cannot make a directory for a copy of " + source.path() + ": " +
                                            std::strerror(errno));
     directory_ = pattern + "/";
     try {
-        copyDatabase(source, directory_ + std::string(Database::fileName), betweenSteps);
+        const std::string path = directory_ + std::string(Database::fileName);
+        const CopyPlan plan = planCopy(source, table, temp);
+        if (!plan.tableAlone) {
+            copyDatabase(source, path, plan.room, betweenSteps);
+            copy_ = std::make_unique<Database>(directory_, Database::OpenMode::Existing);
+            return;
+        }
+        const std::string primaryIndex = copyTableRows(source, table, path, plan.room);
         copy_ = std::make_unique<Database>(directory_, Database::OpenMode::Existing);
+        if (!primaryIndex.empty()) {
+            try {
+                copy_->impl().exec(primaryIndex);
+            } catch (const DbError&) {
+                if (tooLittleRoom(plan.room, sqlite3_system_errno(copy_->connection()),
+                                  sqlite3_extended_errcode(copy_->connection())))
+                    throw TooLittleRoom(plan.room.directory, plan.room.needed);
+                throw;
+            }
+        }
     } catch (...) {
         remove();
         throw;
@@ -178,6 +462,30 @@ void DatabaseSnapshot::remove() noexcept
     copy_.reset();
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
+}
+
+void removeLeftOverSnapshots() noexcept
+{
+    try {
+        const std::uint64_t pidNamespace = ownPidNamespace();
+        if (pidNamespace == 0) return;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory(), error)) {
+            const std::string name = entry.path().filename().string();
+            const std::optional<Owner> owner = ownerOf(name);
+            if (!owner || owner->pidNamespace != pidNamespace) continue;
+            // A directory of this user's, not a link to one elsewhere.
+            struct stat status {};
+            if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+                status.st_uid != ::geteuid())
+                continue;
+            if (!ownerIsGone(*owner)) continue;
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+    } catch (...) {
+        // What cannot be removed now is removed by a later export.
+    }
 }
 
 }  // namespace zintu::platform

@@ -1,8 +1,12 @@
 #pragma once
-// A copy of a database as it stood at one moment, for work that reads a
-// large part of it (an export) without holding other users out for as long
-// as that work lasts: the copy is made page by page under one read, which
-// holds their commits back only while the pages are copied.
+// A table as it stood at one moment, for work that reads all of it (an
+// export) without holding other users out for as long as that work lasts:
+// its copy is made under one read, which holds their commits back only
+// while the copy is made. A table that is small beside the database is
+// copied alone, row by row, so that its copy costs as the table does; a
+// larger one within a copy of the whole file, which costs less than its
+// rows would.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,19 +15,38 @@
 
 namespace zintu::platform {
 
+// The temporary directory had too little room for the copy.
+class TooLittleRoom : public DbError {
+public:
+    TooLittleRoom(std::string directory, std::uint64_t needed);
+    ~TooLittleRoom() override;
+    // The temporary directory, ending with "/".
+    const std::string& directory() const { return directory_; }
+    // The bytes the copy takes there.
+    std::uint64_t needed() const { return needed_; }
+
+private:
+    std::string directory_;
+    std::uint64_t needed_;
+};
+
 class DatabaseSnapshot {
 public:
-    // Copies `source` into a directory of its own in the temporary directory
-    // (TMPDIR, else /tmp). betweenSteps is called between steps of the copy
-    // and may raise to stop it. Another user's lock is waited for as the
-    // source's busy handler says. Raises DbError when the copy fails.
-    explicit DatabaseSnapshot(Database& source, const std::function<void()>& betweenSteps = {});
+    // Copies `table` of `source` into a directory of its own in the
+    // temporary directory (TMPDIR, else /tmp), named after this process so
+    // that a later export can tell a copy whose owner is gone.
+    // betweenSteps is called between steps of a whole-file copy and may
+    // raise to stop it. Another user's lock is waited for as the source's
+    // busy handler says. Raises TooLittleRoom when the copy does not fit,
+    // DbError when it fails otherwise; nothing of it is then left.
+    DatabaseSnapshot(Database& source, schema::TableId table, const std::function<void()>& betweenSteps = {});
     // The copy goes with the object.
     ~DatabaseSnapshot();
     DatabaseSnapshot(const DatabaseSnapshot&) = delete;
     DatabaseSnapshot& operator=(const DatabaseSnapshot&) = delete;
 
-    // The copy, opened as a data directory of its own.
+    // The copy, opened as a data directory of its own: the table with its
+    // primary index, and perhaps the rest of the database.
     Database& database() { return *copy_; }
 
 private:
@@ -32,5 +55,11 @@ private:
     std::string directory_;
     std::unique_ptr<Database> copy_;
 };
+
+// Removes from the temporary directory the copies of this user whose owner
+// process has ended (a killed export's). A copy whose owner may still run
+// is kept: a running process of that id and start, or one this process
+// cannot see (another pid namespace), or one of a name without them.
+void removeLeftOverSnapshots() noexcept;
 
 }  // namespace zintu::platform

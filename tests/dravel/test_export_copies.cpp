@@ -1,0 +1,291 @@
+// The copy an export reads lies in the temp folder: it costs as the table
+// does when the table is small beside the database, it goes when its export
+// ends, a killed export's copy goes at the next export while a running
+// one's stays, and a temp folder with too little room is said with the room
+// the export needs.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dravel_fixture.h"
+#include "support/file_size_limit.h"
+
+namespace zintu::dravel::testing {
+namespace {
+
+using schema::TableId;
+using zintu::testing::ScriptedDialogs;
+
+class PollingMonitor : public WorkMonitor {
+public:
+    std::function<void()> onProgress = [] {};
+    bool keepGoing() override { return true; }
+    bool keepWaiting() override { return true; }
+    void progress(std::int64_t, std::int64_t) override { onProgress(); }
+};
+
+// A process of the test's own, ended (and reaped) with the object.
+class ChildProcess {
+public:
+    // A child that waits until it is ended, or one that ends at once.
+    explicit ChildProcess(bool waits)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (waits) ::pause();
+            ::_exit(0);
+        }
+    }
+    ~ChildProcess() { end(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    pid_t pid() const { return pid_; }
+    void end()
+    {
+        if (reaped_) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        reaped_ = true;
+    }
+
+private:
+    pid_t pid_;
+    bool reaped_ = false;
+};
+
+class ExportCopiesTest : public DataDirectoryTest {
+protected:
+    void SetUp() override
+    {
+        DataDirectoryTest::SetUp();
+        temp_ = root_.string() + "/temp/";
+        fs::create_directories(temp_);
+        if (const char* previous = std::getenv("TMPDIR")) previousTemp_ = previous;
+        ::setenv("TMPDIR", temp_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (previousTemp_)
+            ::setenv("TMPDIR", previousTemp_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        DataDirectoryTest::TearDown();
+    }
+
+    // 1,500 persons beside 20,000 actions of long descriptions: the
+    // Person table is a small part of the database, Action most of it.
+    void makeOffice(TableOperations& ops)
+    {
+        create(ops, TableId::Person);
+        create(ops, TableId::Action);
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+             "INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i || '   ', i + 0.25 FROM n");
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "INSERT INTO \"Action\" (\"ProjID\", \"TaskID\", \"ActionID\", \"PersonID\", \"Description\") "
+             "SELECT 'J' || (i % 7), 'T' || (i % 13), 'A' || i, 'P' || (i % 1500), printf('%.200c', 'x') FROM n");
+    }
+
+    // The bytes of every file under the temp folder.
+    std::uintmax_t bytesInTemp() const
+    {
+        std::uintmax_t bytes = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(temp_))
+            if (entry.is_regular_file()) bytes += entry.file_size();
+        return bytes;
+    }
+    bool tempIsEmpty() const { return fs::is_empty(temp_); }
+
+    // The pages of the named tables and indexes, in bytes.
+    std::uint64_t storedBytes(const std::string& where)
+    {
+        platform::Database db(dir_, platform::Database::OpenMode::Existing);
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = "SELECT (SELECT count(*) FROM dbstat WHERE " + where +
+                                ") * (SELECT page_size FROM pragma_page_size)";
+        EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db.connection(), sql.c_str(), -1, &stmt, nullptr));
+        sqlite3_step(stmt);
+        const auto bytes = static_cast<std::uint64_t>(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+        return bytes;
+    }
+
+    std::string temp_;
+    std::optional<std::string> previousTemp_;
+};
+
+// Another user writes while the copy is read: the export is the table as it
+// stood, byte for byte what a read of the table itself gives, and the temp
+// folder meanwhile holds a copy the size of the table, not of the database.
+TEST_F(ExportCopiesTest, ASmallTableIsCopiedAloneAsItStood)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makeOffice(ops);
+    TTableNode entry = entryFor(TableId::Person);
+    ops.CheckTableStatus(entry);
+    // The restructure's export reads the table inside its own transaction.
+    ops.RestructureTable(entry);
+    const std::string readInPlace = readFile("Person.exp");
+    ASSERT_EQ(1501, std::count(readInPlace.begin(), readInPlace.end(), '\n'));
+    fs::remove(dir_ + "Person.exp");
+
+    PollingMonitor monitor;
+    std::uintmax_t copied = 0;
+    monitor.onProgress = [&] {
+        if (copied != 0) return;
+        copied = bytesInTemp();
+        platform::Database other(dir_, platform::Database::OpenMode::Existing);
+        other.setBusyTimeout(0);
+        EXPECT_NO_THROW(other.execute("UPDATE \"Person\" SET \"Name\" = 'Written meanwhile' WHERE \"PersonID\" = 'P7'"));
+    };
+    ops.setMonitor(&monitor);
+    ops.ExportTable(entry);
+    ops.setMonitor(nullptr);
+
+    EXPECT_EQ(readInPlace, readFile("Person.exp"));
+    const std::uintmax_t database = fs::file_size(dir_ + "zintu.db");
+    EXPECT_GT(copied, 0u);
+    EXPECT_LE(copied * 10, database) << "the copy of " << copied << " bytes, the database of " << database;
+    EXPECT_TRUE(tempIsEmpty());
+}
+
+// Folders of copies in the temp folder, named after their owner process:
+// those whose owner is provably gone go when an export starts, the others
+// stay whole.
+TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
+    insert(TableId::Person, {"P1", "Person", "1"});
+
+    struct stat pidNamespace {};
+    ASSERT_EQ(0, ::stat("/proc/self/ns/pid", &pidNamespace));
+    const std::string ns = std::to_string(pidNamespace.st_ino);
+    auto startOf = [](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string field;
+        for (int n = 3; n <= 22; ++n) fields >> field;
+        return field;
+    };
+    ChildProcess running(true);
+    ChildProcess ended(false);
+    // A zombie until reaped: its start is still there to read.
+    while (startOf(ended.pid()).empty() || startOf(ended.pid()) == "0") ::usleep(1000);
+    const std::string endedStart = startOf(ended.pid());
+    ended.end();
+    const std::string runningStart = startOf(running.pid());
+    const std::string runningPid = std::to_string(running.pid());
+    const std::string elsewhere = root_.string() + "/elsewhere";
+    fs::create_directories(elsewhere);
+
+    struct Row {
+        const char* what;
+        std::string name;
+        bool kept;
+        enum { Folder, Link, OtherUser } kind = Folder;
+    };
+    std::vector<Row> cases = {
+        {"its export was killed", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" + endedStart + "-a1B2c3",
+         false},
+        {"its export is running", "zintu-snapshot-" + ns + "-" + runningPid + "-" + runningStart + "-d4E5f6", true},
+        {"its pid is another process's now", "zintu-snapshot-" + ns + "-" + runningPid + "-1" + runningStart + "-g7H8i9",
+         false},
+        {"another pid namespace's", "zintu-snapshot-1" + ns + "-" + std::to_string(ended.pid()) + "-" + endedStart +
+                                        "-j1K2l3",
+         true},
+        {"a name without its owner", "zintu-snapshot-m4N5o6", true},
+        {"a link named as a killed one's", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" +
+                                               endedStart + "-p7Q8r9",
+         true, Row::Link},
+    };
+    if (::geteuid() == 0)
+        cases.push_back({"another user's", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" +
+                                               endedStart + "-s1T2u3",
+                         true, Row::OtherUser});
+    for (const Row& row : cases) {
+        if (row.kind == Row::Link) {
+            fs::create_directory_symlink(elsewhere, temp_ + row.name);
+            continue;
+        }
+        fs::create_directories(temp_ + row.name);
+        std::ofstream(temp_ + row.name + "/zintu.db") << "a copy";
+        if (row.kind == Row::OtherUser) {
+            ASSERT_EQ(0, ::chown((temp_ + row.name).c_str(), 65534, 65534));
+        }
+    }
+    std::ofstream(elsewhere + "/zintu.db") << "not a copy";
+
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.kept, fs::exists(fs::symlink_status(temp_ + row.name)));
+        if (row.kept && row.kind != Row::Link) {
+            EXPECT_TRUE(fs::exists(temp_ + row.name + "/zintu.db"));
+        }
+    }
+    EXPECT_TRUE(fs::exists(elsewhere + "/zintu.db"));
+    const std::string exported = readFile("Person.exp");
+    EXPECT_EQ(2, std::count(exported.begin(), exported.end(), '\n'));
+}
+
+// No file may grow past a few pages: the box says how much room the export
+// needs (the table and its primary index when the table is copied alone,
+// the whole database else), the last export file stays, and nothing of the
+// copy is left.
+TEST_F(ExportCopiesTest, TooLittleRoomIsSaidWithTheRoomNeeded)
+{
+    TableOperations ops(dir_);
+    {
+        ScriptedDialogs script;
+        makeOffice(ops);
+    }
+    struct Row {
+        TableId table;
+        std::string pages;
+    };
+    const std::uint64_t database = fs::file_size(dir_ + "zintu.db");
+    for (const Row& row : {Row{TableId::Person, "name IN ('Person', 'Person.ID')"}, Row{TableId::Action, ""}}) {
+        const std::string name(schema::table(row.table).name);
+        SCOPED_TRACE(name);
+        const std::uint64_t needed = row.pages.empty() ? database : storedBytes(row.pages);
+        const std::uint64_t tenths = (needed * 10 + (1 << 20) - 1) / (1 << 20);
+        writeFile(name + ".exp", "last good copy");
+        ScriptedDialogs script;
+        // The room comes first: a box shows 255 characters, its line break
+        // two of them.
+        std::string text = ("Table " + name + " was not exported: its copy needs " + std::to_string(tenths / 10) +
+                            "." + std::to_string(tenths % 10) + " MB in the temp folder " + temp_ +
+                            ", which has too little room.\r\nThe export file " + dir_ + name + ".exp was left as it was.")
+                               .substr(0, 255);
+        script.expectError(100, 100, text);
+        TTableNode entry = entryFor(row.table);
+        {
+            const zintu::testing::FileSizeLimit full(16 * 1024);
+            EXPECT_NO_THROW(ops.ExportTable(entry));
+        }
+        script.verifyDone();
+        EXPECT_EQ("last good copy", readFile(name + ".exp"));
+        EXPECT_FALSE(fs::exists(dir_ + name + ".exp." + std::to_string(::getpid()) + ".tmp"));
+        EXPECT_TRUE(tempIsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace zintu::dravel::testing
