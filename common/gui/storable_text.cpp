@@ -65,22 +65,12 @@ bool hidesItsText(const QWidget& edit)
 
 bool storable(const QString& text) { return platform::unstorableCharacters(text).empty(); }
 
-// The events whose input can change an edit's text: a key, an input
-// method, a click (a paste by the middle button or the context menu), a drop.
-bool beforeInput(QEvent::Type type)
+// A document character as the memo's text holds it: a paragraph's or a
+// line's end is a line break there.
+bool storedAsText(QChar character)
 {
-    switch (type) {
-    case QEvent::FocusIn:
-    case QEvent::KeyPress:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator ||
+           platform::isStorable(character.unicode());
 }
 
 // How the refused input came.
@@ -133,6 +123,16 @@ struct LineEditState {
     int selectionLength = 0;
 };
 
+// The memo as it is, to go back to.
+void rememberMemo(QPlainTextEdit& memo)
+{
+    if (memo.property(cleanPending).toBool()) return;
+    const QString text = memo.toPlainText();
+    if (!storable(text)) return;
+    memo.setProperty(memoTextBefore, text);
+    memo.setProperty(memoCursorBefore, memo.textCursor().position());
+}
+
 }  // namespace
 
 StorableTextGuard::StorableTextGuard() { qApp->installEventFilter(this); }
@@ -148,14 +148,6 @@ void StorableTextGuard::markSearchEdit(QWidget& edit) { edit.setProperty(keepsEv
 
 bool StorableTextGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (beforeInput(event->type())) {
-        // A memo's text the program put in came without the document's
-        // signals: it is taken before any input can change it.
-        auto* memo = qobject_cast<QPlainTextEdit*>(watched);
-        if (memo == nullptr && watched->isWidgetType())
-            memo = qobject_cast<QPlainTextEdit*>(static_cast<QWidget*>(watched)->parentWidget());
-        if (memo != nullptr && memo->property(watchedEdit).toBool()) rememberMemo(*memo);
-    }
     switch (event->type()) {
     case QEvent::Polish:
     case QEvent::FocusIn:
@@ -237,7 +229,7 @@ void StorableTextGuard::watchMemo(QPlainTextEdit& memo)
                 const QTextDocument* document = guarded->document();
                 bool any = false;
                 for (int at = position; at < position + added && !any; ++at)
-                    any = !platform::isStorable(document->characterAt(at).unicode());
+                    any = !storedAsText(document->characterAt(at));
                 if (!any || !storesText(guarded)) return;
                 guarded->setProperty(cleanPending, true);
                 QTimer::singleShot(0, guarded, [guarded] {
@@ -258,16 +250,6 @@ void StorableTextGuard::watchMemo(QPlainTextEdit& memo)
                     refuse(*guarded, refused, Came::Pasted);
                 });
             });
-}
-
-// The memo as it is, to go back to.
-void StorableTextGuard::rememberMemo(QPlainTextEdit& memo)
-{
-    if (memo.property(cleanPending).toBool()) return;
-    const QString text = memo.toPlainText();
-    if (!storable(text)) return;
-    memo.setProperty(memoTextBefore, text);
-    memo.setProperty(memoCursorBefore, memo.textCursor().position());
 }
 
 }  // namespace zintu::common

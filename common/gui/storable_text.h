@@ -36,7 +36,6 @@ protected:
 private:
     void watchLineEdit(QLineEdit& edit);
     void watchMemo(QPlainTextEdit& memo);
-    static void rememberMemo(QPlainTextEdit& memo);
 };
 
 }  // namespace zintu::common
