@@ -4,6 +4,7 @@
 // file" and kept in the setting; such a file chosen through the file
 // dialog; "Ω" searched for in the help window.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,6 +65,7 @@ protected:
 TEST_F(TextEditsOnXServer, APathPastedIntoTheOutputFileIsKeptAndStoredAsChosen)
 {
     const std::string file = (root / ("out/" + tokyo + ".pdf")).string();
+    std::filesystem::create_directories(root / "out");
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(openPrintSetup(*zintu));
     ASSERT_TRUE(zintu->click("filename"));
