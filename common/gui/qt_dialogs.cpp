@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
@@ -96,10 +97,17 @@ namespace {
 
 // A plain-text box with its top-left corner at x, y; "\r\n" in the text
 // is a line break.
-void prepareBox(QMessageBox& box, int x, int y, std::string_view text)
+void prepareBox(QMessageBox& box, int x, int y, std::string_view text,
+                const std::vector<platform::Utf8Part>& names = {})
 {
-    QString shown = platform::toQt(text);
-    shown.replace("\r\n", "\n");
+    QString shown;
+    std::size_t at = 0;
+    for (const platform::Utf8Part& name : names) {
+        shown += platform::toQt(text.substr(at, name.offset - at)).replace("\r\n", "\n");
+        shown += QString::fromUtf8(text.data() + name.offset, static_cast<qsizetype>(name.length));
+        at = name.offset + name.length;
+    }
+    shown += platform::toQt(text.substr(std::min(at, text.size()))).replace("\r\n", "\n");
     box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     // An explicit move keeps Qt from centring the box over its parent.
@@ -167,10 +175,41 @@ void keepOnScreen(QMessageBox& box)
     QTimer::singleShot(0, &box, [&box, area] { moveInside(box, area, box.frameGeometry().size()); });
 }
 
+// Below the control where the screen has room, else above it, else to its
+// right: once the window manager has framed the box, it is placed again by
+// its real size.
+void placeClearOf(QWidget& box, const QRect& control, const QSize& size)
+{
+    QScreen* screen = QGuiApplication::screenAt(control.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(control.left(), area.right() + 1 - size.width()));
+    QPoint corner(x, control.bottom() + 1);
+    if (corner.y() + size.height() > area.bottom() + 1) {
+        corner.setY(control.top() - size.height());
+        if (corner.y() < area.top())
+            corner = QPoint(std::min(control.right() + 1, area.right() + 1 - size.width()),
+                            std::max(area.top(), std::min(control.top(), area.bottom() + 1 - size.height())));
+    }
+    box.move(corner);
+}
+
+void keepClearOf(QMessageBox& box, const QRect& control)
+{
+    // The frame is not known before the box shows: the title bar is allowed for.
+    const int title = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    placeClearOf(box, control, box.sizeHint() + QSize(0, title + 8));
+    box.setProperty("zintuKeepClearOf", control);
+    // A window manager frames a window a moment after it maps.
+    for (const int wait : {0, 200})
+        QTimer::singleShot(wait, &box, [&box, control] { placeClearOf(box, control, box.frameGeometry().size()); });
+}
+
 // While a box is open the cursor is the arrow, whatever was in force.
 void execBox(QMessageBox& box)
 {
-    keepOnScreen(box);
+    if (!box.property("zintuKeepClearOf").isValid()) keepOnScreen(box);
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     QApplication::restoreOverrideCursor();
@@ -180,8 +219,15 @@ void execBox(QMessageBox& box)
 
 bool QtDialogSeam::showBox(BoxKind kind, int x, int y, std::string_view text)
 {
+    return showBoxNaming(kind, x, y, text, {}, {});
+}
+
+bool QtDialogSeam::showBoxNaming(BoxKind kind, int x, int y, std::string_view text,
+                                 const std::vector<platform::Utf8Part>& names, const platform::ScreenRect& about)
+{
     QMessageBox box;
-    prepareBox(box, x, y, text);
+    prepareBox(box, x, y, text, names);
+    if (about.width > 0 || about.height > 0) keepClearOf(box, QRect(about.x, about.y, about.width, about.height));
     QPushButton* yes = nullptr;
     switch (kind) {
     case BoxKind::Info:

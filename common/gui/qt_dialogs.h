@@ -20,6 +20,8 @@ public:
     ~QtDialogSeam() override;
 
     bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override;
+    bool showBoxNaming(platform::BoxKind kind, int x, int y, std::string_view text,
+                       const std::vector<platform::Utf8Part>& names, const platform::ScreenRect& about) override;
     platform::YesNoAll askYesNoAll(int x, int y, std::string_view text) override;
 
     void progressShow(int dialog, std::string_view caption, int position, int maximum) override;

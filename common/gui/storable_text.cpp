@@ -1,6 +1,8 @@
 #include "common/gui/storable_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,23 +24,29 @@ namespace zintu::common {
 
 namespace {
 
-constexpr const char* pathEdit = "zintuPathEdit";
+constexpr const char* keepsEveryCharacter = "zintuKeepsEveryCharacter";
 constexpr const char* watchedEdit = "zintuStorableTextWatched";
 constexpr const char* cleanPending = "zintuStorableTextCleanPending";
+constexpr const char* memoTextBefore = "zintuStorableTextBefore";
+constexpr const char* memoCursorBefore = "zintuStorableCursorBefore";
 
-bool inFileDialog(const QWidget& widget)
+// Qt's own file and print dialogs hold paths and printer settings, none of
+// them a stored text.
+bool inPathDialog(const QWidget& widget)
 {
     for (const QWidget* w = &widget; w != nullptr; w = w->parentWidget())
-        if (qobject_cast<const QFileDialog*>(w) != nullptr) return true;
+        if (qobject_cast<const QFileDialog*>(w) != nullptr || w->inherits("QAbstractPrintDialog") ||
+            w->inherits("QPageSetupDialog"))
+            return true;
     return false;
 }
 
 // An edit whose text is stored: a line edit without an input mask (a mask
-// takes digits only) or a memo, writable, and no path.
+// takes digits only) or a memo, writable, and no path or search.
 bool storesText(const QObject* object)
 {
     const auto* widget = qobject_cast<const QWidget*>(object);
-    if (widget == nullptr || widget->property(pathEdit).toBool()) return false;
+    if (widget == nullptr || widget->property(keepsEveryCharacter).toBool()) return false;
     if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
         if (line->isReadOnly() || !line->inputMask().isEmpty()) return false;
     } else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
@@ -46,7 +54,7 @@ bool storesText(const QObject* object)
     } else {
         return false;
     }
-    return !inFileDialog(*widget);
+    return !inPathDialog(*widget);
 }
 
 bool hidesItsText(const QWidget& edit)
@@ -55,47 +63,74 @@ bool hidesItsText(const QWidget& edit)
     return line != nullptr && line->echoMode() != QLineEdit::Normal;
 }
 
-std::string codePoint(char32_t character)
+bool storable(const QString& text) { return platform::unstorableCharacters(text).empty(); }
+
+// A document character as the memo's text holds it: a paragraph's or a
+// line's end is a line break there.
+bool storedAsText(QChar character)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-    return name;
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator ||
+           platform::isStorable(character.unicode());
 }
 
-// The box beside the edit that names what was not entered; a password
-// edit's names nothing of the password.
-void refuse(const QWidget& edit, const std::vector<char32_t>& refused)
+// How the refused input came.
+enum class Came { Typed, Pasted };
+
+// The box beside the edit that shows what was not entered, each character
+// with its code point; a password edit's names nothing of the password.
+void refuse(const QWidget& edit, const std::vector<char32_t>& refused, Came came)
 {
-    std::string text;
+    BoxText text;
     if (hidesItsText(edit)) {
-        text = "A character that cannot be stored was not entered.";
+        text.add(came == Came::Typed ? "A character that cannot be stored was not entered."
+                                     : "The text was not entered because it holds a character that cannot be stored.");
     } else {
-        text = refused.size() == 1 ? "This character cannot be stored and was not entered:"
-                                   : "These characters cannot be stored and were not entered:";
-        for (const char32_t character : refused) text += " " + codePoint(character);
+        const bool one = refused.size() == 1;
+        if (came == Came::Typed)
+            text.add(one ? "This character cannot be stored and was not entered: "
+                         : "These characters cannot be stored and were not entered: ");
+        else
+            text.add(one ? "The text was not entered because this character cannot be stored: "
+                         : "The text was not entered because these characters cannot be stored: ");
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            char code[16];
+            std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(refused[i]));
+            if (i > 0) text.add(", ");
+            text.name(QString::fromUcs4(&refused[i], 1).toStdString());
+            text.add(code);
+        }
     }
-    text += "|A text holds only the characters of Windows-1252 (Western European).";
-    const QPoint at = edit.mapToGlobal(QPoint(0, edit.height()));
-    ErrorBoxAt(at.x(), at.y(), text);
+    text.add("|A text holds only the characters of Windows-1252 (Western European).");
+    const QPoint at = edit.mapToGlobal(QPoint(0, 0));
+    ErrorBoxBeside({at.x(), at.y(), edit.width(), edit.height()}, text);
 }
 
-// The text without the characters that cannot be stored; `cursor` moves
-// back by those that stood before it.
-QString storablePart(const QString& text, int& cursor)
+// The text without the characters that cannot be stored.
+QString storablePart(const QString& text)
 {
     QString kept;
-    const int before = cursor;
-    for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const qsizetype length = pair ? 2 : 1;
-        const char32_t character = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        if (platform::isStorable(character))
-            kept += text.mid(i, length);
-        else if (i < before)
-            cursor -= static_cast<int>(length);
-        i += length;
-    }
+    for (const char32_t character : text.toUcs4())
+        if (platform::isStorable(character)) kept += QString::fromUcs4(&character, 1);
     return kept;
+}
+
+// A line edit as it was before the last change that brought characters
+// that cannot be stored.
+struct LineEditState {
+    QString text;
+    int cursor = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
+// The memo as it is, to go back to.
+void rememberMemo(QPlainTextEdit& memo)
+{
+    if (memo.property(cleanPending).toBool()) return;
+    const QString text = memo.toPlainText();
+    if (!storable(text)) return;
+    memo.setProperty(memoTextBefore, text);
+    memo.setProperty(memoCursorBefore, memo.textCursor().position());
 }
 
 }  // namespace
@@ -107,7 +142,9 @@ StorableTextGuard::~StorableTextGuard()
     if (qApp != nullptr) qApp->removeEventFilter(this);
 }
 
-void StorableTextGuard::markPathEdit(QWidget& edit) { edit.setProperty(pathEdit, true); }
+void StorableTextGuard::markPathEdit(QWidget& edit) { edit.setProperty(keepsEveryCharacter, true); }
+
+void StorableTextGuard::markSearchEdit(QWidget& edit) { edit.setProperty(keepsEveryCharacter, true); }
 
 bool StorableTextGuard::eventFilter(QObject* watched, QEvent* event)
 {
@@ -123,16 +160,25 @@ bool StorableTextGuard::eventFilter(QObject* watched, QEvent* event)
             watchMemo(*memo);
         }
         break;
-    case QEvent::KeyPress:
-    case QEvent::InputMethod: {
+    case QEvent::KeyPress: {
         if (!storesText(watched)) break;
-        const QString typed = event->type() == QEvent::KeyPress
-                                  ? static_cast<QKeyEvent*>(event)->text()
-                                  : static_cast<QInputMethodEvent*>(event)->commitString();
-        const std::vector<char32_t> refused = platform::unstorableCharacters(typed);
+        const std::vector<char32_t> refused = platform::unstorableCharacters(static_cast<QKeyEvent*>(event)->text());
         if (refused.empty()) break;
-        refuse(*static_cast<QWidget*>(watched), refused);
+        refuse(*static_cast<QWidget*>(watched), refused, Came::Typed);
         return true;
+    }
+    case QEvent::InputMethod: {
+        // An input method commits what was composed: its storable characters
+        // go in, the others are named once the commit is done.
+        if (!storesText(watched)) break;
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const std::vector<char32_t> refused = platform::unstorableCharacters(input->commitString());
+        if (refused.empty()) break;
+        input->setCommitString(storablePart(input->commitString()), input->replacementStart(),
+                               input->replacementLength());
+        QTimer::singleShot(0, static_cast<QWidget*>(watched),
+                           [edit = static_cast<QWidget*>(watched), refused] { refuse(*edit, refused, Came::Typed); });
+        break;
     }
     default:
         break;
@@ -140,18 +186,31 @@ bool StorableTextGuard::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-// What comes in other than by a key (a paste, a drop) is taken out again at once.
+// What comes in other than by a key (a paste, a drop) is refused whole: the
+// edit goes back to its text before.
 void StorableTextGuard::watchLineEdit(QLineEdit& edit)
 {
-    connect(&edit, &QLineEdit::textEdited, this, [guarded = QPointer<QLineEdit>(&edit)] {
+    auto before = std::make_shared<LineEditState>();
+    const auto remember = [guarded = QPointer<QLineEdit>(&edit), before] {
+        if (guarded == nullptr || !storable(guarded->text())) return;
+        *before = {guarded->text(), guarded->cursorPosition(), guarded->selectionStart(),
+                   static_cast<int>(guarded->selectedText().size())};
+    };
+    remember();
+    connect(&edit, &QLineEdit::textChanged, this, remember);
+    connect(&edit, &QLineEdit::cursorPositionChanged, this, remember);
+    connect(&edit, &QLineEdit::selectionChanged, this, remember);
+    connect(&edit, &QLineEdit::textEdited, this, [guarded = QPointer<QLineEdit>(&edit), before] {
         if (guarded == nullptr || !storesText(guarded)) return;
-        const QString text = guarded->text();
-        const std::vector<char32_t> refused = platform::unstorableCharacters(text);
+        const std::vector<char32_t> refused = platform::unstorableCharacters(guarded->text());
         if (refused.empty()) return;
-        int cursor = guarded->cursorPosition();
-        guarded->setText(storablePart(text, cursor));
-        guarded->setCursorPosition(cursor);
-        refuse(*guarded, refused);
+        const LineEditState was = *before;
+        guarded->setText(was.text);
+        if (was.selectionStart >= 0)
+            guarded->setSelection(was.selectionStart, was.selectionLength);
+        else
+            guarded->setCursorPosition(was.cursor);
+        refuse(*guarded, refused, Came::Pasted);
     });
 }
 
@@ -159,32 +218,36 @@ void StorableTextGuard::watchLineEdit(QLineEdit& edit)
 // characters is done.
 void StorableTextGuard::watchMemo(QPlainTextEdit& memo)
 {
+    rememberMemo(memo);
+    connect(memo.document(), &QTextDocument::contentsChanged, this,
+            [guarded = QPointer<QPlainTextEdit>(&memo)] { if (guarded != nullptr) rememberMemo(*guarded); });
+    connect(&memo, &QPlainTextEdit::cursorPositionChanged, this,
+            [guarded = QPointer<QPlainTextEdit>(&memo)] { if (guarded != nullptr) rememberMemo(*guarded); });
     connect(memo.document(), &QTextDocument::contentsChange, this,
             [guarded = QPointer<QPlainTextEdit>(&memo)](int position, int, int added) {
-                if (guarded == nullptr || !storesText(guarded) || guarded->property(cleanPending).toBool()) return;
+                if (guarded == nullptr || guarded->property(cleanPending).toBool()) return;
                 const QTextDocument* document = guarded->document();
                 bool any = false;
                 for (int at = position; at < position + added && !any; ++at)
-                    any = !platform::isStorable(document->characterAt(at).unicode());
-                if (!any) return;
+                    any = !storedAsText(document->characterAt(at));
+                if (!any || !storesText(guarded)) return;
                 guarded->setProperty(cleanPending, true);
                 QTimer::singleShot(0, guarded, [guarded] {
                     guarded->setProperty(cleanPending, false);
-                    const QString text = guarded->toPlainText();
-                    const std::vector<char32_t> refused = platform::unstorableCharacters(text);
+                    const std::vector<char32_t> refused = platform::unstorableCharacters(guarded->toPlainText());
                     if (refused.empty()) return;
-                    QTextCursor cursor = guarded->textCursor();
-                    int at = cursor.position();
-                    const QString kept = storablePart(text, at);
-                    // One edit, undone as one; the cursor stays where the text went in.
+                    const QString was = guarded->property(memoTextBefore).toString();
+                    const int cursorWas = guarded->property(memoCursorBefore).toInt();
+                    // One edit, undone as one; the cursor goes back where it was.
                     QTextCursor all(guarded->document());
                     all.beginEditBlock();
                     all.select(QTextCursor::Document);
-                    all.insertText(kept);
+                    all.insertText(was);
                     all.endEditBlock();
-                    cursor.setPosition(at);
+                    QTextCursor cursor = guarded->textCursor();
+                    cursor.setPosition(std::min(cursorWas, static_cast<int>(was.size())));
                     guarded->setTextCursor(cursor);
-                    refuse(*guarded, refused);
+                    refuse(*guarded, refused, Came::Pasted);
                 });
             });
 }

@@ -2,10 +2,12 @@
 // What a person types, pastes or drops into a line edit or a memo of the
 // program is stored as single-byte text, which holds only the characters of
 // Windows-1252. A character it cannot hold is refused where it comes in,
-// with an error box naming it, so that nothing is changed silently into
-// "?"; the rest of the input goes in. One guard, installed on the
-// application, serves every edit of every window. Paths are no texts: an
-// edit marked as a path edit, and any edit of a file dialog, keeps every
+// with an error box beside the edit showing it, so that nothing is changed
+// silently into "?": a typed key or an input method's character is refused
+// alone, a paste or a drop whole (what is left of it would be a text nobody
+// wrote). One guard, installed on the application, serves every edit of
+// every window. Paths and searches are no stored texts: an edit marked as a
+// path or search edit, and any edit of a file or print dialog, keeps every
 // character.
 #include <QObject>
 
@@ -25,6 +27,8 @@ public:
 
     // The edit holds a path: any character the file system takes.
     static void markPathEdit(QWidget& edit);
+    // The edit holds what to search for in texts that are not stored.
+    static void markSearchEdit(QWidget& edit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -110,7 +110,7 @@ std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std
 
 void showUnableToCreate(const std::string& path)
 {
-    common::ErrorBoxAt(100, 100, cut("Unable to create export file " + path, boxTextWidth));
+    common::ErrorBoxAt(100, 100, common::BoxText("Unable to create export file ").name(path));
 }
 
 bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress)

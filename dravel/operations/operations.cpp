@@ -265,7 +265,7 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
     const std::string path = exportFilePath(entry.tableNumber);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        common::ErrorBoxAt(100, 100, cut("Import file " + path + " not found.", boxTextWidth));
+        common::ErrorBoxAt(100, 100, common::BoxText("Import file ").name(path).add(" not found."));
         return;
     }
     Database database(dataDirectory_, Database::OpenMode::Existing);
@@ -274,17 +274,19 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
             [&] { lastImport_ = importRows(unit, database, in, progressTo(leftAsItWas(unit))); });
     if (lastImport_.noLineEnds) {
         common::ErrorBoxAt(100, 100,
-                           cut("Import file " + path + " has no line ends (CR LF).|No line was imported.",
-                               boxTextWidth));
+                           common::BoxText("Import file ").name(path).add(
+                               " has no line ends (CR LF).|No line was imported."));
     } else if (!lastImport_.headerFound) {
         common::ErrorBoxAt(100, 100,
-                           cut("Import file " + path + " has no header line of table " + std::string(unit.name()) +
-                                   ".|No line was imported.",
-                               boxTextWidth));
+                           common::BoxText("Import file ")
+                               .name(path)
+                               .add(" has no header line of table " + std::string(unit.name()) +
+                                    ".|No line was imported."));
     } else if (lastImport_.linesLeftOut > 0) {
         common::ErrorBoxAt(100, 100,
-                           cut(linesText(lastImport_.linesLeftOut) + " of " + path + " could not be imported.",
-                               boxTextWidth));
+                           common::BoxText(linesText(lastImport_.linesLeftOut) + " of ")
+                               .name(path)
+                               .add(" could not be imported."));
     }
 }
 

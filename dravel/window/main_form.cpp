@@ -335,8 +335,9 @@ void TMainForm::CheckAllTables()
     // look like an empty directory.
     if (!failure.empty())
         common::ErrorBoxAt(100, 100,
-                           "The tables in " + operations_.dataDirectory() + std::string(platform::Database::fileName) +
-                               " cannot be read:|" + failure);
+                           common::BoxText("The tables in ")
+                               .name(operations_.dataDirectory() + std::string(platform::Database::fileName))
+                               .add(" cannot be read:|" + failure));
 }
 
 void TMainForm::showEvent(QShowEvent* event)

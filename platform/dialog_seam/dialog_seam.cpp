@@ -4,6 +4,12 @@ namespace zintu::platform {
 
 DialogSeam::~DialogSeam() = default;
 
+bool DialogSeam::showBoxNaming(BoxKind kind, int x, int y, std::string_view text, const std::vector<Utf8Part>&,
+                               const ScreenRect&)
+{
+    return showBox(kind, x, y, text);
+}
+
 bool SilentDialogs::showBox(BoxKind, int, int, std::string_view) { return false; }
 YesNoAll SilentDialogs::askYesNoAll(int, int, std::string_view) { return YesNoAll::No; }
 void SilentDialogs::progressShow(int, std::string_view, int, int) {}

@@ -4,7 +4,9 @@
 // install the Qt implementation at start; tests install a script of expected
 // boxes, dialogs and answers. Data layers depend on this interface only,
 // never on Qt Widgets.
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 class QDialog;
 
@@ -20,6 +22,21 @@ struct ScreenPoint {
     int y = 0;
 };
 
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Bytes of a box's text that are UTF-8 rather than single-byte text: a file
+// name as the file system holds it, or a character no stored text holds,
+// shown as it is.
+struct Utf8Part {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam();
@@ -28,6 +45,14 @@ public:
     // given (line breaks already substituted). Returns true only for a
     // Confirm box answered Yes.
     virtual bool showBox(BoxKind kind, int x, int y, std::string_view text) = 0;
+
+    // A box as showBox whose text holds UTF-8 parts, and which, when
+    // `about` is not empty, stands clear of that screen area (the control
+    // the box is about) and on the screen: x, y is then the corner below
+    // the control, where it goes when there is room. By default the box is
+    // shown as showBox would show it.
+    virtual bool showBoxNaming(BoxKind kind, int x, int y, std::string_view text, const std::vector<Utf8Part>& names,
+                               const ScreenRect& about);
 
     // A modal confirmation box (caption "Confirm", buttons "&Yes", "&No",
     // "&All") with its top-left corner at x, y; the text as for showBox.

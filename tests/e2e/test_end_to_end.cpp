@@ -53,7 +53,7 @@ TEST_F(EndToEnd, AnActionAddedOnTheActionsPageIsInTheTable)
 }
 
 // A project's description typed key by key with characters no stored text
-// holds ("Łódź Ωmega 東京"): each is refused as it is typed and named in a
+// holds ("Łódź Ωmega 東京"): each is refused as it is typed and shown in a
 // box; the others are stored, none of them changed.
 TEST_F(EndToEnd, CharactersNoTextHoldsAreRefusedAsTheyAreTyped)
 {
@@ -86,7 +86,10 @@ TEST_F(EndToEnd, CharactersNoTextHoldsAreRefusedAsTheyAreTyped)
         ASSERT_EQ("ok", zintu->ask("keycode " + std::to_string(typed.key) + " 0 " + hex));
         if (typed.refused == nullptr) continue;
         const std::string box = zintu->waitForBox(std::chrono::seconds(5));
-        EXPECT_NE(std::string::npos, box.find(std::string("not entered: ") + typed.refused)) << box;
+        // The character itself beside its code.
+        EXPECT_NE(std::string::npos,
+                  box.find(std::string("not entered: ") + typed.utf8 + " (" + typed.refused + ")"))
+            << box;
         ASSERT_TRUE(zintu->key("Return"));
         ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
         zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });

@@ -249,6 +249,8 @@ public:
 
     bool key(const std::string& spec) { return ask("key " + spec) == "ok"; }
     bool type(const std::string& text) { return ask("type " + text) == "ok"; }
+    // The clipboard holds the text (UTF-8), as if copied in another program.
+    bool setClipboard(const std::string& text) { return ask("clipboard " + text) == "ok"; }
     bool click(const std::string& name) { return ask("click " + name) == "ok"; }
     bool doubleClick(const std::string& name) { return ask("dblclick " + name) == "ok"; }
     bool clickButton(const std::string& caption) { return ask("clickbutton " + caption) == "ok"; }

@@ -63,10 +63,10 @@ Creation createExportFile(const std::string& fileName, bool replace, ExportFile&
 {
     // Whatever is there, readable or not, is replaced only after asking.
     if (!replace && fileExists(fileName) &&
-        !common::AskYesNoAt(100, 100, fileName + "|This file already exists.|Do you want to replace it?"))
+        !common::AskYesNoAt(100, 100, common::BoxText().name(fileName).add("|This file already exists.|Do you want to replace it?")))
         return Creation::Declined;
     if (!file.create(fileName)) {
-        common::ErrorBoxAt(100, 100, "Unable to create file.|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Unable to create file.|").name(fileName));
         return Creation::Failed;
     }
     return Creation::Created;
@@ -82,7 +82,7 @@ bool CreateExportFile(const std::string& fileName, bool replace, ExportFile& fil
 bool AppendExportFile(const std::string& fileName, ExportFile& file)
 {
     if (!file.copyForAppend(fileName)) {
-        common::ErrorBoxAt(100, 100, "Unable to append to file.|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Unable to append to file.|").name(fileName));
         return false;
     }
     return true;
@@ -258,7 +258,7 @@ bool finish(LineWriter& out, ExportFile& file, bool appending)
     }
     if (written && file.commit()) return true;
     file.discard();
-    common::ErrorBoxAt(100, 100, (appending ? "Unable to append to file.|" : "Unable to create file.|") + file.target());
+    common::ErrorBoxAt(100, 100, common::BoxText(appending ? "Unable to append to file.|" : "Unable to create file.|").name(file.target()));
     return false;
 }
 
@@ -292,7 +292,7 @@ RunOutcome exportBlocks(const InterchangeEnv& env, std::string_view caption, std
             if (!cancelled) written = finish(out, file, false);
         } catch (const WriteFailed&) {
             file.discard();
-            common::ErrorBoxAt(100, 100, "Unable to create file.|" + name);
+            common::ErrorBoxAt(100, 100, common::BoxText("Unable to create file.|").name(name));
         }
     }
     if (cancelled) {
@@ -320,7 +320,7 @@ RunOutcome exportOneBlock(const InterchangeEnv& env, BlockTag tag, std::string_v
         writeBlock(env, tag, out, projectList, listed, cancelled);
     } catch (const WriteFailed&) {
         file.discard();
-        common::ErrorBoxAt(100, 100, (create ? "Unable to create file.|" : "Unable to append to file.|") + name);
+        common::ErrorBoxAt(100, 100, common::BoxText(create ? "Unable to create file.|" : "Unable to append to file.|").name(name));
         return RunOutcome::Failed;
     }
     if (cancelled) return RunOutcome::Cancelled;

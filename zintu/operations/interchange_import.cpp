@@ -145,11 +145,11 @@ bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& s
 {
     size = 0;
     if (!file.open(fileName)) {
-        common::ErrorBoxAt(100, 100, "Unable to open file.|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Unable to open file.|").name(fileName));
         return false;
     }
     if (!file.regular()) {
-        common::ErrorBoxAt(100, 100, "Invalid File Format|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Invalid File Format|").name(fileName));
         file.close();
         return false;
     }
@@ -159,12 +159,12 @@ bool OpenImportFile(const std::string& fileName, ReadFile& file, std::int64_t& s
     do got = ::pread(file.fd(), &first, 1, 0);
     while (got < 0 && errno == EINTR);
     if (got != 1) {
-        common::ErrorBoxAt(100, 100, "Invalid File|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Invalid File|").name(fileName));
         file.close();
         return false;
     }
     if (first != '"') {
-        common::ErrorBoxAt(100, 100, "Invalid File Format|" + fileName);
+        common::ErrorBoxAt(100, 100, common::BoxText("Invalid File Format|").name(fileName));
         file.close();
         return false;
     }

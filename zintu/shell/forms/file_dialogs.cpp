@@ -95,7 +95,7 @@ bool choosePdfFile(const DialogTexts& texts, std::string_view offered, std::stri
     if (!runFileDialog(FileDialogMode::Save, "pdf", "PDF Files (*.pdf)|*.pdf", texts, offered, file)) return false;
     const QString path = platform::pathToQt(file);
     if (QFileInfo::exists(path) &&
-        !common::AskYesNoAt(100, 100, platform::fromQt(path) + " already exists.|Replace it?"))
+        !common::AskYesNoAt(100, 100, common::BoxText().name(file).add(" already exists.|Replace it?")))
         return false;
     fileName = file;
     return true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/gui/qt_windows.h"
+#include "common/gui/storable_text.h"
 
 namespace zintu::shell {
 
@@ -187,6 +188,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     searchEdit_ = new QLineEdit(this);
     searchEdit_->setObjectName(QStringLiteral("SearchEdit"));
     searchEdit_->setPlaceholderText(QStringLiteral("Words to search for"));
+    common::StorableTextGuard::markSearchEdit(*searchEdit_);
 
     auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
     auto* back = new QPushButton(QStringLiteral("&Back"), this);

@@ -584,11 +584,14 @@ void TMainForm::PrintSetup1Click()
     StorePrinterChoice(chosen);
     if (!chosen.pdfFile.isEmpty())
         common::InfoBoxAt(100, 100,
-                          "Now printing reports to the file " + platform::fromQt(chosen.pdfFile) + ".");
+                          common::BoxText("Now printing reports to the file ")
+                              .name(platform::pathFromQt(chosen.pdfFile))
+                              .add("."));
     else if (chosen.name.isEmpty())
         common::InfoBoxAt(100, 100, "No printer is chosen for reports.");
     else
-        common::InfoBoxAt(100, 100, "Now using printer " + platform::fromQt(chosen.name) + " for reports.");
+        common::InfoBoxAt(100, 100,
+                          common::BoxText("Now using printer ").name(chosen.name.toStdString()).add(" for reports."));
 }
 
 void TMainForm::Print1Click() { AppLauncher().ShowBoxRepMgrForm(); }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableView>
@@ -428,6 +429,10 @@ bool RemoteControl::runKeyCommand(TMainForm& window, const QString& verb, const 
                 sendKey(window, stroke);
             }
         answer(known ? "ok" : "unknown key");
+    } else if (verb == "clipboard") {
+        // What a person copied elsewhere, to paste by its keys.
+        QGuiApplication::clipboard()->setText(argument);
+        answer("ok");
     } else {
         return false;
     }

@@ -37,6 +37,7 @@
 //                    character or a key name ("Return", "F7", "Down", "Tab")
 //   keycode <key> <modifiers> <hex text>   one key by its numbers
 //   type <text>      each character of the text as a key
+//   clipboard <text> puts the text on the clipboard, as copied elsewhere
 //   keydown <Ctrl|Shift|Alt>, keyup ...: a modifier pressed and held over
 //                    the clicks and keys that follow, then let go
 //   clickmenu <text> clicks the item of the open menu, else the menu bar's

@@ -38,8 +38,8 @@ bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str
 
 bool StartWait::WaitAgain()
 {
-    gaveUp_ = !common::AskYesNoAt(100, 100,
-                                  std::string(common::WaitingForOtherUser) + ": " + path_ + " is in use.|Wait again?");
+    gaveUp_ = !common::AskYesNoAt(
+        100, 100, common::BoxText(std::string(common::WaitingForOtherUser) + ": ").name(path_).add(" is in use.|Wait again?"));
     return !gaveUp_;
 }
 
