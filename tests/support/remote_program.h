@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "wait_bound.h"
+
 namespace zintu::testing {
 
 using namespace std::chrono_literals;
@@ -129,7 +131,7 @@ public:
     }
 
     // One command and its answer; "" when none came within the time.
-    std::string ask(const std::string& command, std::chrono::milliseconds within = 20s)
+    std::string ask(const std::string& command, std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string line = command + "\n";
         if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
@@ -154,7 +156,7 @@ public:
 
     // Asks `command` until its answer satisfies `wanted`; the last answer.
     std::string waitFor(const std::string& command, const std::function<bool(const std::string&)>& wanted,
-                        std::chrono::milliseconds within = 30s)
+                        std::chrono::milliseconds within = willHappenWithin)
     {
         const auto until = std::chrono::steady_clock::now() + within;
         std::string answer;
@@ -176,7 +178,7 @@ public:
     // The window with the keyboard: "<objectName>|<title>|<class>" or "-".
     std::string window() { return ask("window"); }
     // Waits until the keyboard's window is the one named; its answer.
-    std::string waitForWindow(const std::string& objectName, std::chrono::milliseconds within = 30s)
+    std::string waitForWindow(const std::string& objectName, std::chrono::milliseconds within = willHappenWithin)
     {
         return waitFor("window", [&](const std::string& a) { return a.rfind(objectName + "|", 0) == 0; }, within);
     }
@@ -198,7 +200,7 @@ public:
     }
     bool has(const std::string& name) { return ask("text " + name).rfind("text ", 0) == 0; }
     std::string waitForText(const std::string& name, const std::function<bool(const std::string&)>& wanted,
-                            std::chrono::milliseconds within = 30s)
+                            std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string answer = waitFor(
             "text " + name, [&](const std::string& a) { return a.rfind("text ", 0) == 0 && wanted(a.substr(5)); },
@@ -235,11 +237,12 @@ public:
     std::string boxes() { return ask("boxes"); }
     // Waits for a message box, and for it to have the keyboard (a window
     // manager gives it the focus a moment after it shows); the boxes.
-    std::string waitForBox(std::chrono::milliseconds within = 30s)
+    std::string waitForBox(std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string boxes = waitFor("boxes", [](const std::string& a) { return !a.empty() && a != "0"; }, within);
         if (boxes != "0" && !boxes.empty())
-            waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; }, 5s);
+            waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; },
+                    willHappenWithin);
         return boxes;
     }
 
@@ -279,7 +282,7 @@ public:
 
     // The exit code once the program ends; -1 when it does not within the
     // time (128 + the signal when a signal ended it).
-    int exitCode(std::chrono::milliseconds within = 30s)
+    int exitCode(std::chrono::milliseconds within = willHappenWithin)
     {
         const auto until = std::chrono::steady_clock::now() + within;
         while (running()) {
@@ -291,7 +294,7 @@ public:
 
     // Waits for the end: how it ended, its standard error (when it went to a
     // file) and what it wrote to standard output that no answer took.
-    Ending end(std::chrono::milliseconds within = 30s)
+    Ending end(std::chrono::milliseconds within = willHappenWithin)
     {
         Ending ending;
         ending.code = exitCode(within);
