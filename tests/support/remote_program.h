@@ -130,7 +130,10 @@ public:
         ::close(out_);
     }
 
-    // One command and its answer; "" when none came within the time.
+    // One command and its answer; "" when none came within the time. The
+    // answers come in the order of the commands: one that comes after its
+    // ask gave up is passed over, so that every later ask still reads its
+    // own (a busy machine may start the program slower than the bound).
     std::string ask(const std::string& command, std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string line = command + "\n";
@@ -141,7 +144,9 @@ public:
             if (end != std::string::npos) {
                 std::string answer = buffer_.substr(0, end);
                 buffer_.erase(0, end + 1);
-                return answer;
+                if (late_ == 0) return answer;
+                --late_;
+                continue;
             }
             pollfd fd{out_, POLLIN, 0};
             if (::poll(&fd, 1, 100) > 0) {
@@ -151,6 +156,7 @@ public:
                 buffer_.append(chunk, static_cast<std::size_t>(got));
             }
         }
+        ++late_;
         return {};
     }
 
@@ -333,6 +339,8 @@ private:
     int in_ = -1;
     int out_ = -1;
     std::string buffer_;
+    // Answers still owed to asks that gave up waiting for them.
+    int late_ = 0;
 };
 
 }  // namespace zintu::testing
