@@ -58,7 +58,7 @@ inline bool returnTo(RemoteProgram& program, const std::vector<std::string>& hom
         if (boxes != "0") {
             if (boxes.find(";; Error|") != std::string::npos) findings.errors.push_back(key + ": " + boxes);
             program.key("Escape");
-            program.waitFor("boxes", [&](const std::string& a) { return a != boxes; }, std::chrono::seconds(5));
+            program.waitFor("boxes", [&](const std::string& a) { return a != boxes; }, willHappenWithin);
             continue;
         }
         const std::string window = program.window();
@@ -67,7 +67,7 @@ inline bool returnTo(RemoteProgram& program, const std::vector<std::string>& hom
             if (name == home) return true;
         if (window == "-") {
             // Between two windows: the next one may be on its way.
-            program.waitFor("window", [](const std::string& a) { return a != "-"; }, std::chrono::seconds(2));
+            program.waitFor("window", [](const std::string& a) { return a != "-"; }, willHappenWithin);
             continue;
         }
         // A window beside the main window (help) is closed by its frame's

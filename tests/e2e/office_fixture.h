@@ -25,7 +25,7 @@ inline void writeAsAnotherUser(const std::string& database, const std::string& s
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, willHappenWithinMs);
     char* error = nullptr;
     EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
     sqlite3_free(error);
@@ -41,7 +41,7 @@ inline std::vector<std::string> rows(const std::string& database, const std::str
         sqlite3_close_v2(db);
         return result;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, willHappenWithinMs);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {

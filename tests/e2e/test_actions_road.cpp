@@ -131,18 +131,18 @@ TEST_F(ActionsRoad, AnActionIsAddedEditedCopiedFoundAndDeletedByKeys)
     // day's second action.
     ASSERT_TRUE(zintu->key("Down"));
     const std::string grid = zintu->waitFor(
-        "focus", [](const std::string& a) { return a.find("View|") != std::string::npos; }, std::chrono::seconds(5));
+        "focus", [](const std::string& a) { return a.find("View|") != std::string::npos; }, willHappenWithin);
     if (grid.find("View|") != std::string::npos) {
         const std::string gridName = grid.substr(0, grid.find("View|")) + "DG";
         if (zintu->gridRow(gridName) == 1) {
             ASSERT_TRUE(zintu->key("Down"));
         }
         zintu->waitFor("grid " + gridName, [](const std::string& a) { return a.rfind("row 2 ", 0) == 0; },
-                       std::chrono::seconds(5));
+                       willHappenWithin);
     }
     ASSERT_TRUE(zintu->key("Return"));
     const std::string found = zintu->waitFor(
-        "window", [](const std::string& a) { return a.rfind("MainForm|", 0) == 0; }, std::chrono::seconds(10));
+        "window", [](const std::string& a) { return a.rfind("MainForm|", 0) == 0; }, willHappenWithin);
     if (found.rfind("MainForm|", 0) == 0) {
         EXPECT_EQ(second, zintu->cell("ActivityDG", zintu->gridRow("ActivityDG"), 5)) << "the found action is current";
     } else {
@@ -334,7 +334,7 @@ TEST_F(ActionsRoad, TheCalendarPicksTheDayByOkEnterAndDoubleClickAndCancelKeepsI
         const std::string wanted = way.accepts ? chosen : day;
         const std::string title = zintu->waitForText(
             "TitleDateWorkedLabel", [&](const std::string& t) { return t.find(shown(wanted)) != std::string::npos; },
-            std::chrono::seconds(5));
+            willHappenWithin);
         EXPECT_NE(std::string::npos, title.find(shown(wanted))) << title << " wanted " << shown(wanted);
         // The next way starts from the day shown, whatever this one did.
         const std::string mdy = title.substr(title.size() >= 10 ? title.size() - 10 : 0);

@@ -85,7 +85,7 @@ TEST_F(EndToEnd, CharactersNoTextHoldsAreRefusedAsTheyAreTyped)
         }
         ASSERT_EQ("ok", zintu->ask("keycode " + std::to_string(typed.key) + " 0 " + hex));
         if (typed.refused == nullptr) continue;
-        const std::string box = zintu->waitForBox(std::chrono::seconds(5));
+        const std::string box = zintu->waitForBox(willHappenWithin);
         // The character itself beside its code.
         EXPECT_NE(std::string::npos,
                   box.find(std::string("not entered: ") + typed.utf8 + " (" + typed.refused + ")"))
@@ -140,7 +140,7 @@ TEST_F(EndToEnd, AnActionsStopTimeIsStoredOnlyWhenWhole)
             ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
             continue;
         }
-        const std::string box = zintu->waitForBox(std::chrono::seconds(5));
+        const std::string box = zintu->waitForBox(willHappenWithin);
         EXPECT_NE(std::string::npos, box.find("Invalid value: Stop Time")) << box;
         ASSERT_TRUE(zintu->key("Return"));
         ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")));

@@ -24,7 +24,7 @@ void focusGrid(RemoteProgram& zintu, const std::string& page, const std::string&
     }
     if (zintu.ask("focus").rfind(grid + "View|", 0) == 0) return;
     zintu.clickCell(grid, std::max(1, zintu.gridTop(grid)));
-    zintu.waitFor("focus", [&](const std::string& a) { return a.rfind(grid + "View|", 0) == 0; }, std::chrono::seconds(5));
+    zintu.waitFor("focus", [&](const std::string& a) { return a.rfind(grid + "View|", 0) == 0; }, willHappenWithin);
 }
 
 TEST_F(KeyStormOnDialogs, EveryKeyOnTheCalendarThePickersAndTheHelpWindow)

@@ -93,7 +93,7 @@ protected:
     {
         if (!zintu->clickCell(grid, row, 0)) return false;
         const std::string focus =
-            zintu->waitFor("focus", [&](const std::string& a) { return a.rfind(grid, 0) == 0; }, std::chrono::seconds(5));
+            zintu->waitFor("focus", [&](const std::string& a) { return a.rfind(grid, 0) == 0; }, willHappenWithin);
         return focus.rfind(grid, 0) == 0 && waitForRow(grid, row);
     }
 
@@ -101,7 +101,7 @@ protected:
     {
         const std::string wanted = "row " + std::to_string(row) + " ";
         return zintu->waitFor("grid " + grid, [&](const std::string& a) { return a.rfind(wanted, 0) == 0; },
-                              std::chrono::seconds(5))
+                              willHappenWithin)
                    .rfind(wanted, 0) == 0;
     }
 
@@ -122,7 +122,7 @@ protected:
             const std::string before = " top " + std::to_string(top) + " ";
             const std::string moved = zintu->waitFor(
                 "grid " + grid, [&](const std::string& a) { return a.find(before) == std::string::npos; },
-                std::chrono::seconds(2));
+                willHappenWithin);
             if (moved.find(before) != std::string::npos) return false;
         }
         return false;
@@ -146,11 +146,11 @@ protected:
     // window it closed is gone.
     std::string settled(const std::string& query, const std::string& expected)
     {
-        std::string answer;
-        for (int tries = 0; tries < 100; ++tries) {
-            answer = joined(query);
-            if (answer == expected) break;
+        const auto until = std::chrono::steady_clock::now() + willHappenWithin;
+        std::string answer = joined(query);
+        while (answer != expected && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            answer = joined(query);
         }
         return answer;
     }
@@ -160,11 +160,11 @@ protected:
     {
         ASSERT_TRUE(zintu->click(edit)) << edit;
         zintu->waitFor("focus", [&](const std::string& a) { return a.rfind(edit + "|", 0) == 0; },
-                       std::chrono::seconds(5));
+                       willHappenWithin);
         ASSERT_TRUE(zintu->key("Ctrl+a"));
         ASSERT_TRUE(zintu->type(text));
         const std::string typed = zintu->waitForText(edit, [&](const std::string& t) { return t == text; },
-                                                     std::chrono::seconds(5));
+                                                     willHappenWithin);
         ASSERT_EQ(text, typed) << edit;
     }
 
@@ -206,7 +206,7 @@ protected:
             if (window.rfind("MainForm|", 0) == 0 && zintu->ask("state") == "shown 1 modal -") return;
             if (window.find("|QMessageBox") != std::string::npos) zintu->key("Return");
             else if (!zintu->press("CancelButton")) zintu->key("Escape");
-            zintu->waitFor("window", [&](const std::string& a) { return a != window; }, std::chrono::seconds(5));
+            zintu->waitFor("window", [&](const std::string& a) { return a != window; }, willHappenWithin);
         }
         ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
     }

@@ -64,7 +64,7 @@ protected:
     static int gridFocused(RemoteProgram& zintu)
     {
         const auto inGrid = [](const std::string& a) { return a.rfind("ProjViaSortView|", 0) == 0; };
-        const std::string focus = zintu.waitFor("focus", inGrid, std::chrono::seconds(5));
+        const std::string focus = zintu.waitFor("focus", inGrid, willHappenWithin);
         EXPECT_TRUE(inGrid(focus)) << "Down moves from the search edit into the grid: " << focus;
         return inGrid(focus) ? zintu.gridRow("ProjViaSortDG") : -1;
     }
@@ -158,7 +158,7 @@ TEST_F(PickersAndExchange, ExportProjectWritesTheProjectsPickedBySearchEnterDown
         // A pick that did not close the picker is no pick: the picker is
         // cancelled and the next way tried.
         const std::string next = zintu->waitFor(
-            "window", [](const std::string& a) { return a.rfind("PickProjForm|", 0) != 0; }, std::chrono::seconds(10));
+            "window", [](const std::string& a) { return a.rfind("PickProjForm|", 0) != 0; }, willHappenWithin);
         if (next.rfind("PickProjForm|", 0) == 0) {
             ADD_FAILURE() << "the picker did not pick";
             zintu->press("CancelButton");

@@ -23,6 +23,7 @@
 #include "support/scripted_launcher.h"
 #include "support/statement_trace.h"
 #include "support/temporary_settings.h"
+#include "support/wait_bound.h"
 #include "support/window_run.h"
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
@@ -227,7 +228,7 @@ TEST_F(MainWindowTest, ExitWithTheHelpWindowOpenEndsTheProgram)
     QTimer stuck;
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, [] { QApplication::exit(1); });
-    stuck.start(20000);
+    stuck.start(testing::willHappenWithin);
     EXPECT_EQ(0, QApplication::exec()) << "the program ends";
     EXPECT_FALSE(form->isVisible());
     const QWidgetList open = QApplication::topLevelWidgets();

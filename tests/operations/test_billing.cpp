@@ -10,6 +10,7 @@
 #include "invoice_fixture.h"
 #include "operations_fixture.h"
 #include "other_user_seam.h"
+#include "support/wait_bound.h"
 #include "zintu/operations/billing.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/lookups.h"
@@ -233,7 +234,7 @@ TEST_F(BillingTest, TwoUsersBillingOneProjectGetTwoNumbers)
         threads.emplace_back([this, &user] {
             storage::Storage own{testing::configurationOf({"SHARE=" + data.path()})};
             own.InitDatabases();
-            own.ShareDatabase->connection().setBusyTimeout(20000);
+            own.ShareDatabase->connection().setBusyTimeout(testing::willHappenWithinMs);
             Operations ownOperations{own};
             Lookups ownLookups;
             ownLookups.PreloadLookups(ownOperations);

@@ -15,6 +15,7 @@
 #include "operations_fixture.h"
 #include "pelk/numbers.h"
 #include "pelk/rings.h"
+#include "support/wait_bound.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/operations/invoice_text.h"
 #include "zintu/operations/lookups.h"
@@ -316,7 +317,7 @@ TEST_F(InvoiceTextTest, TwoUsersBillingOneProjectBillEachActionOnce)
         threads.emplace_back([this, &user] {
             storage::Storage own{testing::configurationOf({"SHARE=" + data.path()})};
             own.InitDatabases();
-            own.ShareDatabase->connection().setBusyTimeout(20000);
+            own.ShareDatabase->connection().setBusyTimeout(testing::willHappenWithinMs);
             Operations ownOperations{own};
             Lookups ownLookups;
             ownLookups.PreloadLookups(ownOperations);

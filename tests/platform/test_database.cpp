@@ -11,6 +11,7 @@
 #include "platform/table/statement_watch.h"
 
 #include "support/unprivileged.h"
+#include "support/wait_bound.h"
 #include "table_fixture.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST(StatementWatchTest, LongWorkRunsWhileTheCallerIsPolled)
         db, [&polls] { return ++polls > 0; }, [] { return true; });
     int pollsDuringWork = -1;
     db.runLongWork([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
         while (polls < 3 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         pollsDuringWork = polls;

@@ -24,6 +24,7 @@
 #include "support/screenshot.h"
 #include "support/scripted_launcher.h"
 #include "support/temporary_settings.h"
+#include "support/wait_bound.h"
 #include "zintu/operations/lookups.h"
 #include "zintu/reports/windows/preview_form.h"
 #include "zintu/reports/windows/report_manager.h"
@@ -191,7 +192,7 @@ TEST_F(ReportManagerTest, ADateTypedAfterCtrlAReplacesTheWholeDate)
 {
     TBoxRepMgrForm form(operations, lookups, "");
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testing::willHappenWithinMs));
     struct Row {
         const char* typed;
         const char* date;

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "wait_bound.h"
+
 namespace zintu::testing {
 
 using namespace std::chrono_literals;
@@ -132,8 +134,11 @@ public:
         ::close(out_);
     }
 
-    // One command and its answer; "" when none came within the time.
-    std::string ask(const std::string& command, std::chrono::milliseconds within = 20s)
+    // One command and its answer; "" when none came within the time. The
+    // answers come in the order of the commands: one that comes after its
+    // ask gave up is passed over, so that every later ask still reads its
+    // own (a busy machine may start the program slower than the bound).
+    std::string ask(const std::string& command, std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string line = command + "\n";
         if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
@@ -143,7 +148,9 @@ public:
             if (end != std::string::npos) {
                 std::string answer = buffer_.substr(0, end);
                 buffer_.erase(0, end + 1);
-                return answer;
+                if (late_ == 0) return answer;
+                --late_;
+                continue;
             }
             pollfd fd{out_, POLLIN, 0};
             if (::poll(&fd, 1, 100) > 0) {
@@ -153,12 +160,13 @@ public:
                 buffer_.append(chunk, static_cast<std::size_t>(got));
             }
         }
+        ++late_;
         return {};
     }
 
     // Asks `command` until its answer satisfies `wanted`; the last answer.
     std::string waitFor(const std::string& command, const std::function<bool(const std::string&)>& wanted,
-                        std::chrono::milliseconds within = 30s)
+                        std::chrono::milliseconds within = willHappenWithin)
     {
         const auto until = std::chrono::steady_clock::now() + within;
         std::string answer;
@@ -180,7 +188,7 @@ public:
     // The window with the keyboard: "<objectName>|<title>|<class>" or "-".
     std::string window() { return ask("window"); }
     // Waits until the keyboard's window is the one named; its answer.
-    std::string waitForWindow(const std::string& objectName, std::chrono::milliseconds within = 30s)
+    std::string waitForWindow(const std::string& objectName, std::chrono::milliseconds within = willHappenWithin)
     {
         return waitFor("window", [&](const std::string& a) { return a.rfind(objectName + "|", 0) == 0; }, within);
     }
@@ -202,7 +210,7 @@ public:
     }
     bool has(const std::string& name) { return ask("text " + name).rfind("text ", 0) == 0; }
     std::string waitForText(const std::string& name, const std::function<bool(const std::string&)>& wanted,
-                            std::chrono::milliseconds within = 30s)
+                            std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string answer = waitFor(
             "text " + name, [&](const std::string& a) { return a.rfind("text ", 0) == 0 && wanted(a.substr(5)); },
@@ -239,11 +247,12 @@ public:
     std::string boxes() { return ask("boxes"); }
     // Waits for a message box, and for it to have the keyboard (a window
     // manager gives it the focus a moment after it shows); the boxes.
-    std::string waitForBox(std::chrono::milliseconds within = 30s)
+    std::string waitForBox(std::chrono::milliseconds within = willHappenWithin)
     {
         const std::string boxes = waitFor("boxes", [](const std::string& a) { return !a.empty() && a != "0"; }, within);
         if (boxes != "0" && !boxes.empty())
-            waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; }, 5s);
+            waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; },
+                    willHappenWithin);
         return boxes;
     }
 
@@ -285,7 +294,7 @@ public:
 
     // The exit code once the program ends; -1 when it does not within the
     // time (128 + the signal when a signal ended it).
-    int exitCode(std::chrono::milliseconds within = 30s)
+    int exitCode(std::chrono::milliseconds within = willHappenWithin)
     {
         const auto until = std::chrono::steady_clock::now() + within;
         while (running()) {
@@ -297,7 +306,7 @@ public:
 
     // Waits for the end: how it ended, its standard error (when it went to a
     // file) and what it wrote to standard output that no answer took.
-    Ending end(std::chrono::milliseconds within = 30s)
+    Ending end(std::chrono::milliseconds within = willHappenWithin)
     {
         Ending ending;
         ending.code = exitCode(within);
@@ -336,6 +345,8 @@ private:
     int in_ = -1;
     int out_ = -1;
     std::string buffer_;
+    // Answers still owed to asks that gave up waiting for them.
+    int late_ = 0;
 };
 
 }  // namespace zintu::testing

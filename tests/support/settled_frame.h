@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "wait_bound.h"
+
 namespace zintu::testing {
 
 struct ScreenRect {
@@ -47,7 +49,7 @@ struct FrameReading {
 // How long a frame must read the same, and how long a window manager is
 // given at most, however busy the machine.
 inline constexpr std::chrono::milliseconds frameHoldsStill{400};
-inline constexpr std::chrono::seconds windowManagerBound{30};
+inline constexpr std::chrono::seconds windowManagerBound = willHappenWithin;
 
 // Reads until the frame encloses the client area, is `wanted` (a move the
 // test made has arrived, say) and has read the same for frameHoldsStill;

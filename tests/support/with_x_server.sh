@@ -16,10 +16,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Each start is waited for as long as the tests wait for what will happen
+# (willHappenWithin, wait_bound.h): a loaded machine starts them slowly.
+bound=30
+
 # Xvfb picks a free display itself and writes its number to the descriptor.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 1 200); do
+deadline=$((SECONDS + bound))
+while [ "$SECONDS" -lt "$deadline" ]; do
   [ -s "$work/display" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
   sleep 0.05
@@ -31,7 +36,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # announced itself on the root window.
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 200); do
+deadline=$((SECONDS + bound))
+while [ "$SECONDS" -lt "$deadline" ]; do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
   sleep 0.05

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "wait_bound.h"
+
 namespace zintu::testing {
 
 // Runs act on the next modal window once the window manager has made it the
@@ -22,7 +24,7 @@ inline void whenModalIsActive(const std::function<void(QWidget&)>& act)
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act, started] {
         QWidget* modal = QApplication::activeModalWidget();
         const bool active = modal != nullptr && modal->isActiveWindow();
-        if (!active && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return;
+        if (!active && std::chrono::steady_clock::now() - started < willHappenWithin) return;
         poll->stop();
         poll->deleteLater();
         if (!active) {
@@ -33,7 +35,7 @@ inline void whenModalIsActive(const std::function<void(QWidget&)>& act)
         act(*modal);
         // A key or click the window did not take would leave it waiting for
         // a person: close it, failing the test. The timer goes with the window.
-        QTimer::singleShot(15000, modal, [modal] {
+        QTimer::singleShot(willHappenWithin, modal, [modal] {
             if (!modal->isVisible()) return;
             ADD_FAILURE() << "the window did not close: " << modal->objectName().toStdString();
             modal->close();
@@ -57,7 +59,7 @@ inline void clickOn(QWidget& widget, QPoint at, bool twice = false)
 inline bool activate(QWidget& window)
 {
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window, 5000);
+    return QTest::qWaitForWindowActive(&window, willHappenWithinMs);
 }
 
 }  // namespace zintu::testing

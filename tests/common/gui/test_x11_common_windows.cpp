@@ -69,7 +69,7 @@ TEST_F(CommonWindowsRoad, ProgressDialogsCancelByMouseAndKeyThroughTheRealQuesti
     main.setObjectName("Main");
     main.resize(300, 200);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testing::willHappenWithinMs));
 
     StartProgressDialog(1, "Exporting Hours", 0, 10);
     StartProgressDialog(2, "Exporting Action", 0, 100);
@@ -77,8 +77,8 @@ TEST_F(CommonWindowsRoad, ProgressDialogsCancelByMouseAndKeyThroughTheRealQuesti
     QDialog* within = seam.progressDialog(2);
     ASSERT_NE(nullptr, overall);
     ASSERT_NE(nullptr, within);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(overall));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(within));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overall, testing::willHappenWithinMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(within, testing::willHappenWithinMs));
     bool cancelled = false;
     StepProgressDialog(1, 4, cancelled);
     StepProgressDialog(2, 50, cancelled);
@@ -187,7 +187,7 @@ TEST_F(CommonWindowsRoad, ADialogOpensAgainWhereItWas)
     main.resize(700, 500);
     main.move(60, 60);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, testing::willHappenWithinMs));
     for (const bool placed : {false, true}) {
         SCOPED_TRACE(placed ? "placed before its first showing" : "never moved");
         QDialog dialog;
@@ -243,7 +243,7 @@ TEST_F(CommonWindowsRoad, GlyphsDrawSomething)
         EXPECT_GT(drawn, 20);
     }
     strip.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, testing::willHappenWithinMs));
     testing::screenshot(strip, "TImagesForm");
     EXPECT_NE(images.ONImage, images.OFFImage);
 }

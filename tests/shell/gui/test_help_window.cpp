@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qt_application.h"
+#include "support/wait_bound.h"
 #include "zintu/shell/help/help_window.h"
 
 namespace zintu::shell {
@@ -128,7 +129,7 @@ TEST(HelpWindow, EscapeClosesItWhereverTheFocusIs)
     for (QWidget* focus : {static_cast<QWidget*>(window.browser()), static_cast<QWidget*>(window.searchEdit())}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         ShowHelpTopic("Window_Main");
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::willHappenWithinMs));
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
