@@ -146,5 +146,62 @@ TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
                                        invoices.back() + "' ORDER BY ActionID"));
 }
 
+// Another user bills the invoice again (a new text and its amount) while
+// the person, in the project invoice manager, adds a line to its text: OK
+// stores nothing, the box says why, and the manager shows the stored text
+// and amount; OK then leaves them as the other user stored them.
+TEST_F(BillingRoad, AnInvoiceTextAnotherUserBilledAgainIsNotOverwritten)
+{
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+    zintu->waitForBox();
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+    ASSERT_TRUE(zintu->click("OKButton"));
+    ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
+    zintu->waitForText("DescMemo", [](const std::string& t) { return !t.empty(); });
+    const std::string invoice = zintu->text("ProjInvInvoiceIDEdit");
+    const std::string key = "ProjID = '" + project + "' AND InvoiceID = '" + invoice + "'";
+
+    writeAsAnotherUser(database, "UPDATE ProjInv SET Amount = 1234.5 WHERE " + key + "; DELETE FROM PIText WHERE " +
+                                     key + "; INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES ('" +
+                                     project + "', '" + invoice + "', '0001', 'BILLED AGAIN:;Total 1,234.50')");
+    const std::string theirs = "1234.5 0001|BILLED AGAIN:;Total 1,234.50";
+    const auto stored = [&] {
+        std::string text = one(database, "SELECT Amount FROM ProjInv WHERE " + key);
+        for (const std::string& line : rows(database, "SELECT LineNumber, Text FROM PIText WHERE " + key))
+            text += " " + line;
+        return text;
+    };
+    ASSERT_TRUE(zintu->click("DescMemo"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Ctrl+End"));
+    ASSERT_TRUE(zintu->type(" Paid by cheque"));
+    zintu->waitForText("DescMemo", [](const std::string& t) { return t.ends_with(" Paid by cheque"); });
+    ASSERT_TRUE(zintu->press("OKButton"));
+    const std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos,
+              box.find("Another user changed this project invoice since you opened it. Nothing was stored."))
+        << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
+    EXPECT_EQ("BILLED AGAIN\\nTotal 1,234.50",
+              zintu->waitForText("DescMemo", [](const std::string& t) { return t.starts_with("BILLED"); }));
+    EXPECT_EQ("1,234.50", zintu->text("ProjInvAmountEdit"));
+    EXPECT_EQ(theirs, stored());
+
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(theirs, stored());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    ASSERT_EQ(0, zintu->exitCode());
+}
+
 }  // namespace
 }  // namespace zintu::testing

@@ -4,6 +4,7 @@
 // refused with the stored row shown, a new row never written over one made
 // meanwhile, and the copy, the record and its memo written whole or not at
 // all under a failing disk.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -324,6 +325,194 @@ TEST_F(OfficeManagerTest, ANewRecordNeverOverwritesOneAnotherUserMadeMeanwhile)
     EXPECT_TRUE(cancelled);
     EXPECT_EQ("P9|Theirs", rows("SELECT ProjID, Description FROM Proj WHERE ProjID = 'P9'"));
     EXPECT_EQ("", rows("SELECT Text FROM ProjDesc WHERE ProjID = 'P9'"));
+}
+
+// A memo is a field of its record. Another user (a second connection)
+// changes a memo's stored lines, or an invoice's amount, after the dialog
+// read the record; the person then edits the memo (or the amount) and
+// presses OK. A memo both changed, or an invoice's text and amount (the
+// billing makes them together) changed one by each, refuses the save:
+// nothing is stored, the box says so, the dialog shows the stored record
+// and memo, and OK then closes it storing nothing of the person's. A memo
+// the person left alone keeps the other user's lines.
+TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
+{
+    office.action("T1", "JB", "20261214", "DRAFT", "0100");
+    const std::string actionID = "2026121410000001";
+    const char* reset[] = {
+        "DELETE FROM ProjDesc",
+        "INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES ('P2', '0001', 'Tunnel:;under the river')",
+        "DELETE FROM TaskDesc",
+        "INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES ('P1', 'T1', '0001', 'Piles')",
+        "DELETE FROM CustAdd",
+        "INSERT INTO CustAdd (CustID, LineNumber, Text) VALUES ('BETA', '0001', '1 Quay Street')",
+        "DELETE FROM ActDesc",
+        "INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) "
+        "SELECT ProjID, TaskID, ActionID, PersonID, '0001', 'Drawings' FROM Action",
+        "DELETE FROM ProjInv",
+        "INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES "
+        "('P1', '0001', '20261215', '20270114', 90, 'N')",
+        "DELETE FROM PIText",
+        "INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES ('P1', '0001', '0001', "
+        "'INVOICE 0001:;Total 90.00')",
+    };
+    // The other user's billing again: a new text and its amount.
+    const std::vector<std::string> billedAgain = {"UPDATE ProjInv SET Amount = 135",
+                                                  "UPDATE PIText SET Text = 'INVOICE 0001:;Total 135.00'"};
+
+    const auto openProject = [this] {
+        bool cancelled = true;
+        auto node = project("P2");
+        operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+        forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto openTask = [this] {
+        bool cancelled = true;
+        auto node = storage::Ring<storage::TTaskNode>::theBase();
+        node->Rec.ProjID = "P1";
+        node->Rec.TaskID = "T1";
+        operations::fetchRecord<schema::TableId::Task>(operations, node.get());
+        forms->ManageTask(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto openCustomer = [this] {
+        bool cancelled = true;
+        auto node = customer("BETA");
+        operations::fetchRecord<schema::TableId::Cust>(operations, node.get());
+        forms->ManageCust(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto actionNode = [this, actionID] {
+        auto node = storage::Ring<storage::TActionNode>::theBase();
+        node->Rec.ProjID = "P1";
+        node->Rec.TaskID = "T1";
+        node->Rec.ActionID = actionID;
+        node->Rec.PersonID = "JB";
+        operations::fetchRecord<schema::TableId::Action>(operations, node.get());
+        return node;
+    };
+    const auto openAction = [this, actionNode] {
+        bool cancelled = true;
+        auto node = actionNode();
+        forms->ManageAction(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto openActivities = [this, actionNode] {
+        bool cancelled = true;
+        auto node = actionNode();
+        forms->ManageActivities(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto invoiceNode = [this] {
+        auto node = storage::Ring<storage::TProjInvNode>::theBase();
+        node->Rec.ProjID = "P1";
+        node->Rec.InvoiceID = "0001";
+        operations::fetchRecord<schema::TableId::ProjInv>(operations, node.get());
+        return node;
+    };
+    const auto openInvoiceText = [this, invoiceNode] {
+        bool cancelled = true;
+        auto node = invoiceNode();
+        forms->ManageProjInv(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto openInvoice = [this, invoiceNode] {
+        bool cancelled = true;
+        auto node = invoiceNode();
+        forms->ManageInvoice(node.get(), EditMode, false, true, cancelled);
+    };
+    const auto memoOf = [](const char* text) { return [text](ManagerFrame& form) { typeMemo(form, text); }; };
+    const auto amountOf = [](const char* amount) {
+        return [amount](ManagerFrame& form) { form.edit("ProjInvAmountEdit")->setText(amount); };
+    };
+
+    struct Row {
+        const char* name;
+        const char* caption;
+        std::function<void()> open;
+        std::vector<std::string> otherUser;  // the other connection's statements
+        std::function<void(ManagerFrame&)> person;
+        const char* noun;    // refused: the record's noun in the box; null: stored
+        const char* shown;   // refused: the memo, then the amount of an invoice, as shown after the box
+        const char* query;   // what is stored afterwards
+        const char* stored;
+    };
+    const char* projectLines = "SELECT LineNumber, Text FROM ProjDesc WHERE ProjID = 'P2'";
+    const char* invoiceRow = "SELECT Amount || '|' || Paid FROM ProjInv UNION ALL SELECT LineNumber || Text FROM PIText";
+    const Row table[] = {
+        {"project description, both changed", "Project Manager", openProject,
+         {"UPDATE ProjDesc SET Text = 'Tunnel:;under the harbour'"}, memoOf("Tunnel\nunder the river\nbored"),
+         "project", "Tunnel\nunder the harbour", projectLines, "0001|Tunnel:;under the harbour"},
+        {"task description, both changed", "Task Manager", openTask,
+         {"INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES ('P1', 'T1', '0002', 'Caps')"},
+         memoOf("Piles, driven"), "task", nullptr, "SELECT LineNumber, Text FROM TaskDesc", "0001|Piles 0002|Caps"},
+        {"customer address, both changed", "Customer Manager", openCustomer,
+         {"UPDATE CustAdd SET Text = '2 Dock Road:;Harbourside'"}, memoOf("1 Quay Street\nPort"), "customer",
+         "2 Dock Road\nHarbourside", "SELECT LineNumber, Text FROM CustAdd", "0001|2 Dock Road:;Harbourside"},
+        {"action description, both changed", "Action Manager", openAction, {"UPDATE ActDesc SET Text = 'Sections'"},
+         memoOf("Drawings, north pier"), "action", "Sections", "SELECT LineNumber, Text FROM ActDesc",
+         "0001|Sections"},
+        {"action description in the activities manager, both changed", "Activities Manager (Actions)",
+         openActivities, {"DELETE FROM ActDesc"}, memoOf("Drawings, north pier"), "action", "",
+         "SELECT LineNumber, Text FROM ActDesc", ""},
+        {"invoice text, a line added while billed again", "Project Invoice Manager", openInvoiceText, billedAgain,
+         memoOf("INVOICE 0001\nTotal 90.00\nPaid by cheque"), "project invoice", "INVOICE 0001\nTotal 135.00|135.00",
+         invoiceRow, "135.0|N 0001INVOICE 0001:;Total 135.00"},
+        {"invoice text changed, its amount changed meanwhile", "Project Invoice Manager", openInvoiceText,
+         {"UPDATE ProjInv SET Amount = 120"}, memoOf("INVOICE 0001\nTotal 95.00"), "project invoice",
+         "INVOICE 0001\nTotal 90.00|120.00", invoiceRow, "120.0|N 0001INVOICE 0001:;Total 90.00"},
+        {"invoice amount changed, its text changed meanwhile", "Project Invoice Manager", openInvoiceText,
+         {"UPDATE PIText SET Text = 'INVOICE 0001:;Total 95.00'"}, amountOf("95.00"), "project invoice",
+         "INVOICE 0001\nTotal 95.00|90.00", invoiceRow, "90.0|N 0001INVOICE 0001:;Total 95.00"},
+        {"invoice amount changed without its text shown, its text changed meanwhile", "Customer Invoice Manager",
+         openInvoice, {"UPDATE PIText SET Text = 'INVOICE 0001:;Total 95.00'"}, amountOf("95.00"), "project invoice",
+         "|90.00", invoiceRow, "90.0|N 0001INVOICE 0001:;Total 95.00"},
+        // Fields apart from the group, and memos left alone, keep both users' changes.
+        {"invoice text untouched, paid while billed again", "Project Invoice Manager", openInvoiceText, billedAgain,
+         [](ManagerFrame& form) { form.check("ProjInvPaidChkBx")->setChecked(true); }, nullptr, nullptr, invoiceRow,
+         "135.0|Y 0001INVOICE 0001:;Total 135.00"},
+        {"invoice text changed, paid meanwhile", "Project Invoice Manager", openInvoiceText,
+         {"UPDATE ProjInv SET Paid = 'Y'"}, memoOf("INVOICE 0001\nTotal 90.00\nThank you"), nullptr, nullptr,
+         invoiceRow, "90.0|Y 0001INVOICE 0001:;Total 90.00:;Thank you"},
+        {"invoice amount changed without its text shown, paid meanwhile", "Customer Invoice Manager", openInvoice,
+         {"UPDATE ProjInv SET Paid = 'Y'"}, amountOf("95.00"), nullptr, nullptr, invoiceRow,
+         "95.0|Y 0001INVOICE 0001:;Total 90.00"},
+        {"project description untouched, its name changed", "Project Manager", openProject,
+         {"UPDATE ProjDesc SET Text = 'Tunnel:;under the harbour'"},
+         [](ManagerFrame& form) { form.edit("ProjDescriptionEdit")->setText("Tunnel, bored"); }, nullptr, nullptr,
+         "SELECT Description FROM Proj WHERE ProjID = 'P2' UNION ALL SELECT LineNumber || Text FROM ProjDesc",
+         "Tunnel, bored 0001Tunnel:;under the harbour"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        for (const char* statement : reset) direct.run(statement);
+        dialogs.expectDialog(row.caption, [&](QDialog& dialog) -> int {
+            auto& form = dynamic_cast<ManagerFrame&>(dialog);
+            for (const std::string& statement : row.otherUser) direct.run(statement);
+            row.person(form);
+            form.okButton()->setFocus();
+            if (row.noun != nullptr) {
+                dialogs.expectError(100, 100, std::string("Another user changed this ") + row.noun +
+                                                  " since you opened it. Nothing was stored.");
+                form.DAOKButtonClick();
+                EXPECT_TRUE(form.isVisible());
+                if (!form.isVisible()) return dialog.result();
+                if (row.shown != nullptr) {
+                    QLineEdit* amount = form.edit("ProjInvAmountEdit");
+                    EXPECT_EQ(row.shown, (form.memo() != nullptr ? form.memo()->toPlainText().toStdString() : "") +
+                                             (amount != nullptr ? "|" + amount->text().toStdString() : ""));
+                }
+                if (form.memo() != nullptr) {
+                    EXPECT_FALSE(form.memo()->document()->isModified());
+                }
+                if (std::string_view(row.name).starts_with("invoice text, a line added")) {
+                    EXPECT_FALSE(testing::screenshot(form, "project_invoice_memo_changed_meanwhile").isNull());
+                }
+                form.okButton()->setFocus();
+            }
+            // OK on what is shown: after a refusal it stores nothing of the person's.
+            form.DAOKButtonClick();
+            EXPECT_FALSE(form.isVisible());
+            return dialog.result();
+        });
+        row.open();
+        EXPECT_EQ(row.stored, rows(row.query));
+    }
 }
 
 // Every row of every table, as text.

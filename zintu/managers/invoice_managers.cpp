@@ -104,6 +104,13 @@ ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const
                                        const std::vector<ControlLayout>& controls)
     : ManagerRecords(operations, form, controls, {})
 {
+    // The invoice's text, shown only where the form has its memo, is kept as
+    // read in both: the amount is its total, and a save that changes one
+    // while another user changed the other is refused.
+    keepDescLines<schema::TableId::PIText>(2, 240, [this](storage::TPITextNode& line) {
+        line.Rec.ProjID = Working()->Rec.ProjID;
+        line.Rec.InvoiceID = Working()->Rec.InvoiceID;
+    });
     for (const CalendarButton& entry : calendarButtons) {
         auto* button = new QToolButton(panel());
         button->setObjectName(entry.name);
@@ -192,10 +199,6 @@ void TBoxInvoiceMgrForm::ManageInvoice(storage::TProjInvNode* record, int mode, 
 TBoxPrjInvMgrForm::TBoxPrjInvMgrForm(operations::Operations& operations)
     : ProjInvManagerForm(operations, prjInvForm, prjInvControls)
 {
-    keepDescLines<schema::TableId::PIText>(2, 240, [this](storage::TPITextNode& line) {
-        line.Rec.ProjID = Working()->Rec.ProjID;
-        line.Rec.InvoiceID = Working()->Rec.InvoiceID;
-    });
     // The invoice text is laid out in columns: a fixed-pitch font.
     memo()->setFont(QFont("Courier New", 8));
     printButton_ = new QPushButton("Print", panel());

@@ -223,8 +223,10 @@ void ManagerFrame::showFields()
 {
     fields_.show([this](std::string_view name) { return workingField(name); },
                  [this] {
-                     if (descLines_ != nullptr) descLines_->LoadDescMemo(*memo_);
+                     if (descLines_ != nullptr) descLines_->LoadDescMemo(memo_);
                  });
+    // Lines kept without a memo to show them are read with the record all the same.
+    if (memo_ == nullptr && descLines_ != nullptr) descLines_->LoadDescMemo(nullptr);
 }
 
 void ManagerFrame::readFields()
@@ -241,13 +243,18 @@ void ManagerFrame::ShowRecord()
     ShowForeign(nullptr);
 }
 
-bool ManagerFrame::prepareDescMemo() { return descLines_ == nullptr || descLines_->prepareDescMemo(*memo_, editable_); }
+bool ManagerFrame::prepareDescMemo() { return descLines_ == nullptr || descLines_->prepareDescMemo(memo_, editable_); }
+
+operations::MemoField ManagerFrame::readDescMemoAgain()
+{
+    return descLines_ != nullptr ? descLines_->readDescMemoAgain() : operations::MemoField{};
+}
 
 bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(); }
 
 void ManagerFrame::descMemoStored()
 {
-    if (descLines_ != nullptr) descLines_->descMemoStored(*memo_);
+    if (descLines_ != nullptr) descLines_->descMemoStored(memo_);
 }
 
 ChildGrid* ManagerFrame::currentGrid() const

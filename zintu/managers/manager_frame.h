@@ -41,6 +41,7 @@
 #include <QRect>
 
 #include "zintu/managers/manager_fields.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/shell/launcher/launcher.h"
 
 class QCheckBox;
@@ -71,16 +72,22 @@ inline constexpr int DeletedMode = shell::ManageDeletedMode;
 class MemoLines {
 public:
     virtual ~MemoLines() = default;
-    virtual void LoadDescMemo(QPlainTextEdit& memo) = 0;
+    // The owner's stored lines kept as read and shown in the memo; a form
+    // without a memo (null) only keeps them, for the fields computed with them.
+    virtual void LoadDescMemo(QPlainTextEdit* memo) = 0;
     // The memo's text made into the lines a save writes, only when editable
     // and modified; false when the text is not kept (the person said no).
     // Whatever asks the person asks here, before the save's write begins.
-    virtual bool prepareDescMemo(const QPlainTextEdit& memo, bool editable) = 0;
+    virtual bool prepareDescMemo(const QPlainTextEdit* memo, bool editable) = 0;
+    // Inside the save's write, before anything is written: the memo as a
+    // field of its record, its stored lines read again.
+    virtual operations::MemoField readDescMemoAgain() = 0;
     // The lines prepared written, inside the save's write; false when a
     // write failed (reported).
     virtual bool SaveDescMemo() = 0;
-    // After the save's commit: the memo counts as unmodified.
-    virtual void descMemoStored(QPlainTextEdit& memo) = 0;
+    // After the save's commit: the memo counts as unmodified, and the lines
+    // written as read.
+    virtual void descMemoStored(QPlainTextEdit* memo) = 0;
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -203,11 +210,13 @@ protected:
     virtual void releaseViews() = 0;
     // The Pick move's picker: true when Working took the picked record.
     virtual bool pickWorking() { return false; }
-    // The description memo (the lines kept with setDescLines) in the three
-    // steps of a save: its lines prepared before the write (false: not
-    // kept), written inside it after the record (false: a write failed),
-    // and the memo unmodified once the write committed.
+    // The description memo (the lines kept with setDescLines) in the steps
+    // of a save: its lines prepared before the write (false: not kept), read
+    // again inside it as a field of the record (none without a memo),
+    // written after the record (false: a write failed), and the memo
+    // unmodified once the write committed.
     bool prepareDescMemo();
+    operations::MemoField readDescMemoAgain();
     bool SaveDescMemo();
     void descMemoStored();
     // UpdateControls' rule for the controls beyond the key edit that only a

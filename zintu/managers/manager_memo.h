@@ -5,14 +5,18 @@
 // manager says how the owner key is written into a lines row and how many
 // of the lines table's key fields it takes. A manager keeps one with
 // keepDescLines; the frame loads and writes it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QPlainTextEdit>
 
 #include "platform/qt_text/qt_text.h"
 #include "pelk/rings.h"
+#include "pelk/strings.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "zintu/managers/manager_frame.h"
 #include "zintu/operations/memo_lines.h"
@@ -37,37 +41,49 @@ public:
     {
     }
 
-    // LoadDescMemo: the owner's lines into the memo, marked not modified,
-    // the caret at the start.
-    void LoadDescMemo(QPlainTextEdit& memo) override
+    // LoadDescMemo: the owner's lines kept as read and shown in the memo,
+    // marked not modified, the caret at the start.
+    void LoadDescMemo(QPlainTextEdit* memo) override
     {
         Busy busy;
-        memo.clear();
-        storage::RecordRing<Node> lines = storage::Ring<Node>::theBase();
+        prepared_.dispose();
+        read_ = storedLines();
+        if (memo == nullptr) return;
+        memo->clear();
         pelk::TextRing text = pelk::TheBaseTextRing();
-        {
-            operations::ViewUse use(operations_, View);
-            operations::ParentsUse parents(operations_, L);
-            loadOwnerLines(lines.get(), 1);
-        }
-        for (Node& line : storage::membersOf(lines.get())) pelk::AddTextRing(text, line.Rec.Text.view());
-        memo.setPlainText(platform::toQt(operations::TextRingToMemo(text)));
-        memo.document()->setModified(false);
-        memo.moveCursor(QTextCursor::Start);
+        for (const std::string& line : read_) pelk::AddTextRing(text, line);
+        memo->setPlainText(platform::toQt(operations::TextRingToMemo(text)));
+        memo->document()->setModified(false);
+        memo->moveCursor(QTextCursor::Start);
     }
 
     // Only when editable and the memo was modified: its text into the lines
     // that SaveDescMemo writes (the tab question asked here, before the
     // write). False when the text was not kept.
-    bool prepareDescMemo(const QPlainTextEdit& memo, bool editable) override
+    bool prepareDescMemo(const QPlainTextEdit* memo, bool editable) override
     {
         prepared_.dispose();
-        if (!editable || !memo.document()->isModified()) return true;
+        if (memo == nullptr || !editable || !memo->document()->isModified()) return true;
         pelk::TextRing text = pelk::TheBaseTextRing();
-        const std::string typed = platform::fromQt(memo.toPlainText().replace("\n", "\r\n"));
+        const std::string typed = platform::fromQt(memo->toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
         prepared_ = std::move(text);
         return true;
+    }
+
+    // The person changed the memo when the lines prepared are not those
+    // read (typed and typed back is no change); another user did when the
+    // stored lines are no longer those read.
+    operations::MemoField readDescMemoAgain() override
+    {
+        operations::MemoField field{schema::table(L).name};
+        field.changedMeanwhile = storedLines() != read_;
+        if (prepared_) {
+            std::vector<std::string> typed;
+            for (const auto& line : pelk::members(static_cast<const pelk::TTextRingNode*>(prepared_))) typed.emplace_back(line.payload.view());
+            field.changed = !sameLines(typed, read_);
+        }
+        return field;
     }
 
     // SaveDescMemo, inside the save's write: lines 1 to k rewritten, every
@@ -78,14 +94,17 @@ public:
         Busy busy;
         storage::RecordRing<Node> owner = storage::Ring<Node>::theBase();
         ownerKey_(*owner);
-        return operations::SaveMemoLines<L>(operations_, *owner, ownerFields_, prepared_);
+        if (!operations::SaveMemoLines<L>(operations_, *owner, ownerFields_, prepared_)) return false;
+        written_ = storedLines();
+        return true;
     }
 
-    void descMemoStored(QPlainTextEdit& memo) override
+    void descMemoStored(QPlainTextEdit* memo) override
     {
         if (!prepared_) return;
         prepared_.dispose();
-        memo.document()->setModified(false);
+        read_ = std::move(written_);
+        if (memo != nullptr) memo->document()->setModified(false);
     }
 
 private:
@@ -95,13 +114,19 @@ private:
         ~Busy() { platform::dialogs().setBusyCursor(false); }
     };
 
-    void loadOwnerLines(Node* ring, std::int32_t position)
+    std::vector<std::string> storedLines()
     {
-        ownerKey_(*ring);
-        ring->Rec.LineNumber = "";
-        std::int32_t total = 0;
-        std::uint8_t status = operations::movedAsAsked;
-        operations::loadWindow<View>(operations_, ring, ownerFields_, false, false, position, 0, -1, total, status);
+        storage::RecordRing<Node> owner = storage::Ring<Node>::theBase();
+        ownerKey_(*owner);
+        return operations::StoredMemoLines<L>(operations_, *owner, ownerFields_);
+    }
+
+    // Lines alike as stored: blanks at the end of a line are not kept.
+    static bool sameLines(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](std::string_view x, std::string_view y) {
+            return pelk::withoutTrailingBlanks(x) == pelk::withoutTrailingBlanks(y);
+        });
     }
 
     operations::Operations& operations_;
@@ -110,6 +135,10 @@ private:
     std::function<void(Node&)> ownerKey_;
     // The lines a save writes; none when the memo is left as it was.
     pelk::TextRing prepared_;
+    // The stored lines as the memo was loaded with them, or as last written.
+    std::vector<std::string> read_;
+    // The lines as the save's write left them, until it committed.
+    std::vector<std::string> written_;
 };
 
 }  // namespace zintu::managers

@@ -136,7 +136,8 @@ protected:
         case Saved::Duplicate:
             return refuseDuplicate();
         case Saved::ChangedMeanwhile:
-            // The person sees what is stored now and may change it again.
+            // The person sees what is stored now, the memo's lines too, and
+            // may change it again.
             refuseChangedMeanwhile();
             working_->Rec = stored->Rec;
             keepWorkingAsRead();
@@ -239,8 +240,9 @@ private:
         } else {
             // An edit changes the row as read, and only the fields the person
             // changed: another user's changes to the others (a billing's
-            // invoice mark) stay.
-            switch (operations::readAgain<T>(operations_, working_.get(), read_.get(), stored)) {
+            // invoice mark) stay. The memo is one of them: its lines are
+            // written only when the person changed it and nobody else did.
+            switch (operations::readAgain<T>(operations_, working_.get(), read_.get(), stored, readDescMemoAgain())) {
             case operations::StoredRow::Gone:
                 return Saved::Refused;
             case operations::StoredRow::ChangedMeanwhile:

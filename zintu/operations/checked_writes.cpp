@@ -174,17 +174,21 @@ namespace {
 
 // Fields computed together: a value of one is right only beside the values
 // of the others. An action's total and billed hours follow its times, and
-// the invoice that billed it charged those hours.
+// the invoice that billed it charged those hours. An invoice's amount is the
+// total of its text (its memo, named by its lines table): the billing writes
+// both at once.
 struct ComputedTogether {
     TableId table;
     std::array<std::string_view, 5> fields;
 };
 constexpr ComputedTogether computedTogether[] = {
     {TableId::Action, {"StartTime", "StopTime", "TotalHours", "HoursBilled", "Invoice"}},
+    {TableId::ProjInv, {"Amount", "PIText"}},
 };
 
 bool together(TableId table, std::string_view a, std::string_view b)
 {
+    if (a.empty() || b.empty()) return false;
     for (const ComputedTogether& group : computedTogether) {
         const auto in = [&](std::string_view name) {
             return std::find(group.fields.begin(), group.fields.end(), name) != group.fields.end();
@@ -197,14 +201,16 @@ bool together(TableId table, std::string_view a, std::string_view b)
 }  // namespace
 
 template <TableId T>
-StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored)
+StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored,
+                    const MemoField& memo)
 {
     if (!recordPresent<T>(operations, node)) return StoredRow::Gone;
     stored->Rec = node->Rec;
     storage::TableUnitOf<T>::Get(operations.storage(), stored);
+    // The row's fields, then the memo as one more.
     constexpr std::size_t count = static_cast<std::size_t>(schema::catalogue::record(T).fieldCount);
-    std::array<bool, count> changed{};
-    std::array<bool, count> changedMeanwhile{};
+    std::array<bool, count + 1> changed{};
+    std::array<bool, count + 1> changedMeanwhile{};
     storage::rows::visitRow<T>([&](auto I) {
         constexpr const schema::catalogue::RowField& field = schema::catalogue::record(T).row[I()];
         if constexpr (field.column >= 0) {
@@ -213,11 +219,14 @@ StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<
             changedMeanwhile[I()] = !storage::rows::storedAlike(member<T, I()>(stored->Rec), asRead, field.width);
         }
     });
+    changed[count] = memo.changed;
+    changedMeanwhile[count] = memo.changedMeanwhile;
     const auto& row = schema::catalogue::record(T).row;
-    for (std::size_t theirs = 0; theirs < count; ++theirs) {
+    const auto name = [&](std::size_t field) { return field < count ? std::string_view(row[field].name) : memo.name; };
+    for (std::size_t theirs = 0; theirs <= count; ++theirs) {
         if (!changedMeanwhile[theirs]) continue;
-        for (std::size_t mine = 0; mine < count; ++mine)
-            if (changed[mine] && (mine == theirs || together(T, row[mine].name, row[theirs].name)))
+        for (std::size_t mine = 0; mine <= count; ++mine)
+            if (changed[mine] && (mine == theirs || together(T, name(mine), name(theirs))))
                 return StoredRow::ChangedMeanwhile;
     }
     return StoredRow::AsRead;
@@ -256,7 +265,7 @@ std::string postErrorHeading(const storage::RecOf<T>& row, int keyFields)
     template bool storeRecord<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*); \
     template std::string postErrorHeading<TableId::t>(const storage::RecOf<TableId::t>&, int);    \
     template StoredRow readAgain<TableId::t>(Operations&, const NodeOf<TableId::t>*, const NodeOf<TableId::t>*, \
-                                             NodeOf<TableId::t>*);                                  \
+                                             NodeOf<TableId::t>*, const MemoField&);                \
     template void applyChanges<TableId::t>(const storage::RecOf<TableId::t>&, const storage::RecOf<TableId::t>&, \
                                            storage::RecOf<TableId::t>&);
 ZINTU_OPERATIONS_TABLES(ZINTU_OPERATIONS_CHECKED_INSTANCES)

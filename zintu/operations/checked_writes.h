@@ -98,15 +98,27 @@ bool storeRecord(Operations& operations, const NodeOf<T>* node, const NodeOf<T>*
 // inside the save's write transaction.
 enum class StoredRow { AsRead, Gone, ChangedMeanwhile };
 
+// A record's memo, held as one more field of the record: its lines table's
+// name stands for it among the fields; changed: the person changed it since
+// it was read; changedMeanwhile: its stored lines, read again inside the
+// save's write, differ from those read. A record without a memo has none.
+struct MemoField {
+    std::string_view name;
+    bool changed = false;
+    bool changedMeanwhile = false;
+};
+
 // The row with the node's key read again into `stored` (whose other parts
 // stay) and held against `read`, the row as the dialog read it. Gone, as
 // recordPresent reports it, when no row has the key. ChangedMeanwhile, not
 // reported (the caller names the record), when a field that the node
 // changed since `read`, or a field computed together with one of them, has
 // been changed by another user: saving would build a row that contradicts
-// itself. Call it inside the write transaction.
+// itself. The record's memo counts as one of its fields. Call it inside the
+// write transaction.
 template <TableId T>
-StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored);
+StoredRow readAgain(Operations& operations, const NodeOf<T>* node, const NodeOf<T>* read, NodeOf<T>* stored,
+                    const MemoField& memo = {});
 
 // The fields of `node` that differ from `read` written into `row`: the row a
 // save of node leaves where `row` is stored.

@@ -48,15 +48,36 @@ bool SaveMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t 
     }
 }
 
-template bool SaveMemoLines<TableId::ProjDesc>(Operations&, const NodeOf<TableId::ProjDesc>&, std::uint8_t,
-                                               const pelk::TTextRingNode*);
-template bool SaveMemoLines<TableId::TaskDesc>(Operations&, const NodeOf<TableId::TaskDesc>&, std::uint8_t,
-                                               const pelk::TTextRingNode*);
-template bool SaveMemoLines<TableId::ActDesc>(Operations&, const NodeOf<TableId::ActDesc>&, std::uint8_t,
-                                              const pelk::TTextRingNode*);
-template bool SaveMemoLines<TableId::CustAdd>(Operations&, const NodeOf<TableId::CustAdd>&, std::uint8_t,
-                                              const pelk::TTextRingNode*);
-template bool SaveMemoLines<TableId::PIText>(Operations&, const NodeOf<TableId::PIText>&, std::uint8_t,
-                                             const pelk::TTextRingNode*);
+template <TableId L>
+std::vector<std::string> StoredMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t ownerFields)
+{
+    using Node = NodeOf<L>;
+    constexpr ViewId view = schema::primaryView(L);
+    storage::RecordRing<Node> lines = storage::Ring<Node>::theBase();
+    {
+        ViewUse use(operations, view);
+        ParentsUse parents(operations, L);
+        lines->Rec = owner.Rec;
+        lines->Rec.LineNumber = "";
+        std::int32_t total = 0;
+        std::uint8_t status = movedAsAsked;
+        loadWindow<view>(operations, lines.get(), ownerFields, false, false, 1, 0, -1, total, status);
+    }
+    std::vector<std::string> texts;
+    for (Node& line : storage::membersOf(lines.get())) texts.emplace_back(line.Rec.Text.view());
+    return texts;
+}
+
+#define ZINTU_MEMO_LINES_INSTANCES(L)                                                                            \
+    template bool SaveMemoLines<TableId::L>(Operations&, const NodeOf<TableId::L>&, std::uint8_t,                \
+                                            const pelk::TTextRingNode*);                                         \
+    template std::vector<std::string> StoredMemoLines<TableId::L>(Operations&, const NodeOf<TableId::L>&,       \
+                                                                  std::uint8_t);
+ZINTU_MEMO_LINES_INSTANCES(ProjDesc)
+ZINTU_MEMO_LINES_INSTANCES(TaskDesc)
+ZINTU_MEMO_LINES_INSTANCES(ActDesc)
+ZINTU_MEMO_LINES_INSTANCES(CustAdd)
+ZINTU_MEMO_LINES_INSTANCES(PIText)
+#undef ZINTU_MEMO_LINES_INSTANCES
 
 }  // namespace zintu::operations

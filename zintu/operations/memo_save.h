@@ -2,6 +2,8 @@
 // A description memo written back to its lines table (ProjDesc, TaskDesc,
 // ActDesc, CustAdd, PIText) as one user action.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pelk/rings.h"
 #include "zintu/operations/templates.h"
@@ -18,5 +20,11 @@ namespace zintu::operations {
 template <TableId L>
 bool SaveMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t ownerFields,
                    const pelk::TTextRingNode* text);
+
+// The owner's stored lines, their Text in LineNumber order as read (padded
+// to the field's width): what a memo shows, and what a save holds against
+// the lines its dialog read. owner: as for SaveMemoLines.
+template <TableId L>
+std::vector<std::string> StoredMemoLines(Operations& operations, const NodeOf<L>& owner, std::uint8_t ownerFields);
 
 }  // namespace zintu::operations
