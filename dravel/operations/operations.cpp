@@ -245,9 +245,9 @@ void TableOperations::ExportTable(TTableNode& entry)
     });
     if (tooLittleRoom) {
         common::ErrorBoxAt(100, 100,
-                           cut("Too little room in the temp folder " + tooLittleRoom->directory() +
-                                   " for the export of table " + std::string(unit.name()) + ": it needs " +
-                                   megabytesText(tooLittleRoom->needed()) + ".|" + leftAsItWas,
+                           cut("Table " + std::string(unit.name()) + " was not exported: its copy needs " +
+                                   megabytesText(tooLittleRoom->needed()) + " in the temp folder " +
+                                   tooLittleRoom->directory() + ", which has too little room.|" + leftAsItWas,
                                boxTextWidth));
         return;
     }
