@@ -128,8 +128,7 @@ TEST_F(IdentifiersTest, TwoUsersAddingAtOnceNeverShareANumber)
         storage.setDbErrorReport(&errors);
         EXPECT_FALSE(InsertTaskWithNextID(operations, ours.get()));
         storage.setDbErrorReport(nullptr);
-        ASSERT_EQ(errors.texts.size(), 1u);
-        EXPECT_EQ(errors.texts[0].rfind("Error in Post Task|", 0), 0u) << errors.texts[0];
+        EXPECT_EQ(errors.texts, std::vector<std::string>{std::string(notWaitedText)});
 
         theirs->Rec.TaskID = id;
         ASSERT_TRUE(storage::TableUnitOf<TableId::Task>::Insert(otherStorage, theirs.get()));

@@ -50,7 +50,7 @@ void reportRefusedWrite(storage::Storage& storage, std::string_view heading, con
     const bool insideAWrite = [&] {
         for (const auto* database : {&storage.ShareDatabase, &storage.Share1Database, &storage.Share2Database,
                                      &storage.LocalDatabase})
-            if (*database && (*database)->connection().transactionOpen()) return true;
+            if (*database && (*database)->Connected() && (*database)->connection().transactionOpen()) return true;
         return false;
     }();
     if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy &&
