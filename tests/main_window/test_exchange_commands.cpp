@@ -345,8 +345,8 @@ TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
     dialogs.expectFileDialog("Open", hoursFile);
     dialogs.expectConfirm(100, 100, box(std::string(operations::waitForOtherUserText)), false);
     dialogs.expectError(100, 100,
-                        box("Importing Hours Info from held.znt: Process Failed.|Cannot run the statement: database is "
-                            "locked|0 rows of the file were stored; importing the same file again completes it."));
+                        box("Importing Hours Info from held.znt: Process Failed.|Another user is using the data "
+                            "directory, and you chose not to wait.|0 rows of the file were stored; importing the same file again completes it."));
     form->ImportHours1Click();
     dialogs.verifyDone();
     direct.endHold();

@@ -97,9 +97,7 @@ TEST_F(TableOperationsTest, ASaveTheDatabaseRefusesIsReportedAndLeavesNothingInU
 {
     // The person does not wait for the other user.
     dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
-    dialogs.expectError(10, 10,
-                        testing::boxText("Error in Post Task|ProjID P1|TaskID T3|Cannot run the statement: database is "
-                                         "locked"));
+    dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     direct.holdWriteLock();
     SaveTask(operations, task("P1", "T3").get());
     direct.endHold();
