@@ -21,6 +21,7 @@
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
+#include "support/screenshot.h"
 #include "support/statement_trace.h"
 #include "support/temporary_settings.h"
 #include "support/wait_bound.h"
@@ -615,6 +616,7 @@ TEST_F(MainWindowTest, TheCurrentRowIsAnActionAfterADayChangeAndADelete)
         EXPECT_EQ(step.label, label());
         EXPECT_EQ(step.action, grid.cellText(grid.Row(), 5).toStdString());
         EXPECT_EQ(step.action, editByKey());
+        testing::screenshot(*form, QString("actions_current_row_") + step.day);
     }
 
     // The day's last action deleted by D: the row above it becomes the
