@@ -1,13 +1,13 @@
 #include "dravel/operations/export_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "dravel/operations/float_text.h"
 #include "dravel/operations/operations.h"
 #include "dravel/operations/table_columns.h"
+#include "platform/table/process_owner.h"
 
 namespace zintu::dravel {
 
@@ -41,7 +42,7 @@ bool syncToDisk(const std::string& path)
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string finalPath)
-    : finalPath_(std::move(finalPath)), tempPath_(finalPath_ + "." + std::to_string(::getpid()) + ".tmp")
+    : finalPath_(std::move(finalPath)), tempPath_(finalPath_ + "." + platform::ownerName() + ".tmp")
 {
     out_.open(tempPath_, std::ios::binary | std::ios::trunc);
 }
@@ -71,23 +72,26 @@ bool ReplacingFile::replace()
     return true;
 }
 
-void removeLeftOverExportFiles(const std::string& finalPath)
+void removeLeftOverExportFiles(const std::string& dataDirectory)
 {
-    const fs::path path(finalPath);
-    const std::string prefix = path.filename().string() + ".";
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataDirectory, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 4, 4, ".tmp") != 0)
-            continue;
-        if (!entry.is_regular_file(error)) continue;
-        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // A process of this machine that is still running may be writing it.
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        // "<table>.exp.<owner>.tmp" of one of the tables.
+        std::string_view rest(name);
+        bool ofATable = false;
+        for (const schema::TableDef& table : schema::tables) {
+            const std::string prefix = std::string(table.name) + ".exp.";
+            if (rest.substr(0, prefix.size()) != prefix) continue;
+            rest.remove_prefix(prefix.size());
+            ofATable = true;
+            break;
+        }
+        if (!ofATable) continue;
+        const std::optional<platform::ProcessOwner> owner = platform::readOwner(rest);
+        if (!owner || rest != ".tmp" || !platform::ownerHasEnded(*owner)) continue;
+        // A file, not a link to one elsewhere nor a folder.
+        if (!fs::is_regular_file(entry.symlink_status(error))) continue;
         std::error_code ignored;
         fs::remove(entry.path(), ignored);
     }
@@ -96,7 +100,7 @@ void removeLeftOverExportFiles(const std::string& finalPath)
 std::unique_ptr<ReplacingFile> createExportFile(const TableUnit& unit, const std::string& dataDirectory)
 {
     const std::string path = dataDirectory + std::string(unit.name()) + ".exp";
-    removeLeftOverExportFiles(path);
+    removeLeftOverExportFiles(dataDirectory);
     // A directory in the file's place could never be replaced: said before
     // any row is read.
     std::error_code error;

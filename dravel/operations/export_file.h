@@ -14,7 +14,8 @@ namespace zintu::dravel {
 
 // A file written beside its final name and moved over it only when whole,
 // so the last good file survives every failure before that. The temporary
-// file goes with the object unless it was put in place.
+// file, "<file>.<owner>.tmp" (process_owner.h), goes with the object unless
+// it was put in place.
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::string finalPath);
@@ -37,9 +38,11 @@ private:
     bool replaced_ = false;
 };
 
-// Removes "<file>.<pid>.tmp" files that an export killed before its end left
-// beside the file, unless a running process of this machine has that id.
-void removeLeftOverExportFiles(const std::string& finalPath);
+// Removes from the data directory the files "<table>.exp.<owner>.tmp" that
+// exports killed before their end left, of every table: those whose owner
+// (process_owner.h) has provably ended. A running export's file is kept,
+// and so is one whose owner cannot be told (another host's).
+void removeLeftOverExportFiles(const std::string& dataDirectory);
 
 // Creates the export file of the table in the data directory; nullptr, after
 // the "Unable to create export file" box, when it cannot be created.

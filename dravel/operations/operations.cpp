@@ -216,11 +216,17 @@ void TableOperations::ExportTable(TTableNode& entry)
     const TableUnit& unit = unitFor(entry.tableNumber);
     // Copies that exports killed before their end left in the temp folder.
     platform::removeLeftOverSnapshots();
+    // An export that ends early leaves the export file as it finds it: an
+    // earlier one, or none.
+    const std::string exportPath = exportFilePath(entry.tableNumber);
+    std::error_code missing;
+    const bool earlierFile = fs::exists(fs::symlink_status(exportPath, missing));
+    const std::string leftAsItWas =
+        earlierFile ? "The export file " + exportPath + " was left as it was." : "No export file was made.";
     const auto file = createExportFile(unit, dataDirectory_);
     if (!file) return;
     Database database(dataDirectory_, Database::OpenMode::Existing);
     bool replaced = false;
-    const std::string leftAsItWas = "The export file " + exportFilePath(entry.tableNumber) + " was left as it was.";
     const TableProgress progress = progressTo(leftAsItWas);
     // The file holds the table as it stood at one moment, and others wait
     // for the export only for a moment: a table that one statement reads is

@@ -1,7 +1,6 @@
 #include "platform/table/snapshot.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,18 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/table/data_directory.h"
 #include "platform/table/database_impl.h"
+#include "platform/table/process_owner.h"
 
 namespace zintu::platform {
 
@@ -349,62 +346,15 @@ std::string temporaryDirectory()
 
 constexpr std::string_view folderPrefix = "zintu-snapshot-";
 
-// The pid namespace of this process: a pid means the same process only
-// within it.
-std::uint64_t ownPidNamespace()
-{
-    struct stat status {};
-    return ::stat("/proc/self/ns/pid", &status) == 0 ? static_cast<std::uint64_t>(status.st_ino) : 0;
-}
-
-// When a process of this pid namespace started, in clock ticks after boot:
-// a pid used again belongs to a process of another start.
-std::optional<std::uint64_t> startTimeOf(long pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    // The name in parentheses may hold blanks and parentheses itself.
-    const std::size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) return std::nullopt;
-    std::istringstream fields(line.substr(nameEnd + 1));
-    std::string skipped;
-    // The fields from the state (3rd) to the one before the start (22nd).
-    for (int field = 3; field < 22; ++field) fields >> skipped;
-    std::uint64_t start = 0;
-    if (!(fields >> start)) return std::nullopt;
-    return start;
-}
-
 // The owner of a copy folder, as its name gives it:
-// "zintu-snapshot-<pid namespace>-<pid>-<start time>-<random>".
-struct Owner {
-    std::uint64_t pidNamespace = 0;
-    long pid = 0;
-    std::uint64_t startTime = 0;
-};
-
-std::optional<Owner> ownerOf(std::string_view name)
+// "zintu-snapshot-<owner>-<random>" (process_owner.h).
+std::optional<ProcessOwner> ownerOf(std::string_view name)
 {
     if (name.substr(0, folderPrefix.size()) != folderPrefix) return std::nullopt;
-    const char* at = name.data() + folderPrefix.size();
-    const char* end = name.data() + name.size();
-    Owner owner;
-    auto number = [&](auto& value) {
-        const auto [next, error] = std::from_chars(at, end, value);
-        if (error != std::errc() || next == at || next == end || *next != '-') return false;
-        at = next + 1;
-        return true;
-    };
-    if (!number(owner.pidNamespace) || !number(owner.pid) || !number(owner.startTime) || owner.pid <= 0)
-        return std::nullopt;
+    name.remove_prefix(folderPrefix.size());
+    std::optional<ProcessOwner> owner = readOwner(name);
+    if (!owner || name.size() < 2 || name.front() != '-') return std::nullopt;
     return owner;
-}
-
-bool ownerIsGone(const Owner& owner)
-{
-    if (const auto started = startTimeOf(owner.pid)) return *started != owner.startTime;
-    return ::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -422,9 +372,7 @@ DatabaseSnapshot::DatabaseSnapshot(Database& source, schema::TableId id, const s
 {
     const schema::TableDef& table = schema::table(id);
     const std::string temp = temporaryDirectory();
-    const long pid = static_cast<long>(::getpid());
-    std::string pattern = temp + std::string(folderPrefix) + std::to_string(ownPidNamespace()) + "-" +
-                          std::to_string(pid) + "-" + std::to_string(startTimeOf(pid).value_or(0)) + "-XXXXXX";
+    std::string pattern = temp + std::string(folderPrefix) + ownerName() + "-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw DbError(DbErrorKind::Io, "Cannot make a directory for a copy of " + source.path() + ": " +
                                            std::strerror(errno));
@@ -467,19 +415,16 @@ void DatabaseSnapshot::remove() noexcept
 void removeLeftOverSnapshots() noexcept
 {
     try {
-        const std::uint64_t pidNamespace = ownPidNamespace();
-        if (pidNamespace == 0) return;
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory(), error)) {
             const std::string name = entry.path().filename().string();
-            const std::optional<Owner> owner = ownerOf(name);
-            if (!owner || owner->pidNamespace != pidNamespace) continue;
+            const std::optional<ProcessOwner> owner = ownerOf(name);
+            if (!owner || !ownerHasEnded(*owner)) continue;
             // A directory of this user's, not a link to one elsewhere.
             struct stat status {};
             if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
                 status.st_uid != ::geteuid())
                 continue;
-            if (!ownerIsGone(*owner)) continue;
             std::error_code ignored;
             fs::remove_all(entry.path(), ignored);
         }

@@ -33,8 +33,9 @@ private:
 class DatabaseSnapshot {
 public:
     // Copies `table` of `source` into a directory of its own in the
-    // temporary directory (TMPDIR, else /tmp), named after this process so
-    // that a later export can tell a copy whose owner is gone.
+    // temporary directory (TMPDIR, else /tmp), named after this process
+    // (process_owner.h) so that a later export can tell a copy whose owner
+    // is gone.
     // betweenSteps is called between steps of a whole-file copy and may
     // raise to stop it. Another user's lock is waited for as the source's
     // busy handler says. Raises TooLittleRoom when the copy does not fit,
@@ -59,7 +60,8 @@ private:
 // Removes from the temporary directory the copies of this user whose owner
 // process has ended (a killed export's). A copy whose owner may still run
 // is kept: a running process of that id and start, or one this process
-// cannot see (another pid namespace), or one of a name without them.
+// cannot see (another host, boot or pid namespace), or one of a name
+// without them.
 void removeLeftOverSnapshots() noexcept;
 
 }  // namespace zintu::platform

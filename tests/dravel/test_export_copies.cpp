@@ -1,8 +1,8 @@
 // The copy an export reads lies in the temp folder: it costs as the table
 // does when the table is small beside the database, it goes when its export
-// ends, a killed export's copy goes at the next export while a running
-// one's stays, and a temp folder with too little room is said with the room
-// the export needs.
+// ends, a killed export's copy and export file go at the next export of any
+// table while a running one's stay, and a temp folder with too little room
+// is said with the room the export needs.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "platform/table/process_owner.h"
 #include "support/file_size_limit.h"
 
 namespace zintu::dravel::testing {
@@ -61,6 +62,95 @@ public:
 
 private:
     pid_t pid_;
+    bool reaped_ = false;
+};
+
+// This boot of this host, as owner names carry it: the dashes dropped.
+std::string bootId()
+{
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string line;
+    std::getline(in, line);
+    line.erase(std::remove(line.begin(), line.end(), '-'), line.end());
+    return line;
+}
+
+std::string pidNamespace()
+{
+    struct stat status {};
+    EXPECT_EQ(0, ::stat("/proc/self/ns/pid", &status));
+    return std::to_string(status.st_ino);
+}
+
+// When a process started, in clock ticks after boot, as /proc gives it.
+std::string startOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    if (line.rfind(')') == std::string::npos) return {};
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int n = 3; n <= 22; ++n) fields >> field;
+    return field;
+}
+
+// Another host's boot: the same digits, the last one changed.
+std::string anotherBoot(std::string boot)
+{
+    boot.back() = boot.back() == '0' ? '1' : '0';
+    return boot;
+}
+
+// An export run by a process of its own, stopped at its first gauge step
+// (its copy made, its export file begun) until it is killed: ended (and
+// reaped) with the object.
+class ExportingProcess {
+public:
+    ExportingProcess(const std::string& dataDirectory, const TTableNode& entry)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipeEnds[0]);
+            PollingMonitor monitor;
+            monitor.onProgress = [&] {
+                const char stopped = 's';
+                if (::write(pipeEnds[1], &stopped, 1) != 1) ::_exit(2);
+                for (;;) ::pause();
+            };
+            TableOperations ops(dataDirectory);
+            ops.setMonitor(&monitor);
+            TTableNode exported = entry;
+            try {
+                ops.ExportTable(exported);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::close(pipeEnds[1]);
+        // The end of the pipe comes when the process stops or ends.
+        char stopped = 0;
+        stopped_ = pid_ > 0 && ::read(pipeEnds[0], &stopped, 1) == 1;
+        ::close(pipeEnds[0]);
+    }
+    ~ExportingProcess() { kill(); }
+    ExportingProcess(const ExportingProcess&) = delete;
+    ExportingProcess& operator=(const ExportingProcess&) = delete;
+    pid_t pid() const { return pid_; }
+    bool stopped() const { return stopped_; }
+    void kill()
+    {
+        if (pid_ <= 0 || reaped_) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        reaped_ = true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool stopped_ = false;
     bool reaped_ = false;
 };
 
@@ -170,18 +260,9 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
     create(ops, TableId::Person);
     insert(TableId::Person, {"P1", "Person", "1"});
 
-    struct stat pidNamespace {};
-    ASSERT_EQ(0, ::stat("/proc/self/ns/pid", &pidNamespace));
-    const std::string ns = std::to_string(pidNamespace.st_ino);
-    auto startOf = [](pid_t pid) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(in, line);
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        std::string field;
-        for (int n = 3; n <= 22; ++n) fields >> field;
-        return field;
-    };
+    const std::string boot = bootId();
+    ASSERT_EQ(32u, boot.size()) << "the boot id " << boot;
+    const std::string ns = pidNamespace();
     ChildProcess running(true);
     ChildProcess ended(false);
     // A zombie until reaped: its start is still there to read.
@@ -190,6 +271,7 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
     ended.end();
     const std::string runningStart = startOf(running.pid());
     const std::string runningPid = std::to_string(running.pid());
+    const std::string endedOwner = ns + "-" + std::to_string(ended.pid()) + "-" + endedStart;
     const std::string elsewhere = root_.string() + "/elsewhere";
     fs::create_directories(elsewhere);
 
@@ -200,23 +282,22 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
         enum { Folder, Link, OtherUser } kind = Folder;
     };
     std::vector<Row> cases = {
-        {"its export was killed", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" + endedStart + "-a1B2c3",
-         false},
-        {"its export is running", "zintu-snapshot-" + ns + "-" + runningPid + "-" + runningStart + "-d4E5f6", true},
-        {"its pid is another process's now", "zintu-snapshot-" + ns + "-" + runningPid + "-1" + runningStart + "-g7H8i9",
-         false},
-        {"another pid namespace's", "zintu-snapshot-1" + ns + "-" + std::to_string(ended.pid()) + "-" + endedStart +
-                                        "-j1K2l3",
+        {"its export was killed", "zintu-snapshot-" + boot + "-" + endedOwner + "-a1B2c3", false},
+        {"its export is running", "zintu-snapshot-" + boot + "-" + ns + "-" + runningPid + "-" + runningStart + "-d4E5f6",
          true},
+        {"its pid is another process's now",
+         "zintu-snapshot-" + boot + "-" + ns + "-" + runningPid + "-1" + runningStart + "-g7H8i9", false},
+        {"another pid namespace's",
+         "zintu-snapshot-" + boot + "-1" + ns + "-" + std::to_string(ended.pid()) + "-" + endedStart + "-j1K2l3", true},
+        {"another host's, of the same pid namespace number", "zintu-snapshot-" + anotherBoot(boot) + "-" + endedOwner +
+                                                                 "-v4W5x6",
+         true},
+        {"a name without the boot", "zintu-snapshot-" + endedOwner + "-y7Z8a9", true},
         {"a name without its owner", "zintu-snapshot-m4N5o6", true},
-        {"a link named as a killed one's", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" +
-                                               endedStart + "-p7Q8r9",
-         true, Row::Link},
+        {"a link named as a killed one's", "zintu-snapshot-" + boot + "-" + endedOwner + "-p7Q8r9", true, Row::Link},
     };
     if (::geteuid() == 0)
-        cases.push_back({"another user's", "zintu-snapshot-" + ns + "-" + std::to_string(ended.pid()) + "-" +
-                                               endedStart + "-s1T2u3",
-                         true, Row::OtherUser});
+        cases.push_back({"another user's", "zintu-snapshot-" + boot + "-" + endedOwner + "-s1T2u3", true, Row::OtherUser});
     for (const Row& row : cases) {
         if (row.kind == Row::Link) {
             fs::create_directory_symlink(elsewhere, temp_ + row.name);
@@ -245,10 +326,89 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
     EXPECT_EQ(2, std::count(exported.begin(), exported.end(), '\n'));
 }
 
+// Two exports of the Action table run in processes of their own, each
+// stopped with its copy made and its export file begun; one is killed.
+// The next export, of another table, removes what the killed one left
+// (its export file and its copy) and keeps the running one's. Files named
+// for an owner that cannot be told (another host's, or without the boot)
+// are kept. An owner's name carries the boot, the pid namespace, the pid
+// and the start.
+TEST_F(ExportCopiesTest, AKilledExportsFileGoesAtTheNextExportOfAnyTable)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makeOffice(ops);
+    const std::string boot = bootId();
+    ASSERT_EQ(32u, boot.size()) << "the boot id " << boot;
+    const std::string ns = pidNamespace();
+
+    ExportingProcess killed(dir_, entryFor(TableId::Action));
+    ASSERT_TRUE(killed.stopped());
+    ExportingProcess running(dir_, entryFor(TableId::Action));
+    ASSERT_TRUE(running.stopped());
+    const std::string killedOwner = boot + "-" + ns + "-" + std::to_string(killed.pid()) + "-" + startOf(killed.pid());
+    const std::string runningOwner =
+        boot + "-" + ns + "-" + std::to_string(running.pid()) + "-" + startOf(running.pid());
+    killed.kill();
+
+    // What each left, found by its owner's name.
+    const auto named = [](const std::string& directory, const std::string& start, const std::string& end) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(directory)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= start.size() + end.size() && name.rfind(start, 0) == 0 &&
+                name.compare(name.size() - end.size(), end.size(), end) == 0)
+                found.push_back(name);
+        }
+        return found;
+    };
+    const std::vector<std::string> killedFile = {"Action.exp." + killedOwner + ".tmp"};
+    const std::vector<std::string> runningFile = {"Action.exp." + runningOwner + ".tmp"};
+    ASSERT_EQ(killedFile, named(dir_, "Action.exp." + killedOwner, ".tmp"));
+    ASSERT_EQ(runningFile, named(dir_, "Action.exp." + runningOwner, ".tmp"));
+    ASSERT_EQ(1u, named(temp_, "zintu-snapshot-" + killedOwner + "-", "").size());
+    ASSERT_EQ(1u, named(temp_, "zintu-snapshot-" + runningOwner + "-", "").size());
+
+    // Left by exports this host cannot tell about, by one whose pid another
+    // process has now, or not by an export.
+    struct Row {
+        const char* what;
+        std::string name;
+        bool kept;
+    };
+    const std::vector<Row> others = {
+        {"another host's", "Cust.exp." + anotherBoot(boot) + "-" + ns + "-" + std::to_string(killed.pid()) + "-" +
+                               startOf(running.pid()) + ".tmp",
+         true},
+        {"a name with the pid alone", "Proj.exp." + std::to_string(killed.pid()) + ".tmp", true},
+        {"its pid is another process's now",
+         "Task.exp." + boot + "-" + ns + "-" + std::to_string(running.pid()) + "-1" + startOf(running.pid()) + ".tmp",
+         false},
+        {"not a table's", "Notes.exp." + killedOwner + ".tmp", true},
+    };
+    for (const Row& row : others) writeFile(row.name, "a file begun");
+
+    TTableNode entry = entryFor(TableId::Person);
+    ops.ExportTable(entry);
+
+    EXPECT_TRUE(named(dir_, "Action.exp." + killedOwner, ".tmp").empty()) << "the killed export's file";
+    EXPECT_TRUE(named(temp_, "zintu-snapshot-" + killedOwner + "-", "").empty()) << "the killed export's copy";
+    EXPECT_EQ(runningFile, named(dir_, "Action.exp." + runningOwner, ".tmp")) << "the running export's file";
+    EXPECT_EQ(1u, named(temp_, "zintu-snapshot-" + runningOwner + "-", "").size()) << "the running export's copy";
+    for (const Row& row : others) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.kept, fs::exists(dir_ + row.name));
+    }
+    const std::string exported = readFile("Person.exp");
+    EXPECT_EQ(1501, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_FALSE(fs::exists(dir_ + "Action.exp"));
+}
+
 // No file may grow past a few pages: the box says how much room the export
 // needs (the table and its primary index when the table is copied alone,
-// the whole database else), the last export file stays, and nothing of the
-// copy is left.
+// the whole database else) and what became of the export file: the last
+// one stays, and where there was none it says that none was made. Nothing
+// of the copy is left.
 TEST_F(ExportCopiesTest, TooLittleRoomIsSaidWithTheRoomNeeded)
 {
     TableOperations ops(dir_);
@@ -259,20 +419,28 @@ TEST_F(ExportCopiesTest, TooLittleRoomIsSaidWithTheRoomNeeded)
     struct Row {
         TableId table;
         std::string pages;
+        bool earlierFile;
     };
     const std::uint64_t database = fs::file_size(dir_ + "zintu.db");
-    for (const Row& row : {Row{TableId::Person, "name IN ('Person', 'Person.ID')"}, Row{TableId::Action, ""}}) {
+    const Row table[] = {{TableId::Person, "name IN ('Person', 'Person.ID')", true},
+                         {TableId::Person, "name IN ('Person', 'Person.ID')", false},
+                         {TableId::Action, "", true},
+                         {TableId::Action, "", false}};
+    for (const Row& row : table) {
         const std::string name(schema::table(row.table).name);
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name + (row.earlierFile ? " over an earlier export file" : " with no export file yet"));
         const std::uint64_t needed = row.pages.empty() ? database : storedBytes(row.pages);
         const std::uint64_t tenths = (needed * 10 + (1 << 20) - 1) / (1 << 20);
-        writeFile(name + ".exp", "last good copy");
+        fs::remove(dir_ + name + ".exp");
+        if (row.earlierFile) writeFile(name + ".exp", "last good copy");
         ScriptedDialogs script;
         // The room comes first: a box shows 255 characters, its line break
         // two of them.
+        const std::string outcome = row.earlierFile ? "The export file " + dir_ + name + ".exp was left as it was."
+                                                    : "No export file was made.";
         std::string text = ("Table " + name + " was not exported: its copy needs " + std::to_string(tenths / 10) +
                             "." + std::to_string(tenths % 10) + " MB in the temp folder " + temp_ +
-                            ", which has too little room.\r\nThe export file " + dir_ + name + ".exp was left as it was.")
+                            ", which has too little room.\r\n" + outcome)
                                .substr(0, 255);
         script.expectError(100, 100, text);
         TTableNode entry = entryFor(row.table);
@@ -281,8 +449,12 @@ TEST_F(ExportCopiesTest, TooLittleRoomIsSaidWithTheRoomNeeded)
             EXPECT_NO_THROW(ops.ExportTable(entry));
         }
         script.verifyDone();
-        EXPECT_EQ("last good copy", readFile(name + ".exp"));
-        EXPECT_FALSE(fs::exists(dir_ + name + ".exp." + std::to_string(::getpid()) + ".tmp"));
+        if (row.earlierFile) {
+            EXPECT_EQ("last good copy", readFile(name + ".exp"));
+        } else {
+            EXPECT_FALSE(fs::exists(dir_ + name + ".exp"));
+        }
+        EXPECT_FALSE(fs::exists(dir_ + name + ".exp." + platform::ownerName() + ".tmp"));
         EXPECT_TRUE(tempIsEmpty());
     }
 }

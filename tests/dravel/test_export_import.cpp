@@ -6,6 +6,7 @@
 #include "dravel/operations/float_text.h"
 #include "dravel/operations/table_units.h"
 #include "dravel_fixture.h"
+#include "platform/table/process_owner.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -454,11 +455,11 @@ TEST_F(ExportImportTest, FailedExportKeepsTheLastGoodFile)
     TTableNode entry = entryFor(TableId::Cust);
 
     // The file cannot be created: the box, and nothing else changes.
-    fs::create_directory(dir_ + "Cust.exp." + std::to_string(::getpid()) + ".tmp");
+    fs::create_directory(dir_ + "Cust.exp." + platform::ownerName() + ".tmp");
     script.expectError(100, 100, "Unable to create export file " + dir_ + "Cust.exp");
     EXPECT_NO_THROW(ops.ExportTable(entry));
     EXPECT_EQ("last good copy", readFile("Cust.exp"));
-    fs::remove(dir_ + "Cust.exp." + std::to_string(::getpid()) + ".tmp");
+    fs::remove(dir_ + "Cust.exp." + platform::ownerName() + ".tmp");
 
     // The table cannot be read: the error ends the run, the file stays.
     exec("DROP TABLE \"Cust\"");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "platform/table/process_owner.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(MaintenanceTest, RestructureLeavesTheTableWhenItCannotCopyEveryRow)
 
     // The export file cannot be created: the box, and no recreate.
     writeFile("ProjPers.exp", "last good copy");
-    const std::string blocker = dir_ + "ProjPers.exp." + std::to_string(::getpid()) + ".tmp";
+    const std::string blocker = dir_ + "ProjPers.exp." + platform::ownerName() + ".tmp";
     fs::create_directory(blocker);
     script.expectError(100, 100, "Unable to create export file " + dir_ + "ProjPers.exp");
     EXPECT_NO_THROW(ops.RestructureTable(entry));

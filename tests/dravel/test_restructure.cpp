@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "platform/table/process_owner.h"
 #include "platform/table/statement_watch.h"
 
 namespace zintu::dravel::testing {
@@ -220,15 +222,26 @@ TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)
     ScriptedDialogs script;
     TableOperations ops(dir_);
     makePersons(ops, 3);
-    const std::string gone = "Person.exp.99999999.tmp";    // no such process
-    const std::string running = "Person.exp.1.tmp";        // a process that runs
-    const std::string other = "Cust.exp.99999999.tmp";     // another table's
-    for (const std::string& name : {gone, running, other}) writeFile(name, std::string(5000, 'x'));
+    // Owners of this boot and pid namespace: "<boot>-<namespace>-<pid>-<start>".
+    const std::string own = platform::ownerName();
+    const std::string here = own.substr(0, own.find('-', own.find('-') + 1));
+    std::ifstream firstProcess("/proc/1/stat");
+    std::string stat;
+    std::getline(firstProcess, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string firstStart;
+    for (int n = 3; n <= 22; ++n) fields >> firstStart;
+    const std::string gone = "Person.exp." + here + "-99999999-5.tmp";               // no such process
+    const std::string running = "Person.exp." + here + "-1-" + firstStart + ".tmp";  // a process that runs
+    const std::string other = "Cust.exp." + here + "-99999999-5.tmp";                // another table's
+    const std::string pidAlone = "Cust.exp.99999999.tmp";                             // an owner not told
+    for (const std::string& name : {gone, running, other, pidAlone}) writeFile(name, std::string(5000, 'x'));
     TTableNode entry = entryFor(TableId::Person);
     ops.ExportTable(entry);
     EXPECT_FALSE(fs::exists(dir_ + gone));
     EXPECT_TRUE(fs::exists(dir_ + running));
-    EXPECT_TRUE(fs::exists(dir_ + other));
+    EXPECT_FALSE(fs::exists(dir_ + other));
+    EXPECT_TRUE(fs::exists(dir_ + pidAlone));
     const std::string exported = readFile("Person.exp");
     EXPECT_EQ(4, std::count(exported.begin(), exported.end(), '\n'));
 }

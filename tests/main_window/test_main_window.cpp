@@ -21,6 +21,7 @@
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
+#include "support/screenshot.h"
 #include "support/statement_trace.h"
 #include "support/temporary_settings.h"
 #include "support/wait_bound.h"
@@ -566,6 +567,111 @@ TEST_F(MainWindowTest, DeleteAsksBesideItsButtonAndErasesOnYes)
     // Without the delete right nothing is asked.
     page.CanDelete = false;
     page.ActivityDGDeleteSBClick();
+}
+
+// The current row stands on one of the day's actions whenever the day has
+// any: after a move to a day with fewer actions than the row it stood on,
+// to a day with none and on to one with some, and after the last action of
+// the day is deleted. The label names that row, and E and D act on its
+// action.
+TEST_F(MainWindowTest, TheCurrentRowIsAnActionAfterADayChangeAndADelete)
+{
+    auto form = openWindow();
+    form->activateWindow();
+    ActionsPage& page = *form->Actions;
+    ActionsGrid& grid = *page.ActivityDG;
+    std::string edited;
+    launcher.manageAction = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        edited = std::string(record->Rec.ActionID.view());
+        cancelled = true;
+    };
+    // E on the grid: the action its manager opened on, "" when none.
+    const auto editByKey = [&] {
+        edited.clear();
+        grid.View->setFocus();
+        QTest::keyClick(grid.View, Qt::Key_E);
+        return edited;
+    };
+    const auto label = [&] { return page.LocationLabel->text().toStdString(); };
+
+    showDay(*form);
+    ASSERT_EQ(3, grid.RowCount() - grid.VisibleRowCount()) << "the day's three actions of ANN";
+    grid.setRow(3);
+    struct Step {
+        const char* what;
+        const char* day;
+        int row;
+        const char* label;
+        const char* action;  // "" when the day has none
+    };
+    const Step days[] = {
+        {"a day with fewer actions than the row", "20240610", 1, "Rec 1 of 1", "2024061008000000"},
+        {"a day with none", "20240611", 1, "Rec 0 of 0", ""},
+        {"a day with some again", "20240607", 1, "Rec 1 of 1", "2024060708000000"},
+    };
+    for (const Step& step : days) {
+        SCOPED_TRACE(step.what);
+        page.setDay(step.day);
+        EXPECT_EQ(step.row, grid.Row());
+        EXPECT_EQ(step.label, label());
+        EXPECT_EQ(step.action, grid.cellText(grid.Row(), 5).toStdString());
+        EXPECT_EQ(step.action, editByKey());
+        testing::screenshot(*form, QString("actions_current_row_") + step.day);
+    }
+
+    // The day's last action deleted by D: the row above it becomes the
+    // current row, and E and D act on it.
+    showDay(*form);
+    grid.setRow(3);
+    const QPoint at = page.DeleteSB->mapToGlobal(QPoint(0, 0));
+    const Step deletes[] = {
+        {"the last of three deleted", day, 2, "Rec 2 of 2", "2024061210150000"},
+        {"the last of two deleted", day, 1, "Rec 1 of 1", "2024061208000000"},
+    };
+    for (const Step& step : deletes) {
+        SCOPED_TRACE(step.what);
+        const std::string deleted = grid.cellText(grid.Row(), 5).toStdString();
+        dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Action?", true);
+        grid.View->setFocus();
+        QTest::keyClick(grid.View, Qt::Key_D);
+        dialogs.verifyDone();
+        EXPECT_TRUE(actionRows("ActionID = '" + deleted + "'").empty()) << deleted;
+        EXPECT_EQ(step.row, grid.Row());
+        EXPECT_EQ(step.label, label());
+        EXPECT_EQ(step.action, grid.cellText(grid.Row(), 5).toStdString());
+        EXPECT_EQ(step.action, editByKey());
+    }
+    // D then deletes the action the label names.
+    dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Action?", true);
+    QTest::keyClick(grid.View, Qt::Key_D);
+    dialogs.verifyDone();
+    EXPECT_TRUE(actionRows("ActionID = '2024061208000000'").empty());
+    EXPECT_EQ("Rec 0 of 0", label());
+}
+
+// Down and Ctrl+End stop at the day's last action.
+TEST_F(MainWindowTest, KeysMoveTheCurrentRowNoFurtherThanTheLastAction)
+{
+    auto form = openWindow();
+    form->activateWindow();
+    showDay(*form);
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    grid.setRow(1);
+    grid.View->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
+    const Step steps[] = {{Qt::Key_Down, Qt::NoModifier, 2},   {Qt::Key_Down, Qt::NoModifier, 3},
+                          {Qt::Key_Down, Qt::NoModifier, 3},   {Qt::Key_Home, Qt::ControlModifier, 1},
+                          {Qt::Key_End, Qt::ControlModifier, 3}, {Qt::Key_PageDown, Qt::NoModifier, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(grid.View, step.key, step.modifiers);
+        EXPECT_EQ(step.row, grid.Row());
+        EXPECT_EQ("Rec " + std::to_string(step.row) + " of 3", form->Actions->LocationLabel->text().toStdString());
+    }
 }
 
 TEST_F(MainWindowTest, LetterKeysGoToTheFocusedActionsGridOnly)

@@ -2,6 +2,7 @@
 // Delete through the (scripted) managers and pickers, over a real data
 // directory.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "pelk/strings.h"
 #include "storage/storage_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
@@ -226,6 +228,62 @@ TEST_F(RecordPagesTest, DeleteAsksBesideItsButtonAndErasesWithDependantsOnYes)
     form->Customers->CustDGDeleteSBClick();
     EXPECT_EQ(std::size_t(customerCount - 1), count("Cust"));
     EXPECT_EQ("C002", cell(customerGrid, 1));
+}
+
+// The list's last record deleted by D: the record above it becomes the
+// current row, the label names it, and E and D act on it.
+TEST_F(RecordPagesTest, AfterTheLastRecordIsDeletedTheCurrentRowIsTheNewLastRecord)
+{
+    form->activateWindow();
+    std::string edited;
+    launcher.manageProj = [&](storage::TProjNode* record, int, bool, bool& cancelled) {
+        edited = std::string(pelk::withoutTrailingBlanks(record->Rec.ProjID.view()));
+        cancelled = true;
+    };
+    launcher.manageCust = [&](storage::TCustNode* record, int, bool, bool& cancelled) {
+        edited = std::string(pelk::withoutTrailingBlanks(record->Rec.CustID.view()));
+        cancelled = true;
+    };
+    struct Case {
+        const char* what;
+        std::function<ListGrid&()> open;
+        QLabel* label;
+        QToolButton* deleteButton;
+        const char* question;
+        const char* table;
+        int count;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"Projects", [&]() -> ListGrid& { return projects(); }, form->ProjectsLocationLabel, form->Projects->DeleteSB,
+         "Delete Project?", "Proj", projectCount, "P"},
+        {"Customers", [&]() -> ListGrid& { return customers(); }, form->CustomersLocationLabel,
+         form->Customers->DeleteSB, "Delete Customer?", "Cust", customerCount, "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListGrid& grid = c.open();
+        // The last record in view at the bottom, and the current row.
+        grid.setTopRow(c.count - grid.VisibleRowCount() + 1);
+        grid.setRow(c.count);
+        ASSERT_EQ(numbered(c.prefix, c.count), cell(grid, grid.Row()));
+        grid.View->setFocus();
+        const QPoint at = c.deleteButton->mapToGlobal(QPoint(0, 0));
+        for (int deleted = 1; deleted <= 2; ++deleted) {
+            const int last = c.count - deleted;
+            SCOPED_TRACE(last);
+            dialogs.expectConfirm(at.x() - 90, at.y() - 10, c.question, true);
+            QTest::keyClick(grid.View, Qt::Key_D);
+            dialogs.verifyDone();
+            EXPECT_EQ(std::size_t(last), count(c.table));
+            EXPECT_EQ(last, grid.Row());
+            EXPECT_EQ("Rec " + std::to_string(last) + " of " + std::to_string(last), c.label->text().toStdString());
+            EXPECT_EQ(numbered(c.prefix, last), cell(grid, grid.Row()));
+            edited.clear();
+            QTest::keyClick(grid.View, Qt::Key_E);
+            EXPECT_EQ(numbered(c.prefix, last), edited);
+        }
+    }
 }
 
 TEST_F(RecordPagesTest, LettersTypedInAGridRunItsCommandsAndPrintOpensTheReportManager)

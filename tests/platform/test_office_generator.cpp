@@ -99,6 +99,46 @@ TEST(OfficeGenerator, IdsAreWhatTheirEditsStore)
     }
 }
 
+// A new project gets the class "0000", the status "00" and the default task
+// type "00"; a new task the type and status "00": the office holds each of
+// these codes with a description, so that a newcomer's first records show
+// one beside each code.
+TEST(OfficeGenerator, TheCodesOfNewRecordsHaveDescriptions)
+{
+    using zintu::schema::TableId;
+    const struct {
+        TableId table;
+        const char* code;
+    } codes[] = {{TableId::PrjCls, "0000"}, {TableId::ProjStat, "00"}, {TableId::TaskType, "00"},
+                 {TableId::TaskStat, "00"}};
+    zintu::tools::OfficeSize size;
+    size.persons = 2;
+    size.years = 1;
+    size.actions = 100;
+    TempDirectory directory;
+    Database db(directory.path(), Database::OpenMode::Create);
+    zintu::tools::generateOffice(db, size);
+    for (const auto& code : codes) {
+        const zintu::schema::TableDef& def = zintu::schema::table(code.table);
+        SCOPED_TRACE(std::string(def.name) + " " + code.code);
+        ASSERT_EQ("Description", std::string(def.fields[1].name));
+        Table t(db, def.primary().view);
+        t.Open();
+        std::string description;
+        bool found = false;
+        for (t.First(); !t.Eof(); t.Next()) {
+            std::string id = t.fieldText(0);
+            id.erase(id.find_last_not_of(' ') + 1);
+            if (id != code.code) continue;
+            found = true;
+            description = t.fieldText(1);
+            description.erase(description.find_last_not_of(' ') + 1);
+        }
+        EXPECT_TRUE(found);
+        EXPECT_FALSE(description.empty());
+    }
+}
+
 // Addresses and descriptions are stored as the program stores a memo: its
 // lines joined with the stored line break ":;" in rows of at most the
 // memo's width, so an invoice or a report shows them line under line, with

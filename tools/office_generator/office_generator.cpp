@@ -209,7 +209,11 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
             .text("SortOrder", digits(static_cast<std::int64_t>(i + 1) * 10, 4))
             .post();
 
+    // The codes the program gives a new project or task (a class, task type
+    // and task status of zeros) have rows of their own, so that a
+    // newcomer's first record shows a description beside each code.
     Writer prjCls(db, TableId::PrjCls);
+    prjCls.begin().text("PrjClsID", "0000").text("Description", "Unclassified").text("SortOrder", "0000").post();
     const std::array<std::pair<std::string_view, std::string_view>, 4> classes = {
         {{"CIV", "Civil"}, {"STR", "Structural"}, {"MEC", "Mechanical"}, {"INT", "Internal"}}};
     for (std::size_t i = 0; i < classes.size(); ++i)
@@ -221,10 +225,12 @@ OfficeCounts generateOffice(Database& db, const OfficeSize& size)
     projStat.begin().text("ProjStatID", "HO").text("Description", "On hold").text("AllowEntry", "N").number("ColorCode", 255).post();
 
     Writer taskStat(db, TableId::TaskStat);
+    taskStat.begin().text("TaskStatID", "00").text("Description", "New").number("ColorCode", 0).post();
     taskStat.begin().text("TaskStatID", "OP").text("Description", "Open").number("ColorCode", 0).post();
     taskStat.begin().text("TaskStatID", "DN").text("Description", "Done").number("ColorCode", 8421504).post();
 
     Writer taskType(db, TableId::TaskType);
+    taskType.begin().text("TaskTypeID", "00").text("Description", "General").number("ColorCode", 0).text("SortOrder", "0000").post();
     taskType.begin().text("TaskTypeID", "EN").text("Description", "Engineering").number("ColorCode", 0).text("SortOrder", "0010").post();
     taskType.begin().text("TaskTypeID", "DR").text("Description", "Drafting").number("ColorCode", 0).text("SortOrder", "0020").post();
     taskType.begin().text("TaskTypeID", "PM").text("Description", "Project management").number("ColorCode", 0).text("SortOrder", "0030").post();

@@ -225,6 +225,8 @@ ListGrid::ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, 
         model_->refresh();
     });
     connect(View, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        // The empty rows below the list are no place for the current row.
+        if (TopRow() + index.row() > lastRecordRow()) return;
         col_ = View->horizontalHeader()->visualIndex(index.column());
         setRow(TopRow() + index.row());
     });
@@ -308,9 +310,11 @@ int ListGrid::TopRow() const { return ScrollBar->value() + 1; }
 
 void ListGrid::setTopRow(int top) { ScrollBar->setValue(top - 1); }
 
+int ListGrid::lastRecordRow() const { return std::max(1, rowCount_ - visibleRows_); }
+
 void ListGrid::setRow(int row)
 {
-    row_ = std::clamp(row, 1, std::max(1, rowCount_ - 1));
+    row_ = std::clamp(row, 1, lastRecordRow());
     Click();
     View->viewport()->update();
 }
@@ -381,6 +385,10 @@ void ListGrid::LoadPage()
     }
     if (total == 0) total = 1;
     rowCount_ = visibleRows_ + total;
+    // A list that became shorter (another day, a record deleted) takes the
+    // current row up to its last record, so that the row the label names
+    // is the one the commands act on. Like the start above, without a click.
+    row_ = std::min(row_, lastRecordRow());
     updateScrollRange();
     state_.AtStart = status == operations::startReached;
     if (state_.AtStart) {
@@ -521,7 +529,7 @@ void ListGrid::fitRows()
 
 void ListGrid::moveRowBy(int rows)
 {
-    const int target = std::clamp(row_ + rows, 1, std::max(1, rowCount_ - 1));
+    const int target = std::clamp(row_ + rows, 1, lastRecordRow());
     if (std::abs(rows) >= visibleRows_ && visibleRows_ > 1)
         setTopRow(TopRow() + (target - row_));
     else if (target < TopRow())

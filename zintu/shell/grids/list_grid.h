@@ -7,8 +7,9 @@
 //
 // Rows are numbered as the list counts them: row 0 is the title row, rows
 // 1 to the list's total hold its records, and RowCount - 1 rows past them
-// draw empty, so the last record can be scrolled to the top. The table view
-// shows one screenful; the scroll bar beside it spans the whole list.
+// draw empty, so the last record can be scrolled to the top; the current
+// row never stands on one of those. The table view shows one screenful;
+// the scroll bar beside it spans the whole list.
 #include <cstdint>
 #include <functional>
 
@@ -80,6 +81,8 @@ public:
     // The data rows that fit the view, at least 1.
     int VisibleRowCount() const;
     int TopRow() const;
+    // The current row: always one of the list's records when it has any
+    // (rows 1 to its total), row 1 when it has none.
     int Row() const { return row_; }
     int Col() const { return col_; }
     // Moving the top row fires TopLeftChanged; moving the current row fires
@@ -132,6 +135,8 @@ private:
     void updateScrollRange();
     void fitRows();
     void moveRowBy(int rows);
+    // The list's last record's row (its total), 1 when it is empty.
+    int lastRecordRow() const;
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
     GridRows& rows_;
