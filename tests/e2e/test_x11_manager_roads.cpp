@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -626,6 +627,129 @@ TEST_F(ManagerRoads, AddCopyEditAndDeleteInEveryGridThatOffersThem)
         EXPECT_EQ(road.expected, settled(road.query, road.expected)) << road.name;
         const std::string window = zintu->window();
         if (RemoteProgram::nameOf(window) != windowOf(road.place)) at.reset();
+    }
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The invoice text of a project invoice left as it was read: a letter
+// typed in it and erased, then OK clicked, while another user billed the
+// invoice again. The invoice keeps that billing's text beside its amount.
+TEST_F(ManagerRoads, AnInvoiceTextLeftAsReadKeepsAnotherUsersBilling)
+{
+    ASSERT_FALSE(project.empty());
+    const std::string p = "'" + project + "'";
+    zintu = start();
+    // The project billed by the person: invoice 0001 with its text.
+    ASSERT_NO_FATAL_FAILURE(enter(Place::ProjectInvoices));
+    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+    const std::string note = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, note.find("Select the Date")) << note;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed("PelkCalForm")) << zintu->window();
+    ASSERT_TRUE(zintu->click("OKButton"));
+    ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
+    ASSERT_NO_FATAL_FAILURE(confirm("BoxPrjInvMgrForm", "BoxProjMgrForm"));
+    const std::string invoice = "SELECT Amount FROM ProjInv WHERE InvoiceID = '0001' AND ProjID = " + p +
+                                " UNION ALL SELECT LineNumber || ' ' || Text FROM PIText WHERE InvoiceID = '0001' "
+                                "AND ProjID = " + p;
+    ASSERT_NE("", joined(invoice));
+
+    // Opened again; meanwhile another user bills it again.
+    ASSERT_TRUE(clickRowShowing("PrjInvDG", 0, "0001")) << shownAt("PrjInvDG", 0);
+    ASSERT_TRUE(zintu->key("e"));
+    ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
+    zintu->waitForText("DescMemo", [](const std::string& t) { return !t.empty(); });
+    writeAsAnotherUser(database, "UPDATE ProjInv SET Amount = 12345.67 WHERE InvoiceID = '0001' AND ProjID = " + p);
+    writeAsAnotherUser(database, "DELETE FROM PIText WHERE InvoiceID = '0001' AND ProjID = " + p);
+    writeAsAnotherUser(database, "INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES (" + p +
+                                     ", '0001', '0001', 'Billed again:;Total 12,345.67')");
+    const std::string billedAgain = "12345.67 ; 0001 Billed again:;Total 12,345.67";
+    ASSERT_EQ(billedAgain, joined(invoice));
+
+    // A letter typed at the end of the text and erased, then OK by the mouse.
+    const std::string shown = zintu->text("DescMemo");
+    ASSERT_TRUE(zintu->click("DescMemo"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo|", 0) == 0; }, willHappenWithin);
+    ASSERT_TRUE(zintu->key("Ctrl+End"));
+    ASSERT_TRUE(zintu->type("x"));
+    zintu->waitForText("DescMemo", [&](const std::string& t) { return t != shown; });
+    ASSERT_TRUE(zintu->key("Backspace"));
+    ASSERT_EQ(shown, zintu->waitForText("DescMemo", [&](const std::string& t) { return t == shown; }));
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    const std::string back = zintu->waitFor("window", [](const std::string& a) {
+        return a.rfind("BoxProjMgrForm|", 0) == 0 || a.find("|QMessageBox") != std::string::npos;
+    });
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(back)) << zintu->boxes();
+    EXPECT_EQ(billedAgain, joined(invoice));
+
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// OK after the box that refuses a save because another user changed the
+// record meanwhile: in the Project manager and the Task manager, whose
+// child grids (Tasks, Actions) open their current row on OK while they have
+// the keyboard, the OK clicked again, or Enter pressed again, ends the
+// dialog as OK did before the box.
+TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
+{
+    ASSERT_FALSE(project.empty());
+    ASSERT_FALSE(task.empty());
+    const std::string p = "'" + project + "'";
+    const std::string t = "'" + task + "'";
+    struct Row {
+        const char* name;
+        Place place;
+        std::string manager;
+        std::string under;
+        std::string otherUser;
+        const char* noun;
+        bool byMouse;
+    };
+    const Row table[] = {
+        {"Project manager, OK clicked", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
+         "INSERT OR REPLACE INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p + ", '0001', 'Theirs one')",
+         "project", true},
+        {"Project manager, Enter", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
+         "INSERT OR REPLACE INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p + ", '0001', 'Theirs two')",
+         "project", false},
+        {"Task manager, OK clicked", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "INSERT OR REPLACE INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs one')",
+         "task", true},
+        {"Task manager, Enter", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "INSERT OR REPLACE INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs two')",
+         "task", false},
+    };
+    zintu = start();
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        at.reset();
+        ASSERT_NO_FATAL_FAILURE(enter(row.place));
+        writeAsAnotherUser(database, row.otherUser);
+        // The description memo changed by the person too.
+        ASSERT_TRUE(zintu->click("DescMemo"));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo|", 0) == 0; }, willHappenWithin);
+        ASSERT_TRUE(zintu->key("Ctrl+End"));
+        ASSERT_TRUE(zintu->type(" mine"));
+        ASSERT_TRUE(zintu->click("DAOKButton"));
+        const std::string box = zintu->waitForBox();
+        EXPECT_NE(std::string::npos, box.find(std::string("Another user changed this ") + row.noun)) << box;
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_TRUE(waitForWindowNamed(row.manager)) << zintu->window();
+        std::cerr << row.name << ": focus after the box " << zintu->ask("focus") << "\n";
+        if (row.byMouse)
+            ASSERT_TRUE(zintu->click("DAOKButton"));
+        else
+            ASSERT_TRUE(zintu->key("Return"));
+        const std::string next = zintu->waitFor("window", [&](const std::string& a) {
+            return RemoteProgram::nameOf(a) != row.manager;
+        });
+        EXPECT_EQ(row.under, RemoteProgram::nameOf(next)) << zintu->boxes();
     }
     backToMainWindow();
     ASSERT_EQ("ok", zintu->ask("close"));

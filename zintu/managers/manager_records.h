@@ -186,11 +186,13 @@ protected:
     virtual bool keepsRules(const storage::RecOf<T>& row) const { return true; }
 
     // The description memo over lines table L, its owner key written by
-    // ownerKey (see DescMemoLines).
+    // ownerKey (see DescMemoLines); unseenName as for setDescLines.
     template <schema::TableId L>
-    void keepDescLines(std::uint8_t ownerFields, int width, std::function<void(storage::NodeOf<L>&)> ownerKey)
+    void keepDescLines(std::uint8_t ownerFields, int width, std::function<void(storage::NodeOf<L>&)> ownerKey,
+                       const char* unseenName = nullptr)
     {
-        setDescLines(std::make_unique<DescMemoLines<L>>(operations_, ownerFields, width, std::move(ownerKey)));
+        setDescLines(std::make_unique<DescMemoLines<L>>(operations_, ownerFields, width, std::move(ownerKey)),
+                     unseenName);
     }
 
     FieldValue workingField(std::string_view name) const override
