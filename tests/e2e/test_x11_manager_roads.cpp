@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -692,8 +691,9 @@ TEST_F(ManagerRoads, AnInvoiceTextLeftAsReadKeepsAnotherUsersBilling)
 // OK after the box that refuses a save because another user changed the
 // record meanwhile: in the Project manager and the Task manager, whose
 // child grids (Tasks, Actions) open their current row on OK while they have
-// the keyboard, the OK clicked again, or Enter pressed again, ends the
-// dialog as OK did before the box.
+// the keyboard, the keyboard stays where the person left it, so that OK
+// clicked again, or Enter pressed again, ends the dialog as OK did before
+// the box, keeping the other user's lines.
 TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
 {
     ASSERT_FALSE(project.empty());
@@ -708,22 +708,28 @@ TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
         std::string otherUser;
         const char* noun;
         bool byMouse;
+        std::string lines;  // the memo's lines afterwards
+        std::string expected;
     };
     const Row table[] = {
         {"Project manager, OK clicked", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
-         "INSERT OR REPLACE INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p + ", '0001', 'Theirs one')",
-         "project", true},
-        {"Project manager, Enter", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
-         "INSERT OR REPLACE INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p + ", '0001', 'Theirs two')",
-         "project", false},
-        {"Task manager, OK clicked", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
-         "INSERT OR REPLACE INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+         "DELETE FROM ProjDesc WHERE ProjID = " + p + "; INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p +
              ", '0001', 'Theirs one')",
-         "task", true},
-        {"Task manager, Enter", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
-         "INSERT OR REPLACE INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+         "project", true, "SELECT Text FROM ProjDesc WHERE ProjID = " + p, "Theirs one"},
+        {"Project manager, Enter", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
+         "DELETE FROM ProjDesc WHERE ProjID = " + p + "; INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p +
              ", '0001', 'Theirs two')",
-         "task", false},
+         "project", false, "SELECT Text FROM ProjDesc WHERE ProjID = " + p, "Theirs two"},
+        {"Task manager, OK clicked", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "DELETE FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t +
+             "; INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs one')",
+         "task", true, "SELECT Text FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t, "Theirs one"},
+        {"Task manager, Enter", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "DELETE FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t +
+             "; INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs two')",
+         "task", false, "SELECT Text FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t, "Theirs two"},
     };
     zintu = start();
     for (const Row& row : table) {
@@ -741,7 +747,6 @@ TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
         EXPECT_NE(std::string::npos, box.find(std::string("Another user changed this ") + row.noun)) << box;
         ASSERT_TRUE(zintu->key("Return"));
         ASSERT_TRUE(waitForWindowNamed(row.manager)) << zintu->window();
-        std::cerr << row.name << ": focus after the box " << zintu->ask("focus") << "\n";
         if (row.byMouse)
             ASSERT_TRUE(zintu->click("DAOKButton"));
         else
@@ -750,6 +755,7 @@ TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
             return RemoteProgram::nameOf(a) != row.manager;
         });
         EXPECT_EQ(row.under, RemoteProgram::nameOf(next)) << zintu->boxes();
+        EXPECT_EQ(row.expected, settled(row.lines, row.expected));
     }
     backToMainWindow();
     ASSERT_EQ("ok", zintu->ask("close"));

@@ -593,7 +593,8 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
                 if (std::string_view(row.name).starts_with("invoice text, a line added")) {
                     EXPECT_FALSE(testing::screenshot(form, "project_invoice_memo_changed_meanwhile").isNull());
                 }
-                form.okButton()->setFocus();
+                // The keyboard stays on OK, where the person left it.
+                EXPECT_EQ(form.okButton(), form.focusWidget());
             }
             // OK on what is shown: after a refusal it stores nothing of the person's.
             form.DAOKButtonClick();
