@@ -762,5 +762,42 @@ TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// The Customer invoice manager shows an invoice's amount but not its text,
+// which the amount is the total of: an amount typed while another user
+// changed the text is refused, and the box names the text as what changed.
+TEST_F(ManagerRoads, TheCustomerInvoiceManagerNamesTheTextAnotherUserChanged)
+{
+    ASSERT_FALSE(project.empty());
+    const std::string p = "'" + project + "'";
+    writeAsAnotherUser(database, "INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES (" +
+                                     p + ", '0001', '" + today + "', '" + today + "', 90, 'N')");
+    writeAsAnotherUser(database, "INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES (" + p +
+                                     ", '0001', '0001', 'Total 90.00')");
+    zintu = start();
+    ASSERT_NO_FATAL_FAILURE(enter(Place::CustomerInvoices));
+    ASSERT_TRUE(clickRowShowing("ProjInvDG", 1, "0001")) << shownAt("ProjInvDG", 1);
+    ASSERT_TRUE(zintu->key("e"));
+    ASSERT_TRUE(waitForWindowNamed("BoxInvoiceMgrForm")) << zintu->window();
+    writeAsAnotherUser(database, "UPDATE PIText SET Text = 'Total 95.00' WHERE InvoiceID = '0001' AND ProjID = " + p);
+    ASSERT_NO_FATAL_FAILURE(typeInto("ProjInvAmountEdit", "95"));
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    const std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos,
+              box.find("Another user changed this project invoice since you opened it (its invoice text, which this "
+                       "form does not show). Nothing was stored."))
+        << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed("BoxInvoiceMgrForm")) << zintu->window();
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    ASSERT_TRUE(waitForWindowNamed("BoxCustMgrForm")) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("90.0 ; Total 95.00",
+              joined("SELECT Amount FROM ProjInv WHERE InvoiceID = '0001' AND ProjID = " + p +
+                     " UNION ALL SELECT Text FROM PIText WHERE InvoiceID = '0001' AND ProjID = " + p));
+
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 }  // namespace
 }  // namespace zintu::testing
