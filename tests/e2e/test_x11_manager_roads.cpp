@@ -3,7 +3,9 @@
 // its own by key and mouse as a person drives them (a grid row clicked, a
 // letter key or a button, values typed, OK), each road checked afterwards in
 // the data directory's database. The roads run in order in one program: a
-// later road works on a record an earlier one made.
+// later road works on a record an earlier one made. Then the saves that
+// meet another user's change made meanwhile (a second connection), each in
+// a program of its own.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
