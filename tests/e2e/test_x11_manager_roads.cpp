@@ -3,7 +3,9 @@
 // its own by key and mouse as a person drives them (a grid row clicked, a
 // letter key or a button, values typed, OK), each road checked afterwards in
 // the data directory's database. The roads run in order in one program: a
-// later road works on a record an earlier one made.
+// later road works on a record an earlier one made. Then the saves that
+// meet another user's change made meanwhile (a second connection), each in
+// a program of its own.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -627,6 +629,173 @@ TEST_F(ManagerRoads, AddCopyEditAndDeleteInEveryGridThatOffersThem)
         const std::string window = zintu->window();
         if (RemoteProgram::nameOf(window) != windowOf(road.place)) at.reset();
     }
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The invoice text of a project invoice left as it was read: a letter
+// typed in it and erased, then OK clicked, while another user billed the
+// invoice again. The invoice keeps that billing's text beside its amount.
+TEST_F(ManagerRoads, AnInvoiceTextLeftAsReadKeepsAnotherUsersBilling)
+{
+    ASSERT_FALSE(project.empty());
+    const std::string p = "'" + project + "'";
+    zintu = start();
+    // The project billed by the person: invoice 0001 with its text.
+    ASSERT_NO_FATAL_FAILURE(enter(Place::ProjectInvoices));
+    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+    const std::string note = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, note.find("Select the Date")) << note;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed("PelkCalForm")) << zintu->window();
+    ASSERT_TRUE(zintu->click("OKButton"));
+    ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
+    ASSERT_NO_FATAL_FAILURE(confirm("BoxPrjInvMgrForm", "BoxProjMgrForm"));
+    const std::string invoice = "SELECT Amount FROM ProjInv WHERE InvoiceID = '0001' AND ProjID = " + p +
+                                " UNION ALL SELECT LineNumber || ' ' || Text FROM PIText WHERE InvoiceID = '0001' "
+                                "AND ProjID = " + p;
+    ASSERT_NE("", joined(invoice));
+
+    // Opened again; meanwhile another user bills it again.
+    ASSERT_TRUE(clickRowShowing("PrjInvDG", 0, "0001")) << shownAt("PrjInvDG", 0);
+    ASSERT_TRUE(zintu->key("e"));
+    ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
+    zintu->waitForText("DescMemo", [](const std::string& t) { return !t.empty(); });
+    writeAsAnotherUser(database, "UPDATE ProjInv SET Amount = 12345.67 WHERE InvoiceID = '0001' AND ProjID = " + p);
+    writeAsAnotherUser(database, "DELETE FROM PIText WHERE InvoiceID = '0001' AND ProjID = " + p);
+    writeAsAnotherUser(database, "INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES (" + p +
+                                     ", '0001', '0001', 'Billed again:;Total 12,345.67')");
+    const std::string billedAgain = "12345.67 ; 0001 Billed again:;Total 12,345.67";
+    ASSERT_EQ(billedAgain, joined(invoice));
+
+    // A letter typed at the end of the text and erased, then OK by the mouse.
+    const std::string shown = zintu->text("DescMemo");
+    ASSERT_TRUE(zintu->click("DescMemo"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo|", 0) == 0; }, willHappenWithin);
+    ASSERT_TRUE(zintu->key("Ctrl+End"));
+    ASSERT_TRUE(zintu->type("x"));
+    zintu->waitForText("DescMemo", [&](const std::string& t) { return t != shown; });
+    ASSERT_TRUE(zintu->key("Backspace"));
+    ASSERT_EQ(shown, zintu->waitForText("DescMemo", [&](const std::string& t) { return t == shown; }));
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    const std::string back = zintu->waitFor("window", [](const std::string& a) {
+        return a.rfind("BoxProjMgrForm|", 0) == 0 || a.find("|QMessageBox") != std::string::npos;
+    });
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(back)) << zintu->boxes();
+    EXPECT_EQ(billedAgain, joined(invoice));
+
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// OK after the box that refuses a save because another user changed the
+// record meanwhile: in the Project manager and the Task manager, whose
+// child grids (Tasks, Actions) open their current row on OK while they have
+// the keyboard, the keyboard stays where the person left it, so that OK
+// clicked again, or Enter pressed again, ends the dialog as OK did before
+// the box, keeping the other user's lines.
+TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
+{
+    ASSERT_FALSE(project.empty());
+    ASSERT_FALSE(task.empty());
+    const std::string p = "'" + project + "'";
+    const std::string t = "'" + task + "'";
+    struct Row {
+        const char* name;
+        Place place;
+        std::string manager;
+        std::string under;
+        std::string otherUser;
+        const char* noun;
+        bool byMouse;
+        std::string lines;  // the memo's lines afterwards
+        std::string expected;
+    };
+    const Row table[] = {
+        {"Project manager, OK clicked", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
+         "DELETE FROM ProjDesc WHERE ProjID = " + p + "; INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p +
+             ", '0001', 'Theirs one')",
+         "project", true, "SELECT Text FROM ProjDesc WHERE ProjID = " + p, "Theirs one"},
+        {"Project manager, Enter", Place::ProjectTasks, "BoxProjMgrForm", "MainForm",
+         "DELETE FROM ProjDesc WHERE ProjID = " + p + "; INSERT INTO ProjDesc (ProjID, LineNumber, Text) VALUES (" + p +
+             ", '0001', 'Theirs two')",
+         "project", false, "SELECT Text FROM ProjDesc WHERE ProjID = " + p, "Theirs two"},
+        {"Task manager, OK clicked", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "DELETE FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t +
+             "; INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs one')",
+         "task", true, "SELECT Text FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t, "Theirs one"},
+        {"Task manager, Enter", Place::TaskActions, "BoxTaskMgrForm", "BoxProjMgrForm",
+         "DELETE FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t +
+             "; INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES (" + p + ", " + t +
+             ", '0001', 'Theirs two')",
+         "task", false, "SELECT Text FROM TaskDesc WHERE ProjID = " + p + " AND TaskID = " + t, "Theirs two"},
+    };
+    zintu = start();
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        at.reset();
+        ASSERT_NO_FATAL_FAILURE(enter(row.place));
+        writeAsAnotherUser(database, row.otherUser);
+        // The description memo changed by the person too.
+        ASSERT_TRUE(zintu->click("DescMemo"));
+        zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo|", 0) == 0; }, willHappenWithin);
+        ASSERT_TRUE(zintu->key("Ctrl+End"));
+        ASSERT_TRUE(zintu->type(" mine"));
+        ASSERT_TRUE(zintu->click("DAOKButton"));
+        const std::string box = zintu->waitForBox();
+        EXPECT_NE(std::string::npos, box.find(std::string("Another user changed this ") + row.noun)) << box;
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_TRUE(waitForWindowNamed(row.manager)) << zintu->window();
+        if (row.byMouse)
+            ASSERT_TRUE(zintu->click("DAOKButton"));
+        else
+            ASSERT_TRUE(zintu->key("Return"));
+        const std::string next = zintu->waitFor("window", [&](const std::string& a) {
+            return RemoteProgram::nameOf(a) != row.manager;
+        });
+        EXPECT_EQ(row.under, RemoteProgram::nameOf(next)) << zintu->boxes();
+        EXPECT_EQ(row.expected, settled(row.lines, row.expected));
+    }
+    backToMainWindow();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The Customer invoice manager shows an invoice's amount but not its text,
+// which the amount is the total of: an amount typed while another user
+// changed the text is refused, and the box names the text as what changed.
+TEST_F(ManagerRoads, TheCustomerInvoiceManagerNamesTheTextAnotherUserChanged)
+{
+    ASSERT_FALSE(project.empty());
+    const std::string p = "'" + project + "'";
+    writeAsAnotherUser(database, "INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES (" +
+                                     p + ", '0001', '" + today + "', '" + today + "', 90, 'N')");
+    writeAsAnotherUser(database, "INSERT INTO PIText (ProjID, InvoiceID, LineNumber, Text) VALUES (" + p +
+                                     ", '0001', '0001', 'Total 90.00')");
+    zintu = start();
+    ASSERT_NO_FATAL_FAILURE(enter(Place::CustomerInvoices));
+    ASSERT_TRUE(clickRowShowing("ProjInvDG", 1, "0001")) << shownAt("ProjInvDG", 1);
+    ASSERT_TRUE(zintu->key("e"));
+    ASSERT_TRUE(waitForWindowNamed("BoxInvoiceMgrForm")) << zintu->window();
+    writeAsAnotherUser(database, "UPDATE PIText SET Text = 'Total 95.00' WHERE InvoiceID = '0001' AND ProjID = " + p);
+    ASSERT_NO_FATAL_FAILURE(typeInto("ProjInvAmountEdit", "95"));
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    const std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos,
+              box.find("Another user changed this project invoice since you opened it (its invoice text, which this "
+                       "form does not show). Nothing was stored."))
+        << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(waitForWindowNamed("BoxInvoiceMgrForm")) << zintu->window();
+    ASSERT_TRUE(zintu->click("DAOKButton"));
+    ASSERT_TRUE(waitForWindowNamed("BoxCustMgrForm")) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("90.0 ; Total 95.00",
+              joined("SELECT Amount FROM ProjInv WHERE InvoiceID = '0001' AND ProjID = " + p +
+                     " UNION ALL SELECT Text FROM PIText WHERE InvoiceID = '0001' AND ProjID = " + p));
+
     backToMainWindow();
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());

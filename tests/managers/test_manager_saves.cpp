@@ -4,7 +4,9 @@
 // refused with the stored row shown, a new row never written over one made
 // meanwhile, and the copy, the record and its memo written whole or not at
 // all under a failing disk.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include "action_fixture.h"
+#include "common/gui/storable_text.h"
 #include "office_managers_fixture.h"
 #include "operations/dependants_fixture.h"
 #include "operations/other_user_seam.h"
@@ -25,11 +28,34 @@ namespace {
 
 const std::string changedMeanwhile = "Another user changed this action since you opened it. Nothing was stored.";
 
-// Sets the memo's text as typed by the person.
+// Sets the memo's text as typed by the person; a form without a memo
+// fails the test, not the run.
 void typeMemo(ManagerFrame& form, const char* text)
 {
+    if (form.memo() == nullptr) {
+        ADD_FAILURE() << form.windowTitle().toStdString() << " has no memo to type in";
+        return;
+    }
     form.memo()->setPlainText(text);
     form.memo()->document()->setModified(true);
+}
+
+// A letter typed at the memo's end and erased: the memo is marked modified,
+// its text is as it was read.
+void typeAndEraseInMemo(ManagerFrame& form)
+{
+    QPlainTextEdit* memo = form.memo();
+    if (memo == nullptr) {
+        ADD_FAILURE() << form.windowTitle().toStdString() << " has no memo to type in";
+        return;
+    }
+    const QString before = memo->toPlainText();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_S);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(before, memo->toPlainText());
+    EXPECT_TRUE(memo->document()->isModified());
 }
 
 // Another user (a second connection) writes the action between the
@@ -117,6 +143,7 @@ TEST_F(ActionManagerTest, SaveAfterAnotherUsersWrite)
         forms->ManageAction(node.get(), EditMode, false, true, cancelled);
         EXPECT_EQ(std::string("P1|T1|2026121408000000|") + row.stored, actionRow("2026121408000000"));
         EXPECT_EQ(row.lines, rows("SELECT LineNumber, Text FROM ActDesc WHERE ActionID = '2026121408000000'"));
+        dialogs.verifyDone();
     }
 }
 
@@ -295,6 +322,7 @@ TEST_F(OfficeManagerTest, AnErasedRecordIsNotStoredAgain)
         });
         EXPECT_TRUE(toldWhileFree);
         EXPECT_EQ("", rows(row.left));
+        seam.verifyDone();
     }
 }
 
@@ -334,9 +362,15 @@ TEST_F(OfficeManagerTest, ANewRecordNeverOverwritesOneAnotherUserMadeMeanwhile)
 // billing makes them together) changed one by each, refuses the save:
 // nothing is stored, the box says so, the dialog shows the stored record
 // and memo, and OK then closes it storing nothing of the person's. A memo
-// the person left alone keeps the other user's lines.
+// the person left alone keeps the other user's lines; so does one left as
+// it was read (a letter typed and erased, a paste refused, the text typed
+// over with itself): its lines are not written. A box that names what the
+// form does not show says so. Each row stands alone: it checks that its own
+// dialogs were all answered.
 TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
 {
+    // What a person pastes goes through the program's check of its characters.
+    const common::StorableTextGuard storableText;
     office.action("T1", "JB", "20261214", "DRAFT", "0100");
     const std::string actionID = "2026121410000001";
     const char* reset[] = {
@@ -420,6 +454,28 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
     const auto amountOf = [](const char* amount) {
         return [amount](ManagerFrame& form) { form.edit("ProjInvAmountEdit")->setText(amount); };
     };
+    // A paste the character check refuses whole: the memo is marked
+    // modified, its text is as it was read.
+    const auto pasteRefused = [this](ManagerFrame& form) {
+        QPlainTextEdit* memo = form.memo();
+        if (memo == nullptr) {
+            ADD_FAILURE() << form.windowTitle().toStdString() << " has no memo to paste in";
+            return;
+        }
+        const QString before = memo->toPlainText();
+        QApplication::clipboard()->setText(QString::fromUtf8("bored \xE2\x86\x92 lined"));
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        dialogs.expect({platform::BoxKind::Error, std::nullopt,
+                        "The text was not entered because this character cannot be stored: \xE2\x86\x92 "
+                        "(U+2192)\r\nA text holds only the characters of Windows-1252 (Western European).",
+                        false});
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        // The check puts the text back once the paste is done.
+        QApplication::processEvents();
+        EXPECT_EQ(before, memo->toPlainText());
+        EXPECT_TRUE(memo->document()->isModified());
+    };
 
     struct Row {
         const char* name;
@@ -431,6 +487,7 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
         const char* shown;   // refused: the memo, then the amount of an invoice, as shown after the box
         const char* query;   // what is stored afterwards
         const char* stored;
+        const char* unseen = "";  // refused: what the box adds of what the form does not show
     };
     const char* projectLines = "SELECT LineNumber, Text FROM ProjDesc WHERE ProjID = 'P2'";
     const char* invoiceRow = "SELECT Amount || '|' || Paid FROM ProjInv UNION ALL SELECT LineNumber || Text FROM PIText";
@@ -461,7 +518,14 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
          "INVOICE 0001\nTotal 95.00|90.00", invoiceRow, "90.0|N 0001INVOICE 0001:;Total 95.00"},
         {"invoice amount changed without its text shown, its text changed meanwhile", "Customer Invoice Manager",
          openInvoice, {"UPDATE PIText SET Text = 'INVOICE 0001:;Total 95.00'"}, amountOf("95.00"), "project invoice",
-         "|90.00", invoiceRow, "90.0|N 0001INVOICE 0001:;Total 95.00"},
+         "|90.00", invoiceRow, "90.0|N 0001INVOICE 0001:;Total 95.00", " (its invoice text, which this form does not show)"},
+        {"invoice amount changed without its text shown, both changed meanwhile", "Customer Invoice Manager",
+         openInvoice, billedAgain, amountOf("95.00"), "project invoice", "|135.00", invoiceRow,
+         "135.0|N 0001INVOICE 0001:;Total 135.00", " (its invoice text, which this form does not show)"},
+        // The box names nothing the form shows.
+        {"invoice amount changed with its text shown, both changed meanwhile", "Project Invoice Manager",
+         openInvoiceText, billedAgain, amountOf("95.00"), "project invoice", "INVOICE 0001\nTotal 135.00|135.00",
+         invoiceRow, "135.0|N 0001INVOICE 0001:;Total 135.00"},
         // Fields apart from the group, and memos left alone, keep both users' changes.
         {"invoice text untouched, paid while billed again", "Project Invoice Manager", openInvoiceText, billedAgain,
          [](ManagerFrame& form) { form.check("ProjInvPaidChkBx")->setChecked(true); }, nullptr, nullptr, invoiceRow,
@@ -477,6 +541,32 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
          [](ManagerFrame& form) { form.edit("ProjDescriptionEdit")->setText("Tunnel, bored"); }, nullptr, nullptr,
          "SELECT Description FROM Proj WHERE ProjID = 'P2' UNION ALL SELECT LineNumber || Text FROM ProjDesc",
          "Tunnel, bored 0001Tunnel:;under the harbour"},
+        // A memo left as it was read writes nothing, as a field typed back is not written.
+        {"project description typed and erased, changed meanwhile", "Project Manager", openProject,
+         {"UPDATE ProjDesc SET Text = 'Tunnel:;under the harbour'"}, typeAndEraseInMemo, nullptr, nullptr,
+         projectLines, "0001|Tunnel:;under the harbour"},
+        {"project description with a refused paste, changed meanwhile", "Project Manager", openProject,
+         {"UPDATE ProjDesc SET Text = 'Tunnel:;under the harbour'"}, pasteRefused, nullptr, nullptr, projectLines,
+         "0001|Tunnel:;under the harbour"},
+        {"task description typed and erased, a line added meanwhile", "Task Manager", openTask,
+         {"INSERT INTO TaskDesc (ProjID, TaskID, LineNumber, Text) VALUES ('P1', 'T1', '0002', 'Caps')"},
+         typeAndEraseInMemo, nullptr, nullptr, "SELECT LineNumber, Text FROM TaskDesc", "0001|Piles 0002|Caps"},
+        {"task description with a refused paste, erased meanwhile", "Task Manager", openTask,
+         {"DELETE FROM TaskDesc"}, pasteRefused, nullptr, nullptr, "SELECT LineNumber, Text FROM TaskDesc", ""},
+        {"customer address typed and erased, changed meanwhile", "Customer Manager", openCustomer,
+         {"UPDATE CustAdd SET Text = '2 Dock Road:;Harbourside'"}, typeAndEraseInMemo, nullptr, nullptr,
+         "SELECT LineNumber, Text FROM CustAdd", "0001|2 Dock Road:;Harbourside"},
+        {"action description typed over with its own text, changed meanwhile", "Action Manager", openAction,
+         {"UPDATE ActDesc SET Text = 'Sections'"}, memoOf("Drawings"), nullptr, nullptr,
+         "SELECT LineNumber, Text FROM ActDesc", "0001|Sections"},
+        {"action description in the activities manager typed and erased, erased meanwhile",
+         "Activities Manager (Actions)", openActivities, {"DELETE FROM ActDesc"}, typeAndEraseInMemo, nullptr,
+         nullptr, "SELECT LineNumber, Text FROM ActDesc", ""},
+        // Billed again by another user: the invoice keeps that billing's text beside its amount.
+        {"invoice text typed and erased, billed again meanwhile", "Project Invoice Manager", openInvoiceText,
+         billedAgain, typeAndEraseInMemo, nullptr, nullptr, invoiceRow, "135.0|N 0001INVOICE 0001:;Total 135.00"},
+        {"invoice text with a refused paste, billed again meanwhile", "Project Invoice Manager", openInvoiceText,
+         billedAgain, pasteRefused, nullptr, nullptr, invoiceRow, "135.0|N 0001INVOICE 0001:;Total 135.00"},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -488,7 +578,7 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
             form.okButton()->setFocus();
             if (row.noun != nullptr) {
                 dialogs.expectError(100, 100, std::string("Another user changed this ") + row.noun +
-                                                  " since you opened it. Nothing was stored.");
+                                                  " since you opened it" + row.unseen + ". Nothing was stored.");
                 form.DAOKButtonClick();
                 EXPECT_TRUE(form.isVisible());
                 if (!form.isVisible()) return dialog.result();
@@ -503,7 +593,8 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
                 if (std::string_view(row.name).starts_with("invoice text, a line added")) {
                     EXPECT_FALSE(testing::screenshot(form, "project_invoice_memo_changed_meanwhile").isNull());
                 }
-                form.okButton()->setFocus();
+                // The keyboard stays on OK, where the person left it.
+                EXPECT_EQ(form.okButton(), form.focusWidget());
             }
             // OK on what is shown: after a refusal it stores nothing of the person's.
             form.DAOKButtonClick();
@@ -512,6 +603,8 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
         });
         row.open();
         EXPECT_EQ(row.stored, rows(row.query));
+        // What this row expected and never saw fails this row, not the next.
+        dialogs.verifyDone();
     }
 }
 

@@ -107,10 +107,13 @@ ProjInvManagerForm::ProjInvManagerForm(operations::Operations& operations, const
     // The invoice's text, shown only where the form has its memo, is kept as
     // read in both: the amount is its total, and a save that changes one
     // while another user changed the other is refused.
-    keepDescLines<schema::TableId::PIText>(2, 240, [this](storage::TPITextNode& line) {
-        line.Rec.ProjID = Working()->Rec.ProjID;
-        line.Rec.InvoiceID = Working()->Rec.InvoiceID;
-    });
+    keepDescLines<schema::TableId::PIText>(
+        2, 240,
+        [this](storage::TPITextNode& line) {
+            line.Rec.ProjID = Working()->Rec.ProjID;
+            line.Rec.InvoiceID = Working()->Rec.InvoiceID;
+        },
+        "invoice text");
     for (const CalendarButton& entry : calendarButtons) {
         auto* button = new QToolButton(panel());
         button->setObjectName(entry.name);

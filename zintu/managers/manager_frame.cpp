@@ -217,7 +217,11 @@ QToolButton* ManagerFrame::picker(const char* editName) const
     return nullptr;
 }
 
-void ManagerFrame::setDescLines(std::unique_ptr<MemoLines> lines) { descLines_ = std::move(lines); }
+void ManagerFrame::setDescLines(std::unique_ptr<MemoLines> lines, const char* unseenName)
+{
+    descLines_ = std::move(lines);
+    descLinesName_ = unseenName;
+}
 
 void ManagerFrame::showFields()
 {
@@ -247,7 +251,10 @@ bool ManagerFrame::prepareDescMemo() { return descLines_ == nullptr || descLines
 
 operations::MemoField ManagerFrame::readDescMemoAgain()
 {
-    return descLines_ != nullptr ? descLines_->readDescMemoAgain() : operations::MemoField{};
+    const operations::MemoField field =
+        descLines_ != nullptr ? descLines_->readDescMemoAgain() : operations::MemoField{};
+    descLinesChangedMeanwhile_ = field.changedMeanwhile;
+    return field;
 }
 
 bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(); }
@@ -433,8 +440,12 @@ bool ManagerFrame::refuseDuplicate()
 
 bool ManagerFrame::refuseChangedMeanwhile()
 {
+    const std::string unseen = memo_ == nullptr && descLines_ != nullptr && descLinesName_ != nullptr &&
+                                       descLinesChangedMeanwhile_
+                                   ? std::string(" (its ") + descLinesName_ + ", which this form does not show)"
+                                   : std::string();
     common::ErrorBoxAt(100, 100, "Another user changed this " + pelk::LowerString(form_.deleteNoun) +
-                                     " since you opened it. Nothing was stored.");
+                                     " since you opened it" + unseen + ". Nothing was stored.");
     return false;
 }
 

@@ -76,7 +76,9 @@ public:
     // without a memo (null) only keeps them, for the fields computed with them.
     virtual void LoadDescMemo(QPlainTextEdit* memo) = 0;
     // The memo's text made into the lines a save writes, only when editable
-    // and modified; false when the text is not kept (the person said no).
+    // and modified and the lines differ from those read; the one decision of
+    // whether the person changed the memo, which the save's check and its
+    // write both follow. False when the text is not kept (the person said no).
     // Whatever asks the person asks here, before the save's write begins.
     virtual bool prepareDescMemo(const QPlainTextEdit* memo, bool editable) = 0;
     // Inside the save's write, before anything is written: the memo as a
@@ -251,7 +253,9 @@ protected:
     // "Duplicate ID" at 100, 100 and the key edit focused; false.
     bool refuseDuplicate();
     // Another user changed the record shown since the dialog read it: says
-    // so at 100, 100; false. The caller then shows the stored row.
+    // so at 100, 100; false. The caller then shows the stored row. Lines
+    // kept without a memo to show them, when another user changed them, are
+    // named in the box: the person would see no change.
     bool refuseChangedMeanwhile();
     bool inShow() const { return inShow_; }
     void setInShow(bool on) { inShow_ = on; }
@@ -280,7 +284,9 @@ protected:
     // The run's lookup rings, for the combos' lists.
     void useLookups(const operations::Lookups& lookups) { fields_.useLookups(lookups); }
     // The description memo's lines: loaded by showFields, written by SaveDescMemo.
-    void setDescLines(std::unique_ptr<MemoLines> lines);
+    // unseenName: what they are in plain words ("invoice text"), for the
+    // box of a form that keeps them without a memo to show them.
+    void setDescLines(std::unique_ptr<MemoLines> lines, const char* unseenName = nullptr);
     // Working's field by its name in the row; ManagerRecords reaches it.
     virtual FieldValue workingField(std::string_view name) const = 0;
     virtual void setWorkingField(std::string_view name, FieldValue value) = 0;
@@ -323,6 +329,9 @@ private:
     QToolButton* pickButton_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     std::unique_ptr<MemoLines> descLines_;
+    const char* descLinesName_ = nullptr;
+    // The save's last read found the lines changed by another user.
+    bool descLinesChangedMeanwhile_ = false;
     QRect memoDesign_;
     std::vector<QWidget*> editOnly_;
     std::vector<ChildGrid*> grids_;

@@ -1,7 +1,7 @@
 #pragma once
 // A manager's description memo over its lines table L (ProjDesc, TaskDesc,
 // ActDesc, CustAdd, PIText): numbered lines "0001", "0002" ... of the owner's
-// key, loaded into the memo and written back when it was modified. The
+// key, loaded into the memo and written back when the person changed them. The
 // manager says how the owner key is written into a lines row and how many
 // of the lines table's key fields it takes. A manager keeps one with
 // keepDescLines; the frame loads and writes it.
@@ -59,7 +59,10 @@ public:
 
     // Only when editable and the memo was modified: its text into the lines
     // that SaveDescMemo writes (the tab question asked here, before the
-    // write). False when the text was not kept.
+    // write). False when the text was not kept. Lines alike to those read
+    // are no change (a letter typed and erased, a paste refused, the text
+    // typed over with itself) and are not kept: what is prepared is what
+    // the person changed, for the save's check and its write alike.
     bool prepareDescMemo(const QPlainTextEdit* memo, bool editable) override
     {
         prepared_.dispose();
@@ -67,27 +70,26 @@ public:
         pelk::TextRing text = pelk::TheBaseTextRing();
         const std::string typed = platform::fromQt(memo->toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
-        prepared_ = std::move(text);
+        std::vector<std::string> lines;
+        for (const auto& line : pelk::members(static_cast<const pelk::TTextRingNode*>(text)))
+            lines.emplace_back(line.payload.view());
+        if (!sameLines(lines, read_)) prepared_ = std::move(text);
         return true;
     }
 
-    // The person changed the memo when the lines prepared are not those
-    // read (typed and typed back is no change); another user did when the
-    // stored lines are no longer those read.
+    // The person changed the memo when there are lines prepared; another
+    // user did when the stored lines are no longer those read.
     operations::MemoField readDescMemoAgain() override
     {
         operations::MemoField field{schema::table(L).name};
         field.changedMeanwhile = storedLines() != read_;
-        if (prepared_) {
-            std::vector<std::string> typed;
-            for (const auto& line : pelk::members(static_cast<const pelk::TTextRingNode*>(prepared_))) typed.emplace_back(line.payload.view());
-            field.changed = !sameLines(typed, read_);
-        }
+        field.changed = static_cast<bool>(prepared_);
         return field;
     }
 
     // SaveDescMemo, inside the save's write: lines 1 to k rewritten, every
-    // line numbered higher erased. False when a write failed (reported).
+    // line numbered higher erased; nothing when the person left the memo's
+    // lines as read. False when a write failed (reported).
     bool SaveDescMemo() override
     {
         if (!prepared_) return true;

@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "common/core/message_boxes.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
@@ -135,16 +138,21 @@ protected:
             return true;
         case Saved::Duplicate:
             return refuseDuplicate();
-        case Saved::ChangedMeanwhile:
+        case Saved::ChangedMeanwhile: {
             // The person sees what is stored now, the memo's lines too, and
-            // may change it again.
+            // may change it again. The keyboard stays where the person left
+            // it: on a child grid, which UpdateControls would give it, the
+            // next OK would open the grid's row instead of ending the dialog.
             refuseChangedMeanwhile();
+            const QPointer<QWidget> focus = focusWidget();
             working_->Rec = stored->Rec;
             keepWorkingAsRead();
             ShowRecord();
             workingToDisplay();
             UpdateControls();
+            if (focus != nullptr && focus->isVisible() && focus->isEnabled()) focus->setFocus();
             return false;
+        }
         case Saved::Refused:
             break;
         }
@@ -186,11 +194,13 @@ protected:
     virtual bool keepsRules(const storage::RecOf<T>& row) const { return true; }
 
     // The description memo over lines table L, its owner key written by
-    // ownerKey (see DescMemoLines).
+    // ownerKey (see DescMemoLines); unseenName as for setDescLines.
     template <schema::TableId L>
-    void keepDescLines(std::uint8_t ownerFields, int width, std::function<void(storage::NodeOf<L>&)> ownerKey)
+    void keepDescLines(std::uint8_t ownerFields, int width, std::function<void(storage::NodeOf<L>&)> ownerKey,
+                       const char* unseenName = nullptr)
     {
-        setDescLines(std::make_unique<DescMemoLines<L>>(operations_, ownerFields, width, std::move(ownerKey)));
+        setDescLines(std::make_unique<DescMemoLines<L>>(operations_, ownerFields, width, std::move(ownerKey)),
+                     unseenName);
     }
 
     FieldValue workingField(std::string_view name) const override
