@@ -593,9 +593,9 @@ TEST_F(WaitTest, AThirdUserReadsWhileTheWindowWaits)
     }
 }
 
-// Abort pressed while the restructure's commit waits for the reader: the
-// work stops and rolls back before the question comes, so while it is open
-// others read and write as usual. Yes leaves the table as it was; No runs
+// Abort pressed while the restructure waits for the reader, before it has
+// begun: the question comes with nothing held, so while it is open others
+// read and write as usual. Yes leaves the table as it was; No runs
 // the table's work again from the start, keeping every row, theirs too.
 TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
 {
