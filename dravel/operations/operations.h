@@ -68,7 +68,9 @@ public:
     // table is rolled back, and the operation raises OperationAborted).
     virtual bool keepGoing() = 0;
     // Called about every 20 ms while another user of the data directory holds
-    // the lock the work needs; false gives up as keepGoing does.
+    // the lock the work needs; false gives up as keepGoing does. A table's
+    // change waits before it begins, holding nothing of the database
+    // meanwhile (see platform::StatementWatch), so the others go on working.
     virtual bool keepWaiting() = 0;
     // How far the table's work is: `done` of `total` (rows, bytes of an
     // import file, or an estimate of the steps of an index build). Called

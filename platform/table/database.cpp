@@ -626,7 +626,10 @@ Transaction::Transaction(Database& database)
         // The write's waits count together from here (see retryWhileBusy).
         impl.waited = {};
         takeInterruptedForLock(impl.db);
-        impl.exec("BEGIN IMMEDIATE");
+        if (impl.beginWrite)
+            impl.beginWrite();
+        else
+            impl.exec("BEGIN IMMEDIATE");
     } else
         impl.exec("SAVEPOINT zintu_" + std::to_string(depth_));
     ++impl.transactionDepth;

@@ -89,6 +89,9 @@ public:
     std::unordered_map<std::string, sqlite3_stmt*> statements;
     // Set by a StatementWatch while it lives (runLongCall).
     std::function<int(const std::function<int()>&, bool afterStop)> runLong;
+    // Set by a StatementWatch that waits for other users while it lives:
+    // begins the outermost Transaction in its place (BEGIN IMMEDIATE without).
+    std::function<void()> beginWrite;
     // Virtual machine steps counted by a watch's polls; read on the calling
     // thread while a helper thread runs a statement.
     std::atomic<std::int64_t> stepsRun = 0;

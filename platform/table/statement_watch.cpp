@@ -40,7 +40,10 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
             return runOnHelper(work, afterStop);
         };
     }
-    if (keepWaiting_) sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
+    if (keepWaiting_) {
+        sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
+        impl.beginWrite = [this] { beginExclusive(); };
+    }
 }
 
 PacedHelpers::PacedHelpers() { ++pacedHelpers; }
@@ -50,6 +53,7 @@ StatementWatch::~StatementWatch()
 {
     Database::Impl& impl = database_.impl();
     impl.runLong = nullptr;
+    impl.beginWrite = nullptr;
     sqlite3_progress_handler(impl.db, 0, nullptr, nullptr);
     if (keepWaiting_) database_.setBusyTimeout(Database::defaultBusyTimeoutMs);
 }
@@ -83,7 +87,7 @@ int StatementWatch::onProgress(void* self)
 int StatementWatch::onBusy(void* self, int)
 {
     auto* watch = static_cast<StatementWatch*>(self);
-    if (watch->stopped_) return 0;
+    if (watch->stopped_ || watch->tryingLock_) return 0;
     if (watch->onHelper_) {
         // The calling thread sees the wait and asks on.
         watch->lastBusy_ = ticksNow();
@@ -93,6 +97,27 @@ int StatementWatch::onBusy(void* self, int)
     }
     std::this_thread::sleep_for(retryInterval);
     return 1;
+}
+
+void StatementWatch::beginExclusive()
+{
+    Database::Impl& impl = database_.impl();
+    impl.startWrite();
+    for (;;) {
+        if (stopped_) raiseSqlite(impl.db, SQLITE_BUSY, "Cannot begin writing");
+        tryingLock_ = true;
+        const int rc = sqlite3_exec(impl.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        tryingLock_ = false;
+        if (rc == SQLITE_OK) return;
+        if ((rc & 0xff) != SQLITE_BUSY) raiseSqlite(impl.db, rc, "Cannot begin writing");
+        // The failed try has let go of every lock it took: others read and
+        // write while the person is asked.
+        if (!keepWaiting_()) {
+            stopped_ = true;
+            raiseSqlite(impl.db, rc, "Cannot begin writing");
+        }
+        std::this_thread::sleep_for(retryInterval);
+    }
 }
 
 void StatementWatch::pollWhileRunning()

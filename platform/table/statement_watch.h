@@ -25,6 +25,14 @@ namespace zintu::platform {
 // `keepGoing` (or `keepWaiting` while another user's lock holds the
 // statement up) at short intervals; the callbacks always run on the calling
 // thread. They must not use the database: it is busy meanwhile.
+//
+// With `keepWaiting`, a write transaction (Transaction) takes the exclusive
+// lock at its start, in short tries with nothing held between them, while
+// `keepWaiting` is asked between the tries. A lock taken later, when the
+// write spills its cache or commits, would be waited for holding the
+// pending lock, which keeps every other user out as long as the readers it
+// waits for last; once the exclusive lock is held, nothing of the write
+// waits.
 class StatementWatch {
 public:
     // keepGoing: called every few thousand steps of a running statement on
@@ -32,7 +40,8 @@ public:
     // the helper thread; false stops it (at its next poll).
     // keepWaiting: called about every 20 ms while another user holds a lock
     // this connection needs; false gives up (DbError Busy). Empty: the
-    // connection's busy timeout applies.
+    // connection's busy timeout applies, and a write takes its locks as
+    // without a watch.
     StatementWatch(Database& database, std::function<bool()> keepGoing, std::function<bool()> keepWaiting);
     ~StatementWatch();
     StatementWatch(const StatementWatch&) = delete;
@@ -44,6 +53,8 @@ public:
 private:
     static int onProgress(void* self);
     static int onBusy(void* self, int attempt);
+    // Begins a write transaction with the exclusive lock (see above).
+    void beginExclusive();
     // Runs `work` (calls of SQLite on this connection alone) on a helper
     // thread and polls until it ends; gives its result. Once stopped, only
     // work `afterStop` (a rollback) runs; other work gives SQLITE_INTERRUPT.
@@ -54,6 +65,9 @@ private:
     std::function<bool()> keepGoing_;
     std::function<bool()> keepWaiting_;
     std::atomic<bool> stopped_ = false;
+    // True while beginExclusive tries for the lock: the busy handler gives
+    // up at once, so that a failed try lets go of what it took.
+    bool tryingLock_ = false;
     // True while a statement runs on the helper thread: the handlers then
     // only answer from the flags, and the calling thread does the polling.
     std::atomic<bool> onHelper_ = false;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "dravel_fixture.h"
 #include "platform/table/process_owner.h"
 #include "platform/table/statement_watch.h"
+#include "support/small_page_cache.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -215,6 +217,93 @@ TEST_F(RestructureTest, EveryWriteOfARunWaitsForAReader)
         }
     }
     EXPECT_TRUE(rows("Person").empty()) << "created again";
+}
+
+// While a run waits for another user who reads inside a transaction of
+// their own, it holds nothing that keeps a third user out: not where its
+// commit meets the reader, nor where its changes outgrow the page cache and
+// go to the file before the commit. The reader done, the work ends whole;
+// given up, it leaves the table as it was.
+TEST_F(RestructureTest, AWaitForAReaderKeepsNobodyElseOut)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    makePersons(ops, 2000);
+    TTableNode entry = checked(ops, TableId::Person);
+    ops.ExportTable(entry);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool keepsRows;
+    };
+    const Case cases[] = {
+        {"restructure", [&] { ops.RestructureTable(entry); }, true},
+        {"rebuild", [&] { ops.RebuildIndexes(entry); }, true},
+        {"import", [&] { ops.ImportTable(entry, true); }, true},
+        {"create", [&] { ops.CreateOrRecreateTable(entry, false); }, false},
+    };
+    struct Way {
+        const char* name;
+        bool spills;
+        bool givenUp;
+    };
+    // Given up first: a create that ends empties the table.
+    const Way ways[] = {
+        {"given up", false, true},
+        {"given up, spilling", true, true},
+        {"ends", false, false},
+        {"ends, spilling", true, false},
+    };
+    platform::Database reader(dir_, platform::Database::OpenMode::Existing);
+    platform::Database third(dir_, platform::Database::OpenMode::Existing);
+    third.setBusyTimeout(0);
+    ScriptedMonitor monitor;
+    ops.setMonitor(&monitor);
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            const auto before = rows("Person");
+            ASSERT_FALSE(before.empty() && c.keepsRows);
+            reader.execute("BEGIN");
+            reader.execute("SELECT count(*) FROM \"Person\"");
+            int reads = 0;
+            std::vector<std::string> refused;
+            monitor.waits = 0;
+            monitor.onWait = [&](int wait) {
+                // A third user reads at once (no busy timeout) while the run waits.
+                try {
+                    third.execute("BEGIN");
+                    EXPECT_EQ(static_cast<std::int64_t>(before.size()), third.rowCount("Person"));
+                    third.execute("COMMIT");
+                    ++reads;
+                } catch (const platform::DbError& error) {
+                    refused.push_back(error.what());
+                    if (third.transactionOpen()) third.execute("ROLLBACK");
+                }
+                if (way.givenUp) return wait < 2;
+                if (wait == 3) reader.execute("COMMIT");  // the other user is done
+                return true;
+            };
+            {
+                std::optional<zintu::testing::SmallPageCaches> smallCaches;
+                if (way.spills) smallCaches.emplace();
+                if (way.givenUp)
+                    EXPECT_THROW(c.run(), OperationAborted);
+                else
+                    c.run();
+            }
+            if (way.givenUp) reader.execute("COMMIT");
+            EXPECT_GE(monitor.waits, way.givenUp ? 2 : 3);
+            EXPECT_EQ(monitor.waits, reads);
+            EXPECT_EQ(std::vector<std::string>{}, refused);
+            if (c.keepsRows || way.givenUp)
+                EXPECT_EQ(before, rows("Person"));
+            else
+                EXPECT_TRUE(rows("Person").empty()) << "created again";
+            platform::Database db(dir_, platform::Database::OpenMode::Existing);
+            for (const auto& index : schema::table(TableId::Person).indexes()) EXPECT_TRUE(db.indexPresent(index.view));
+        }
+    }
 }
 
 TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)

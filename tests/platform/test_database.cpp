@@ -217,4 +217,76 @@ TEST(StatementWatchTest, LongWorkRunsWhileTheCallerIsPolled)
     EXPECT_FALSE(watch.stopped());
 }
 
+// A write under a watch that waits for other users holds nothing while it
+// waits: a third user reads at once at every wait, where the write's commit
+// meets a reader and where its changes outgrow the page cache in the middle
+// of a statement. The reader done, every row is written; given up, none.
+TEST(StatementWatchTest, AWriteThatWaitsForAReaderHoldsNothingMeanwhile)
+{
+    struct Case {
+        const char* name;
+        bool spills;
+        bool givenUp;
+    };
+    const Case cases[] = {
+        {"at the commit", false, false},
+        {"spilling", true, false},
+        {"at the commit, given up", false, true},
+        {"spilling, given up", true, true},
+    };
+    TempDirectory dir;
+    Database db(dir.path(), Database::OpenMode::Create);
+    db.createTable(TableId::Cust);
+    Database reader(dir.path(), Database::OpenMode::Existing);
+    Database third(dir.path(), Database::OpenMode::Existing);
+    third.setBusyTimeout(0);
+    std::int64_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.execute("BEGIN");
+        EXPECT_EQ(rows, reader.rowCount("Cust"));
+        Database writer(dir.path(), Database::OpenMode::Existing);
+        // A few pages: the rows below outgrow them long before the commit.
+        if (c.spills) writer.execute("PRAGMA cache_size = 10");
+        int waits = 0;
+        int reads = 0;
+        std::vector<std::string> refused;
+        const auto keepWaiting = [&] {
+            ++waits;
+            try {
+                third.execute("BEGIN");
+                EXPECT_EQ(rows, third.rowCount("Cust"));
+                third.execute("COMMIT");
+                ++reads;
+            } catch (const DbError& error) {
+                refused.push_back(error.what());
+                if (third.transactionOpen()) third.execute("ROLLBACK");
+            }
+            if (c.givenUp) return waits < 2;
+            if (waits == 3) reader.execute("COMMIT");  // the other user is done
+            return true;
+        };
+        const std::string first = std::to_string(rows);
+        const auto write = [&] {
+            zintu::platform::StatementWatch watch(writer, [] { return true; }, keepWaiting);
+            zintu::platform::Transaction transaction(writer);
+            writer.execute("INSERT INTO Cust (CustID, Description) WITH RECURSIVE n(i) AS (SELECT " + first +
+                           " UNION ALL SELECT i + 1 FROM n WHERE i < " + first +
+                           " + 1999) SELECT 'C' || i, printf('%0200d', i) FROM n");
+            transaction.commit();
+        };
+        if (c.givenUp) {
+            EXPECT_EQ(errorOf(write), DbErrorKind::Busy);
+            reader.execute("COMMIT");
+        } else {
+            EXPECT_NO_THROW(write());
+            rows += 2000;
+        }
+        EXPECT_GE(waits, c.givenUp ? 2 : 3);
+        EXPECT_EQ(waits, reads);
+        EXPECT_EQ(std::vector<std::string>{}, refused);
+        EXPECT_EQ(rows, third.rowCount("Cust"));
+    }
+}
+
 }  // namespace

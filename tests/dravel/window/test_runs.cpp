@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "support/small_page_cache.h"
 #include "window_fixture.h"
 
 namespace zintu::dravel {
@@ -540,9 +541,61 @@ TEST_F(WaitTest, TheWindowSaysItWaitsUntilTheOtherUserIsDone)
     expectIdleAfterRun();
 }
 
-// Abort pressed while the restructure's commit waits for the reader: the
-// work stops and rolls back before the question comes, so while it is open
-// others read and write as usual. Yes leaves the table as it was; No runs
+// While the window says it waits for another user's read, a third user
+// reads at once: the run holds nothing meanwhile, also where its changes
+// outgrow the page cache before the commit. The reader done, the import or
+// restructure ends with every row as it was.
+TEST_F(WaitTest, AThirdUserReadsWhileTheWindowWaits)
+{
+    other->execute("COMMIT");
+    execute("INSERT INTO Proj (ProjID, Description) WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 "
+            "FROM n WHERE i < 1500) SELECT 'P' || i, 'Project ' || i FROM n");
+    TTableNode proj;
+    proj.tableNumber = 12;
+    TableOperations(dataDirectory).ExportTable(proj);
+    ASSERT_TRUE(fs::is_regular_file(dataDirectory + "Proj.exp"));
+    const auto before = rows("Proj", "ProjID");
+    ASSERT_EQ(1493u, before.size());
+    openWindow();
+    platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
+    const testing::SmallPageCaches smallCaches;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* confirmation;
+        const char* complete;
+    };
+    const Case cases[] = {
+        {"import", window->ImportButton, nullptr, "Data Import Process Complete."},
+        {"restructure", window->RestructureButton, "Restructure the selected tables?",
+         "Table Restructure Process Complete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->execute("BEGIN");
+        other->execute("SELECT count(*) FROM Proj");
+        bool thirdRead = false;
+        whenWaiting([&] {
+            thirdRead = thirdUserReads(third);
+            other->execute("COMMIT");  // the other user is done
+        });
+        select({"Proj"});
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        dialogs.expectInfo(100, 100, c.complete);
+        c.button->click();
+        dialogs.verifyDone();
+        EXPECT_TRUE(thirdRead);
+        EXPECT_EQ(before, rows("Proj", "ProjID"));
+        expectIdleAfterRun();
+    }
+}
+
+// Abort pressed while the restructure waits for the reader, before it has
+// begun: the question comes with nothing held, so while it is open others
+// read and write as usual. Yes leaves the table as it was; No runs
 // the table's work again from the start, keeping every row, theirs too.
 TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
 {

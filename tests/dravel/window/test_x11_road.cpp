@@ -80,9 +80,9 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
     EXPECT_TRUE(fs::is_regular_file(dataDirectory + "Person.exp"));
 }
 
-// Abort pressed by the mouse while a rebuild's commit waits for another
-// user's read: Qt's own question comes once the rebuild has rolled back, so
-// a third user reads while it is on screen; Enter (Yes) ends the run with
+// Abort pressed by the mouse while a rebuild waits for another user's read:
+// Qt's own question comes with nothing held, so a third user reads while it
+// is on screen; Enter (Yes) ends the run with
 // the table as it was.
 TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
 {
