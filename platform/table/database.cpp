@@ -351,10 +351,13 @@ namespace {
 // error to SQLite: the cache grows and the next page tries again, so each
 // statement of a long write would wait afresh while the readers last. Inside
 // a write transaction the bound is therefore on all its waits together;
-// past it, the statement waiting is interrupted, which rolls the whole
-// transaction back (the pending lock with it) and reads as Busy, so that
-// the write asks with nothing held. BEGIN and COMMIT, which run with no
-// transaction open as far as SQLite tells, fail Busy by themselves.
+// past it, the statement waiting is interrupted, so that no statement of
+// the write runs after it; the interrupt reads as Busy, and the whole
+// transaction is rolled back there (the pending lock with it; see
+// rollBackAfterInterrupt), so that the write asks with nothing held. BEGIN
+// and COMMIT, which run with no transaction open as far as SQLite tells,
+// fail Busy by themselves. A read outside a write waits the bound alone and
+// fails Busy holding nothing (HeldUp).
 int retryWhileBusy(void* data, int tries)
 {
     auto& impl = *static_cast<Database::Impl*>(data);

@@ -285,6 +285,44 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// The grid's "a" opens the project picker, which reads its page of projects:
+// held up by another user's lock it asks whether to wait; No opens nothing
+// and says that nothing was read; Yes once the other user is done opens it.
+TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
+{
+    auto zintu = start();
+    focusRow(*zintu, 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(zintu->key("a"));
+    std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+    ASSERT_TRUE(zintu->key("n"));
+    box = zintu->waitFor("boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
+    EXPECT_NE(std::string::npos, box.find("Nothing was read")) << box;
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("a"));
+    box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    ASSERT_TRUE(zintu->key("y"));
+    EXPECT_TRUE(waitForWindowNamed(*zintu, "PickProjForm")) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1"),
+              zintu->cell("ProjViaSortDG", 1, 0));
+    ASSERT_TRUE(zintu->key("Escape"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 // The calendar's date, "Month D, YYYY" in its caption, as "YYYYMMDD".
 std::string captionDay(const std::string& window)
 {
