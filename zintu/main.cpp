@@ -2,12 +2,17 @@
 // ("SHARE=/data/dir/", "USER=id", "CONFIG=file"), it opens its main window
 // on that data directory; "--help" prints its usage. A start that cannot go
 // on (no display, a damaged or missing database) says why and ends with 1.
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include "common/core/event_guard.h"
 #include "common/gui/display_start.h"
@@ -29,9 +34,39 @@ public:
     bool notify(QObject* receiver, QEvent* event) override
     {
         bool handled = false;
+        if (event->type() == QEvent::Paint) {
+            // A paint shows no box: it keeps what it showed, and what
+            // stopped it is told once it has ended.
+            const zintu::common::Painting painting;
+            try {
+                handled = QApplication::notify(receiver, event);
+            } catch (...) {
+                tellAfterPaint(qobject_cast<QWidget*>(receiver), std::current_exception());
+            }
+            return handled;
+        }
         zintu::common::guarded([&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
+
+private:
+    // Once for every paint that fails before it is told: a window painted
+    // again and again while another user holds the database asks once.
+    void tellAfterPaint(QWidget* painted, std::exception_ptr failure)
+    {
+        if (told_) return;
+        told_ = true;
+        QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(painted), failure] {
+            told_ = false;
+            bool first = true;
+            // Yes to the wait paints again.
+            zintu::common::guarded([&] {
+                if (std::exchange(first, false)) std::rethrow_exception(failure);
+                if (widget) widget->repaint();
+            });
+        });
+    }
+    bool told_ = false;
 };
 
 }  // namespace

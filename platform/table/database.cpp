@@ -3,6 +3,7 @@
 #include "platform/table/data_directory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -13,6 +14,7 @@
 namespace zintu::platform {
 
 DbError::~DbError() = default;
+HeldUp::~HeldUp() = default;
 
 namespace {
 
@@ -74,19 +76,57 @@ bool takeInterruptedForLock(const sqlite3* db)
     return true;
 }
 
+// What a person reads of a wait for another user that came to nothing,
+// in place of SQLite's words.
+constexpr std::string_view heldUpReason = "another user is using the data directory";
+
+std::atomic<std::uint64_t> commitCount = 0;
+
+int countCommit(void*)
+{
+    ++commitCount;
+    return 0;
+}
+
+// Ends the transaction that a statement interrupted for another user's lock
+// left open. SQLite rolls back by itself only after a write statement; after
+// a read-only one (a read that had to spill the write's changes) the
+// transaction, and the pending lock that keeps every new reader out, would
+// stay until the caller rolled back. A statement still running on the
+// connection keeps the interrupt in force and the rollback with it: such
+// statements are reset first, as the rollback ends them anyway.
+void rollBackAfterInterrupt(sqlite3* db)
+{
+    if (sqlite3_get_autocommit(db)) return;
+    if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt))
+        if (sqlite3_stmt_busy(stmt)) sqlite3_reset(stmt);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 }  // namespace
+
+std::uint64_t committedWrites() { return commitCount; }
 
 std::string sqlName(std::string_view name) { return quotedName(name); }
 
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, std::string_view context)
 {
     int primary = rc & 0xff;
-    // A write stopped because it had waited its time for another user.
-    if (primary == SQLITE_INTERRUPT && db && takeInterruptedForLock(db)) primary = rc = SQLITE_BUSY;
+    const std::string_view text = db ? std::string_view(sqlite3_errmsg(db)) : std::string_view();
     std::string message(context);
     message += ": ";
-    message += db && primary != SQLITE_BUSY ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const std::string_view text = db ? std::string_view(sqlite3_errmsg(db)) : std::string_view();
+    // A write stopped because it had waited its time for another user: it
+    // ends here with nothing held, whatever kind of statement it was in.
+    if (primary == SQLITE_INTERRUPT && db && takeInterruptedForLock(db)) {
+        primary = rc = SQLITE_BUSY;
+        message += heldUpReason;
+        rollBackAfterInterrupt(db);
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        message += heldUpReason;
+    } else {
+        message += db ? text : std::string_view(sqlite3_errstr(rc));
+    }
     DbErrorKind kind = DbErrorKind::Other;
     switch (primary) {
     case SQLITE_CONSTRAINT:
@@ -120,6 +160,8 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
         break;
     }
     lastRaised = {db, message, kind};
+    // Held up before it got anything: a read, or a write that took no lock.
+    if (kind == DbErrorKind::Busy && db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE) throw HeldUp(message);
     throw DbError(kind, message);
 }
 
@@ -142,8 +184,9 @@ void Database::Impl::startWrite()
         const bool known = lastRaised.db == db;
         const std::string reason = known ? ": " + lastRaised.message : std::string();
         // Undone because another user held the database: a reason to wait, as at the commit.
-        const DbErrorKind kind = known && lastRaised.kind == DbErrorKind::Busy ? DbErrorKind::Busy : DbErrorKind::Io;
-        throw DbError(kind, "The change was undone after an error" + reason + "; nothing of it was stored");
+        const std::string message = "The change was undone after an error" + reason + "; nothing of it was stored";
+        if (known && lastRaised.kind == DbErrorKind::Busy) throw HeldUp(message);
+        throw DbError(DbErrorKind::Io, message);
     }
     ++writeCount;
 }
@@ -278,6 +321,7 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
         raiseSqlite(impl_->db, rc, message);
     }
     sqlite3_extended_result_codes(impl_->db, 1);
+    sqlite3_commit_hook(impl_->db, &countCommit, nullptr);
     setBusyTimeout(defaultBusyTimeoutMs);
     // The write-time triggers give every write a statement journal; kept in
     // memory it costs no file writes.
@@ -307,10 +351,13 @@ namespace {
 // error to SQLite: the cache grows and the next page tries again, so each
 // statement of a long write would wait afresh while the readers last. Inside
 // a write transaction the bound is therefore on all its waits together;
-// past it, the statement waiting is interrupted, which rolls the whole
-// transaction back (the pending lock with it) and reads as Busy, so that
-// the write asks with nothing held. BEGIN and COMMIT, which run with no
-// transaction open as far as SQLite tells, fail Busy by themselves.
+// past it, the statement waiting is interrupted, so that no statement of
+// the write runs after it; the interrupt reads as Busy, and the whole
+// transaction is rolled back there (the pending lock with it; see
+// rollBackAfterInterrupt), so that the write asks with nothing held. BEGIN
+// and COMMIT, which run with no transaction open as far as SQLite tells,
+// fail Busy by themselves. A read outside a write waits the bound alone and
+// fails Busy holding nothing (HeldUp).
 int retryWhileBusy(void* data, int tries)
 {
     auto& impl = *static_cast<Database::Impl*>(data);

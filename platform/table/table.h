@@ -70,6 +70,21 @@ private:
     DbErrorKind kind_;
 };
 
+// Another user held the database past the busy timeout before the work got
+// anything: nothing of it happened and this connection holds nothing, so
+// the whole work may run again once the person chooses to wait. Its text
+// says so plainly; SQLite's own words never reach a person.
+class HeldUp : public DbError {
+public:
+    explicit HeldUp(const std::string& what) : DbError(DbErrorKind::Busy, what) {}
+    ~HeldUp() override;
+};
+
+// How many write transactions this process has committed, on any
+// connection. Work that meets a HeldUp after one of these committed has
+// stored something, and must not simply run again.
+std::uint64_t committedWrites();
+
 // The state of one table, as the maintenance program lists it.
 struct TableState {
     bool present = false;       // the table is in the database

@@ -239,9 +239,10 @@ TEST_F(ActionsRoad, F7MovesTheDayForwardAndBack)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
-// Another program holds the database as F7 asks for the next day: the box
-// says why, and once it is closed by Enter the page still shows today with
-// its rows; F7 once the lock is gone moves on.
+// A day that another user's lock keeps from being read asks, once the read
+// has waited its moment, whether to wait for them; no box shows SQLite's
+// words. No leaves today shown with its rows and says that nothing was read;
+// the next F7 asks again, and Yes once the other user is done moves on.
 TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
 {
     auto zintu = start();
@@ -254,10 +255,17 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
     ASSERT_TRUE(zintu->key("F7"));
-    const std::string box = zintu->waitForBox();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(other);
-    EXPECT_NE(std::string::npos, box.find("database is locked")) << box;
+    std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Another user is writing to the data directory.")) << box;
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+    ASSERT_TRUE(zintu->key("n"));
+    box = zintu->waitFor("boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
+    EXPECT_NE(std::string::npos, box.find("Nothing was read: another user is writing to the data directory, and "
+                                          "you chose not to wait."))
+        << box;
+    EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
     ASSERT_TRUE(zintu->key("Return"));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ(title, zintu->text("TitleDateWorkedLabel"));
@@ -265,7 +273,51 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
     EXPECT_EQ(firstRow, zintu->cell("ActivityDG", 1, 5));
 
     ASSERT_TRUE(zintu->key("F7"));
+    box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    ASSERT_TRUE(zintu->key("y"));
     EXPECT_TRUE(showsDay(*zintu, pelk::DateXDaysFromDate(today, 1)));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// The grid's "a" opens the project picker, which reads its page of projects:
+// held up by another user's lock it asks whether to wait; No opens nothing
+// and says that nothing was read; Yes once the other user is done opens it.
+TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
+{
+    auto zintu = start();
+    focusRow(*zintu, 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(zintu->key("a"));
+    std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+    ASSERT_TRUE(zintu->key("n"));
+    box = zintu->waitFor("boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
+    EXPECT_NE(std::string::npos, box.find("Nothing was read")) << box;
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+
+    focusRow(*zintu, 1);
+    ASSERT_TRUE(zintu->key("a"));
+    box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    ASSERT_TRUE(zintu->key("y"));
+    EXPECT_TRUE(waitForWindowNamed(*zintu, "PickProjForm")) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1"),
+              zintu->cell("ProjViaSortDG", 1, 0));
+    ASSERT_TRUE(zintu->key("Escape"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ("0", zintu->boxes());
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());

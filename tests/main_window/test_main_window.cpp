@@ -19,6 +19,8 @@
 
 #include "qt_application.h"
 #include "storage/storage_fixture.h"
+#include "common/core/other_user.h"
+#include "operations/other_user_seam.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
 #include "support/screenshot.h"
@@ -256,32 +258,45 @@ TEST_F(MainWindowTest, F6AndShiftF6WrapAroundTheTabs)
     }
 }
 
-// A page that another user's lock keeps from being read leaves the window on
-// the page it was on with every view's uses as before; the next try works.
-TEST_F(MainWindowTest, APageChangeThatMeetsALockStaysOnItsPageAndTheNextTryWorks)
+// A page that another user's lock keeps from being read asks whether to wait
+// for them. No leaves the window on the page it was on with every view's
+// uses as before, and says that nothing was read; Yes, once the other user
+// is done, moves to the page.
+TEST_F(MainWindowTest, APageChangeThatMeetsALockAsksNoStaysOnItsPageAndYesMoves)
 {
     auto form = openWindow();
     run->storage().ShareDatabase->connection().setBusyTimeout(50);
     const std::vector<int> before = useCounts();
     direct.holdExclusiveLock();
-    dialogs.expectError(10, 10, "Cannot read the database schema: database is locked");
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+    dialogs.expectError(10, 10, testing::boxText(common::NothingReadText));
     QTest::keyClick(form->NBTS, Qt::Key_F6);
     dialogs.verifyDone();
-    direct.endHold();
     EXPECT_EQ(0, form->NBTS->currentIndex());
     EXPECT_EQ(0, form->NB->currentIndex());
     EXPECT_TRUE(form->ViewActionsItem->isChecked());
     EXPECT_FALSE(form->ViewProjectsItem->isChecked());
     EXPECT_EQ(before, useCounts());
 
-    for (const int page : {1, 2, 0}) {
+    {
+        testing::OtherUserSeam other;
+        other.whileAsked = [&] { direct.endHold(); };
+        other.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+        QTest::keyClick(form->NBTS, Qt::Key_F6);
+        other.verifyDone();
+    }
+    EXPECT_EQ(1, form->NBTS->currentIndex());
+    EXPECT_EQ(1, form->NB->currentIndex());
+    EXPECT_TRUE(form->ViewProjectsItem->isChecked());
+    EXPECT_EQ(2, form->ProjDG->RowCount() - form->ProjDG->VisibleRowCount());
+
+    for (const int page : {2, 0}) {
         SCOPED_TRACE(page);
         QTest::keyClick(form->NBTS, Qt::Key_F6);
         EXPECT_EQ(page, form->NBTS->currentIndex());
         EXPECT_EQ(page, form->NB->currentIndex());
     }
     EXPECT_EQ(before, useCounts());
-    EXPECT_EQ(2, form->ProjDG->RowCount() - form->ProjDG->VisibleRowCount());
 }
 
 TEST_F(MainWindowTest, TheCaptionNamesTheConfiguredUserOrTheDefaultPerson)
@@ -409,8 +424,9 @@ TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAct
 }
 
 // Another user's lock that keeps the day from being read, after an Add or on
-// a move to the next day, leaves the day, its rows and its totals as they
-// were, with every view's uses as before; the next try works.
+// a move to the next day, asks whether to wait for them; No leaves the day,
+// its rows and its totals as they were, with every view's uses as before,
+// and says what was stored and that nothing was read; the next try works.
 TEST_F(MainWindowTest, ADayReadThatMeetsALockKeepsTheDayShownAndTheNextTryWorks)
 {
     auto form = openWindow();
@@ -445,20 +461,22 @@ TEST_F(MainWindowTest, ADayReadThatMeetsALockKeepsTheDayShownAndTheNextTryWorks)
         std::function<std::vector<std::string>()> ids;
         double dayHours;
         double weekHours;
+        // What No to the question tells.
+        const char* told;
     };
     const Case cases[] = {
         {"Add", [&] { QTest::mouseClick(page.AddSB, Qt::LeftButton); }, [&] { form->RefreshCurrentPage(); },
          [&] {
              return std::vector<std::string>{"2024061208000000", "2024061210150000", "2024061211000000", added};
          },
-         2 + 0.75 + 1 + 1.75, weekBefore + 1.75},
+         2 + 0.75 + 1 + 1.75, weekBefore + 1.75, common::StoredButNotReadText},
         {"the day before",
          [&] {
              direct.holdExclusiveLock();
              QTest::mouseClick(page.PrevTitleDateWorkedSB, Qt::LeftButton);
          },
          [&] { QTest::mouseClick(page.PrevTitleDateWorkedSB, Qt::LeftButton); },
-         [] { return std::vector<std::string>{"2024061108000000"}; }, 1, weekBefore + 1.75},
+         [] { return std::vector<std::string>{"2024061108000000"}; }, 1, weekBefore + 1.75, common::NothingReadText},
     };
     direct.run("INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, StopTime, TotalHours, "
                "HoursBilled) VALUES ('P1', '0002', '2024061108000000', 'ANN', '20240611', '0800', '0900', '0100', "
@@ -470,7 +488,8 @@ TEST_F(MainWindowTest, ADayReadThatMeetsALockKeepsTheDayShownAndTheNextTryWorks)
         ASSERT_LT(8u, before.size());
         const std::vector<int> uses = useCounts();
 
-        dialogs.expectError(10, 10, "Cannot read the database schema: database is locked");
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+        dialogs.expectError(10, 10, testing::boxText(c.told));
         c.go();
         dialogs.verifyDone();
         direct.endHold();

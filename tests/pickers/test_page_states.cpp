@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "common/core/other_user.h"
 #include "pickers/picker_fixture.h"
+#include "storage/storage_fixture.h"
 #include "zintu/pickers/project_picker.h"
 #include "zintu/pickers/record_pickers.h"
 
@@ -105,8 +107,8 @@ TEST_F(PageStatesTest, PagesNoOpenerShowsKeepTheirGridStateObjects)
     }
 }
 
-// A load that fails (another user holds the database) shows its error and
-// leaves the page as it was, ready to load again: the next scroll loads the
+// A load that another user's lock holds up asks whether to wait for them;
+// No says that nothing was read and leaves the page as it was, ready to load again: the next scroll loads the
 // rows.
 TEST_F(PageStatesTest, AFailedLoadClearsLoadingAndTheNextScrollLoads)
 {
@@ -120,7 +122,8 @@ TEST_F(PageStatesTest, AFailedLoadClearsLoadingAndTheNextScrollLoads)
         EXPECT_EQ(shownRows(grid, 1), (std::vector<std::string>{"P00001"}));
 
         direct.run("BEGIN EXCLUSIVE");
-        dialogs.expectError(10, 10, "Cannot count the rows of table Proj: database is locked");
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+        dialogs.expectError(10, 10, testing::boxText(common::NothingReadText));
         grid.ScrollBar->setValue(grid.ScrollBar->value() + visible);
         direct.run("ROLLBACK");
         EXPECT_FALSE(page.Loading);

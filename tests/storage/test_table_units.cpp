@@ -214,7 +214,7 @@ TEST_F(TableUnitsTest, AWriteBlockedByAnotherUserFails)
     EXPECT_EQ(storage.TaskDocTable->mode(), platform::TableMode::Browse);
 
     dialogs.expectError(10, 10, boxText("Cannot Delete this Record|ProjID P1|TaskID T1|DocID D1|"
-                                        "Cannot delete the row in table TaskDoc: database is locked"));
+                                        "Cannot delete the row in table TaskDoc: another user is using the data directory"));
     EXPECT_FALSE(DeleteTaskDoc(storage, existing.get()));
     dialogs.verifyDone();
     EXPECT_EQ(storage.TaskDocTable->mode(), platform::TableMode::Browse);
@@ -263,7 +263,7 @@ TEST_F(TableUnitsTest, APostThatCanNeitherInsertNorUpdateIsReported)
     dialogs.expectError(10, 10,
                         boxText("Error in Post Proj|ProjID P1|PrjClsID 0000|CustID |ProjStatID 00|"
                                 "DefaultTaskTypeID 00|DefaultActTypeID |SortValue 00000042|"
-                                "Cannot update the row in table Proj: database is locked"));
+                                "Cannot update the row in table Proj: another user is using the data directory"));
     PostProj(storage, node.get());
     dialogs.verifyDone();
     direct.endHold();
@@ -287,7 +287,7 @@ TEST_F(TableUnitsTest, MessagesListTheKeyPart)
              PostTask(s, node.get());
          },
          "Error in Post Task|ProjID P1|TaskID 00000001|DueDate 00000000|TaskTypeID 00|TaskStatID 00|"
-         "DefaultActTypeID DESIGN|SortValue 0000000000000000|Cannot insert the row in table Task: database is locked"},
+         "DefaultActTypeID DESIGN|SortValue 0000000000000000|Cannot insert the row in table Task: another user is using the data directory"},
         {"action", [](Storage& s) {
              ActionRing node = TheBaseActionRing();
              node->Rec.ProjID = "P1";
@@ -297,13 +297,13 @@ TEST_F(TableUnitsTest, MessagesListTheKeyPart)
              PostAction(s, node.get());
          },
          "Error in Post Action|ProjID P1|TaskID T1|ActionID 2026121409000000|PersonID ANN|DateWorked 00000000|"
-         "StartTime 0000|ActTypeID |Cannot insert the row in table Action: database is locked"},
+         "StartTime 0000|ActTypeID |Cannot insert the row in table Action: another user is using the data directory"},
         {"customer, a blank key", [](Storage& s) {
              CustRing node = TheBaseCustRing();
              node->Rec.CustID = std::string(20, ' ');
              PostCust(s, node.get());
          },
-         "Error in Post Cust|CustID |Cannot insert the row in table Cust: database is locked"},
+         "Error in Post Cust|CustID |Cannot insert the row in table Cust: another user is using the data directory"},
         {"customer address", [](Storage& s) {
              CustAddRing node = TheBaseCustAddRing();
              node->Rec.CustID = "ACME";
@@ -311,7 +311,7 @@ TEST_F(TableUnitsTest, MessagesListTheKeyPart)
              PostCustAdd(s, node.get());
          },
          "Error in Post CustAdd|CustID ACME|LineNumber 0001|"
-         "Cannot insert the row in table CustAdd: database is locked"},
+         "Cannot insert the row in table CustAdd: another user is using the data directory"},
     };
     direct.holdWriteLock();
     for (const Case& c : cases) {
@@ -333,7 +333,7 @@ TEST_F(TableUnitsTest, WithoutAnEnvironmentTheReportStillShows)
     direct.holdWriteLock();
     dialogs.expectError(10, 10,
                         boxText("Cannot Delete this Record|CustID ACME|"
-                                "Cannot delete the row in table Cust: database is locked"));
+                                "Cannot delete the row in table Cust: another user is using the data directory"));
     EXPECT_FALSE(DeleteCust(storage, node.get()));
     dialogs.verifyDone();
     direct.endHold();

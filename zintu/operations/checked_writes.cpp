@@ -46,6 +46,10 @@ WaitDeclined::~WaitDeclined() = default;
 
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
 {
+    // A read before the write that another user held up: nothing was tried
+    // and nothing is held, and the guard of the event loop's entry asks
+    // whether to wait for them.
+    if (dynamic_cast<const platform::HeldUp*>(&error) != nullptr) throw;
     const auto* failure = dynamic_cast<const platform::DbError*>(&error);
     const bool insideAWrite = [&] {
         for (const auto* database : {&storage.ShareDatabase, &storage.Share1Database, &storage.Share2Database,

@@ -58,7 +58,8 @@ std::string refusedWriteText(std::string_view heading, const std::exception& err
 // another user held up inside an outer write (a memo's lines inside a
 // manager's save, an invoice's text inside its billing) has undone that
 // whole write: the error goes on (rethrown) to the outer runWrite, which
-// asks whether to wait.
+// asks whether to wait. So does a read before the write that another user
+// held up (platform::HeldUp): the guard of the event loop's entry asks.
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error);
 
 // Whether every row that the node names as a parent, and whose erase would

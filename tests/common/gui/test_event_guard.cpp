@@ -1,6 +1,9 @@
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "common/core/event_guard.h"
+#include "common/core/other_user.h"
 #include "common/gui/qt_dialogs.h"
+#include "platform/table/table.h"
 #include "qt_application.h"
+#include "support/scratch_directory.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
+#include "support/wait_bound.h"
 
 namespace zintu::common {
 namespace {
@@ -99,6 +107,127 @@ TEST(EventGuardTest, TheRealBoxShowsAtTheTopLeftAndTheHourglassGoes)
     window.fail = nullptr;
     window.click();
     EXPECT_EQ(2, window.runs);
+}
+
+// What a box shows of a text: "|" starts a new line.
+std::string shown(std::string_view text)
+{
+    std::string lines;
+    for (char c : text) lines += c == '|' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+}
+
+// A write committed on a database of its own: the process has stored something.
+void storeSomething()
+{
+    const testing::ScratchDirectory dir;
+    platform::Database database(dir.path(), platform::Database::OpenMode::Create);
+    platform::Transaction transaction(database);
+    database.execute("CREATE TABLE Stored (x)");
+    transaction.commit();
+}
+
+// A read that another user held up past its wait has changed nothing and
+// holds nothing: the guard asks whether to wait for them; Yes runs the work
+// again, No says plainly that nothing was read. Work that stored something
+// first is not run again: Yes reads the windows again, No says what was
+// stored. Other errors, a write's No to its own question among them, show
+// their text as before, with no question.
+TEST(EventGuardTest, AHeldUpReadAsksWhetherToWaitAndYesRunsTheWorkAgain)
+{
+    struct Case {
+        const char* name;
+        bool storesFirst;
+        bool heldUp;           // a HeldUp, else a Busy error of a write
+        std::vector<bool> answers;  // to the questions, in order
+        std::string told;      // the last box, "" for none
+        int runs;
+        int readsAgain;
+    };
+    const Case cases[] = {
+        {"No", false, true, {false}, NothingReadText, 1, 0},
+        {"Yes, then it reads", false, true, {true}, "", 2, 0},
+        {"Yes, held up again, then No", false, true, {true, false}, NothingReadText, 2, 0},
+        {"stored first, Yes", true, true, {true}, "", 1, 1},
+        {"stored first, No", true, true, {false}, StoredButNotReadText, 1, 0},
+        {"a write declined", false, false, {}, "Nothing was stored", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedDialogs dialogs;
+        Window window;
+        int heldUpRuns = static_cast<int>(c.answers.size());
+        int readsAgain = 0;
+        SetReadAgain([&] { ++readsAgain; });
+        window.fail = [&] {
+            if (c.storesFirst && window.runs == 1) storeSomething();
+            if (!c.heldUp) throw platform::DbError(platform::DbErrorKind::Busy, "Nothing was stored");
+            if (heldUpRuns-- > 0) throw platform::HeldUp("Cannot read table Proj: another user is using the data directory");
+        };
+        for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, shown(WaitToReadQuestion), answer);
+        if (!c.told.empty()) dialogs.expectError(10, 10, shown(c.told));
+        window.click();
+        dialogs.verifyDone();
+        SetReadAgain({});
+        EXPECT_EQ(c.runs, window.runs);
+        EXPECT_EQ(c.readsAgain, readsAgain);
+    }
+}
+
+// A paint shows no box: the guard lets what stopped its work go on to the
+// paint's own handler, which tells it once the paint has ended.
+TEST(EventGuardTest, InsideAPaintTheGuardShowsNothing)
+{
+    testing::ScriptedDialogs dialogs;
+    const Painting painting;
+    for (const std::function<void()>& fail : std::vector<std::function<void()>>{
+             [] { throw platform::HeldUp("Cannot read table Proj: another user is using the data directory"); },
+             [] { throw std::runtime_error("Cannot read the table Proj"); }}) {
+        bool passedOn = false;
+        try {
+            guarded(fail);
+        } catch (...) {
+            passedOn = true;
+        }
+        EXPECT_TRUE(passedOn);
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The real boxes: the question answered No by its key, then the box that
+// says nothing was read, closed by Enter.
+TEST(EventGuardTest, TheRealQuestionIsAnsweredByKey)
+{
+    QtDialogSeam seam;
+    platform::ScopedDialogs installed{seam};
+    Window window;
+    window.fail = [] { throw platform::HeldUp("Cannot read table Proj: another user is using the data directory"); };
+    std::vector<QString> texts;
+    std::vector<QPoint> places;
+    auto* poll = new QTimer(qApp);
+    const auto started = std::chrono::steady_clock::now();
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || (!texts.empty() && box->text() == texts.back())) {
+            if (std::chrono::steady_clock::now() - started > testing::willHappenWithin) poll->stop();
+            return;
+        }
+        texts.push_back(box->text());
+        places.push_back(box->pos());
+        testing::screenshot(*box, texts.size() == 1 ? "held_up_read_question" : "held_up_read_not_waited");
+        QTest::keyClick(box, texts.size() == 1 ? Qt::Key_N : Qt::Key_Return);
+    });
+    poll->start(10);
+    window.click();
+    poll->stop();
+    delete poll;
+    ASSERT_EQ(2u, texts.size());
+    // The box shows each line break as one.
+    EXPECT_EQ("Another user is writing to the data directory.\nWait for them to finish?", texts[0].toStdString());
+    EXPECT_EQ(QPoint(100, 100), places[0]);
+    EXPECT_EQ(NothingReadText, texts[1].toStdString());
+    EXPECT_EQ(QPoint(10, 10), places[1]);
+    EXPECT_EQ(1, window.runs);
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
                               parts_.actionsState, NB);
     Actions->PostChanges = PostChanges;
     Actions->onEveryoneClick = [this] { RefreshCurrentPage(); };
+    // A change stored whose reading back met another user's write: once the
+    // person has waited, the page shows it.
+    common::SetReadAgain([this] { RefreshCurrentPage(); });
     Actions->ActivityDG->onResetWindow = [this] { ResetWindow(); };
     Actions->onPrint = [this] { command([this] { Print1Click(); }); };
     Projects = new ProjectsPage(parts_.operations, parts_.projectsState, NB);
@@ -168,6 +171,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    common::SetReadAgain({});
     qApp->removeEventFilter(this);
     Closing = true;
     if (isVisible()) FormHide();

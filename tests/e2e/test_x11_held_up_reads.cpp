@@ -1,0 +1,126 @@
+// Reads that another user's lock holds up (another program holds the
+// database with BEGIN EXCLUSIVE), on a real X server under a window manager
+// (each run gets an Xvfb and openbox of its own, see with_x_server.sh), the
+// boxes answered by key as a person answers them: once the read has waited
+// its moment it asks whether to wait for the other user, with nothing held;
+// No leaves the window as it was and says that nothing was read; Yes, once
+// the other user is done, does what was asked. No box shows SQLite's words.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "office_fixture.h"
+
+namespace zintu::testing {
+namespace {
+
+class HeldUpReadsOnXServer : public OfficeTest {
+protected:
+    void SetUp() override
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
+            << "runs on its own X server, through with_x_server.sh";
+    }
+    void TearDown() override { release(); }
+
+    // Another program takes the database: nobody else may even read it.
+    void hold()
+    {
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    }
+    void release()
+    {
+        if (other_ == nullptr) return;
+        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(other_);
+        other_ = nullptr;
+    }
+
+    // Waits for the question and checks its words.
+    static void expectQuestion(RemoteProgram& zintu)
+    {
+        const std::string box = zintu.waitForBox();
+        EXPECT_NE(std::string::npos, box.find("Another user is writing to the data directory.")) << box;
+        EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
+        EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+    }
+
+    // No to the question: the box that says nothing was read, closed by Enter.
+    static void answerNo(RemoteProgram& zintu)
+    {
+        ASSERT_TRUE(zintu.key("n"));
+        const std::string box = zintu.waitFor(
+            "boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
+        EXPECT_NE(std::string::npos, box.find("Nothing was read: another user is writing to the data directory, "
+                                              "and you chose not to wait."))
+            << box;
+        EXPECT_EQ(std::string::npos, box.find("locked")) << box;
+        zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+        ASSERT_TRUE(zintu.key("Return"));
+    }
+
+private:
+    sqlite3* other_ = nullptr;
+};
+
+// F6 moves from the Actions page to the Projects page.
+TEST_F(HeldUpReadsOnXServer, APageChangeAsksNoStaysAndYesMoves)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_EQ("Actions", zintu->text("NBTS"));
+    hold();
+    ASSERT_TRUE(zintu->key("F6"));
+    expectQuestion(*zintu);
+    ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("Actions", zintu->text("NBTS"));
+
+    ASSERT_TRUE(zintu->key("F6"));
+    expectQuestion(*zintu);
+    release();
+    ASSERT_TRUE(zintu->key("y"));
+    EXPECT_EQ("Projects", zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; }));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ(one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1"), zintu->cell("ProjDG", 1, 0));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// A project's OK reads before it writes: the question comes before any
+// write, and after Yes the save goes on as if nothing had held it up.
+TEST_F(HeldUpReadsOnXServer, AProjectsSaveAsksBeforeItWritesAndYesStoresIt)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    const std::string project = zintu->text("ProjProjIDEdit");
+    ASSERT_TRUE(zintu->click("ProjDescriptionEdit"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });
+    ASSERT_TRUE(zintu->key("Ctrl+a"));
+    ASSERT_TRUE(zintu->type("HELD UP ROAD"));
+    zintu->waitForText("ProjDescriptionEdit", [](const std::string& t) { return t == "HELD UP ROAD"; });
+
+    hold();
+    ASSERT_TRUE(zintu->press("OKButton"));
+    expectQuestion(*zintu);
+    ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    EXPECT_EQ("HELD UP ROAD", zintu->text("ProjDescriptionEdit"));
+
+    ASSERT_TRUE(zintu->press("OKButton"));
+    expectQuestion(*zintu);
+    release();
+    ASSERT_TRUE(zintu->key("y"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("HELD UP ROAD", one(database, "SELECT Description FROM Proj WHERE ProjID = '" + project + "'"));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+}  // namespace
+}  // namespace zintu::testing
