@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     } catch (const common::ConfigurationError& refused) {
         // Said where a start that no one watches reads it too.
         std::cerr << "dravel: " << refused.what() << std::endl;
-        common::ErrorBoxAt(100, 100, refused.what());
+        common::ErrorBoxAt(100, 100, refused.box());
         return 1;
     }
     dravel::MaintenancePassword password;

@@ -51,6 +51,8 @@ bool splitLine(std::string_view line, std::string& key, std::string_view& value)
 
 }  // namespace
 
+ConfigurationError::ConfigurationError(const BoxText& text) : std::runtime_error(text.text()), box_(text) {}
+
 ConfigurationError::~ConfigurationError() = default;
 
 Configuration::Configuration() = default;
@@ -74,10 +76,12 @@ bool Configuration::directoryTooLong(std::string_view value)
     return value.size() > directoryWidth;
 }
 
-std::string Configuration::tooLongDirectoryText(std::string_view named)
+BoxText Configuration::tooLongDirectoryText(std::string_view named)
 {
-    return "The directory " + std::string(named) + " is longer than the " + std::to_string(directoryWidth) +
-           " characters allowed, so nothing was opened.";
+    return BoxText("The directory ")
+        .name(named)
+        .add(" is longer than the " + std::to_string(directoryWidth) +
+             " bytes allowed (a letter outside A to Z takes 2 to 4), so nothing was opened.");
 }
 
 bool Configuration::refuseDirectoryValue(std::string_view key, std::string_view value)
@@ -95,9 +99,9 @@ bool Configuration::refuseDirectoryValue(std::string_view key, std::string_view 
     return true;
 }
 
-std::string Configuration::refusedValues() const
+BoxText Configuration::refusedValues() const
 {
-    if (refused_.empty()) return {};
+    if (refused_.empty()) return BoxText();
     const auto& [key, value] = refused_.front();
     return tooLongDirectoryText(key + "=" + value);
 }
@@ -178,7 +182,7 @@ void Configuration::LoadConfiguration(const std::vector<std::string>& arguments,
         }
     }
     for (const std::string& argument : arguments) ParseConfigLine(argument);
-    if (const std::string refused = refusedValues(); !refused.empty()) throw ConfigurationError(refused);
+    if (const BoxText refused = refusedValues(); !refused.text().empty()) throw ConfigurationError(refused);
 
     applyDefaults();
     applyOtherDefaults();

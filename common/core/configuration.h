@@ -10,16 +10,22 @@
 #include <utility>
 #include <vector>
 
+#include "common/core/message_boxes.h"
 #include "pelk/text.h"
 
 namespace zintu::common {
 
 // A configuration value the programs refuse to start with; the text says
-// which value and why, in one sentence.
+// which value and why, in one sentence. The box shows the value as given.
 class ConfigurationError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConfigurationError(const BoxText& text);
     ~ConfigurationError() override;
+
+    const BoxText& box() const { return box_; }
+
+private:
+    BoxText box_;
 };
 
 class Configuration {
@@ -46,8 +52,8 @@ public:
     // a later value of the same key replaces it.
     void ParseConfigLine(std::string_view line);
 
-    // The most characters a directory value may have (trailing blanks and
-    // slashes dropped).
+    // The most bytes a directory value may have (trailing blanks and
+    // slashes dropped); a letter outside A to Z takes several.
     static constexpr std::size_t directoryWidth = 100;
     // True when a directory value, given on the command line or chosen in a
     // window, is longer than directoryWidth: no data directory is opened
@@ -55,7 +61,7 @@ public:
     static bool directoryTooLong(std::string_view value);
     // The sentence that refuses such a value, naming it as the person gave
     // it ("SHARE=/a/b/" on the command line, the path in a window).
-    static std::string tooLongDirectoryText(std::string_view named);
+    static BoxText tooLongDirectoryText(std::string_view named);
 
     // Database modes: 0 STANDARD, 1 SQL (or ORACLE), 2 FILE.
     int DriverMode() const { return driverMode_; }
@@ -90,7 +96,7 @@ public:
 
     // The text of the ConfigurationError that LoadConfiguration raises for
     // the values refused so far; empty when none is.
-    std::string refusedValues() const;
+    BoxText refusedValues() const;
 
 protected:
     // Sets `directory` from the value of `key` (upper-cased, without "="),

@@ -73,6 +73,19 @@ bool storedAsText(QChar character)
            platform::isStorable(character.unicode());
 }
 
+// Alt with a letter, digit or sign is a command's key, not text: where no
+// command took it, it types nothing. AltGr, and Ctrl with Alt that stands
+// for it on some keyboards, type the characters they give.
+bool commandKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers held = key.modifiers();
+    if (!held.testFlag(Qt::AltModifier) || held.testFlag(Qt::ControlModifier) ||
+        held.testFlag(Qt::GroupSwitchModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 // How the refused input came.
 enum class Came { Typed, Pasted };
 
@@ -162,6 +175,7 @@ bool StorableTextGuard::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         if (!storesText(watched)) break;
+        if (commandKey(*static_cast<QKeyEvent*>(event))) return true;
         const std::vector<char32_t> refused = platform::unstorableCharacters(static_cast<QKeyEvent*>(event)->text());
         if (refused.empty()) break;
         refuse(*static_cast<QWidget*>(watched), refused, Came::Typed);

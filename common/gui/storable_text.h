@@ -8,7 +8,8 @@
 // wrote). One guard, installed on the application, serves every edit of
 // every window. Paths and searches are no stored texts: an edit marked as a
 // path or search edit, and any edit of a file or print dialog, keeps every
-// character.
+// character. Alt with a letter, digit or sign that no command takes types
+// nothing in a stored text.
 #include <QObject>
 
 class QLineEdit;

@@ -1,12 +1,15 @@
 #include "dravel/window/password_form.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "platform/qt_text/qt_text.h"
@@ -19,16 +22,31 @@ namespace {
 constexpr int designedWidth = 201;
 constexpr int designedHeight = 98;
 
-// A window manager centres the caption on the whole title bar, the icon on
-// one side and three title buttons on the other, in a bold face: at the
-// designed width "Enter Password" lost its middle. The width that holds it,
-// measured in the style's title-bar font and buttons.
+// The largest window-title font people set (in points, bold).
+constexpr double largestTitlePoints = 14;
+
+// A window manager centres the caption on the whole title bar, the icon and
+// three title buttons on either side of it, in a bold face that people set
+// up to 14 pt: at the designed width "Enter Password" lost its middle. The
+// width that holds it in the style's title-bar font or that size, whichever
+// is larger, with room for four squares as high as the font's lines on
+// each side. A window manager may size its font by the screen's own
+// resolution where that is finer than the one Qt lays out by.
 int widthForTitle(const QWidget& dialog)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    const int button = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-    return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 2 * 3 * button;
+    double dpi = 96;
+    if (const QScreen* screen = dialog.screen()) {
+        const double logical = screen->logicalDotsPerInchY();
+        dpi = std::clamp(screen->physicalDotsPerInchY(), logical, 2 * logical);
+    }
+    const int largest = static_cast<int>(std::ceil(largestTitlePoints * dpi / 72));
+    if (QFontInfo(font).pixelSize() < largest) font.setPixelSize(largest);
+    const QFontMetrics metrics(font);
+    const int button =
+        std::max(metrics.height(), dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog));
+    return metrics.horizontalAdvance(dialog.windowTitle()) + 2 * 4 * button;
 }
 
 }  // namespace

@@ -55,13 +55,15 @@ TEST(ConfigurationTest, LinesSetTheirValues)
     }
 }
 
-// A directory value is a path, never cut: one longer than 100 characters
+// A directory value is a path, never cut: one longer than 100 bytes
 // (slashes at its end aside) is refused by name, unless a later value of
 // its key replaces it.
 TEST(ConfigurationTest, ADirectoryLongerThanOneHundredCharactersIsRefused)
 {
     ScratchDirectory dir;
     const std::string hundred = "/" + std::string(99, 'a');
+    std::string tokyo = "/";  // 34 letters of 3 bytes each after the slash
+    for (int i = 0; i < 17; ++i) tokyo += "\xE6\x9D\xB1\xE4\xBA\xAC";
     dir.write("office.ini", "SHARE=" + hundred + "b/\n");
     struct Case {
         const char* name;
@@ -75,6 +77,7 @@ TEST(ConfigurationTest, ADirectoryLongerThanOneHundredCharactersIsRefused)
         {"100 and slashes", {"SHARE=" + hundred + "//"}, nullptr, "", hundred + "//"},
         {"101 characters", {"SHARE=" + hundred + "b"}, "SHARE", hundred + "b", ""},
         {"101 and a slash", {"share=" + hundred + "b/  "}, "SHARE", hundred + "b/", ""},
+        {"103 bytes in 35 letters", {"SHARE=" + tokyo}, "SHARE", tokyo, ""},
         {"in the file", {"CONFIG=" + dir.path() + "office.ini"}, "SHARE", hundred + "b/", ""},
         {"in the file, replaced", {"CONFIG=" + dir.path() + "office.ini", "SHARE=/mine/"}, nullptr, "", "/mine/"},
         {"replacing a good one", {"SHARE=/mine/", "SHARE=" + hundred + "b"}, "SHARE", hundred + "b", ""},
@@ -96,7 +99,8 @@ TEST(ConfigurationTest, ADirectoryLongerThanOneHundredCharactersIsRefused)
             ADD_FAILURE() << "not refused";
         } catch (const zintu::common::ConfigurationError& refused) {
             EXPECT_EQ("The directory " + std::string(c.refusedKey) + "=" + c.refusedValue +
-                          " is longer than the 100 characters allowed, so nothing was opened.",
+                          " is longer than the 100 bytes allowed (a letter outside A to Z takes 2 to 4), so "
+                          "nothing was opened.",
                       refused.what());
         }
     }
@@ -109,10 +113,10 @@ TEST(ConfigurationTest, ARefusedLineLeavesTheDirectory)
     config.ParseConfigLine("SHARE=/first/");
     config.ParseConfigLine("SHARE=/" + std::string(120, 'a'));
     EXPECT_EQ("/first/", config.ShareDir().str());
-    EXPECT_NE("", config.refusedValues());
+    EXPECT_NE("", config.refusedValues().text());
     config.ParseConfigLine("SHARE=/second/");
     EXPECT_EQ("/second/", config.ShareDir().str());
-    EXPECT_EQ("", config.refusedValues());
+    EXPECT_EQ("", config.refusedValues().text());
 }
 
 TEST(ConfigurationTest, CommandLineOverridesTheFileAndLaterLinesWin)

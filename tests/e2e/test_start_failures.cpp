@@ -200,12 +200,12 @@ TEST_F(StartFailures, AnEmptyDirectoryIsNamedAndStaysEmpty)
     EXPECT_TRUE(fs::is_empty(data));
 }
 
-// A SHARE= longer than 100 characters whose first 100 name another office:
-// the program says which value and the limit, and ends without opening
-// that office or any other.
-TEST_F(StartFailures, ADataDirectoryLongerThanOneHundredCharactersOpensNothing)
+// A SHARE= longer than 100 bytes whose first 100 name another office: the
+// program says which value, as given, and the limit, and ends without
+// opening that office or any other.
+TEST_F(StartFailures, ADataDirectoryLongerThanOneHundredBytesOpensNothing)
 {
-    const std::string prefix = root.string() + "/office-";
+    const std::string prefix = root.string() + "/office-\xC5\x81\xC3\xB3" "d\xC5\xBA-";  // "Łódź"
     ASSERT_LT(prefix.size(), 90u) << "the temp folder (TMPDIR) is too long for this test: " << root;
     const fs::path office = prefix + std::string(100 - prefix.size(), 'x');
     fs::create_directories(office);
@@ -215,7 +215,8 @@ TEST_F(StartFailures, ADataDirectoryLongerThanOneHundredCharactersOpensNothing)
     const std::string value = office.string() + "2/";
 
     RemoteProgram zintu(ZINTU_EXECUTABLE, {"SHARE=" + value}, settings.string(), options());
-    const std::string said = "The directory SHARE=" + value + " is longer than the 100 characters allowed";
+    const std::string said = "The directory SHARE=" + value +
+                             " is longer than the 100 bytes allowed (a letter outside A to Z takes 2 to 4)";
     const std::string text = boxText(zintu, "Error");
     EXPECT_NE(std::string::npos, text.find(said)) << text;
     EXPECT_EQ("ok", zintu.ask("key Return"));

@@ -70,7 +70,7 @@ protected:
     }
 };
 
-// A SHARE= longer than 100 characters whose first 100 name another office.
+// A SHARE= longer than 100 bytes whose first 100 name another office.
 TEST_F(DravelStartOnXServer, ADataDirectoryLongerThanOneHundredCharactersOpensNothing)
 {
     const std::string prefix = root.string() + "/office-";
@@ -96,7 +96,7 @@ TEST_F(DravelStartOnXServer, ADataDirectoryLongerThanOneHundredCharactersOpensNo
     const RemoteProgram::Ending ending = dravel.end();
     EXPECT_TRUE(ending.exited) << ending.errors;
     EXPECT_EQ(1, ending.code) << ending.errors;
-    const std::string said = "dravel: The directory SHARE=" + value + " is longer than the 100 characters allowed";
+    const std::string said = "dravel: The directory SHARE=" + value + " is longer than the 100 bytes allowed";
     EXPECT_NE(std::string::npos, ending.errors.find(said)) << ending.errors;
     EXPECT_EQ(before, bytesOf(office / "zintu.db"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(office), fs::directory_iterator())) << "the database alone";

@@ -764,6 +764,29 @@ TEST_F(ManagerRoads, OKAfterTheChangedMeanwhileBoxEndsTheDialog)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// Alt with a letter, a digit and a sign typed into the Project manager's
+// description memo, among letters typed plainly: the Alt keys type nothing,
+// and OK stores the memo as the plain letters left it.
+TEST_F(ManagerRoads, AltWithALetterTypesNothingInAMemo)
+{
+    ASSERT_FALSE(project.empty());
+    zintu = start();
+    ASSERT_NO_FATAL_FAILURE(enter(Place::ProjectTasks));
+    ASSERT_TRUE(zintu->click("DescMemo"));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("DescMemo|", 0) == 0; }, willHappenWithin);
+    ASSERT_TRUE(zintu->key("Ctrl+a"));
+    ASSERT_TRUE(zintu->type("Road"));
+    for (const char* key : {"Alt+q", "Alt+5", "Alt+-", "Shift+Alt+z"}) ASSERT_TRUE(zintu->key(key)) << key;
+    ASSERT_TRUE(zintu->type(" memo"));
+    EXPECT_EQ("Road memo", zintu->waitForText("DescMemo", [](const std::string& t) { return t.size() >= 9; }));
+    ASSERT_NO_FATAL_FAILURE(confirm("BoxProjMgrForm", "MainForm"));
+    at.reset();
+    EXPECT_EQ("Road memo", settled("SELECT Text FROM ProjDesc WHERE ProjID = '" + project + "' ORDER BY LineNumber",
+                                   "Road memo"));
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 // The Customer invoice manager shows an invoice's amount but not its text,
 // which the amount is the total of: an amount typed while another user
 // changed the text is refused, and the box names the text as what changed.

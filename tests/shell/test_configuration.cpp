@@ -70,7 +70,8 @@ TEST(ZintuConfiguration, ItsDirectoriesLongerThanOneHundredCharactersAreRefused)
             ADD_FAILURE() << "not refused";
         } catch (const zintu::common::ConfigurationError& refused) {
             EXPECT_EQ("The directory " + std::string(key) + "=" + longPath +
-                          " is longer than the 100 characters allowed, so nothing was opened.",
+                          " is longer than the 100 bytes allowed (a letter outside A to Z takes 2 to 4), so "
+                          "nothing was opened.",
                       refused.what());
         }
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: with_x_server.sh COMMAND [ARGUMENTS...]
+# Usage: [ZINTU_OPENBOX_CONFIG=rc.xml] with_x_server.sh COMMAND [ARGUMENTS...]
 # Runs the command on an X server of its own (Xvfb on a free display) under
 # the openbox window manager, with QT_QPA_PLATFORM=xcb, and takes both down
 # again however the command ends.
@@ -33,8 +33,11 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # Every window must be mapped under the window manager: wait until it has
-# announced itself on the root window.
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# announced itself on the root window. ZINTU_OPENBOX_CONFIG, when set, names
+# the window manager's configuration (a larger title font, say).
+config=()
+[ -n "${ZINTU_OPENBOX_CONFIG:-}" ] && config=(--config-file "$ZINTU_OPENBOX_CONFIG")
+HOME="$work" openbox --sm-disable ${config[@]+"${config[@]}"} >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 deadline=$((SECONDS + bound))
 while [ "$SECONDS" -lt "$deadline" ]; do

@@ -29,7 +29,7 @@ Program::Program(const std::vector<std::string>& arguments, const std::string& p
         configuration_.LoadConfiguration(arguments, programFile);
     } catch (const common::ConfigurationError& refused) {
         // Nothing is made over a refused value; the check says why.
-        refused_ = refused.what();
+        refused_ = refused.box();
         return;
     }
     storage_ = std::make_unique<storage::Storage>(configuration_);
@@ -48,7 +48,7 @@ Program::~Program()
 
 std::string Program::Check()
 {
-    if (!refused_.empty()) return refused_;
+    if (refused_) return refused_->text();
     return shell::DataDirectoryProblem(*storage_, &*wait_);
 }
 
@@ -102,6 +102,10 @@ void Program::Close()
 int Program::Run()
 {
     shell::SaveLayoutEnabled = true;
+    if (refused_) {
+        shell::ShowStartError(*refused_);
+        return 1;
+    }
     if (const std::string problem = Check(); !problem.empty()) {
         shell::ShowStartError(problem);
         return 1;

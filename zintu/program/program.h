@@ -91,8 +91,8 @@ private:
     // In the order of the start; they go in the reverse one.
     const Launching launching_;
     shell::ZintuConfiguration configuration_;
-    // The text of a refused configuration value; empty when none was.
-    std::string refused_;
+    // The box of a refused configuration value, when one was.
+    std::optional<common::BoxText> refused_;
     std::unique_ptr<storage::Storage> storage_;
     std::unique_ptr<operations::Operations> operations_;
     // The grid-state objects of the Customers, Projects and Actions grids.

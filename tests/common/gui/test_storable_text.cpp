@@ -111,6 +111,46 @@ TEST_F(StorableTextTest, TypedCharactersOutsideTheStoredSetAreRefusedAndNamed)
     }
 }
 
+// Alt with a letter, digit or sign is a command's key: where no command
+// takes it, nothing is typed and a memo stays unchanged. AltGr, and Ctrl
+// with Alt that stands for it on some keyboards, type their characters.
+TEST_F(StorableTextTest, AltWithALetterTypesNothing)
+{
+    struct Key {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers held;
+        QString text;
+        QString typed;
+    };
+    const Key keys[] = {
+        {"Alt+x", Qt::Key_X, Qt::AltModifier, "x", ""},
+        {"Shift+Alt+X", Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, "X", ""},
+        {"Alt+5", Qt::Key_5, Qt::AltModifier, "5", ""},
+        {"Alt+-", Qt::Key_Minus, Qt::AltModifier, "-", ""},
+        {"Alt on the keypad", Qt::Key_7, Qt::AltModifier | Qt::KeypadModifier, "7", ""},
+        {"AltGr+q", Qt::Key_At, Qt::GroupSwitchModifier, "@", "@"},
+        {"Ctrl+Alt+e", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QString::fromUtf8("\xE2\x82\xAC"),
+         QString::fromUtf8("\xE2\x82\xAC")},
+        {"x", Qt::Key_X, Qt::NoModifier, "x", "x"},
+    };
+    for (QWidget* edit : {static_cast<QWidget*>(line), static_cast<QWidget*>(memo)}) {
+        for (const Key& key : keys) {
+            SCOPED_TRACE(std::string(edit == line ? "line edit, " : "memo, ") + key.name);
+            line->clear();
+            memo->setPlainText("");
+            memo->document()->setModified(false);
+            edit->setFocus();
+            QTest::sendKeyEvent(QTest::Click, edit, static_cast<Qt::Key>(key.key), key.text, key.held);
+            EXPECT_EQ(key.typed, textOf(edit));
+            if (edit == memo) {
+                EXPECT_EQ(!key.typed.isEmpty(), memo->document()->isModified());
+            }
+        }
+    }
+    dialogs.verifyDone();
+}
+
 // Pasted, or committed by an input method, into each kind of edit: a paste
 // holding a character no text holds is refused whole (what is left of it
 // would be a text nobody wrote), the edit as it was; a commit keeps its

@@ -204,9 +204,10 @@ TEST_F(GridTest, APickedDirectoryBecomesTheDataDirectoryAndIsChecked)
 }
 
 // A directory longer than the programs open is refused when picked, as on
-// the command line: the box says so, and the data directory, its label and
-// where a Create makes its tables stay as they were.
-TEST_F(GridTest, APickedDirectoryLongerThanOneHundredCharactersIsRefused)
+// the command line: the box names it as chosen and says the limit in bytes,
+// and the data directory, its label and where a Create makes its tables
+// stay as they were. Letters beyond A to Z take several bytes each.
+TEST_F(GridTest, APickedDirectoryLongerThanOneHundredBytesIsRefused)
 {
     setPassword();
     openWindow();
@@ -214,15 +215,26 @@ TEST_F(GridTest, APickedDirectoryLongerThanOneHundredCharactersIsRefused)
     ASSERT_TRUE(other.isValid());
     const std::string root = QDir(other.path()).canonicalPath().toStdString() + "/";
     ASSERT_LT(root.size(), 90u) << "the temp folder (TMPDIR) is too long for this test";
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // two letters of 3 bytes
 
     struct Row {
-        std::size_t length;  // of the path, without its last slash
+        std::string name;  // the directory under root, without its last slash
         bool taken;
     };
-    const Row table[] = {{101, false}, {100, true}};
+    const Row table[] = {
+        {std::string(101 - root.size(), 'x'), false},
+        // Fewer than 100 letters, more than 100 bytes.
+        {[&] {
+             std::string name;
+             while (root.size() + name.size() <= 100) name += tokyo;
+             return name;
+         }(),
+         false},
+        {std::string(100 - root.size(), 'y'), true},
+    };
     for (const Row& row : table) {
-        SCOPED_TRACE(row.length);
-        const std::string picked = root + std::string(row.length - root.size(), 'x') + "/";
+        const std::string picked = root + row.name + "/";
+        SCOPED_TRACE(picked);
         ASSERT_TRUE(std::filesystem::create_directory(picked));
         const std::string before = configuration.ShareDir().str();
         const QString labelBefore = window->CurPathLabel->text();
@@ -235,7 +247,8 @@ TEST_F(GridTest, APickedDirectoryLongerThanOneHundredCharactersIsRefused)
         });
         if (!row.taken)
             dialogs.expectError(100, 100, "The directory " + picked +
-                                              " is longer than the 100 characters allowed, so nothing was opened.");
+                                              " is longer than the 100 bytes allowed (a letter outside A to Z "
+                                              "takes 2 to 4), so nothing was opened.");
         window->SelectPathSB->click();
         dialogs.verifyDone();
         const std::string expected = row.taken ? picked : before;
@@ -249,6 +262,12 @@ TEST_F(GridTest, APickedDirectoryLongerThanOneHundredCharactersIsRefused)
         node("Cust").selected = true;
         dialogs.expectConfirm(300, 120, "Create/Recreate the selected tables?", true);
         if (!window->PasswordForm->Granted()) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        // Made there by an earlier row.
+        if (std::filesystem::exists(expected + "zintu.db"))
+            dialogs.expectYesNoAll(200, 134,
+                                   "Table Cust (Customer) already exists!  Recreate it and erase existing data in "
+                                   "this table?",
+                                   platform::YesNoAll::Yes);
         dialogs.expectInfo(100, 100, "Table Creation Process Complete.");
         window->CreateButton->click();
         dialogs.verifyDone();

@@ -1,11 +1,13 @@
 // The password dialog on an X server under a window manager: its title bar
-// shows the whole caption. What the window manager draws is read off the
-// screen: the caption as it stands on a wide frame must appear, pixel for
-// pixel, in the dialog's own title bar; a cut one ("Enter ... sword") does
-// not.
+// shows the whole caption, also under the larger title fonts people set
+// (the window manager's configuration in ZINTU_OPENBOX_CONFIG). What the
+// window manager draws is read off the screen: the caption as it stands on a
+// wide frame must appear, pixel for pixel, in the dialog's own title bar; a
+// cut one ("Enter ... sword") does not.
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <QImage>
 #include <QScreen>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "command_output.h"
 #include "dravel/operations/password.h"
 #include "dravel/window/password_form.h"
 #include "qt_application.h"
@@ -78,6 +81,11 @@ bool holds(const QImage& bar, const QImage& caption)
 
 TEST(PasswordFormOnXServer, TheTitleBarShowsTheWholeCaption)
 {
+    // The window manager runs with the configuration asked for, not its own.
+    if (const char* config = std::getenv("ZINTU_OPENBOX_CONFIG")) {
+        const std::string loaded = testing::commandOutput("xprop -root _OB_CONFIG_FILE 2>&1");
+        ASSERT_NE(std::string::npos, loaded.find(std::string("\"") + config + "\"")) << loaded;
+    }
     QTemporaryDir settings;
     MaintenancePassword password(settings.path().toStdString() + "/Zintu.ini");
 

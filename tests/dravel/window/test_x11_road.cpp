@@ -7,13 +7,17 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/gui/pick_dir_form.h"
 #include "common/gui/qt_dialogs.h"
 #include "support/x11_road.h"
 #include "window_fixture.h"
@@ -78,6 +82,55 @@ TEST_F(X11Road, AnExportFileTakenByADirectoryIsSaidAndTheRunGoesOn)
     EXPECT_EQ(boxes[1], "Data Export Process Complete.");
     EXPECT_TRUE(fs::is_directory(dataDirectory + "Cust.exp/kept"));
     EXPECT_TRUE(fs::is_regular_file(dataDirectory + "Person.exp"));
+}
+
+// A directory of letters beyond A to Z, fewer than 100 of them but more
+// than 100 bytes, picked by key in the real picker: Qt's own box names it
+// as chosen and counts bytes, and the data directory stays as it was.
+TEST_F(X11Road, APickedDirectoryOfMoreThanOneHundredBytesIsNamedAsChosen)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const std::string root = QDir(other.path()).canonicalPath().toStdString() + "/";
+    ASSERT_LT(root.size(), 90u) << "the temp folder (TMPDIR) is too long for this test";
+    std::string name;
+    while (root.size() + name.size() <= 100) name += "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Łódź"
+    const std::string picked = root + name + "/";
+    ASSERT_TRUE(fs::create_directory(picked));
+    openWindow();
+    const std::string before = configuration.ShareDir().str();
+    ASSERT_TRUE(activate(*window));
+    // The picker was last left in the folder that holds the long one.
+    window->PickDirForm->setDirectory(QString::fromStdString(root));
+
+    std::vector<std::string> boxes;
+    whenModalIsActive([&](QWidget& modal) {
+        auto* picker = dynamic_cast<common::TPickDirForm*>(&modal);
+        ASSERT_NE(nullptr, picker) << modal.metaObject()->className();
+        // From the drive list to the directories; Down passes "..", Enter
+        // opens the long one, and OK is clicked.
+        press(modal, Qt::Key_Tab);
+        press(modal, Qt::Key_Down);
+        press(modal, Qt::Key_Return);
+        ASSERT_EQ(QString::fromStdString(root + name), picker->DirectoriesLabel->text());
+        whenModalIsActive([&](QWidget& shown) {
+            auto* box = qobject_cast<QMessageBox*>(&shown);
+            ASSERT_NE(nullptr, box) << shown.metaObject()->className();
+            boxes.push_back(box->text().toStdString());
+            screenshot(shown, "dravel_x11_long_directory_box");
+            press(shown, Qt::Key_Return);
+        });
+        clickOn(*picker->OKButton, picker->OKButton->rect().center());
+    });
+    clickOn(*window->SelectPathSB, window->SelectPathSB->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(boxes[0], "The directory " + picked +
+                            " is longer than the 100 bytes allowed (a letter outside A to Z takes 2 to 4), so "
+                            "nothing was opened.");
+    EXPECT_EQ(before, configuration.ShareDir().str());
 }
 
 // Abort pressed by the mouse while a rebuild waits for another user's read:

@@ -122,6 +122,12 @@ void ShowStartError(const std::string& text)
     common::ErrorBoxAt(10, 10, text);
 }
 
+void ShowStartError(const common::BoxText& text)
+{
+    std::cerr << "zintu: " << withoutPipes(text.text()) << std::endl;
+    common::ErrorBoxAt(10, 10, text);
+}
+
 void ShowStartInformation(const std::string& text)
 {
     std::cerr << "zintu: " << withoutPipes(text) << std::endl;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/core/message_boxes.h"
+
 namespace zintu::storage {
 class Storage;
 }
@@ -58,6 +60,8 @@ std::string StartFailureText(const storage::Storage& storage, std::string_view r
 // information at 100, 100) and writes its text on standard error too, where
 // a start that no one watches (a script, a test) reads it.
 void ShowStartError(const std::string& text);
+// The same, for a text that names what the person gave as given.
+void ShowStartError(const common::BoxText& text);
 void ShowStartInformation(const std::string& text);
 
 // What "--help" prints.
