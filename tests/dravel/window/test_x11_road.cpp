@@ -204,10 +204,12 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
         std::vector<int> gauge;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+            // The gauge shows once the run has begun; until then it holds the
+            // last run's value.
+            if (!window->Gauge->isVisible()) return;
             const int value = window->Gauge->value();
-            if (window->Gauge->isVisible()) gauge.push_back(value);
-            if (pressedAt >= 0 || !window->running() || value <= 150 || value >= TMainForm::GaugeStepsPerTable)
-                return;
+            gauge.push_back(value);
+            if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
             pressedAt = value;
             screenshot(*window, "dravel_x11_rebuild_running");
             clickOn(*window->AbortButton, window->AbortButton->rect().center());
