@@ -554,9 +554,10 @@ void TMainForm::AbortButtonClick()
 
 void TMainForm::runOperations(Command command, TTableNode& entry)
 {
-    // An Abort confirmed in the work stops it (OperationAborted); one
-    // confirmed as the work ended leaves the table's new state unchecked,
-    // and the run ends aborted.
+    // An Abort confirmed in the work stops it (OperationAborted). One
+    // confirmed as the work ended finds nothing left to stop: the table's
+    // work stands done, its state is not read again, and the run ends
+    // aborted.
     switch (command) {
     case Command::Rebuild:
         operations_.RebuildIndexes(entry);
