@@ -65,7 +65,9 @@ class WorkMonitor {
 public:
     virtual ~WorkMonitor();
     // Called at short intervals during a table's work; false stops it (the
-    // table is rolled back, and the operation raises OperationAborted).
+    // table is rolled back, and the operation raises OperationAborted). It
+    // may ask the person first, the work standing still meanwhile (see
+    // platform::StatementWatch::holdHelperThisPoll).
     virtual bool keepGoing() = 0;
     // Called about every 20 ms while another user of the data directory holds
     // the lock the work needs; false gives up as keepGoing does. A table's

@@ -27,6 +27,7 @@
 #include "dravel/window/table_grid.h"
 #include "pelk/text.h"
 #include "platform/dialog_seam/dialog_seam.h"
+#include "platform/table/statement_watch.h"
 
 namespace zintu::dravel {
 
@@ -438,13 +439,6 @@ void TMainForm::letEventsRun(bool now)
     processPendingMessages();
 }
 
-void TMainForm::letEventsRunInWork(bool now)
-{
-    inWork_ = true;
-    letEventsRun(now);
-    inWork_ = false;
-}
-
 bool TMainForm::keepGoing()
 {
     if (waitingShown_) {
@@ -452,8 +446,8 @@ bool TMainForm::keepGoing()
         LocationLabel->setText(workLabel_);
         LocationLabel->setToolTip({});
     }
-    letEventsRunInWork(false);
-    return !Idle && !abortPressed_;
+    letEventsRun(false);
+    return !Idle;
 }
 
 bool TMainForm::keepWaiting()
@@ -463,10 +457,10 @@ bool TMainForm::keepWaiting()
         workLabel_ = LocationLabel->text();
         LocationLabel->setText(WaitingText);
         LocationLabel->setToolTip(WaitingHint);
-        letEventsRunInWork(true);
+        letEventsRun(true);
     }
-    letEventsRunInWork(false);
-    return !Idle && !abortPressed_;
+    letEventsRun(false);
+    return !Idle;
 }
 
 void TMainForm::progress(std::int64_t done, std::int64_t total)
@@ -550,59 +544,38 @@ void TMainForm::CloseButtonClick()
 void TMainForm::AbortButtonClick()
 {
     if (Idle) return;
-    // Inside a table's work the database may be held (a write lock, or the
-    // lock of a commit waiting for readers): the work stops and rolls back
-    // first, so that nobody is kept out while the question is open.
-    if (inWork_) {
-        abortPressed_ = true;
-        return;
-    }
+    // Asked at once, in the work's poll, with the work standing where it is:
+    // No goes on from there, Yes stops it and its table is rolled back. A
+    // table's change keeps others out for its length anyway; one that waits
+    // for another user holds nothing between its tries.
+    platform::StatementWatch::holdHelperThisPoll();
     SetIdle(common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?"));
-}
-
-void TMainForm::untilAnswered(const std::function<void(bool again)>& operation)
-{
-    for (bool again = false;; again = true) {
-        try {
-            operation(again);
-        } catch (const OperationAborted&) {
-            if (!abortPressed_) throw;
-            abortPressed_ = false;
-            if (!common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?")) continue;
-            SetIdle(true);
-            throw;
-        }
-        // Pressed as the work ended: nothing was stopped.
-        if (std::exchange(abortPressed_, false)) SetIdle(common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?"));
-        return;
-    }
 }
 
 void TMainForm::runOperations(Command command, TTableNode& entry)
 {
-    const auto checkStatus = [&](bool) { operations_.CheckTableStatus(entry); };
+    // An Abort confirmed in the work stops it (OperationAborted). One
+    // confirmed as the work ended finds nothing left to stop: the table's
+    // work stands done, its state is not read again, and the run ends
+    // aborted.
     switch (command) {
     case Command::Rebuild:
-        untilAnswered([&](bool) { operations_.RebuildIndexes(entry); });
-        if (!Idle) untilAnswered(checkStatus);
+        operations_.RebuildIndexes(entry);
         break;
     case Command::Create:
-        // Run again, it does not ask again: the person has said Yes to it.
-        untilAnswered([&](bool again) { operations_.CreateOrRecreateTable(entry, !again); });
-        if (!Idle) untilAnswered(checkStatus);
+        operations_.CreateOrRecreateTable(entry, true);
         break;
     case Command::Export:
-        untilAnswered([&](bool) { operations_.ExportTable(entry); });
-        break;
+        operations_.ExportTable(entry);
+        return;
     case Command::Import:
-        untilAnswered([&](bool) { operations_.ImportTable(entry, true); });
-        if (!Idle) untilAnswered(checkStatus);
+        operations_.ImportTable(entry, true);
         break;
     case Command::Restructure:
-        untilAnswered([&](bool) { operations_.RestructureTable(entry); });
-        if (!Idle) untilAnswered(checkStatus);
+        operations_.RestructureTable(entry);
         break;
     }
+    if (!Idle) operations_.CheckTableStatus(entry);
 }
 
 void TMainForm::RunCommand(Command command)

@@ -145,21 +145,14 @@ private:
     void FormResize();
     void applyControlStates();
     void runOperations(Command command, TTableNode& entry);
-    // Runs one operation of a table. An Abort pressed while it worked has
-    // stopped it, and it has rolled back: only now, with nothing of the
-    // database held, is the person asked; No runs the operation again from
-    // the start (again: whether this is such a run), Yes ends the run.
-    void untilAnswered(const std::function<void(bool again)>& operation);
     void setCurrentPath(const QString& path);
     void showCurrentPath();
     // The run's table work polls these (WorkMonitor): window events run at
-    // short intervals, and an Abort pressed meanwhile stops the work.
+    // short intervals, and an Abort confirmed meanwhile stops the work.
     bool keepGoing() override;
     bool keepWaiting() override;
     void progress(std::int64_t done, std::int64_t total) override;
     void letEventsRun(bool now);
-    // Window events run from inside a table's work, which may hold the database.
-    void letEventsRunInWork(bool now);
 
     common::Configuration& configuration_;
     MaintenancePassword& password_;
@@ -171,8 +164,6 @@ private:
     QString currentPath_;
     QString workLabel_;         // the label of the table being worked on
     bool waitingShown_ = false;
-    bool inWork_ = false;        // window events run from inside a table's work
-    bool abortPressed_ = false;  // Abort pressed there, not asked yet
     int tablesDone_ = 0;        // in the run going on
     std::int64_t lastEvents_ = 0;  // when window events last ran, in ms
 };

@@ -99,6 +99,13 @@ public:
     std::function<void()> whileRunning;
 };
 
+// For tests of what the polls see: while above zero, a statement on a
+// watch's helper thread waits at each of its steps between polls (up to
+// 30 s) until the calling thread has polled, so the polls follow the work
+// step by step however the threads are scheduled. The programs never pace
+// their work so.
+extern std::atomic<int> pacedHelpers;
+
 // While it lives, a watch's polls tell `progress` how far the statements
 // run meanwhile are, in virtual machine steps: `before` + the steps they ran
 // (never all of `expectedSteps`) of `total`.

@@ -20,11 +20,14 @@ constexpr auto stillWaiting = std::chrono::milliseconds(100);
 // thread to poll.
 constexpr auto pollAwaited = std::chrono::seconds(30);
 
-std::atomic<int> pacedHelpers = 0;
+// The watch whose poll the calling thread is making while its helper runs.
+thread_local StatementWatch* polling = nullptr;
 
 std::int64_t ticksNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 }  // namespace
+
+std::atomic<int> pacedHelpers = 0;
 
 StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoing,
                                std::function<bool()> keepWaiting)
@@ -46,9 +49,6 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
     }
 }
 
-PacedHelpers::PacedHelpers() { ++pacedHelpers; }
-PacedHelpers::~PacedHelpers() { --pacedHelpers; }
-
 StatementWatch::~StatementWatch()
 {
     Database::Impl& impl = database_.impl();
@@ -66,15 +66,9 @@ int StatementWatch::onProgress(void* self)
     if (watch->onHelper_) {
         // The calling thread polls on its own time and reads the steps run
         // from stepsRun: the work never waits for the window, and costs
-        // nothing here but the count.
-        if (pacedHelpers.load(std::memory_order_relaxed) > 0) {
-            std::unique_lock<std::mutex> lock(watch->mutex_);
-            watch->pollWanted_ = true;
-            const std::uint64_t served = watch->pollsServed_;
-            watch->wake_.notify_all();
-            watch->wake_.wait_for(lock, pollAwaited,
-                                  [watch, served] { return watch->pollsServed_ != served || watch->stopped_; });
-        }
+        // nothing here but the count, unless a poll holds it.
+        if (watch->held_.load(std::memory_order_relaxed) || pacedHelpers.load(std::memory_order_relaxed) > 0)
+            watch->standStill();
     } else if (!watch->stopped_) {
         if (impl.whileRunning) impl.whileRunning();
         if (!watch->keepGoing_()) watch->stopped_ = true;
@@ -120,9 +114,47 @@ void StatementWatch::beginExclusive()
     }
 }
 
+void StatementWatch::holdHelperThisPoll()
+{
+    if (!polling) return;
+    const std::lock_guard<std::mutex> lock(polling->mutex_);
+    polling->held_ = true;
+}
+
+void StatementWatch::standStill()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pacedHelpers.load(std::memory_order_relaxed) > 0) {
+        pollWanted_ = true;
+        const std::uint64_t served = pollsServed_;
+        wake_.notify_all();
+        wake_.wait_for(lock, pollAwaited, [this, served] { return pollsServed_ != served || stopped_; });
+    }
+    wake_.wait(lock, [this] { return !held_ || stopped_; });
+}
+
+void StatementWatch::release()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!held_) return;
+    held_ = false;
+    wake_.notify_all();
+}
+
 void StatementWatch::pollWhileRunning()
 {
     if (stopped_) return;
+    // A hold lasts until the answer is known: stopped_ is set before the
+    // helper goes on.
+    struct Polling {
+        StatementWatch& watch;
+        explicit Polling(StatementWatch& watch) : watch(watch) { polling = &watch; }
+        ~Polling()
+        {
+            polling = nullptr;
+            watch.release();
+        }
+    } whilePolling{*this};
     Database::Impl& impl = database_.impl();
     if (impl.whileRunning) impl.whileRunning();
     const auto sinceBusy = std::chrono::steady_clock::duration(ticksNow() - lastBusy_);

@@ -50,6 +50,13 @@ public:
     // True once keepGoing or keepWaiting has answered false.
     bool stopped() const { return stopped_; }
 
+    // Called inside keepGoing or keepWaiting: a statement running on the
+    // helper thread stands still at its next step until the poll has
+    // answered, then goes on or stops as the answer says, so that a question
+    // asked in the poll finds the work where it stood. Elsewhere it does
+    // nothing: a statement on the calling thread waits for its poll anyway.
+    static void holdHelperThisPoll();
+
 private:
     static int onProgress(void* self);
     static int onBusy(void* self, int attempt);
@@ -60,6 +67,10 @@ private:
     // work `afterStop` (a rollback) runs; other work gives SQLITE_INTERRUPT.
     int runOnHelper(const std::function<int()>& work, bool afterStop);
     void pollWhileRunning();
+    // On the helper: waits while the poll holds it (or, paced, for the
+    // calling thread's next poll).
+    void standStill();
+    void release();
 
     Database& database_;
     std::function<bool()> keepGoing_;
@@ -81,20 +92,11 @@ private:
     bool pollWanted_ = false;
     // When the calling thread polls next while the helper runs.
     std::chrono::steady_clock::time_point nextPoll_;
-    // Polls the calling thread has made while the helper runs (PacedHelpers).
+    // Polls the calling thread has made while the helper runs (pacing).
     std::uint64_t pollsServed_ = 0;
-};
-
-// For tests of what the polls see: while one lives, a helper waits at each
-// of its steps between polls (up to 30 s) until the calling thread has
-// polled, so the polls follow the work step by step however the threads are
-// scheduled. The programs never pace their work so.
-class PacedHelpers {
-public:
-    PacedHelpers();
-    ~PacedHelpers();
-    PacedHelpers(const PacedHelpers&) = delete;
-    PacedHelpers& operator=(const PacedHelpers&) = delete;
+    // Set by holdHelperThisPoll until the poll has answered; changed under
+    // mutex_.
+    std::atomic<bool> held_ = false;
 };
 
 }  // namespace zintu::platform

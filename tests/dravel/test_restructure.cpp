@@ -22,6 +22,7 @@
 #include "dravel_fixture.h"
 #include "platform/table/process_owner.h"
 #include "platform/table/statement_watch.h"
+#include "support/paced_helpers.h"
 #include "support/small_page_cache.h"
 
 namespace zintu::dravel::testing {
@@ -744,7 +745,7 @@ TEST_F(RestructureTest, TheGaugeMovesThroughTheWholeWork)
         {
             // The window polls at every step of the work, so the gauge shows
             // each value the estimate takes, however the threads are scheduled.
-            const platform::PacedHelpers paced;
+            const zintu::testing::PacedHelpers paced;
             c.run(ops, entry);
         }
         ops.setMonitor(nullptr);

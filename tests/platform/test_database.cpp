@@ -1,11 +1,13 @@
 // Opening a data directory, and the definition operations of the maintenance
 // program: create, drop and re-add indexes, table state.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/table/statement_watch.h"
@@ -286,6 +288,121 @@ TEST(StatementWatchTest, AWriteThatWaitsForAReaderHoldsNothingMeanwhile)
         EXPECT_EQ(waits, reads);
         EXPECT_EQ(std::vector<std::string>{}, refused);
         EXPECT_EQ(rows, third.rowCount("Cust"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the rows a statement passes through `seen(value)`, which gives the
+// value back; `finished(value)` says the statement has reached its end.
+struct RowsSeen {
+    std::atomic<std::int64_t> rows = 0;
+    std::atomic<bool> finished = false;
+
+    explicit RowsSeen(Database& db)
+    {
+        const auto seen = [](sqlite3_context* context, int, sqlite3_value** values) {
+            ++static_cast<RowsSeen*>(sqlite3_user_data(context))->rows;
+            sqlite3_result_value(context, values[0]);
+        };
+        const auto finished = [](sqlite3_context* context, int, sqlite3_value** values) {
+            static_cast<RowsSeen*>(sqlite3_user_data(context))->finished = true;
+            sqlite3_result_value(context, values[0]);
+        };
+        sqlite3_create_function(db.connection(), "seen", 1, SQLITE_UTF8, this, seen, nullptr, nullptr);
+        sqlite3_create_function(db.connection(), "finished", 1, SQLITE_UTF8, this, finished, nullptr, nullptr);
+    }
+};
+
+std::string numbersUpTo(std::int64_t last)
+{
+    return "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
+           ") SELECT i FROM n)";
+}
+
+// The helper thread never waits for the calling thread's polls: a poll that
+// does not return until the statement has ended sees it end.
+TEST(StatementWatchTest, TheHelperRunsFreeOfThePolls)
+{
+    TempDirectory dir;
+    Database db(dir.path(), Database::OpenMode::Create);
+    RowsSeen seen(db);
+    int polls = 0;
+    bool endedInFirstPoll = false;
+    zintu::platform::StatementWatch watch(
+        db,
+        [&] {
+            if (polls++ == 0) {
+                const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
+                while (!seen.finished && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                endedInFirstPoll = seen.finished;
+            }
+            return true;
+        },
+        [] { return true; });
+    db.execute("SELECT finished(count(*)) FROM " + numbersUpTo(1000000));
+    EXPECT_TRUE(seen.finished);
+    // A million rows take many polls' time: the first poll came while the
+    // statement ran.
+    EXPECT_GE(polls, 1);
+    EXPECT_TRUE(endedInFirstPoll) << "the helper waited for the poll";
+}
+
+// A poll that holds the helper while it asks the person: the statement
+// stands at its next step until the answer, then goes on from there (every
+// row once) or stops, and nothing of it is stored.
+TEST(StatementWatchTest, AHeldPollFindsTheStatementWhereItStood)
+{
+    struct Case {
+        const char* name;
+        bool goOn;
+    };
+    const Case cases[] = {{"go on", true}, {"stop", false}};
+    constexpr std::int64_t total = 600000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        Database db(dir.path(), Database::OpenMode::Create);
+        db.execute("CREATE TABLE Numbers (i INTEGER)");
+        RowsSeen seen(db);
+        bool asked = false;
+        std::int64_t rowsWhileAsked = -1;
+        const auto write = [&] {
+            zintu::platform::StatementWatch watch(
+                db,
+                [&] {
+                    if (asked || seen.rows == 0) return true;
+                    asked = true;
+                    zintu::platform::StatementWatch::holdHelperThisPoll();
+                    // The person answers after a while. A wait for what must
+                    // not happen, so it is short: the helper running on far
+                    // past its next step.
+                    const std::int64_t at = seen.rows;
+                    const auto answered = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                    while (seen.rows - at < total / 4 && std::chrono::steady_clock::now() < answered)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    rowsWhileAsked = seen.rows - at;
+                    return c.goOn;
+                },
+                [] { return true; });
+            db.execute("INSERT INTO Numbers SELECT seen(i) FROM " + numbersUpTo(total));
+        };
+        if (c.goOn)
+            EXPECT_NO_THROW(write());
+        else
+            EXPECT_THROW(write(), DbError);
+        ASSERT_TRUE(asked);
+        // The steps between two polls are a few thousand rows at most.
+        EXPECT_LT(rowsWhileAsked, 20000);
+        EXPECT_EQ(c.goOn ? total : 0, db.rowCount("Numbers"));
+        if (c.goOn) {
+            EXPECT_EQ(total, seen.rows.load()) << "a row was written twice";
+        } else {
+            EXPECT_LT(seen.rows.load(), total);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -291,6 +293,92 @@ TEST_F(RunTest, AbortStopsBeforeTheNextTableAndNoGoesOn)
         EXPECT_EQ(c.exported[2], fs::exists(dataDirectory + "Proj.exp"));
         expectIdleAfterRun();
         EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// Abort pressed in the middle of a large table's work: the question comes
+// at once, in the work's poll, with the work standing where it is (its lock
+// still held: nothing was rolled back before it). No goes on from there:
+// the gauge never falls back and the run ends complete. Yes leaves the table
+// as it was.
+TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
+{
+    setPassword();
+    createTables({3});
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) "
+            "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'E' || (i % 13), "
+            "'2026' || printf('%04d', i % 1200), printf('%04d', i % 2400), 'Action number ' || i FROM n");
+    const auto before = rows("Action", "ActionID");
+    openWindow();
+    platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
+    third.setBusyTimeout(0);
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* confirmation;
+        const char* question;
+        bool abort;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"rebuild, no", window->RebuildButton, nullptr, "Abort Index Rebuild process?", false,
+         "Rebuild Process Complete."},
+        {"rebuild, yes", window->RebuildButton, nullptr, "Abort Index Rebuild process?", true,
+         "Rebuild Process was Aborted!\r\nTable Action was left as it was."},
+        {"restructure, no", window->RestructureButton, "Restructure the selected tables?",
+         "Abort Table Create process?", false, "Table Restructure Process Complete."},
+        {"restructure, yes", window->RestructureButton, "Restructure the selected tables?",
+         "Abort Table Create process?", true, "Table Restructure Process was Aborted!\r\nTable Action was left as it was."},
+    };
+    bool passwordGiven = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UnselectAllSB->click();
+        select({"Action"});
+        std::vector<int> gauge;
+        bool pressed = false;
+        bool asked = false;
+        bool thirdRefused = false;
+        const QMetaObject::Connection watching =
+            QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [&](int value) {
+                gauge.push_back(value);
+                if (pressed || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
+                pressed = true;
+                // The press comes in with the window's next events, inside the work.
+                QTimer::singleShot(0, window.get(), [&] {
+                    dialogs.whileAsked = [&] {
+                        asked = true;
+                        try {
+                            third.rowCount("Action");
+                        } catch (const platform::DbError& error) {
+                            thirdRefused = error.kind() == platform::DbErrorKind::Busy;
+                        }
+                    };
+                    window->AbortButton->click();
+                });
+            });
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            if (!std::exchange(passwordGiven, true)) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        dialogs.expectConfirm(300, 100, c.question, c.abort);
+        dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
+        c.button->click();
+        dialogs.verifyDone();
+        QObject::disconnect(watching);
+        EXPECT_TRUE(pressed) << "the gauge never moved within the table";
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(thirdRefused) << "the work was rolled back before the question";
+        EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end())) << "the work began again";
+        if (!c.abort) {
+            EXPECT_EQ(TMainForm::GaugeStepsPerTable, gauge.back());
+        }
+        EXPECT_EQ(before, rows("Action", "ActionID"));
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        for (const auto& index : schema::table(schema::TableId::Action).indexes())
+            EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
+        expectIdleAfterRun();
     }
 }
 
@@ -595,8 +683,8 @@ TEST_F(WaitTest, AThirdUserReadsWhileTheWindowWaits)
 
 // Abort pressed while the restructure waits for the reader, before it has
 // begun: the question comes with nothing held, so while it is open others
-// read and write as usual. Yes leaves the table as it was; No runs
-// the table's work again from the start, keeping every row, theirs too.
+// read and write as usual. Yes leaves the table as it was; No goes on
+// waiting, and the table's work keeps every row, theirs too.
 TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
 {
     openWindow();

@@ -2,10 +2,12 @@
 // own boxes: rows picked by double clicks, commands and Abort pressed by the
 // mouse, each box answered by Enter once the window manager has made it
 // active.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -190,9 +192,12 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
 }
 
 // A Rebuild of a large table: the gauge moves while the indexes are built,
-// the Abort button pressed by the mouse meanwhile is taken, Enter answers
-// Qt's question Yes, and the table is left as it was.
-TEST_F(X11Road, AbortPressedWhileTheGaugeMovesLeavesTheTableAsItWas)
+// and the Abort button pressed by the mouse meanwhile is taken. Qt's
+// question comes with the work standing where it is (a third user is still
+// kept out: nothing was rolled back). Enter answers Yes and the table is
+// left as it was; No, clicked by the mouse, goes on from there and the run
+// ends complete, the gauge never falling back.
+TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
 {
     createTables({3});
     execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
@@ -205,47 +210,92 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesLeavesTheTableAsItWas)
     clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
     doubleClickRow("Action");
     ASSERT_TRUE(node("Action").selected);
+    platform::Database third(dataDirectory, platform::Database::OpenMode::Existing);
+    third.setBusyTimeout(0);
 
-    std::vector<std::string> boxes;
-    const auto answer = [&](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        ASSERT_NE(nullptr, box) << modal.metaObject()->className();
-        boxes.push_back(box->text().toStdString());
-        press(modal, Qt::Key_Return);
+    struct Case {
+        const char* name;
+        bool abort;
+        const char* end;
     };
-    // Once the gauge stands within the index builds (past the tenth that
-    // the drops take), the person presses Abort.
-    int pressedAt = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
-        const int gauge = window->Gauge->value();
-        if (pressedAt >= 0 || !window->running() || gauge <= 150 || gauge >= TMainForm::GaugeStepsPerTable) return;
-        pressedAt = gauge;
-        screenshot(*window, "dravel_x11_rebuild_running");
-        clickOn(*window->AbortButton, window->AbortButton->rect().center());
-    });
-    watch.start(10);
-    // The question, then the end box; a run that ends first shows its end
-    // box alone.
-    whenModalIsActive([&](QWidget& first) {
-        answer(first);
-        if (pressedAt >= 0) whenModalIsActive(answer);
-    });
-    clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
-    // Qt's QTRY macros report to no GoogleTest and leave the test early as
-    // if it passed; these waits fail it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    watch.stop();
+    const Case cases[] = {
+        {"yes by Enter", true, "Rebuild Process was Aborted!\nTable Action was left as it was."},
+        {"no by the mouse", false, "Rebuild Process Complete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> boxes;
+        bool thirdRefused = false;
+        const auto answerEnd = [&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+            boxes.push_back(box->text().toStdString());
+            press(modal, Qt::Key_Return);
+        };
+        const auto answerQuestion = [&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+            boxes.push_back(box->text().toStdString());
+            try {
+                third.rowCount("Action");
+            } catch (const platform::DbError& error) {
+                thirdRefused = error.kind() == platform::DbErrorKind::Busy;
+            }
+            if (c.abort) {
+                press(modal, Qt::Key_Return);
+                return;
+            }
+            QAbstractButton* no = nullptr;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::NoRole) no = button;
+            ASSERT_NE(nullptr, no);
+            clickOn(*no, no->rect().center());
+        };
+        // Once the gauge stands within the index builds (past the tenth that
+        // the drops take), the person presses Abort.
+        int pressedAt = -1;
+        std::vector<int> gauge;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+            // The gauge shows once the run has begun; until then it holds the
+            // last run's value.
+            if (!window->Gauge->isVisible()) return;
+            const int value = window->Gauge->value();
+            gauge.push_back(value);
+            if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
+            pressedAt = value;
+            screenshot(*window, "dravel_x11_rebuild_running");
+            clickOn(*window->AbortButton, window->AbortButton->rect().center());
+        });
+        watch.start(10);
+        // The question, then the end box; a run that ends first shows its
+        // end box alone.
+        whenModalIsActive([&](QWidget& first) {
+            if (pressedAt < 0) {
+                answerEnd(first);
+                return;
+            }
+            answerQuestion(first);
+            whenModalIsActive(answerEnd);
+        });
+        clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+        // Qt's QTRY macros report to no GoogleTest and leave the test early
+        // as if it passed; these waits fail it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        watch.stop();
 
-    EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
-    ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
-    EXPECT_EQ(boxes[1], "Rebuild Process was Aborted!\nTable Action was left as it was.");
-    EXPECT_EQ(before, rows("Action", "rowid"));
-    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
-    for (const auto& index : schema::table(schema::TableId::Action).indexes())
-        EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
+        EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
+        EXPECT_EQ(boxes[1], c.end);
+        EXPECT_TRUE(thirdRefused) << "the work was rolled back before the question";
+        EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end())) << "the work began again";
+        EXPECT_EQ(before, rows("Action", "rowid"));
+        platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+        for (const auto& index : schema::table(schema::TableId::Action).indexes())
+            EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
+    }
 }
 
 }  // namespace
