@@ -34,7 +34,9 @@
 #include "zintu/shell/main_window/actions_page.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/layouts.h"
+#include "zintu/shell/main_window/customers_grid.h"
 #include "zintu/shell/main_window/main_form.h"
+#include "zintu/shell/main_window/record_pages.h"
 #include "zintu/shell/grids/projects_grid.h"
 #include "zintu/shell/start/program_start.h"
 #include "zintu/storage/storage.h"
@@ -610,9 +612,12 @@ TEST_F(MainWindowTest, EachWriteOfThePagesThatWasNotWaitedForNamesItsOwnRetry)
         cancelled = true;
         direct.holdWriteLock();
     };
+    // The road's questions, then the other user's hold (unless the road
+    // takes it itself), then the write.
     struct Case {
         const char* road;
-        std::function<void()> go;  // with the other user's hold in place unless the road takes it
+        std::function<void()> asked;
+        std::function<void()> go;
         bool holdFirst;
         std::string_view retry;
         std::function<std::vector<std::string>()> stored;  // the same before and after
@@ -625,45 +630,45 @@ TEST_F(MainWindowTest, EachWriteOfThePagesThatWasNotWaitedForNamesItsOwnRetry)
          [&] {
              page.ActivityDG->setRow(2);
              askedBeside(page.DeleteSB, "Delete Action?");
-             page.ActivityDGDeleteSBClick();
          },
+         [&] { page.ActivityDGDeleteSBClick(); },
          true, operations::retryDelete, [&] { return count("Action"); }},
         {"Actions: Add",
          [&] {
              pickProject("P2");
              launcher.manageAction = noManager;
-             page.ActivityDGAddSBClick();
          },
+         [&] { page.ActivityDGAddSBClick(); },
          true, operations::retryAdd, [&] { return count("Action"); }},
         {"Actions: Copy",
          [&] {
              page.ActivityDG->setRow(2);
              launcher.manageAction = noManager;
-             page.ActivityDGCopySBClick();
          },
+         [&] { page.ActivityDGCopySBClick(); },
          true, operations::retryCopy, [&] { return count("Action"); }},
         {"Actions: Add, then Cancel",
          [&] {
              pickProject("P2");
              launcher.manageAction = cancelAsAnotherUserWrites;
-             page.ActivityDGAddSBClick();
          },
+         [&] { page.ActivityDGAddSBClick(); },
          false, operations::newActionStays, [&] { return count("Action WHERE ActionID <> '" + added + "'"); }},
         {"Projects: Delete",
          [&] {
              form->NBTS->setCurrentIndex(1);
              form->ProjDG->setRow(1);
              askedBeside(form->Projects->DeleteSB, "Delete Project?");
-             form->Projects->ProjDGDeleteSBClick();
          },
+         [&] { form->Projects->ProjDGDeleteSBClick(); },
          true, operations::retryDelete, [&] { return count("Proj"); }},
         {"Customers: Delete",
          [&] {
              form->NBTS->setCurrentIndex(2);
              form->CustDG->setRow(1);
              askedBeside(form->Customers->DeleteSB, "Delete Customer?");
-             form->Customers->CustDGDeleteSBClick();
          },
+         [&] { form->Customers->CustDGDeleteSBClick(); },
          true, operations::retryDelete, [&] { return count("Cust"); }},
     };
     for (const Case& c : cases) {
@@ -671,6 +676,7 @@ TEST_F(MainWindowTest, EachWriteOfThePagesThatWasNotWaitedForNamesItsOwnRetry)
         form->NBTS->setCurrentIndex(0);
         showDay(*form);
         const std::vector<std::string> before = c.stored();
+        c.asked();
         if (c.holdFirst) direct.holdWriteLock();
         dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
         dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));

@@ -184,9 +184,11 @@ TEST_F(ProjectTabsTest, InvoiceAddLeavesNothingWhenItDoesNotFinish)
 TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
 {
     storage.ShareDatabase->connection().setBusyTimeout(50);
+    // The road's questions, then the other user's hold, then the write.
     struct Case {
         const char* road;
-        std::function<void(TBoxProjMgrForm&)> go;  // up to the write, which meets the other user
+        std::function<void(TBoxProjMgrForm&)> asked;
+        std::function<void(TBoxProjMgrForm&)> go;
         std::string_view retry;
     };
     const Case cases[] = {
@@ -194,9 +196,8 @@ TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
          [&](TBoxProjMgrForm& form) {
              form.tabSet()->setCurrentIndex(1);
              expectDateAsked(form, "20250331");
-             direct.holdWriteLock();
-             form.PrjInvDG().AddClick();
          },
+         [&](TBoxProjMgrForm& form) { form.PrjInvDG().AddClick(); },
          operations::retryAdd},
         {"Tasks: Delete",
          [&](TBoxProjMgrForm& form) {
@@ -204,25 +205,24 @@ TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
              form.TaskDG().grid().setRow(1);
              const QPoint at = form.TaskDG().deleteButton()->mapToGlobal(QPoint(0, 0));
              dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Task?", true);
-             direct.holdWriteLock();
-             form.TaskDG().DeleteClick();
          },
+         [&](TBoxProjMgrForm& form) { form.TaskDG().DeleteClick(); },
          operations::retryDelete},
         {"Delete",
          [&](TBoxProjMgrForm& form) {
              const QPushButton* button = form.deleteButton();
              dialogs.expectConfirm(button->x() + form.x() - 80, button->y() + form.y() - 18, "Delete this Project?",
                                    true);
-             direct.holdWriteLock();
-             form.DADeleteButtonClick();
          },
+         [&](TBoxProjMgrForm& form) { form.DADeleteButtonClick(); },
          operations::retryDelete},
         {"OK",
          [&](TBoxProjMgrForm& form) {
+             // OK from the field, not from a grid (whose row it would edit).
+             form.edit("ProjDescriptionEdit")->setFocus();
              form.edit("ProjDescriptionEdit")->setText("Harbour footbridge, east");
-             direct.holdWriteLock();
-             form.DAOKButtonClick();
          },
+         [&](TBoxProjMgrForm& form) { form.DAOKButtonClick(); },
          operations::retryOK},
     };
     const auto stored = [&] {
@@ -234,6 +234,8 @@ TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
         const std::string before = stored();
         auto node = p1();
         onProject([&](TBoxProjMgrForm& form) {
+            c.asked(form);
+            direct.holdWriteLock();
             dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
             dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));
             c.go(form);

@@ -298,6 +298,7 @@ TEST_F(TaskManagerTest, AddActionNotWaitedForSaysWhatTriesAgain)
         direct.holdWriteLock();
     };
     const std::string wait = testing::boxText(std::string(operations::waitForOtherUserText));
+    const std::string before = actions();
     onForm([&](TBoxTaskMgrForm& form) {
         auto& grid = form.actionGrid();
         dialogs.expectConfirm(100, 100, wait, false);
@@ -307,7 +308,7 @@ TEST_F(TaskManagerTest, AddActionNotWaitedForSaysWhatTriesAgain)
         dialogs.verifyDone();
         direct.endHold();
         EXPECT_EQ(0, launcher.actionManagerCalls);
-        EXPECT_EQ("", actions());
+        EXPECT_EQ(before, actions());
 
         dialogs.expectConfirm(100, 100, wait, false);
         dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::newActionStays)));
@@ -315,8 +316,8 @@ TEST_F(TaskManagerTest, AddActionNotWaitedForSaysWhatTriesAgain)
         dialogs.verifyDone();
         direct.endHold();
         EXPECT_EQ(1, launcher.actionManagerCalls);
-        EXPECT_EQ("T1|ANN|||", actions());
-        EXPECT_EQ("Rec 1 of 1", grid.locationLabel()->text().toStdString());
+        EXPECT_EQ(before + " T1|ANN|||", actions());
+        EXPECT_EQ("Rec 1 of 3", grid.locationLabel()->text().toStdString());
         form.reject();
     });
     bool cancelled = false;
