@@ -30,10 +30,13 @@
 #include "support/window_run.h"
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/shell/main_window/actions_page.h"
 #include "zintu/shell/help/help_window.h"
 #include "zintu/shell/layouts/layouts.h"
+#include "zintu/shell/main_window/customers_grid.h"
 #include "zintu/shell/main_window/main_form.h"
+#include "zintu/shell/main_window/record_pages.h"
 #include "zintu/shell/grids/projects_grid.h"
 #include "zintu/shell/start/program_start.h"
 #include "zintu/storage/storage.h"
@@ -586,6 +589,114 @@ TEST_F(MainWindowTest, DeleteAsksBesideItsButtonAndErasesOnYes)
     // Without the delete right nothing is asked.
     page.CanDelete = false;
     page.ActivityDGDeleteSBClick();
+}
+
+// A write of a page that another user holds up, answered No: the box says
+// what tries it again on that road (no OK repeats a page's write), and
+// nothing of it was stored. A new action that could not be stored opens no
+// Action manager; one whose erase after Cancel was not waited for stays,
+// shown, for its Delete.
+TEST_F(MainWindowTest, EachWriteOfThePagesThatWasNotWaitedForNamesItsOwnRetry)
+{
+    auto form = openWindow();
+    ActionsPage& page = *form->Actions;
+    run->storage().ShareDatabase->connection().setBusyTimeout(50);
+    const auto askedBeside = [this](QToolButton* button, const char* question) {
+        const QPoint at = button->mapToGlobal(QPoint(0, 0));
+        dialogs.expectConfirm(at.x() - 90, at.y() - 10, question, true);
+    };
+    const auto noManager = [](storage::TActionNode*, int, bool, bool&) { ADD_FAILURE() << "the Action manager opened"; };
+    std::string added;
+    const auto cancelAsAnotherUserWrites = [&](storage::TActionNode* record, int, bool, bool& cancelled) {
+        added = std::string(record->Rec.ActionID.view());
+        cancelled = true;
+        direct.holdWriteLock();
+    };
+    // The road's questions, then the other user's hold (unless the road
+    // takes it itself), then the write.
+    struct Case {
+        const char* road;
+        std::function<void()> asked;
+        std::function<void()> go;
+        bool holdFirst;
+        std::string_view retry;
+        std::function<std::vector<std::string>()> stored;  // the same before and after
+    };
+    const auto count = [this](const std::string& table) {
+        return std::vector<std::string>{direct.rows("SELECT COUNT(*) FROM " + table).at(0)};
+    };
+    const Case cases[] = {
+        {"Actions: Delete",
+         [&] {
+             page.ActivityDG->setRow(2);
+             askedBeside(page.DeleteSB, "Delete Action?");
+         },
+         [&] { page.ActivityDGDeleteSBClick(); },
+         true, operations::retryDelete, [&] { return count("Action"); }},
+        {"Actions: Add",
+         [&] {
+             pickProject("P2");
+             launcher.manageAction = noManager;
+         },
+         [&] { page.ActivityDGAddSBClick(); },
+         true, operations::retryAdd, [&] { return count("Action"); }},
+        {"Actions: Copy",
+         [&] {
+             page.ActivityDG->setRow(2);
+             launcher.manageAction = noManager;
+         },
+         [&] { page.ActivityDGCopySBClick(); },
+         true, operations::retryCopy, [&] { return count("Action"); }},
+        {"Actions: Add, then Cancel",
+         [&] {
+             pickProject("P2");
+             launcher.manageAction = cancelAsAnotherUserWrites;
+         },
+         [&] { page.ActivityDGAddSBClick(); },
+         false, operations::newActionStays, [&] { return count("Action WHERE ActionID <> '" + added + "'"); }},
+        {"Projects: Delete",
+         [&] {
+             form->NBTS->setCurrentIndex(1);
+             form->ProjDG->setRow(1);
+             askedBeside(form->Projects->DeleteSB, "Delete Project?");
+         },
+         [&] { form->Projects->ProjDGDeleteSBClick(); },
+         true, operations::retryDelete, [&] { return count("Proj"); }},
+        {"Customers: Delete",
+         [&] {
+             form->NBTS->setCurrentIndex(2);
+             form->CustDG->setRow(1);
+             askedBeside(form->Customers->DeleteSB, "Delete Customer?");
+         },
+         [&] { form->Customers->CustDGDeleteSBClick(); },
+         true, operations::retryDelete, [&] { return count("Cust"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        form->NBTS->setCurrentIndex(0);
+        showDay(*form);
+        const std::vector<std::string> before = c.stored();
+        c.asked();
+        if (c.holdFirst) direct.holdWriteLock();
+        dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+        dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));
+        c.go();
+        dialogs.verifyDone();
+        direct.endHold();
+        EXPECT_EQ(before, c.stored());
+        launcher.manageAction = nullptr;
+    }
+    // The new action that stayed is on the page, and its Delete removes it.
+    ASSERT_EQ(1u, actionRows("ActionID = '" + added + "'").size());
+    form->NBTS->setCurrentIndex(0);
+    const std::vector<std::string> shown = shownIds(*page.ActivityDG);
+    const auto at = std::find(shown.begin(), shown.end(), added);
+    ASSERT_NE(shown.end(), at);
+    page.ActivityDG->setRow(static_cast<int>(at - shown.begin()) + 1);
+    askedBeside(page.DeleteSB, "Delete Action?");
+    page.ActivityDGDeleteSBClick();
+    dialogs.verifyDone();
+    EXPECT_TRUE(actionRows("ActionID = '" + added + "'").empty());
 }
 
 // The current row stands on one of the day's actions whenever the day has

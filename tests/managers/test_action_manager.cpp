@@ -526,7 +526,7 @@ TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
             form.edit("ActionStopTimeEdit")->setText("1000");
             other.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForReadersText)), wait);
             if (!wait)
-                other.expectError(10, 10, testing::boxText(std::string(operations::notWaitedText)));
+                other.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::retryProject)));
             form.PickProjectButtonClick();
             shownKey = form.titleData()->text().toStdString() + " " + form.actionIDLabel()->text().toStdString();
             form.reject();

@@ -412,7 +412,7 @@ TEST_F(InvoiceTest, FailedSaveShowsTheBoxAndKeepsTheDialogOpen)
         // Another user holds the database and the person does not wait.
         dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
                               false);
-        dialogs.expectError(10, 10, testing::boxText(std::string(operations::notWaitedText)));
+        dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::retryOK)));
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

@@ -13,10 +13,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <string_view>
+
 #include "office_managers_fixture.h"
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
 #include "support/screenshot.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/shell/forms/calendar_form.h"
 #include "zintu/shell/layouts/layouts.h"
 #include "zintu/storage/table_units.h"
@@ -170,6 +174,79 @@ TEST_F(ProjectTabsTest, InvoiceAddLeavesNothingWhenItDoesNotFinish)
         EXPECT_EQ("", invoices());
         EXPECT_EQ("", rows("SELECT LineNumber FROM PIText"));
         EXPECT_EQ("0", rows("SELECT count(*) FROM Action WHERE coalesce(Invoice, '') <> ''"));
+    }
+}
+
+// A write of the Project manager that another user holds up, answered No:
+// the box says what tries it again on that road, and nothing was stored.
+// After a billing or a grid's Delete no OK repeats anything; the dialog's own
+// Delete and OK do.
+TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
+{
+    storage.ShareDatabase->connection().setBusyTimeout(50);
+    // The road's questions, then the other user's hold, then the write.
+    struct Case {
+        const char* road;
+        std::function<void(TBoxProjMgrForm&)> asked;
+        std::function<void(TBoxProjMgrForm&)> go;
+        std::string_view retry;
+    };
+    const Case cases[] = {
+        {"Invoices: Add",
+         [&](TBoxProjMgrForm& form) {
+             form.tabSet()->setCurrentIndex(1);
+             expectDateAsked(form, "20250331");
+         },
+         [&](TBoxProjMgrForm& form) { form.PrjInvDG().AddClick(); },
+         operations::retryAdd},
+        {"Tasks: Delete",
+         [&](TBoxProjMgrForm& form) {
+             form.tabSet()->setCurrentIndex(0);
+             form.TaskDG().grid().setRow(1);
+             const QPoint at = form.TaskDG().deleteButton()->mapToGlobal(QPoint(0, 0));
+             dialogs.expectConfirm(at.x() - 90, at.y() - 10, "Delete Task?", true);
+         },
+         [&](TBoxProjMgrForm& form) { form.TaskDG().DeleteClick(); },
+         operations::retryDelete},
+        {"Delete",
+         [&](TBoxProjMgrForm& form) {
+             const QPushButton* button = form.deleteButton();
+             dialogs.expectConfirm(button->x() + form.x() - 80, button->y() + form.y() - 18, "Delete this Project?",
+                                   true);
+         },
+         [&](TBoxProjMgrForm& form) { form.DADeleteButtonClick(); },
+         operations::retryDelete},
+        {"OK",
+         [&](TBoxProjMgrForm& form) {
+             // OK from the field, not from a grid (whose row it would edit).
+             form.edit("ProjDescriptionEdit")->setFocus();
+             form.edit("ProjDescriptionEdit")->setText("Harbour footbridge, east");
+         },
+         [&](TBoxProjMgrForm& form) { form.DAOKButtonClick(); },
+         operations::retryOK},
+    };
+    const auto stored = [&] {
+        return invoices() + " / " + billed() + " / " + rows("SELECT ProjID, TaskID FROM Task") + " / " +
+               rows("SELECT ProjID, Description FROM Proj");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        const std::string before = stored();
+        auto node = p1();
+        onProject([&](TBoxProjMgrForm& form) {
+            c.asked(form);
+            direct.holdWriteLock();
+            dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+            dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));
+            c.go(form);
+            dialogs.verifyDone();
+            direct.endHold();
+            EXPECT_TRUE(form.isVisible());
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ(before, stored());
     }
 }
 

@@ -320,7 +320,7 @@ TEST_F(ManagerTest, FailedSaveKeepsTheDialogOpen)
         // box says that nothing was stored, and why.
         dialogs.expectConfirm(100, 100, "Another user is writing to the data directory.\r\nWait for them to finish?",
                               false);
-        dialogs.expectError(10, 10, testing::boxText(std::string(operations::notWaitedText)));
+        dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::retryOK)));
         direct.holdWriteLock();
         form.DAOKButtonClick();
         direct.endHold();

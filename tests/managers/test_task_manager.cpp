@@ -18,6 +18,7 @@
 #include "pelk/datetime.h"
 #include "support/screenshot.h"
 #include "zintu/managers/task_manager.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/named_operations.h"
 
 namespace zintu::managers {
@@ -282,6 +283,45 @@ TEST_F(TaskManagerTest, AddActionFromDefaults)
     EXPECT_EQ("1745", std::string(lookups.LastStopTime.view()));
     EXPECT_EQ("T5|ANN|||MEET", rows("SELECT TaskID, PersonID, Description, Invoice, ActTypeID FROM Action "
                                     "WHERE TaskID = 'T5'"));
+}
+
+// The Actions grid's Add held up by another user and not waited for: a new
+// action that could not be stored opens no Action manager, and Add tries it
+// again; one whose erase after Cancel was not waited for stays, shown, for
+// its Delete.
+TEST_F(TaskManagerTest, AddActionNotWaitedForSaysWhatTriesAgain)
+{
+    storage.ShareDatabase->connection().setBusyTimeout(50);
+    auto node = stored("P1", "T1");
+    launcher.manageAction = [&](storage::TActionNode*, int, bool, bool& cancelled) {
+        cancelled = true;
+        direct.holdWriteLock();
+    };
+    const std::string wait = testing::boxText(std::string(operations::waitForOtherUserText));
+    const std::string before = actions();
+    onForm([&](TBoxTaskMgrForm& form) {
+        auto& grid = form.actionGrid();
+        dialogs.expectConfirm(100, 100, wait, false);
+        dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::retryAdd)));
+        direct.holdWriteLock();
+        grid.AddClick();
+        dialogs.verifyDone();
+        direct.endHold();
+        EXPECT_EQ(0, launcher.actionManagerCalls);
+        EXPECT_EQ(before, actions());
+
+        dialogs.expectConfirm(100, 100, wait, false);
+        dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::newActionStays)));
+        grid.AddClick();
+        dialogs.verifyDone();
+        direct.endHold();
+        EXPECT_EQ(1, launcher.actionManagerCalls);
+        EXPECT_EQ(before + " T1|ANN|||", actions());
+        EXPECT_EQ("Rec 1 of 3", grid.locationLabel()->text().toStdString());
+        form.reject();
+    });
+    bool cancelled = false;
+    forms->ManageTask(node.get(), EditMode, true, true, cancelled);
 }
 
 TEST_F(TaskManagerTest, AddActionToATaskIDTakenStops)

@@ -346,6 +346,7 @@ bool TBoxActionMgrForm::keepsRules(const storage::TActionRec& row) const
 void TBoxActionMgrForm::PickProjectButtonClick()
 {
     if (!Editable()) return;
+    const operations::RetryNamed retry(operations::retryProject);
     // The hours are checked, and the action stored as shown, before it moves.
     if (!storeBeforeMove()) return;
     auto projectContext = storage::Ring<storage::TProjNode>::theBase();

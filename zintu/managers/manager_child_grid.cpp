@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "zintu/managers/manager_frame.h"
+#include "zintu/operations/checked_writes.h"
 
 namespace zintu::managers {
 
@@ -75,26 +76,31 @@ bool ChildGrid::canDelete() const { return frame_.canDeleteRecords(); }
 
 void ChildGrid::AddClick()
 {
+    const operations::RetryNamed retry(operations::retryAdd);
     if (frame_.SaveBeforeDetail()) addRoad();
 }
 
 void ChildGrid::CopyClick()
 {
+    const operations::RetryNamed retry(operations::retryCopy);
     if (frame_.SaveBeforeDetail()) copyRoad();
 }
 
 void ChildGrid::EditClick()
 {
+    const operations::RetryNamed retry(operations::retryEdit);
     if (frame_.SaveBeforeDetail()) editRoad();
 }
 
 void ChildGrid::FindClick()
 {
+    const operations::RetryNamed retry(operations::retryFind);
     if (frame_.SaveBeforeDetail()) findRoad();
 }
 
 void ChildGrid::DeleteClick()
 {
+    const operations::RetryNamed retry(operations::retryDelete);
     if (frame_.SaveBeforeDetail()) deleteRoad();
 }
 

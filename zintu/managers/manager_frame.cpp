@@ -24,6 +24,7 @@
 #include "zintu/shell/layouts/program_settings.h"
 #include "zintu/shell/env/pelk_env.h"
 #include "zintu/shell/window_bounds/window_bounds.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/templates.h"
 
 namespace zintu::managers {
@@ -333,6 +334,8 @@ bool ManagerFrame::runDialog(int mode, bool post)
     busy_ = true;
     mode_ = mode;
     SetEditable(post);
+    // Each write of the dialog names its own road.
+    const operations::RetryNamed unnamed{std::string_view()};
     const int result = platform::dialogs().runModal(*this);
     busy_ = false;
     return result == QDialog::Accepted;
@@ -474,6 +477,7 @@ void ManagerFrame::DAOKButtonClick()
     }
     // Stored here rather than after the dialog closed, so that a write the
     // table layer refuses leaves the person in the dialog with the record.
+    const operations::RetryNamed retry(operations::retryOK);
     if (editable_ && !storeWorking()) return;
     accept();
 }
@@ -484,6 +488,7 @@ void ManagerFrame::DADeleteButtonClick()
     ReadControls();
     const std::string question = std::string("Delete this ") + form_.deleteNoun + "?";
     if (!common::AskYesNoAt(deleteButton_->x() + x() - 80, deleteButton_->y() + y() - 18, question)) return;
+    const operations::RetryNamed retry(operations::retryDelete);
     if (!eraseWorking()) return;
     mode_ = DeletedMode;
     accept();
@@ -517,6 +522,8 @@ bool ManagerFrame::storeBeforeMove()
 
 void ManagerFrame::movePick()
 {
+    // A store refused before a move leaves the dialog on the record, whose OK stores it.
+    const operations::RetryNamed retry(operations::retryOK);
     if (pickButton_ == nullptr || !storeBeforeMove()) return;
     if (!pickWorking()) return;
     keepWorkingAsRead();
@@ -527,6 +534,8 @@ void ManagerFrame::movePick()
 
 void ManagerFrame::move(int n)
 {
+    // As for movePick.
+    const operations::RetryNamed retry(operations::retryOK);
     if (!storeBeforeMove()) return;
     const std::uint8_t status = stepWorking(n);
     keepWorkingAsRead();

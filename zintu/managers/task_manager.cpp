@@ -6,6 +6,7 @@
 #include "zintu/managers/pick_first.h"
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -254,12 +255,14 @@ void TBoxTaskMgrForm::addAction()
     fresh->Rec.ActTypeID = Working()->Rec.DefaultActTypeID;
     fresh->Rec.Invoice = "";
     {
+        // One that could not be stored (the reason shown) has nothing to open.
         operations::ViewUse use(operations_, schema::ViewId::Action);
-        operations::SaveAction(operations_, fresh);
+        if (!operations::storeRecord<schema::TableId::Action>(operations_, fresh)) return;
     }
     bool cancelled = true;
     shell::AppLauncher().ManageAction(fresh, EditMode, Editable(), cancelled);
     if (cancelled) {
+        const operations::RetryNamed retry(operations::newActionStays);
         operations::EraseAction(operations_, fresh);
         actionGrid_->LoadPage();
         return;

@@ -44,6 +44,13 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
 
 WaitDeclined::~WaitDeclined() = default;
 
+std::string notWaitedBox(std::string_view retry)
+{
+    std::string box(notWaitedText);
+    if (!retry.empty()) box.append("|").append(retry);
+    return box;
+}
+
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
 {
     // A read before the write that another user held up: nothing was tried

@@ -37,19 +37,54 @@ inline constexpr std::string_view waitForOtherUserText =
 // The question a writer asks when other users' reads kept it from committing.
 inline constexpr std::string_view waitForReadersText =
     "Another user is using the data directory.|Wait for them to finish?";
-// What the person is told after answering No to either: the whole box.
+// What the person is told after answering No to either; the road the write
+// came from adds what to do to try it again (RetryNamed).
 inline constexpr std::string_view notWaitedText =
-    "Nothing was stored: another user is using the data directory, and you chose not to wait.|OK tries again.";
+    "Nothing was stored: another user is using the data directory, and you chose not to wait.";
 
-// Raised by runWrite when the person chose not to wait for another user.
+// How a road tries its write again: the last line of the box after No.
+inline constexpr std::string_view retryOK = "OK tries again.";  // a dialog left open whose OK stores
+inline constexpr std::string_view retryAdd = "Add tries again.";
+inline constexpr std::string_view retryCopy = "Copy tries again.";
+inline constexpr std::string_view retryEdit = "Edit tries again.";
+inline constexpr std::string_view retryFind = "Find tries again.";
+inline constexpr std::string_view retryDelete = "Delete tries again.";
+inline constexpr std::string_view retryProject = "Project tries again.";
+// A new action stored before its dialog opened, whose erase after Cancel was not waited for.
+inline constexpr std::string_view newActionStays = "The new action stays; Delete removes it.";
+
+// The road that writes names how it tries again, for as long as it runs: a
+// box after No ends with the innermost name (a dialog's OK, inside the page
+// command that opened the dialog). A write under no name says only
+// notWaitedText; a dialog starts under no name, so that no write inside it
+// takes the name of the road that opened it.
+class RetryNamed {
+public:
+    explicit RetryNamed(std::string_view sentence) : outer_(current_) { current_ = sentence; }
+    ~RetryNamed() { current_ = outer_; }
+    RetryNamed(const RetryNamed&) = delete;
+    RetryNamed& operator=(const RetryNamed&) = delete;
+
+    static std::string_view current() { return current_; }
+
+private:
+    static inline thread_local std::string_view current_;
+    std::string_view outer_;
+};
+
+// The whole box after No on a road that tries again by `retry`.
+std::string notWaitedBox(std::string_view retry);
+
+// Raised by runWrite when the person chose not to wait for another user; its
+// text is the box of the road named then.
 class WaitDeclined : public platform::DbError {
 public:
-    WaitDeclined() : platform::DbError(platform::DbErrorKind::Busy, std::string(notWaitedText)) {}
+    WaitDeclined() : platform::DbError(platform::DbErrorKind::Busy, notWaitedBox(RetryNamed::current())) {}
     ~WaitDeclined() override;
 };
 
 // The box of a write that `error` stopped: the heading (which names the
-// record) and the reason; only notWaitedText when the person chose not to
+// record) and the reason; only notWaitedBox when the person chose not to
 // wait, which needs neither.
 std::string refusedWriteText(std::string_view heading, const std::exception& error);
 

@@ -22,6 +22,7 @@
 #include "pelk/hours.h"
 #include "pelk/strings.h"
 #include "platform/dialog_seam/dialog_seam.h"
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/operations/generated/named_operations.h"
 #include "zintu/operations/identifiers.h"
@@ -321,6 +322,7 @@ void ActionsPage::ActivityDGPickTitleDateWorkedSBClick()
 
 void ActionsPage::ActivityDGAddSBClick()
 {
+    const operations::RetryNamed retry(operations::retryAdd);
     storage::ActionRing record;
     storage::NewBaseActionRing(record);
     storage::ProjRing projectContext = storage::TheBaseProjRing();
@@ -371,6 +373,7 @@ void ActionsPage::ActivityDGAddSBClick()
 
 void ActionsPage::ActivityDGCopySBClick()
 {
+    const operations::RetryNamed retry(operations::retryCopy);
     const TActionNode* source = ActivityDG->ActionRowRecord(ActivityDG->Row());
     if (source->IsBase()) return;
     storage::ActionRing record;
@@ -385,14 +388,17 @@ void ActionsPage::ActivityDGCopySBClick()
 }
 
 // The new action is stored before its manager opens, so that a cancel has to
-// erase it again; true when the person kept it.
+// erase it again; true when the person kept it. One that could not be
+// stored (the reason shown) has nothing to open.
 bool ActionsPage::manageNewAction(TActionNode* action)
 {
-    operations::SaveAction(operations_, action);
+    if (!operations::storeRecord<schema::TableId::Action>(operations_, action)) return false;
     bool cancelled = true;
     AppLauncher().ManageAction(action, ManageEditMode, PostChanges, cancelled);
     if (cancelled) {
-        operations::EraseAction(operations_, action);
+        const operations::RetryNamed retry(operations::newActionStays);
+        // An action that stays is shown, for its Delete.
+        if (!operations::EraseAction(operations_, action)) RefreshActions();
         return false;
     }
     storage::CopyActionNode(TitleRecord(), action);
@@ -447,6 +453,7 @@ void ActionsPage::ActivityDGDeleteSBClick()
     const TActionNode* record = ActivityDG->ActionRowRecord(ActivityDG->Row());
     if (record->IsBase() || !PostChanges || !CanDelete) return;
     if (!gridCommands.askDelete()) return;
+    const operations::RetryNamed retry(operations::retryDelete);
     operations::EraseAction(operations_, record);
     RefreshActions();
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "zintu/operations/checked_writes.h"
 #include "zintu/operations/generated/dependants.h"
 #include "zintu/shell/launcher/launcher.h"
 
@@ -112,6 +113,7 @@ void ProjectsPage::ProjDGDeleteSBClick()
 {
     const storage::TProjNode* record = ProjectRowRecord(ProjDG->Row());
     if (record->IsBase() || !PostChanges || !CanDelete || !gridCommands.askDelete()) return;
+    const operations::RetryNamed retry(operations::retryDelete);
     operations::EraseProj(operations_, record);
     RefreshProjects();
 }
@@ -146,6 +148,7 @@ void CustomersPage::CustDGDeleteSBClick()
 {
     const storage::TCustNode* record = CustomerRowRecord(CustDG->Row());
     if (record->IsBase() || !PostChanges || !CanDelete || !gridCommands.askDelete()) return;
+    const operations::RetryNamed retry(operations::retryDelete);
     operations::EraseCust(operations_, record);
     RefreshCustomers();
 }

@@ -1,0 +1,96 @@
+// A write that another user holds up (another program holds the write lock
+// with BEGIN IMMEDIATE, so reads go on), in the real program on a real X
+// server under a window manager (see with_x_server.sh), the boxes answered
+// by key as a person answers them: No to the question says what tries the
+// write again on that road, and that road does, once the other user is done.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "office_fixture.h"
+
+namespace zintu::testing {
+namespace {
+
+class NotWaitedWritesOnXServer : public OfficeTest {
+protected:
+    void SetUp() override
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
+            << "runs on its own X server, through with_x_server.sh";
+    }
+    void TearDown() override { release(); }
+
+    // Another program starts a write: others may still read.
+    void hold()
+    {
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    }
+    void release()
+    {
+        if (other_ == nullptr) return;
+        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(other_);
+        other_ = nullptr;
+    }
+
+    // D on the Projects grid and its question answered Yes by Enter.
+    static void deleteByKey(RemoteProgram& zintu)
+    {
+        ASSERT_TRUE(zintu.key("d"));
+        const std::string question = zintu.waitForBox();
+        ASSERT_NE(std::string::npos, question.find("Delete Project?")) << question;
+        ASSERT_TRUE(zintu.key("Return"));
+    }
+
+private:
+    sqlite3* other_ = nullptr;
+};
+
+TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDeleteTriesAgain)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    const std::string project = zintu->cell("ProjDG", 1, 0);
+    const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
+    ASSERT_EQ("1", one(database, count));
+
+    hold();
+    ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+    const std::string question = zintu->waitFor(
+        "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
+    ASSERT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    ASSERT_TRUE(zintu->key("n"));
+    const std::string told = zintu->waitFor(
+        "boxes", [](const std::string& a) { return a.find("Nothing was stored") != std::string::npos; });
+    EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, and you "
+                                           "chose not to wait."))
+        << told;
+    EXPECT_NE(std::string::npos, told.find("Delete tries again.")) << told;
+    EXPECT_EQ(std::string::npos, told.find("OK tries again.")) << told;
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    release();
+    EXPECT_EQ("1", one(database, count));
+
+    // Delete again, with the other user gone.
+    ASSERT_EQ(project, zintu->cell("ProjDG", 1, 0));
+    ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("0", one(database, count));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+}  // namespace
+}  // namespace zintu::testing
