@@ -204,7 +204,10 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
         platform::Transaction transaction(database);
         // Dropping takes a tenth of the gauge, the builds the rest.
         database.dropIndexes(unit.table->id, gaugeOf(0, gaugeWhole / 10));
-        database.addIndexes(unit.table->id, gaugeOf(gaugeWhole / 10, gaugeWhole));
+        // The gauge's estimate takes the rows from the last status check
+        // rather than a scan of the table, now without an index to count by.
+        database.addIndexes(unit.table->id, gaugeOf(gaugeWhole / 10, gaugeWhole),
+                             entry.recordCount > 0 ? entry.recordCount : -1);
         // No write of the table succeeds without its stamps.
         database.restoreWriteStamps(unit.table->id);
         transaction.commit();

@@ -212,7 +212,7 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
     shares.dropped(1, 1);
     // The indexes are made before the rename, which opens the connection's
     // temporary storage and so keeps their sort in memory (createIndexes).
-    impl.createIndexes(table, newName, shares.indexes());
+    impl.createIndexes(table, newName, shares.indexes(), outcome.rows);
     impl.exec("ALTER TABLE " + newTable + " RENAME TO " + oldTable);
     impl.createWriteTriggers(table);
     impl.stampWrite(table);

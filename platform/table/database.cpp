@@ -536,12 +536,15 @@ StepEstimate::StepEstimate(Database::Impl& impl, const WorkProgress& progress, s
 StepEstimate::~StepEstimate() { impl_.whileRunning = std::move(previous_); }
 
 void Database::Impl::createIndexes(const schema::TableDef& table, std::string_view onTable,
-                                   const WorkProgress& progress)
+                                   const WorkProgress& progress, std::int64_t expectedRows)
 {
     if (onTable.empty()) onTable = table.name;
     const SortInShortRuns shortRuns(*this);
-    // The gauge's units are the estimated steps of all the indexes.
-    const std::int64_t rows = progress ? queryInteger("SELECT count(*) FROM " + quotedName(onTable)) : 0;
+    // The gauge's units are the estimated steps of all the indexes. A count
+    // here reads the whole table, as no index is left to count by.
+    std::int64_t rows = 0;
+    if (progress)
+        rows = expectedRows >= 0 ? expectedRows : queryInteger("SELECT count(*) FROM " + quotedName(onTable));
     std::int64_t total = 0;
     for (const schema::IndexDef& index : table.indexes())
         total += std::max<std::int64_t>(1, rows * indexStepsPerRow(index));
@@ -589,12 +592,12 @@ void Database::dropIndexes(schema::TableId id, const WorkProgress& progress)
     }
 }
 
-void Database::addIndexes(schema::TableId id, const WorkProgress& progress)
+void Database::addIndexes(schema::TableId id, const WorkProgress& progress, std::int64_t expectedRows)
 {
     const schema::TableDef& table = schema::table(id);
     if (!impl_->schemaObjectExists("table", table.name))
         throw DbError(DbErrorKind::MissingTable, "Table " + std::string(table.name) + " does not exist in " + impl_->path);
-    impl_->createIndexes(table, {}, progress);
+    impl_->createIndexes(table, {}, progress, expectedRows);
 }
 
 void Database::checkTable(schema::TableId id)

@@ -55,9 +55,10 @@ public:
     // Adds the description's indexes that are missing; DuplicateKey names the
     // index that rows sharing a key stopped.
     // The table's indexes, made on the table of that name or on `onTable`;
-    // `progress` hears how far they are (see StepEstimate).
+    // `progress` hears how far they are (see StepEstimate), estimated from
+    // `expectedRows` (counted when negative).
     void createIndexes(const schema::TableDef& table, std::string_view onTable = {},
-                       const WorkProgress& progress = {});
+                       const WorkProgress& progress = {}, std::int64_t expectedRows = -1);
     // Runs one call of SQLite's that may take long in one step: through
     // runLong when a watch has set it, else here. Under a watch that was
     // stopped, only a call `afterStop` (a rollback) runs; another gives

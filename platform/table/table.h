@@ -144,8 +144,9 @@ public:
     // Adds the table's indexes in the description's order, those present left
     // as they are. Raises MissingTable without the table, and DuplicateKey
     // when rows share a primary key (the indexes before it stay added).
-    // `progress` hears how far they are, estimated while each is built.
-    void addIndexes(schema::TableId table, const WorkProgress& progress = {});
+    // `progress` hears how far they are, estimated while each is built from
+    // `expectedRows` (counted first when negative: a scan of the whole table).
+    void addIndexes(schema::TableId table, const WorkProgress& progress = {}, std::int64_t expectedRows = -1);
     TableState tableState(schema::TableId table);
     bool tablePresent(schema::TableId table);
     // Checks the table as opening each of its views would, once for them

@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/table/bulk_writes.h"
 #include "platform/table/statement_watch.h"
 
 #include "support/unprivileged.h"
@@ -161,6 +164,68 @@ TEST_F(TableTest, ReAddingIndexesOverDuplicateKeysFails)
     insertRawCust(db, "C1  ");  // the same key but for trailing blanks
     EXPECT_EQ(errorOf([&] { db.addIndexes(TableId::Cust); }), DbErrorKind::DuplicateKey);
     EXPECT_FALSE(db.tableState(TableId::Cust).indexPresent);
+}
+
+// The statements a connection runs while one lives, as their SQL begins.
+class StatementLog {
+public:
+    explicit StatementLog(Database& db) : db_(db)
+    {
+        sqlite3_trace_v2(db_.connection(), SQLITE_TRACE_STMT, &StatementLog::onStatement, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(db_.connection(), 0, nullptr, nullptr); }
+    int countsOf(const std::string& table) const
+    {
+        const std::string count = "SELECT count(*) FROM \"" + table + "\"";
+        return static_cast<int>(std::count(sql.begin(), sql.end(), count));
+    }
+    std::vector<std::string> sql;
+
+private:
+    static int onStatement(unsigned, void* self, void* stmt, void*)
+    {
+        static_cast<StatementLog*>(self)->sql.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        return 0;
+    }
+    Database& db_;
+};
+
+// A count of a table whose indexes are being built reads every row: the
+// gauge of a rebuild takes the rows it is given, and a restructure the rows
+// it has just copied.
+TEST_F(TableTest, AGaugedIndexBuildCountsNoRowsItIsGiven)
+{
+    db.createTable(TableId::Cust);
+    insertRawCust(db, "C1");
+    insertRawCust(db, "C2");
+    std::int64_t lastDone = -1;
+    std::int64_t lastTotal = 0;
+    const zintu::platform::WorkProgress progress = [&](std::int64_t done, std::int64_t total) {
+        lastDone = done;
+        lastTotal = total;
+    };
+    struct Case {
+        const char* name;
+        std::int64_t expectedRows;
+        int counts;
+    };
+    for (const Case& c : {Case{"rows unknown", -1, 1}, Case{"rows given", 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        db.dropIndexes(TableId::Cust);
+        lastDone = -1;
+        StatementLog log(db);
+        db.addIndexes(TableId::Cust, progress, c.expectedRows);
+        EXPECT_EQ(log.countsOf("Cust"), c.counts);
+        EXPECT_EQ(lastDone, lastTotal);
+        EXPECT_TRUE(db.tableState(TableId::Cust).indexPresent);
+    }
+
+    zintu::platform::Transaction transaction(db);
+    lastDone = -1;
+    StatementLog log(db);
+    EXPECT_EQ(zintu::platform::restructureTable(db, TableId::Cust, {}, progress).rows, 2);
+    EXPECT_EQ(log.countsOf("Cust.restructured"), 0);
+    EXPECT_EQ(lastDone, lastTotal);
 }
 
 TEST_F(TableTest, EveryWriterStampsTheLastWriteTime)
