@@ -15,6 +15,7 @@
 #include "pelk/datetime.h"
 #include "platform/table/table.h"
 #include "remote_program.h"
+#include "support/another_users_lock.h"
 #include "tools/office_generator/office_generator.h"
 
 namespace zintu::testing {

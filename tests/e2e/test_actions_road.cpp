@@ -251,9 +251,8 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
     const std::string grid = zintu->ask("grid ActivityDG");
     const std::string firstRow = zintu->cell("ActivityDG", 1, 5);
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    AnotherUsersLock other;
+    ASSERT_NO_FATAL_FAILURE(other.hold(database));
     ASSERT_TRUE(zintu->key("F7"));
     std::string box = zintu->waitForBox();
     EXPECT_NE(std::string::npos, box.find("Another user is writing to the data directory.")) << box;
@@ -275,8 +274,7 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
     ASSERT_TRUE(zintu->key("F7"));
     box = zintu->waitForBox();
     EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(other);
+    other.release();
     ASSERT_TRUE(zintu->key("y"));
     EXPECT_TRUE(showsDay(*zintu, pelk::DateXDaysFromDate(today, 1)));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
@@ -292,9 +290,8 @@ TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
 {
     auto zintu = start();
     focusRow(*zintu, 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    AnotherUsersLock other;
+    ASSERT_NO_FATAL_FAILURE(other.hold(database));
     ASSERT_TRUE(zintu->key("a"));
     std::string box = zintu->waitForBox();
     EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
@@ -310,8 +307,7 @@ TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
     ASSERT_TRUE(zintu->key("a"));
     box = zintu->waitForBox();
     EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(other);
+    other.release();
     ASSERT_TRUE(zintu->key("y"));
     EXPECT_TRUE(waitForWindowNamed(*zintu, "PickProjForm")) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ(one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1"),

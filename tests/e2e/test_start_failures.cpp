@@ -26,6 +26,7 @@
 
 #include "pelk/datetime.h"
 #include "platform/table/table.h"
+#include "support/another_users_lock.h"
 #include "support/remote_program.h"
 #include "support/unprivileged.h"
 #include "tools/office_generator/office_generator.h"
@@ -36,6 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+using testing::AnotherUsersLock;
 using testing::RemoteProgram;
 using Ending = RemoteProgram::Ending;
 
@@ -235,9 +237,8 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
     const std::string before = bytesOf(database);
     for (const bool waitOn : {false, true}) {
         SCOPED_TRACE(waitOn ? "waits on" : "gives up");
-        sqlite3* other = nullptr;
-        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        AnotherUsersLock other;
+        ASSERT_NO_FATAL_FAILURE(other.hold(database));
 
         RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
         const std::string question = boxText(zintu, "Confirm");
@@ -250,14 +251,12 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
             EXPECT_EQ("ok", zintu.ask("key Return"));
             expectEnding(zintu, 1, {"in use by another user"});
         } else {
-            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr));
+            other.release();
             EXPECT_EQ("ok", zintu.ask("key y"));
             EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
             EXPECT_EQ("ok", zintu.ask("close"));
             expectEnding(zintu, 0);
         }
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(other);
     }
     EXPECT_EQ(before, bytesOf(database));
 }

@@ -19,9 +19,7 @@ class CurrentRowsOnXServer : public OfficeTest {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
     }
 
     // The day `offset` days after today: the office holds no action there

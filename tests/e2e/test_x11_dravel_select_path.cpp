@@ -74,9 +74,7 @@ protected:
 
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(testing::onOwnXServer());
         fs::remove_all(root);
         fs::create_directories(office);
         ASSERT_TRUE(dravel::MaintenancePassword((settings / "Pelk" / "Zintu.ini").string()).set(kPassword));

@@ -19,26 +19,8 @@ class HeldUpReadsOnXServer : public OfficeTest {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
     }
-    void TearDown() override { release(); }
-
-    // Another program takes the database: nobody else may even read it.
-    void hold()
-    {
-        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
-    }
-    void release()
-    {
-        if (other_ == nullptr) return;
-        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(other_);
-        other_ = nullptr;
-    }
-
     // Waits for the question and checks its words.
     static void expectQuestion(RemoteProgram& zintu)
     {
@@ -62,8 +44,7 @@ protected:
         ASSERT_TRUE(zintu.key("Return"));
     }
 
-private:
-    sqlite3* other_ = nullptr;
+    AnotherUsersLock other_;
 };
 
 // F6 moves from the Actions page to the Projects page.
@@ -72,7 +53,7 @@ TEST_F(HeldUpReadsOnXServer, APageChangeAsksNoStaysAndYesMoves)
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
     ASSERT_EQ("Actions", zintu->text("NBTS"));
-    hold();
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_TRUE(zintu->key("F6"));
     expectQuestion(*zintu);
     ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
@@ -81,7 +62,7 @@ TEST_F(HeldUpReadsOnXServer, APageChangeAsksNoStaysAndYesMoves)
 
     ASSERT_TRUE(zintu->key("F6"));
     expectQuestion(*zintu);
-    release();
+    other_.release();
     ASSERT_TRUE(zintu->key("y"));
     EXPECT_EQ("Projects", zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; }));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
@@ -104,7 +85,7 @@ TEST_F(HeldUpReadsOnXServer, AProjectsSaveAsksBeforeItWritesAndYesStoresIt)
     ASSERT_TRUE(zintu->type("HELD UP ROAD"));
     zintu->waitForText("ProjDescriptionEdit", [](const std::string& t) { return t == "HELD UP ROAD"; });
 
-    hold();
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_TRUE(zintu->press("OKButton"));
     expectQuestion(*zintu);
     ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
@@ -113,7 +94,7 @@ TEST_F(HeldUpReadsOnXServer, AProjectsSaveAsksBeforeItWritesAndYesStoresIt)
 
     ASSERT_TRUE(zintu->press("OKButton"));
     expectQuestion(*zintu);
-    release();
+    other_.release();
     ASSERT_TRUE(zintu->key("y"));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ("HELD UP ROAD", one(database, "SELECT Description FROM Proj WHERE ProjID = '" + project + "'"));

@@ -64,9 +64,7 @@ protected:
 
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
     }
 
     std::string joined(const std::string& query)

@@ -17,26 +17,8 @@ class NotWaitedWritesOnXServer : public OfficeTest {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
     }
-    void TearDown() override { release(); }
-
-    // Another program starts a write: others may still read.
-    void hold()
-    {
-        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-    }
-    void release()
-    {
-        if (other_ == nullptr) return;
-        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(other_);
-        other_ = nullptr;
-    }
-
     // D on the Projects grid and its question answered Yes by Enter.
     static void deleteByKey(RemoteProgram& zintu)
     {
@@ -46,8 +28,7 @@ protected:
         ASSERT_TRUE(zintu.key("Return"));
     }
 
-private:
-    sqlite3* other_ = nullptr;
+    AnotherUsersLock other_;
 };
 
 TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDeleteTriesAgain)
@@ -62,7 +43,7 @@ TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDelet
     const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
     ASSERT_EQ("1", one(database, count));
 
-    hold();
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database, "BEGIN IMMEDIATE"));
     ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
     const std::string question = zintu->waitFor(
         "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
@@ -79,7 +60,7 @@ TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDelet
     zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
     ASSERT_TRUE(zintu->key("Return"));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
-    release();
+    other_.release();
     EXPECT_EQ("1", one(database, count));
 
     // Delete again, with the other user gone.

@@ -21,9 +21,7 @@ class TextEditsOnXServer : public OfficeTest {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
         // Prints go into a file, so that Print Setup shows its name.
         std::filesystem::create_directories(std::filesystem::path(settings) / "Pelk");
         std::ofstream ini(std::filesystem::path(settings) / "Pelk" / "Zintu.ini", std::ios::binary);

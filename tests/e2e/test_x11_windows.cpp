@@ -27,9 +27,7 @@ class OnXServer : public OfficeTest {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
-            << "runs on its own X server, through with_x_server.sh";
+        ASSERT_TRUE(onOwnXServer());
     }
 
     // The X window of the program's main window ("Zintu: " and the user).

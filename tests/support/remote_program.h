@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "wait_bound.h"
 
 namespace zintu::testing {
@@ -348,5 +350,15 @@ private:
     // Answers still owed to asks that gave up waiting for them.
     int late_ = 0;
 };
+
+// The X tests drive the real program's windows by key and mouse, so they
+// need an X server of their own, where nothing else takes the focus.
+inline ::testing::AssertionResult onOwnXServer()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (std::getenv("DISPLAY") != nullptr && platform != nullptr && std::string(platform) == "xcb")
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "runs on its own X server, through with_x_server.sh";
+}
 
 }  // namespace zintu::testing
