@@ -61,6 +61,22 @@ protected:
         ops.CheckTableStatus(entry);
         return entry;
     }
+
+    struct Run {
+        const char* name;
+        std::function<void()> run;
+        bool keepsRows;
+    };
+    // Every run that writes a table, create last: it empties the table.
+    static std::vector<Run> writingRuns(TableOperations& ops, TTableNode& entry)
+    {
+        return {
+            {"restructure", [&] { ops.RestructureTable(entry); }, true},
+            {"rebuild", [&] { ops.RebuildIndexes(entry); }, true},
+            {"import", [&] { ops.ImportTable(entry, true); }, true},
+            {"create", [&] { ops.CreateOrRecreateTable(entry, false); }, false},
+        };
+    }
 };
 
 TEST_F(RestructureTest, EveryRowArrivesUnchanged)
@@ -178,21 +194,11 @@ TEST_F(RestructureTest, EveryWriteOfARunWaitsForAReader)
     const auto before = rows("Person");
     TTableNode entry = checked(ops, TableId::Person);
     ops.ExportTable(entry);
-    struct Case {
-        const char* name;
-        std::function<void()> run;
-        bool keepsRows;
-    };
-    const Case cases[] = {
-        {"restructure", [&] { ops.RestructureTable(entry); }, true},
-        {"rebuild", [&] { ops.RebuildIndexes(entry); }, true},
-        {"import", [&] { ops.ImportTable(entry, true); }, true},
-        {"create", [&] { ops.CreateOrRecreateTable(entry, false); }, false},
-    };
+    const std::vector<Run> cases = writingRuns(ops, entry);
     platform::Database reader(dir_, platform::Database::OpenMode::Existing);
     ScriptedMonitor monitor;
     ops.setMonitor(&monitor);
-    for (const Case& c : cases) {
+    for (const Run& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool waitOn : {false, true}) {
             reader.execute("BEGIN");
@@ -232,17 +238,7 @@ TEST_F(RestructureTest, AWaitForAReaderKeepsNobodyElseOut)
     makePersons(ops, 2000);
     TTableNode entry = checked(ops, TableId::Person);
     ops.ExportTable(entry);
-    struct Case {
-        const char* name;
-        std::function<void()> run;
-        bool keepsRows;
-    };
-    const Case cases[] = {
-        {"restructure", [&] { ops.RestructureTable(entry); }, true},
-        {"rebuild", [&] { ops.RebuildIndexes(entry); }, true},
-        {"import", [&] { ops.ImportTable(entry, true); }, true},
-        {"create", [&] { ops.CreateOrRecreateTable(entry, false); }, false},
-    };
+    const std::vector<Run> cases = writingRuns(ops, entry);
     struct Way {
         const char* name;
         bool spills;
@@ -260,7 +256,7 @@ TEST_F(RestructureTest, AWaitForAReaderKeepsNobodyElseOut)
     third.setBusyTimeout(0);
     ScriptedMonitor monitor;
     ops.setMonitor(&monitor);
-    for (const Case& c : cases) {
+    for (const Run& c : cases) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(c.name) + ", " + way.name);
             const auto before = rows("Person");
