@@ -168,6 +168,19 @@ protected:
         ASSERT_EQ(text, typed) << edit;
     }
 
+    // The Invoices grid's Add: the note, the calendar's OK (today), and the
+    // new invoice's manager OK'd back to the Project manager.
+    void billToToday()
+    {
+        const std::string note = zintu->waitForBox();
+        EXPECT_NE(std::string::npos, note.find("Select the Date")) << note;
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_TRUE(waitForWindowNamed("PelkCalForm")) << zintu->window();
+        ASSERT_TRUE(zintu->click("OKButton"));
+        ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
+        ASSERT_NO_FATAL_FAILURE(confirm("BoxPrjInvMgrForm", "BoxProjMgrForm"));
+    }
+
     // OK clicked in the manager; the window under it comes back.
     void confirm(const std::string& manager, const std::string& under)
     {
@@ -452,15 +465,7 @@ TEST_F(ManagerRoads, AddCopyEditAndDeleteInEveryGridThatOffersThem)
         // The Project manager's Invoices: Add bills the project up to the
         // date the calendar gives.
         {"Project manager, Invoices: Add", Place::ProjectInvoices, "PrjInvDG", 0, "", "PrjInvDGAddSB",
-         [&] {
-             const std::string note = zintu->waitForBox();
-             EXPECT_NE(std::string::npos, note.find("Select the Date")) << note;
-             ASSERT_TRUE(zintu->key("Return"));
-             ASSERT_TRUE(waitForWindowNamed("PelkCalForm")) << zintu->window();
-             ASSERT_TRUE(zintu->click("OKButton"));
-             ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
-             confirm("BoxPrjInvMgrForm", projectManager);
-         },
+         [&] { billToToday(); },
          "SELECT InvoiceID, DateIssued FROM ProjInv WHERE ProjID = " + p, "0001|" + today},
         {"Project manager, Invoices: Copy", Place::ProjectInvoices, "PrjInvDG", 0, "0001", "c",
          [&] {
@@ -643,13 +648,7 @@ TEST_F(ManagerRoads, AnInvoiceTextLeftAsReadKeepsAnotherUsersBilling)
     // The project billed by the person: invoice 0001 with its text.
     ASSERT_NO_FATAL_FAILURE(enter(Place::ProjectInvoices));
     ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
-    const std::string note = zintu->waitForBox();
-    EXPECT_NE(std::string::npos, note.find("Select the Date")) << note;
-    ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_TRUE(waitForWindowNamed("PelkCalForm")) << zintu->window();
-    ASSERT_TRUE(zintu->click("OKButton"));
-    ASSERT_TRUE(waitForWindowNamed("BoxPrjInvMgrForm")) << zintu->window();
-    ASSERT_NO_FATAL_FAILURE(confirm("BoxPrjInvMgrForm", "BoxProjMgrForm"));
+    ASSERT_NO_FATAL_FAILURE(billToToday());
     const std::string invoice = "SELECT Amount FROM ProjInv WHERE InvoiceID = '0001' AND ProjID = " + p +
                                 " UNION ALL SELECT LineNumber || ' ' || Text FROM PIText WHERE InvoiceID = '0001' "
                                 "AND ProjID = " + p;
