@@ -35,26 +35,6 @@ std::string withoutPipes(std::string text)
 
 bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
-// A reason as the data layer gave it, where the database's path, when it
-// names it, is a name as well. Added in short pieces: only the whole box is
-// cut, and standard error has it all.
-void addReason(common::BoxText& text, std::string_view reason, std::string_view path)
-{
-    const auto addWords = [&](std::string_view words) {
-        for (std::size_t at = 0; at < words.size(); at += 100) text.add(words.substr(at, 100));
-    };
-    for (std::size_t at = 0;;) {
-        const std::size_t found = path.empty() ? std::string_view::npos : reason.find(path, at);
-        if (found == std::string_view::npos) {
-            addWords(reason.substr(at));
-            return;
-        }
-        addWords(reason.substr(at, found - at));
-        text.name(path);
-        at = found + path.size();
-    }
-}
-
 // The text with each line end outside the names as `lineEnd`.
 std::string linesOf(const common::BoxText& text, std::string_view lineEnd)
 {
@@ -141,8 +121,7 @@ common::BoxText DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
                 if (wait != nullptr && !wait->GaveUp() && wait->WaitAgain()) continue;
                 const std::string path = MainDatabasePath(storage);
                 common::BoxText text("The database ");
-                text.name(path).add(" is in use by another user.|");
-                addReason(text, failure.what(), path);
+                text.name(path).add(" is in use by another user.|").addNaming(failure.what(), path);
                 return text;
             }
             return StartFailureText(storage, failure.what());
@@ -168,8 +147,7 @@ common::BoxText StartFailureText(const storage::Storage& storage, std::string_vi
 {
     const std::string path = MainDatabasePath(storage);
     common::BoxText text("The database ");
-    text.name(path).add(" cannot be used.|");
-    addReason(text, reason, path);
+    text.name(path).add(" cannot be used.|").addNaming(reason, path);
     return text;
 }
 
