@@ -58,8 +58,8 @@ int main(int argc, char** argv)
     platform::ScopedDialogs dialogs(seam);
 
     program::Program program(arguments, "/nonexistent/zintu");
-    if (const std::string problem = program.Check(); !problem.empty()) {
-        std::cerr << problem << "\n";
+    if (const common::BoxText problem = program.Check(); !problem.text().empty()) {
+        std::cerr << shell::StartText(problem) << "\n";
         return 1;
     }
     bool written = true;

@@ -96,6 +96,24 @@ BoxText& BoxText::name(std::string_view utf8)
     return *this;
 }
 
+BoxText& BoxText::addNaming(std::string_view text, std::string_view utf8)
+{
+    // add cuts each piece; short pieces keep the words whole.
+    const auto addWords = [this](std::string_view words) {
+        for (std::size_t at = 0; at < words.size(); at += 100) add(words.substr(at, 100));
+    };
+    for (std::size_t at = 0;;) {
+        const std::size_t found = utf8.empty() ? std::string_view::npos : text.find(utf8, at);
+        if (found == std::string_view::npos) {
+            addWords(text.substr(at));
+            return *this;
+        }
+        addWords(text.substr(at, found - at));
+        name(utf8);
+        at = found + utf8.size();
+    }
+}
+
 void InfoBoxAt(int x, int y, const BoxText& text) { tell(platform::BoxKind::Info, x, y, text); }
 
 bool AskYesNoAt(int x, int y, const BoxText& text)

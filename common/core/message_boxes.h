@@ -17,6 +17,10 @@ public:
     explicit BoxText(std::string_view text = {}) { add(text); }
     BoxText& add(std::string_view text);
     BoxText& name(std::string_view utf8);
+    // Text of the system's own words that may hold `utf8` (a path a message
+    // names): each time it does, that part is a name. Never cut but as the
+    // whole box is.
+    BoxText& addNaming(std::string_view text, std::string_view utf8);
 
     const std::string& text() const { return text_; }
     const std::vector<platform::Utf8Part>& names() const { return names_; }

@@ -253,11 +253,14 @@ void TableOperations::ExportTable(TTableNode& entry)
         }
     });
     if (tooLittleRoom) {
-        common::ErrorBoxAt(100, 100,
-                           cut("Table " + std::string(unit.name()) + " was not exported: its copy needs " +
-                                   megabytesText(tooLittleRoom->needed()) + " in the temp folder " +
-                                   tooLittleRoom->directory() + ", which has too little room.|" + leftAsItWas,
-                               boxTextWidth));
+        common::BoxText text("Table " + std::string(unit.name()) + " was not exported: its copy needs " +
+                             megabytesText(tooLittleRoom->needed()) + " in the temp folder ");
+        text.name(tooLittleRoom->directory()).add(", which has too little room.|");
+        if (earlierFile)
+            text.add("The export file ").name(exportPath).add(" was left as it was.");
+        else
+            text.add(leftAsItWas);
+        common::ErrorBoxAt(100, 100, text);
         return;
     }
     if (snapshot) {

@@ -338,7 +338,8 @@ void TMainForm::CheckAllTables()
         common::ErrorBoxAt(100, 100,
                            common::BoxText("The tables in ")
                                .name(operations_.dataDirectory() + std::string(platform::Database::fileName))
-                               .add(" cannot be read:|" + failure));
+                               .add(" cannot be read:|")
+                               .addNaming(failure, operations_.dataDirectory()));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -647,9 +648,13 @@ void TMainForm::RunCommand(Command command)
     const std::string word = text.processWord;
     if (Idle) {
         // The person learns why the run stopped, then that it stopped.
-        if (!failure.empty()) common::ErrorBoxAt(100, 100, failure);
+        // Their words may name a file in the data directory: named as it is.
+        const std::string& directory = operations_.dataDirectory();
+        if (!failure.empty()) common::ErrorBoxAt(100, 100, common::BoxText().addNaming(failure, directory));
         // Stopped inside a table: the box says that table was left as it was.
-        common::InfoBoxAt(300, 100, word + " was Aborted!" + (stoppedNote.empty() ? "" : "|" + stoppedNote));
+        common::InfoBoxAt(300, 100,
+                          common::BoxText(word + " was Aborted!" + (stoppedNote.empty() ? "" : "|"))
+                              .addNaming(stoppedNote, directory));
     } else {
         common::InfoBoxAt(100, 100, word + " Complete.");
     }

@@ -449,6 +449,13 @@ TEST_F(ExportCopiesTest, TooLittleRoomIsSaidWithTheRoomNeeded)
             EXPECT_NO_THROW(ops.ExportTable(entry));
         }
         script.verifyDone();
+        // The folder and the file are named as they are (the file as far
+        // as the box shows it).
+        ASSERT_FALSE(script.shown().empty());
+        const std::vector<std::string>& named = script.shown().back().names;
+        ASSERT_EQ(row.earlierFile ? 2u : 1u, named.size());
+        EXPECT_EQ(temp_, named[0]);
+        if (row.earlierFile) EXPECT_EQ(0u, (dir_ + name + ".exp").rfind(named[1], 0)) << named[1];
         if (row.earlierFile) {
             EXPECT_EQ("last good copy", readFile(name + ".exp"));
         } else {

@@ -228,6 +228,95 @@ TEST_F(StartFailures, ADataDirectoryLongerThanOneHundredBytesOpensNothing)
     EXPECT_FALSE(fs::exists(value));
 }
 
+// A data directory named in letters beyond A to Z: every start box that
+// names it or its database shows the name as chosen, and standard error
+// has the same words.
+TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
+{
+    const fs::path office = root / "office-\xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Łódź"
+    const std::string directory = office.string() + "/";
+    const std::string file = directory + "zintu.db";
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        std::string title;
+        std::string said;
+        bool heldByAnotherUser = false;  // the person gives up waiting
+        bool readOnly = false;           // run as another person; the window opens
+    };
+    const auto run = [&](const char* sql) {
+        platform::Database made(directory, platform::Database::OpenMode::Existing);
+        made.execute(sql);
+    };
+    const Row table[] = {
+        {"no database", [] {}, "Error", "The data directory " + directory + " has no database (zintu.db)."},
+        {"no tables",
+         [&] {
+             platform::Database made(directory, platform::Database::OpenMode::Create);
+             made.execute("CREATE TABLE Notes (Line TEXT)");
+         },
+         "Error", "The data directory " + directory + " lacks some of the program's tables."},
+        {"a database it cannot use",
+         [&] {
+             generate(office);
+             run("DROP TABLE zintu_write_times");
+         },
+         "Error", "The database " + file + " cannot be used."},
+        {"held by another user", [&] { generate(office); }, "Error",
+         "The database " + file + " is in use by another user.", true},
+        {"read-only",
+         [&] {
+             generate(office);
+             fs::permissions(office / "zintu.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                             fs::perm_options::replace);
+             fs::permissions(office, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                             fs::perm_options::replace);
+         },
+         "Information", "The data directory " + directory + " cannot be written: ", false, true},
+    };
+    const testing::ProgramForNobody nobody(ZINTU_EXECUTABLE);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        std::error_code ignored;
+        fs::permissions(office, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(office);
+        fs::create_directories(office);
+        // Made anew by whoever runs the program.
+        fs::remove(errors);
+        row.prepare();
+        sqlite3* other = nullptr;
+        if (row.heldByAnotherUser) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        }
+        const auto start = [&](const std::string& program, RemoteProgram::Options given) {
+            RemoteProgram zintu(program, {"SHARE=" + directory}, settings.string(), std::move(given));
+            if (row.heldByAnotherUser) {
+                const std::string question = boxText(zintu, "Confirm");
+                EXPECT_NE(std::string::npos, question.find(file)) << question;
+                EXPECT_EQ("ok", zintu.ask("key n"));
+            }
+            const std::string text = boxText(zintu, row.title);
+            EXPECT_NE(std::string::npos, text.find(row.said)) << text;
+            EXPECT_EQ("ok", zintu.ask("key Return"));
+            if (row.readOnly) {
+                EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
+                EXPECT_EQ("ok", zintu.ask("close"));
+            }
+            expectEnding(zintu, row.readOnly ? 0 : 1, {row.said});
+        };
+        if (row.readOnly)
+            testing::runUnprivileged([&] { start(nobody.path(), options(nobody.environment())); });
+        else
+            start(ZINTU_EXECUTABLE, options());
+        if (other != nullptr) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(other);
+        }
+    }
+}
+
 // Another user holds the database: after the busy timeout the person is
 // asked whether to wait again. Giving up ends the start with its box; waiting
 // on, once the other user is done, opens the main window.

@@ -832,7 +832,7 @@ TEST(ProgramStart, ADataDirectoryWithoutItsDatabaseOrTablesIsNamed)
     storage::Storage storage(testing::configurationOf({"SHARE=" + empty.path()}));
     EXPECT_EQ("The data directory " + empty.path() +
                   " has no database (zintu.db).|Create the tables with the maintenance program dravel (Create).",
-              DataDirectoryProblem(storage));
+              StartText(DataDirectoryProblem(storage)));
 }
 
 // The check looks at each table's columns once for all its views, and
@@ -843,7 +843,7 @@ TEST(ProgramStart, TheCheckLooksAtEachTableOnceUnderOneLock)
     storage::Storage storage(testing::configurationOf({"SHARE=" + data.path()}));
     storage.InitDatabases();
     testing::StatementTrace trace(storage.ShareDatabase->connection().connection());
-    EXPECT_EQ("", DataDirectoryProblem(storage));
+    EXPECT_EQ("", StartText(DataDirectoryProblem(storage)));
     for (int t = 1; t <= schema::tableCount; ++t) {
         const std::string name(schema::table(static_cast<schema::TableId>(t)).name);
         SCOPED_TRACE(name);
@@ -867,8 +867,22 @@ TEST(ProgramStart, ADatabaseWithoutItsWriteStampsCannotBeUsed)
     EXPECT_EQ("The database " + data.path() +
                   "zintu.db cannot be used.|Table zintu_write_times does not exist.|Make it again with the "
                   "maintenance program dravel (Rebuild or Restructure).",
-              DataDirectoryProblem(storage));
+              StartText(DataDirectoryProblem(storage)));
     storage.CloseAllTables();
+}
+
+// A reason that names the database (the data layer's own words) names it
+// as the box does, each time as chosen; the words stay as given.
+TEST(ProgramStart, AReasonThatNamesTheDatabaseNamesItAsChosen)
+{
+    testing::DataDirectory data;
+    storage::Storage storage(testing::configurationOf({"SHARE=" + data.path()}));
+    const std::string path = MainDatabasePath(storage);
+    const common::BoxText text = StartFailureText(storage, "Cannot open the database " + path + ": denied|Ask");
+    EXPECT_EQ("The database " + path + " cannot be used.|Cannot open the database " + path + ": denied|Ask",
+              StartText(text));
+    ASSERT_EQ(2u, text.names().size());
+    for (const platform::Utf8Part& name : text.names()) EXPECT_EQ(path, text.text().substr(name.offset, name.length));
 }
 
 }  // namespace

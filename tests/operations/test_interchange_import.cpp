@@ -324,6 +324,8 @@ TEST_F(ImportTest, ARowTheTableRefusesIsCounted)
     const std::string path = file("refused.znt", std::string(actionHeader) + actionLine(1) + actionLine(2) + actionLine(3));
     dialogs.expectError(100, 100, boxText("1 line could not be imported.|" + path));
     const ImportReport report = importHours(path);
+    // The file is named as chosen.
+    EXPECT_EQ(std::vector<std::string>{path}, dialogs.shown().back().names);
     EXPECT_EQ(report.outcome, RunOutcome::Done);
     EXPECT_EQ(report.inserted, 2);
     EXPECT_EQ(report.notImported, 1);

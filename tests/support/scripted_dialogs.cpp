@@ -155,6 +155,15 @@ bool ScriptedDialogs::showBox(BoxKind kind, int x, int y, std::string_view text)
     return kind == BoxKind::Confirm && step->box.answer;
 }
 
+bool ScriptedDialogs::showBoxNaming(BoxKind kind, int x, int y, std::string_view text,
+                                    const std::vector<platform::Utf8Part>& names, const platform::ScreenRect&)
+{
+    const std::size_t at = shown_.size();
+    const bool answer = showBox(kind, x, y, text);
+    for (const platform::Utf8Part& name : names) shown_[at].names.emplace_back(text.substr(name.offset, name.length));
+    return answer;
+}
+
 YesNoAll ScriptedDialogs::askYesNoAll(int x, int y, std::string_view text)
 {
     shown_.push_back({BoxKind::Confirm, x, y, std::string(text)});

@@ -29,6 +29,7 @@ struct ShownBox {
     int x;
     int y;
     std::string text;
+    std::vector<std::string> names{};  // the parts shown as named (UTF-8), in order
 };
 
 class ScriptedDialogs : public platform::DialogSeam {
@@ -86,6 +87,8 @@ public:
     bool busy() const { return busy_; }
 
     bool showBox(platform::BoxKind kind, int x, int y, std::string_view text) override;
+    bool showBoxNaming(platform::BoxKind kind, int x, int y, std::string_view text,
+                       const std::vector<platform::Utf8Part>& names, const platform::ScreenRect& about) override;
     platform::YesNoAll askYesNoAll(int x, int y, std::string_view text) override;
     void progressShow(int dialog, std::string_view caption, int position, int maximum) override;
     bool progressPoll(int dialog, int position) override;

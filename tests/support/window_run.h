@@ -20,7 +20,7 @@ public:
     explicit WindowRun(const std::string& dataDirectory, const std::vector<std::string>& arguments = {})
         : Program(withShare(dataDirectory, arguments), "/nonexistent/zintu", Launching::Installed)
     {
-        const std::string problem = Check();
+        const std::string problem = shell::StartText(Check());
         if (!problem.empty()) throw std::runtime_error(problem);
     }
     ~WindowRun() { Close(); }

@@ -432,9 +432,10 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
     if (cancelled) common::InfoBoxAt(100, 100, abortedText(caption) + "|" + storedText(report.inserted, true));
     if (report.notImported > 0)
         common::ErrorBoxAt(100, 100,
-                           std::to_string(report.notImported) +
-                               (report.notImported == 1 ? " line could not be imported.|" : " lines could not be imported.|") +
-                               name);
+                           common::BoxText(std::to_string(report.notImported) +
+                                           (report.notImported == 1 ? " line could not be imported.|"
+                                                                    : " lines could not be imported.|"))
+                               .name(name));
     report.outcome = cancelled ? RunOutcome::Cancelled : RunOutcome::Done;
     return report;
 }

@@ -46,9 +46,9 @@ Program::~Program()
     if (launcher_) shell::setLauncher(nullptr);
 }
 
-std::string Program::Check()
+common::BoxText Program::Check()
 {
-    if (refused_) return refused_->text();
+    if (refused_) return *refused_;
     return shell::DataDirectoryProblem(*storage_, &*wait_);
 }
 
@@ -106,12 +106,12 @@ int Program::Run()
         shell::ShowStartError(*refused_);
         return 1;
     }
-    if (const std::string problem = Check(); !problem.empty()) {
+    if (const common::BoxText problem = Check(); !problem.text().empty()) {
         shell::ShowStartError(problem);
         return 1;
     }
     // Reading is all a read-only data directory allows: said once, here.
-    if (const std::string readOnly = shell::ReadOnlyDataDirectory(*storage_); !readOnly.empty())
+    if (const common::BoxText readOnly = shell::ReadOnlyDataDirectory(*storage_); !readOnly.text().empty())
         shell::ShowStartInformation(readOnly);
 
     shell::TMainForm& window = Open(true);

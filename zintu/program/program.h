@@ -63,7 +63,7 @@ public:
     // window is built; while another user holds the database the person is
     // asked whether to wait. Empty when the start may go on; else the text of
     // its box, not shown.
-    std::string Check();
+    common::BoxText Check();
 
     // The main window built over the run and shown as the start shows it (its
     // first load waits for another user as the check does); a window opened

@@ -399,6 +399,9 @@ TEST_F(RunTest, AnErrorEndsTheRunAbortedAndSaysWhy)
     dialogs.expectInfo(300, 100, "Rebuild Process was Aborted!");
     window->RebuildButton->click();
     dialogs.verifyDone();
+    // The data directory in the reason is named as it is.
+    ASSERT_EQ(2u, dialogs.shown().size());
+    EXPECT_EQ(std::vector<std::string>{dataDirectory}, dialogs.shown()[0].names) << why;
     expectIdleAfterRun();
 
     // A failure an operation reports itself is shown, and the run goes on.

@@ -87,9 +87,9 @@ int RunReportToPdf(const std::vector<std::string>& arguments, const std::string&
         configuration.LoadConfiguration(configurationArguments, programFile);
         storage::Storage storage(configuration);
         operations::Operations operations(storage);
-        const std::string problem = shell::DataDirectoryProblem(storage);
-        if (!problem.empty()) {
-            errors << problem << "\n";
+        const common::BoxText problem = shell::DataDirectoryProblem(storage);
+        if (!problem.text().empty()) {
+            errors << shell::StartText(problem) << "\n";
             return 1;
         }
         operations::Lookups lookups;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,30 @@ std::string withoutPipes(std::string text)
 
 bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
+// The text with each line end outside the names as `lineEnd`.
+std::string linesOf(const common::BoxText& text, std::string_view lineEnd)
+{
+    std::string lines;
+    const std::string& all = text.text();
+    const auto addLines = [&](std::string_view part) {
+        for (std::size_t at = 0;;) {
+            const std::size_t end = part.find("\r\n", at);
+            lines += part.substr(at, end == std::string_view::npos ? end : end - at);
+            if (end == std::string_view::npos) return;
+            lines += lineEnd;
+            at = end + 2;
+        }
+    };
+    std::size_t at = 0;
+    for (const platform::Utf8Part& name : text.names()) {
+        addLines(std::string_view(all).substr(at, name.offset - at));
+        lines += all.substr(name.offset, name.length);
+        at = name.offset + name.length;
+    }
+    addLines(std::string_view(all).substr(std::min(at, all.size())));
+    return lines;
+}
+
 }  // namespace
 
 bool StartWait::WaitAgain()
@@ -62,12 +87,12 @@ std::string MainDatabasePath(const storage::Storage& storage)
     return (std::filesystem::path(shareDirectory(storage)) / platform::Database::fileName).string();
 }
 
-std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
+common::BoxText DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
 {
     const std::string directory = shareDirectory(storage);
     std::error_code error;
     if (!std::filesystem::is_regular_file(MainDatabasePath(storage), error))
-        return "The data directory " + directory + " has no database (zintu.db)." + createAdvice;
+        return common::BoxText("The data directory ").name(directory).add(" has no database (zintu.db)." + createAdvice);
     storage.InitDatabases();
     for (;;) {
         try {
@@ -78,7 +103,9 @@ std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
             platform::ReadTransaction reading(database);
             for (int t = 1; t <= schema::tableCount; ++t) {
                 if (!database.tablePresent(static_cast<schema::TableId>(t)))
-                    return "The data directory " + directory + " lacks some of the program's tables." + createAdvice;
+                    return common::BoxText("The data directory ")
+                        .name(directory)
+                        .add(" lacks some of the program's tables." + createAdvice);
             }
             // Every write would fail on it.
             if (!database.writeStampsPresent())
@@ -88,18 +115,21 @@ std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
             // the view's index), each table once for all its views; no row
             // is read.
             for (int t = 1; t <= schema::tableCount; ++t) database.checkTable(static_cast<schema::TableId>(t));
-            return {};
+            return common::BoxText();
         } catch (const platform::DbError& failure) {
             if (failure.kind() == platform::DbErrorKind::Busy) {
                 if (wait != nullptr && !wait->GaveUp() && wait->WaitAgain()) continue;
-                return "The database " + MainDatabasePath(storage) + " is in use by another user.|" + failure.what();
+                const std::string path = MainDatabasePath(storage);
+                common::BoxText text("The database ");
+                text.name(path).add(" is in use by another user.|").addNaming(failure.what(), path);
+                return text;
             }
             return StartFailureText(storage, failure.what());
         }
     }
 }
 
-std::string ReadOnlyDataDirectory(storage::Storage& storage)
+common::BoxText ReadOnlyDataDirectory(storage::Storage& storage)
 {
     const std::string directory = shareDirectory(storage);
     std::string reason;
@@ -108,13 +138,20 @@ std::string ReadOnlyDataDirectory(storage::Storage& storage)
     else if (!writable(directory))
         reason = std::string("the directory is read-only (") + std::strerror(errno) + ")";
     if (reason.empty()) return {};
-    return "The data directory " + directory + " cannot be written: " + reason + ".|Changes will not be saved.";
+    return common::BoxText("The data directory ")
+        .name(directory)
+        .add(" cannot be written: " + reason + ".|Changes will not be saved.");
 }
 
-std::string StartFailureText(const storage::Storage& storage, std::string_view reason)
+common::BoxText StartFailureText(const storage::Storage& storage, std::string_view reason)
 {
-    return "The database " + MainDatabasePath(storage) + " cannot be used.|" + std::string(reason);
+    const std::string path = MainDatabasePath(storage);
+    common::BoxText text("The database ");
+    text.name(path).add(" cannot be used.|").addNaming(reason, path);
+    return text;
 }
+
+std::string StartText(const common::BoxText& text) { return linesOf(text, "|"); }
 
 void ShowStartError(const std::string& text)
 {
@@ -124,13 +161,13 @@ void ShowStartError(const std::string& text)
 
 void ShowStartError(const common::BoxText& text)
 {
-    std::cerr << "zintu: " << withoutPipes(text.text()) << std::endl;
+    std::cerr << "zintu: " << linesOf(text, "\n") << std::endl;
     common::ErrorBoxAt(10, 10, text);
 }
 
-void ShowStartInformation(const std::string& text)
+void ShowStartInformation(const common::BoxText& text)
 {
-    std::cerr << "zintu: " << withoutPipes(text) << std::endl;
+    std::cerr << "zintu: " << linesOf(text, "\n") << std::endl;
     common::InfoBoxAt(100, 100, text);
 }
 

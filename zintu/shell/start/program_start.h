@@ -42,19 +42,23 @@ private:
 std::string MainDatabasePath(const storage::Storage& storage);
 
 // Empty when the main data directory is ready; else the text of the box
-// that names the directory or database and what is wrong with it. Every
+// that names the directory or database, as named, and what is wrong with it. Every
 // table and index the program opens is looked at, so that a damaged file
 // or schema is found before a window is built on it. wait: asked while
 // another user holds the database; null gives up after the busy timeout.
-std::string DataDirectoryProblem(storage::Storage& storage, StartWait* wait = nullptr);
+common::BoxText DataDirectoryProblem(storage::Storage& storage, StartWait* wait = nullptr);
 
 // Empty when the program may write the data directory; else the text of a
 // box that says it cannot, and why (the file or the directory read-only).
-std::string ReadOnlyDataDirectory(storage::Storage& storage);
+common::BoxText ReadOnlyDataDirectory(storage::Storage& storage);
 
 // The box's text of a failure that ended the start: the database and the
 // reason given.
-std::string StartFailureText(const storage::Storage& storage, std::string_view reason);
+common::BoxText StartFailureText(const storage::Storage& storage, std::string_view reason);
+
+// A start box's text as one string, each new line a "|" (for standard error
+// without a box).
+std::string StartText(const common::BoxText& text);
 
 // Shows a box about the start (an error at 10, 10 as database errors are,
 // information at 100, 100) and writes its text on standard error too, where
@@ -62,7 +66,7 @@ std::string StartFailureText(const storage::Storage& storage, std::string_view r
 void ShowStartError(const std::string& text);
 // The same, for a text that names what the person gave as given.
 void ShowStartError(const common::BoxText& text);
-void ShowStartInformation(const std::string& text);
+void ShowStartInformation(const common::BoxText& text);
 
 // What "--help" prints.
 std::string ProgramUsage();
