@@ -285,11 +285,8 @@ TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
         // Made anew by whoever runs the program.
         fs::remove(errors);
         row.prepare();
-        sqlite3* other = nullptr;
-        if (row.heldByAnotherUser) {
-            ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
-            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
-        }
+        AnotherUsersLock other;
+        if (row.heldByAnotherUser) ASSERT_NO_FATAL_FAILURE(other.hold(file));
         const auto start = [&](const std::string& program, RemoteProgram::Options given) {
             RemoteProgram zintu(program, {"SHARE=" + directory}, settings.string(), std::move(given));
             if (row.heldByAnotherUser) {
@@ -310,10 +307,6 @@ TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
             testing::runUnprivileged([&] { start(nobody.path(), options(nobody.environment())); });
         else
             start(ZINTU_EXECUTABLE, options());
-        if (other != nullptr) {
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(other);
-        }
     }
 }
 
