@@ -26,13 +26,20 @@ std::string contents(Database& db)
     return all;
 }
 
-TEST(OfficeGenerator, TheSameSeedGivesTheSameOffice)
+// An office of the size given, small enough for a test.
+zintu::tools::OfficeSize officeOf(int persons, int years, int actions)
 {
     zintu::tools::OfficeSize size;
+    size.persons = persons;
+    size.years = years;
+    size.actions = actions;
+    return size;
+}
+
+TEST(OfficeGenerator, TheSameSeedGivesTheSameOffice)
+{
+    zintu::tools::OfficeSize size = officeOf(3, 2, 700);
     size.seed = 42;
-    size.persons = 3;
-    size.years = 2;
-    size.actions = 700;
     TempDirectory first;
     TempDirectory second;
     TempDirectory third;
@@ -71,10 +78,7 @@ TEST(OfficeGenerator, IdsAreWhatTheirEditsStore)
                          {TableId::Task, "TaskID"},     {TableId::Person, "PersonID"}, {TableId::DwgDoc, "DocID"},
                          {TableId::Period, "PeriodID"}, {TableId::ProjInv, "InvoiceID"},
                          {TableId::Action, "Invoice"}};
-    zintu::tools::OfficeSize size;
-    size.persons = 6;
-    size.years = 2;
-    size.actions = 700;
+    const zintu::tools::OfficeSize size = officeOf(6, 2, 700);
     TempDirectory directory;
     Database db(directory.path(), Database::OpenMode::Create);
     zintu::tools::generateOffice(db, size);
@@ -111,10 +115,7 @@ TEST(OfficeGenerator, TheCodesOfNewRecordsHaveDescriptions)
         const char* code;
     } codes[] = {{TableId::PrjCls, "0000"}, {TableId::ProjStat, "00"}, {TableId::TaskType, "00"},
                  {TableId::TaskStat, "00"}};
-    zintu::tools::OfficeSize size;
-    size.persons = 2;
-    size.years = 1;
-    size.actions = 100;
+    const zintu::tools::OfficeSize size = officeOf(2, 1, 100);
     TempDirectory directory;
     Database db(directory.path(), Database::OpenMode::Create);
     zintu::tools::generateOffice(db, size);
@@ -145,10 +146,7 @@ TEST(OfficeGenerator, TheCodesOfNewRecordsHaveDescriptions)
 // no empty line between and no sentence cut from the line it belongs to.
 TEST(OfficeGenerator, MemosAreStoredAsTheProgramStoresThem)
 {
-    zintu::tools::OfficeSize size;
-    size.persons = 2;
-    size.years = 1;
-    size.actions = 400;
+    const zintu::tools::OfficeSize size = officeOf(2, 1, 400);
     TempDirectory directory;
     Database db(directory.path(), Database::OpenMode::Create);
     const auto counts = zintu::tools::generateOffice(db, size);

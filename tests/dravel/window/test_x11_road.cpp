@@ -236,6 +236,8 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
             auto* box = qobject_cast<QMessageBox*>(&modal);
             ASSERT_NE(nullptr, box) << modal.metaObject()->className();
             boxes.push_back(box->text().toStdString());
+            screenshot(*window, "dravel_x11_abort_asked");
+            screenshot(modal, "dravel_x11_abort_question");
             try {
                 third.rowCount("Action");
             } catch (const platform::DbError& error) {
