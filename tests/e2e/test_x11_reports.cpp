@@ -66,13 +66,13 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
         const std::string pdf = (root / (std::string(report) + ".pdf")).string();
         ASSERT_TRUE(zintu->click("SBSavePdf"));
         ASSERT_NO_FATAL_FAILURE(chooseFile(*zintu, pdf));
+        // Written, the box names the file; Enter closes it.
+        const std::string saved = zintu->waitForBox();
+        EXPECT_NE(std::string::npos, saved.find("The report was saved as " + pdf + ".")) << saved;
+        ASSERT_TRUE(wholePdf(pdf)) << pdf;
+        ASSERT_TRUE(zintu->key("Return"));
         ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
         EXPECT_EQ("0", zintu->boxes());
-        // Written once the dialog has closed; waited for, with a bound, until
-        // the file ends as a whole PDF does.
-        for (int tries = 0; tries < 1500 && !wholePdf(pdf); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(wholePdf(pdf)) << pdf;
         const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
         EXPECT_FALSE(text.find_first_not_of(" \n\f") == std::string::npos) << "the PDF holds text";
         if (std::string(report) == "Project Hours") {
