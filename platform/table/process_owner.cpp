@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -13,14 +14,25 @@ namespace zintu::platform {
 
 namespace {
 
-constexpr std::size_t bootIdDigits = 32;
+// Both the machine id and the boot id.
+constexpr std::size_t idDigits = 32;
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-// This boot of this host; empty when it cannot be read.
-std::string ownBootId()
+bool isHexId(std::string_view text)
 {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    return text.size() == idDigits && std::all_of(text.begin(), text.end(), isHexDigit);
+}
+
+// An id as a name carries it when it could not be read: no process takes
+// it for its own.
+bool isUnknown(std::string_view id) { return id.find_first_not_of('0') == std::string_view::npos; }
+
+// The first line of a file holding a 128-bit id, in lower-case hex without
+// dashes; empty when it cannot be read or holds none.
+std::string idInFile(const char* path)
+{
+    std::ifstream in(path);
     std::string line;
     if (!std::getline(in, line)) return {};
     std::string digits;
@@ -30,8 +42,14 @@ std::string ownBootId()
         if (!isHexDigit(c)) return {};
         digits += c;
     }
-    return digits.size() == bootIdDigits ? digits : std::string();
+    return digits.size() == idDigits && !isUnknown(digits) ? digits : std::string();
 }
+
+// This boot of this host; empty when it cannot be read.
+std::string ownBootId() { return idInFile("/proc/sys/kernel/random/boot_id"); }
+
+// This machine, the same from boot to boot; empty when it cannot be read.
+std::string ownMachineId() { return idInFile("/etc/machine-id"); }
 
 // The pid namespace of this process: a pid means the same process only
 // within it. 0 when it cannot be read.
@@ -64,21 +82,33 @@ std::optional<std::uint64_t> startTimeOf(long pid)
 
 std::string ownerName()
 {
-    const std::string bootId = ownBootId();
+    const auto orZeros = [](std::string id) { return id.empty() ? std::string(idDigits, '0') : id; };
     const long pid = static_cast<long>(::getpid());
     // Unknown parts are zeros, which no other process takes for its own.
-    return (bootId.empty() ? std::string(bootIdDigits, '0') : bootId) + "-" + std::to_string(ownPidNamespace()) + "-" +
+    return orZeros(ownMachineId()) + "-" + orZeros(ownBootId()) + "-" + std::to_string(ownPidNamespace()) + "-" +
            std::to_string(pid) + "-" + std::to_string(startTimeOf(pid).value_or(0));
 }
 
 std::optional<ProcessOwner> readOwner(std::string_view& text)
 {
-    if (text.size() <= bootIdDigits || text[bootIdDigits] != '-') return std::nullopt;
+    // An id and its "-": the machine's, then the boot's; a name of the
+    // earlier form has the boot's alone, followed by a number far shorter
+    // than an id.
+    const auto idAt = [&text](std::size_t start) {
+        return text.size() > start + idDigits && text[start + idDigits] == '-' &&
+               isHexId(text.substr(start, idDigits));
+    };
+    if (!idAt(0)) return std::nullopt;
     ProcessOwner owner;
-    owner.bootId = std::string(text.substr(0, bootIdDigits));
-    for (char c : owner.bootId)
-        if (!isHexDigit(c)) return std::nullopt;
-    const char* at = text.data() + bootIdDigits + 1;
+    std::size_t numbers = idDigits + 1;
+    if (idAt(numbers)) {
+        owner.machineId = std::string(text.substr(0, idDigits));
+        owner.bootId = std::string(text.substr(numbers, idDigits));
+        numbers += idDigits + 1;
+    } else {
+        owner.bootId = std::string(text.substr(0, idDigits));
+    }
+    const char* at = text.data() + numbers;
     const char* end = text.data() + text.size();
     // Each number but the last is followed by "-".
     auto number = [&](auto& value, bool last) {
@@ -99,10 +129,17 @@ std::optional<ProcessOwner> readOwner(std::string_view& text)
 
 bool ownerHasEnded(const ProcessOwner& owner)
 {
+    static const std::string machineId = ownMachineId();
     static const std::string bootId = ownBootId();
     static const std::uint64_t pidNamespace = ownPidNamespace();
-    if (bootId.empty() || pidNamespace == 0 || owner.bootId != bootId || owner.pidNamespace != pidNamespace)
-        return false;
+    if (bootId.empty() || isUnknown(owner.bootId)) return false;
+    // Another machine's is never this process's to judge. Every process of
+    // an earlier boot of this machine has ended; a boot of a machine not
+    // named may be another host's, and still run.
+    const bool machineNamed = !owner.machineId.empty() && !isUnknown(owner.machineId);
+    if (machineNamed && owner.machineId != machineId) return false;
+    if (owner.bootId != bootId) return machineNamed;
+    if (pidNamespace == 0 || owner.pidNamespace != pidNamespace) return false;
     if (const auto started = startTimeOf(owner.pid)) return *started != owner.startTime;
     return ::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno == ESRCH;
 }

@@ -75,6 +75,15 @@ std::string bootId()
     return line;
 }
 
+// This machine, as owner names carry it.
+std::string machineId()
+{
+    std::ifstream in("/etc/machine-id");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 std::string pidNamespace()
 {
     struct stat status {};
@@ -331,8 +340,8 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
 // The next export, of another table, removes what the killed one left
 // (its export file and its copy) and keeps the running one's. Files named
 // for an owner that cannot be told (another host's, or without the boot)
-// are kept. An owner's name carries the boot, the pid namespace, the pid
-// and the start.
+// are kept. An owner's name carries the machine, the boot, the pid
+// namespace, the pid and the start.
 TEST_F(ExportCopiesTest, AKilledExportsFileGoesAtTheNextExportOfAnyTable)
 {
     ScriptedDialogs script;
@@ -346,9 +355,12 @@ TEST_F(ExportCopiesTest, AKilledExportsFileGoesAtTheNextExportOfAnyTable)
     ASSERT_TRUE(killed.stopped());
     ExportingProcess running(dir_, entryFor(TableId::Action));
     ASSERT_TRUE(running.stopped());
-    const std::string killedOwner = boot + "-" + ns + "-" + std::to_string(killed.pid()) + "-" + startOf(killed.pid());
+    const std::string machine = machineId();
+    ASSERT_EQ(32u, machine.size()) << "the machine id " << machine;
+    const std::string killedOwner =
+        machine + "-" + boot + "-" + ns + "-" + std::to_string(killed.pid()) + "-" + startOf(killed.pid());
     const std::string runningOwner =
-        boot + "-" + ns + "-" + std::to_string(running.pid()) + "-" + startOf(running.pid());
+        machine + "-" + boot + "-" + ns + "-" + std::to_string(running.pid()) + "-" + startOf(running.pid());
     killed.kill();
 
     // What each left, found by its owner's name.

@@ -303,31 +303,79 @@ TEST_F(RestructureTest, AWaitForAReaderKeepsNobodyElseOut)
     }
 }
 
+// Left by exports that were killed: an owner named by its machine, its
+// boot, its pid namespace, its pid and its start. One of this machine that
+// ran in an earlier boot has ended (a crash or a power loss killed it);
+// another machine's is kept, and so is a name without the machine whose
+// boot is not this one (it may be another host's).
 TEST_F(RestructureTest, ExportRemovesWhatAKilledExportLeftBehind)
 {
     ScriptedDialogs script;
     TableOperations ops(dir_);
     makePersons(ops, 3);
-    // Owners of this boot and pid namespace: "<boot>-<namespace>-<pid>-<start>".
+    // "<machine>-<boot>-<namespace>-<pid>-<start>".
     const std::string own = platform::ownerName();
-    const std::string here = own.substr(0, own.find('-', own.find('-') + 1));
+    std::vector<std::string> parts;
+    for (std::size_t from = 0, dash = 0; dash != std::string::npos; from = dash + 1) {
+        dash = own.find('-', from);
+        parts.push_back(own.substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+    }
+    ASSERT_EQ(5u, parts.size()) << own;
+    const std::string& machine = parts[0];
+    const std::string& boot = parts[1];
+    const std::string& ns = parts[2];
+    ASSERT_NE(std::string(32, '0'), machine) << "this machine's id is read";
+    ASSERT_NE(std::string(32, '0'), boot) << "this boot's id is read";
+    // The same digits, the last one changed.
+    const auto another = [](std::string id) {
+        id.back() = id.back() == '0' ? '1' : '0';
+        return id;
+    };
+    const std::string zeros(32, '0');
     std::ifstream firstProcess("/proc/1/stat");
     std::string stat;
     std::getline(firstProcess, stat);
     std::istringstream fields(stat.substr(stat.rfind(')') + 1));
     std::string firstStart;
     for (int n = 3; n <= 22; ++n) fields >> firstStart;
-    const std::string gone = "Person.exp." + here + "-99999999-5.tmp";               // no such process
-    const std::string running = "Person.exp." + here + "-1-" + firstStart + ".tmp";  // a process that runs
-    const std::string other = "Cust.exp." + here + "-99999999-5.tmp";                // another table's
-    const std::string pidAlone = "Cust.exp.99999999.tmp";                             // an owner not told
-    for (const std::string& name : {gone, running, other, pidAlone}) writeFile(name, std::string(5000, 'x'));
+    const std::string noProcess = "-99999999-5";
+    const std::string firstProcessOwner = "-1-" + firstStart;  // a process that runs
+
+    struct Row {
+        const char* what;
+        std::string name;
+        bool kept;
+    };
+    const std::vector<Row> rows = {
+        {"this boot, no such process", "Person.exp." + machine + "-" + boot + "-" + ns + noProcess + ".tmp", false},
+        {"this boot, a process that runs",
+         "Person.exp." + machine + "-" + boot + "-" + ns + firstProcessOwner + ".tmp", true},
+        {"another table's", "Cust.exp." + machine + "-" + boot + "-" + ns + noProcess + ".tmp", false},
+        {"this machine, an earlier boot",
+         "Proj.exp." + machine + "-" + another(boot) + "-" + ns + firstProcessOwner + ".tmp", false},
+        {"this machine, an earlier boot, another namespace",
+         "Task.exp." + machine + "-" + another(boot) + "-1" + ns + noProcess + ".tmp", false},
+        {"another machine", "Action.exp." + another(machine) + "-" + another(boot) + "-" + ns + noProcess + ".tmp",
+         true},
+        {"another machine, this boot", "Period.exp." + another(machine) + "-" + boot + "-" + ns + noProcess + ".tmp",
+         true},
+        {"a machine not read", "ProjInv.exp." + zeros + "-" + another(boot) + "-" + ns + noProcess + ".tmp", true},
+        {"a machine not read, this boot, no such process",
+         "Person.exp." + zeros + "-" + boot + "-" + ns + noProcess + ".tmp", false},
+        {"this machine, a boot not read", "ProjPers.exp." + machine + "-" + zeros + "-" + ns + noProcess + ".tmp",
+         true},
+        {"without the machine, this boot, no such process", "DwgDoc.exp." + boot + "-" + ns + noProcess + ".tmp",
+         false},
+        {"without the machine, another boot", "TaskDoc.exp." + another(boot) + "-" + ns + noProcess + ".tmp", true},
+        {"an owner not told", "Cust.exp.99999999.tmp", true},
+    };
+    for (const Row& row : rows) writeFile(row.name, std::string(5000, 'x'));
     TTableNode entry = entryFor(TableId::Person);
     ops.ExportTable(entry);
-    EXPECT_FALSE(fs::exists(dir_ + gone));
-    EXPECT_TRUE(fs::exists(dir_ + running));
-    EXPECT_FALSE(fs::exists(dir_ + other));
-    EXPECT_TRUE(fs::exists(dir_ + pidAlone));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.kept, fs::exists(dir_ + row.name)) << row.name;
+    }
     const std::string exported = readFile("Person.exp");
     EXPECT_EQ(4, std::count(exported.begin(), exported.end(), '\n'));
 }

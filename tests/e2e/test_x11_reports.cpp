@@ -1,5 +1,6 @@
 // Each of the five reports run from File > Print into the preview and saved
-// there as a PDF through Qt's real save dialog; a typed page list printed
+// there as a PDF through Qt's real save dialog; a print without a printer;
+// a typed page list printed
 // into the Print Setup file through the real file dialog and question. On
 // an X server: the
 // offscreen platform leaves no window active once a file dialog has
@@ -66,13 +67,13 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
         const std::string pdf = (root / (std::string(report) + ".pdf")).string();
         ASSERT_TRUE(zintu->click("SBSavePdf"));
         ASSERT_NO_FATAL_FAILURE(chooseFile(*zintu, pdf));
+        // Written, the box names the file; Enter closes it.
+        const std::string saved = zintu->waitForBox();
+        EXPECT_NE(std::string::npos, saved.find("The report was saved as " + pdf + ".")) << saved;
+        ASSERT_TRUE(wholePdf(pdf)) << pdf;
+        ASSERT_TRUE(zintu->key("Return"));
         ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
         EXPECT_EQ("0", zintu->boxes());
-        // Written once the dialog has closed; waited for, with a bound, until
-        // the file ends as a whole PDF does.
-        for (int tries = 0; tries < 1500 && !wholePdf(pdf); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(wholePdf(pdf)) << pdf;
         const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
         EXPECT_FALSE(text.find_first_not_of(" \n\f") == std::string::npos) << "the PDF holds text";
         if (std::string(report) == "Project Hours") {
@@ -82,6 +83,34 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
         ASSERT_TRUE(zintu->click("CloseButton"));
         ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
     }
+    ASSERT_TRUE(zintu->press("CloseButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Print on a machine without a printer, and none chosen in Print Setup:
+// the box names the ways that work, and the preview stays for them.
+TEST_F(ReportsRoad, APrintWithoutAPrinterNamesTheWaysThatWork)
+{
+    // A machine with a printer would print here.
+    if (!commandOutput("lpstat -a 2>/dev/null").empty()) return;
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openReportManager(*zintu));
+    ASSERT_TRUE(zintu->clickButton("Work Hours Log"));
+    ASSERT_TRUE(zintu->press("OKButton"));
+    ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm", std::chrono::seconds(120))))
+        << zintu->boxes();
+    ASSERT_TRUE(zintu->click("SBPrint"));
+    const std::string box = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, box.find("The printer could not be started.")) << box;
+    EXPECT_NE(std::string::npos, box.find("Choose an output file in Print Setup, or use Save PDF in the preview."))
+        << box;
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_TRUE(zintu->click("CloseButton"));
+    ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
     ASSERT_TRUE(zintu->press("CloseButton"));
     ASSERT_TRUE(zintu->waitForMainWindow());
     ASSERT_EQ("ok", zintu->ask("close"));

@@ -1,7 +1,8 @@
 // The program on a real X server under a window manager (each run of this
 // test gets an Xvfb and openbox of its own, see with_x_server.sh): the
 // window's place over several starts, F4, the end by File > Exit with the
-// help window open, and pickers that open on entering an empty field.
+// help window open, Escape on the help window wherever it was opened from,
+// and pickers that open on entering an empty field.
 // Where the window manager is part of the road, the input is real X input
 // (xdotool).
 #include <chrono>
@@ -93,6 +94,47 @@ TEST_F(OnXServer, EscapeClosesTheHelpWindow)
     commandOutput("xdotool key --clearmodifiers Escape");
     ASSERT_TRUE(zintu->waitForMainWindow()) << "the help window is gone: " << zintu->window();
     EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// F1 in the Add Action picker, a modal dialog, opens the help over it;
+// Escape closes the help and leaves the picker, whose own Escape follows.
+TEST_F(OnXServer, EscapeClosesTheHelpWindowOverAPicker)
+{
+    auto zintu = start();
+    ASSERT_TRUE(zintu->clickCell("ActivityDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ActivityDG", 0) == 0; });
+    ASSERT_TRUE(zintu->key("a"));
+    ASSERT_EQ("PickProjForm", RemoteProgram::nameOf(zintu->waitForWindow("PickProjForm"))) << zintu->boxes();
+    commandOutput("xdotool key --clearmodifiers F1");
+    ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
+    commandOutput("xdotool key --clearmodifiers Escape");
+    ASSERT_EQ("PickProjForm", RemoteProgram::nameOf(zintu->waitForWindow("PickProjForm")))
+        << "the help window is gone: " << zintu->ask("windows");
+    EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+    commandOutput("xdotool key --clearmodifiers Escape");
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Opened from the Help menu, by keys and by the mouse, the help window
+// has the keyboard once the menu has closed: Escape closes it.
+TEST_F(OnXServer, EscapeClosesTheHelpWindowOpenedFromTheMenu)
+{
+    auto zintu = start();
+    for (const char* item : {"c", "t"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(zintu->waitForMainWindow());
+        commandOutput("xdotool key --clearmodifiers alt+h");
+        zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
+        commandOutput(std::string("xdotool key --clearmodifiers ") + item);
+        ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
+        commandOutput("xdotool key --clearmodifiers Escape");
+        ASSERT_TRUE(zintu->waitForMainWindow()) << "the help window is gone: " << zintu->window();
+        EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+    }
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
 }

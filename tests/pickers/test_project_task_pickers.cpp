@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
 
 #include "pickers/picker_fixture.h"
+#include "support/screenshot.h"
 #include "zintu/pickers/project_picker.h"
 #include "zintu/pickers/task_picker.h"
+#include "zintu/shell/help/help_window.h"
 
 namespace zintu::pickers {
 namespace {
@@ -72,6 +76,49 @@ TEST_F(ProjectTaskPickerTest, SortPageWithoutSearchListsActiveProjectsAllAtOnce)
         return QDialog::Rejected;
     });
     PickProjViaSortNoSearch(services, project.get(), false, projects.get(), added, nothingPicked);
+}
+
+// F1 on the pages without a search field (those of Add Action) gives a page
+// that says how the list is used without one.
+TEST_F(ProjectTaskPickerTest, HelpOnAPickerWithoutSearchSaysSo)
+{
+    addProject("P1", "0001", "00");
+    addTask("P1", "T1", "S1");
+    addTask("P1", "T2", "S2");
+    task->Rec.ProjID = "P1";
+    struct Row {
+        const char* title;
+        std::function<void()> open;
+        const char* topic;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"Select Project from List",
+         [&] { PickProjViaSortNoSearch(services, project.get(), false, projects.get(), added, nothingPicked); },
+         "Window_PickProjForm", "When you add an action, the list has no search field"},
+        {"Select Task from List", [&] { PickTaskViaSort(services, task.get(), false, tasks.get(), added, nothingPicked); },
+         "Window_PickTaskForm", "The tasks in their sort order, as when you add an action, have no search field"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        dialogs.expectDialog(row.title, [&row](QDialog& dialog) {
+            QWidget* focus = dialog.focusWidget();
+            EXPECT_NE(nullptr, focus);
+            if (focus == nullptr) return int(QDialog::Rejected);
+            EXPECT_EQ(nullptr, qobject_cast<QLineEdit*>(focus)) << "no search field has the focus";
+            QTest::keyClick(focus, Qt::Key_F1);
+            shell::HelpWindow& help = shell::ProgramHelp();
+            EXPECT_TRUE(help.isVisible());
+            EXPECT_EQ(row.topic, help.currentTopic().toStdString());
+            const QString text = help.browser()->toPlainText().simplified();
+            EXPECT_TRUE(text.contains(row.words)) << text.toStdString();
+            testing::screenshot(help, QString("help_") + row.topic);
+            return int(QDialog::Rejected);
+        });
+        row.open();
+        dialogs.verifyDone();
+        shell::CloseProgramHelp();
+    }
 }
 
 TEST_F(ProjectTaskPickerTest, CustomerPageOfACustomerWithoutProjectsShowsItsTitle)

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -314,14 +315,19 @@ TEST_F(PreviewTest, ControlsAreDisabledWhilePrinting)
     EXPECT_EQ(1u, watching.runs.size());
 }
 
+// Saved, the box names the file as the file system holds it.
 TEST_F(PreviewTest, SavesTheReportAsPdf)
 {
     testing::ScratchDirectory scratch;
-    const std::string file = scratch.path() + "report.pdf";
+    const std::string file = scratch.path() + "report \xc3\xbc \xe5\xa0\xb1\xe5\x91\x8a.pdf";
     dialogs.expectFileDialog("Save As", file);
+    dialogs.expectInfo(100, 100, "The report was saved as " + file + ".");
     TRPPreviewForm form(pagesOf(3));
     show(form);
     form.SBSavePdf->click();
+    dialogs.verifyDone();
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(std::vector<std::string>{file}, dialogs.shown().back().names);
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string text = commandOutput("pdftotext -layout '" + file + "' -");
     for (const char* line : {"This is page 1", "This is page 2", "This is page 3"})
@@ -343,8 +349,25 @@ TEST_F(PreviewTest, ReplacingAFileIsAsked)
     EXPECT_EQ("kept", readWhole(file));
     dialogs.expectFileDialog("Save As", file);
     dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
+    dialogs.expectInfo(100, 100, "The report was saved as " + file + ".");
     form.SBSavePdf->click();
     EXPECT_EQ("%PDF", readWhole(file).substr(0, 4));
+}
+
+// A file that cannot be written says so, and no box claims it was saved.
+TEST_F(PreviewTest, APdfThatCannotBeWrittenIsNotSaidToBeSaved)
+{
+    testing::ScratchDirectory scratch;
+    const std::string file = scratch.path() + "a folder.pdf";
+    std::filesystem::create_directory(file);
+    TRPPreviewForm form(pagesOf(1));
+    show(form);
+    dialogs.expectFileDialog("Save As", file);
+    dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
+    dialogs.expectError(100, 100, "Cannot write " + file);
+    form.SBSavePdf->click();
+    dialogs.verifyDone();
+    EXPECT_TRUE(form.isVisible());
 }
 
 // Prints into the file chosen in Print Setup, through Qt's own printer: the
@@ -470,6 +493,40 @@ TEST_F(PrintToFileTest, AnEarlierPrintIsReplacedOnlyWithThePersonsWord)
     dialogs.verifyDone();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ((std::vector<std::string>{"This is page 1"}), pagesIn(setupFile));
+}
+
+// A print that cannot start names the ways that work without a printer,
+// through Qt's own printer: a Print Setup file that cannot be written, and
+// no printer at all where the machine has none.
+TEST_F(PrintToFileTest, APrinterThatCannotStartNamesTheOtherWays)
+{
+    const std::string expected =
+        "The printer could not be started.\r\nChoose an output file in Print Setup, or use Save PDF in the "
+        "preview.";
+    std::filesystem::create_directory(setupFile);
+    {
+        SCOPED_TRACE("the Print Setup file cannot be written");
+        TRPPreviewForm form(pagesIntoTheFile(2));
+        show(form);
+        // A folder stands where the file would go.
+        dialogs.expectFileDialog("Print to File", setupFile);
+        dialogs.expectConfirm(100, 100, setupFile + " already exists.\r\nReplace it?", true);
+        dialogs.expectError(100, 100, expected);
+        form.SBPrint->click();
+        dialogs.verifyDone();
+        EXPECT_TRUE(form.isVisible()) << "the pages stay on screen";
+    }
+    // A machine with a printer would print here.
+    if (!QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull()) return;
+    {
+        SCOPED_TRACE("no printer");
+        TRPPreviewForm form(pagesOf(2));
+        show(form);
+        dialogs.expectError(100, 100, expected);
+        form.SBPrint->click();
+        dialogs.verifyDone();
+        EXPECT_TRUE(form.isVisible());
+    }
 }
 
 // With nothing to print (an empty list, or only pages the report does not

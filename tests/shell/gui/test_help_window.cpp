@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -134,6 +135,30 @@ TEST(HelpWindow, EscapeClosesItWhereverTheFocusIs)
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
     }
+    CloseProgramHelp();
+}
+
+// Opened by F1 in a modal dialog, the help window closes on Escape and the
+// dialog stays open.
+TEST(HelpWindow, EscapeClosesItOverAModalDialog)
+{
+    QDialog picker;
+    bool helpShown = false;
+    bool helpHidden = false;
+    QTimer::singleShot(0, [&] {
+        ShowHelpTopic("Window_PickProjForm");
+        HelpWindow& window = ProgramHelp();
+        helpShown = QTest::qWaitForWindowActive(&window, testing::willHappenWithinMs);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_NE(nullptr, focus);
+        if (focus != nullptr) QTest::keyClick(focus, Qt::Key_Escape);
+        helpHidden = !window.isVisible();
+        EXPECT_TRUE(picker.isVisible()) << "the dialog stays";
+        picker.reject();
+    });
+    picker.exec();
+    EXPECT_TRUE(helpShown);
+    EXPECT_TRUE(helpHidden);
     CloseProgramHelp();
 }
 

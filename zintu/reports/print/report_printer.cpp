@@ -36,7 +36,10 @@ bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::st
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (error) *error = "The printer could not be started.";
+        // Said with the ways that work without a printer.
+        if (error)
+            *error = "The printer could not be started.|Choose an output file in Print Setup, or use Save PDF in "
+                     "the preview.";
         return false;
     }
     // Positions are from the paper's edge, so the page is drawn full.

@@ -446,7 +446,11 @@ void TRPPreviewForm::SBSavePdfClick()
     std::string file;
     if (!shell::ChoosePdfFileToWrite(file)) return;
     std::string error;
-    if (!platform::WritePageStorePdf(store_, platform::pathToQt(file), &error)) common::ErrorBoxAt(100, 100, error);
+    if (!platform::WritePageStorePdf(store_, platform::pathToQt(file), &error)) {
+        common::ErrorBoxAt(100, 100, error);
+        return;
+    }
+    common::InfoBoxAt(100, 100, common::BoxText("The report was saved as ").name(file).add("."));
 }
 
 void TRPPreviewForm::CloseButtonClick() { accept(); }
