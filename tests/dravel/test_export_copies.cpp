@@ -20,6 +20,7 @@
 
 #include "dravel_fixture.h"
 #include "platform/table/process_owner.h"
+#include "support/failing_disk.h"
 #include "support/file_size_limit.h"
 
 namespace zintu::dravel::testing {
@@ -248,6 +249,35 @@ TEST_F(ExportCopiesTest, ASmallTableIsCopiedAloneAsItStood)
     EXPECT_GT(copied, 0u);
     EXPECT_LE(copied * 10, database) << "the copy of " << copied << " bytes, the database of " << database;
     EXPECT_TRUE(tempIsEmpty());
+}
+
+// A copy deleted after its export is written with no journal and no sync,
+// made either way: the table alone (Person) or within the whole file
+// (Action). The export is the whole table all the same.
+TEST_F(ExportCopiesTest, TheCopyIsWrittenWithNoJournalAndNoSync)
+{
+    TableOperations ops(dir_);
+    {
+        ScriptedDialogs script;
+        makeOffice(ops);
+    }
+    const std::pair<TableId, int> table[] = {{TableId::Person, 1501}, {TableId::Action, 20001}};
+    for (const auto& [id, lines] : table) {
+        const std::string name(schema::table(id).name);
+        SCOPED_TRACE(name);
+        ScriptedDialogs script;
+        TTableNode entry = entryFor(id);
+        ops.CheckTableStatus(entry);
+        zintu::testing::failingDisk.record(true);
+        ops.ExportTable(entry);
+        zintu::testing::failingDisk.record(false);
+        const auto ofTheCopy = [](const std::string& file) { return file.find("/zintu-snapshot-") != std::string::npos; };
+        for (const std::string& file : zintu::testing::failingDisk.synced) EXPECT_FALSE(ofTheCopy(file)) << file;
+        for (const std::string& file : zintu::testing::failingDisk.journals) EXPECT_FALSE(ofTheCopy(file)) << file;
+        const std::string exported = readFile(name + ".exp");
+        EXPECT_EQ(lines, std::count(exported.begin(), exported.end(), '\n'));
+        EXPECT_TRUE(tempIsEmpty());
+    }
 }
 
 // Folders of copies in the temp folder, named after their owner process:
