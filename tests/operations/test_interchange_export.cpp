@@ -147,10 +147,11 @@ TEST_F(ExportTest, SecondDialogOpensAboveAThousandRowsOfTheTable)
     }
 }
 
-// Another user writes while the second dialog's first step runs, after
-// the block's 1,000th row: the file holds the rows written before the step,
-// that one included even when it is deleted meanwhile, then the rows after
-// it as they stand once the step has run; none twice.
+// Another user writes while a step of the second dialog runs, after the
+// block's 1,000th row: the file holds the rows written before the step, that
+// one included even when it is deleted meanwhile, then the rows after it as
+// they stand once the step has run; none twice, also when the block's last
+// row goes during the last step.
 TEST_F(ExportTest, ALargeBlockGoesOnAfterItsLastRowAsTheRowsStandAfterAStep)
 {
     // Tasks of the listed P1, two key steps apart; the 1,000th row of the
@@ -166,6 +167,7 @@ TEST_F(ExportTest, ALargeBlockGoesOnAfterItsLastRowAsTheRowsStandAfterAStep)
     struct Case {
         const char* name;
         std::vector<std::string> meanwhile;
+        int step = 1;  // the step of the second dialog they run in
     };
     const Case cases[] = {
         {"nothing", {}},
@@ -174,6 +176,8 @@ TEST_F(ExportTest, ALargeBlockGoesOnAfterItsLastRowAsTheRowsStandAfterAStep)
         {"rows added just after and just before",
          {"INSERT INTO Task (ProjID, TaskID) VALUES ('P1', '" + justAfter + "')",
           "INSERT INTO Task (ProjID, TaskID) VALUES ('P1', '" + justBefore + "')"}},
+        // The block's last row (P3's, not listed) at the last step, after it.
+        {"the block's last row deleted at the last step", {"DELETE FROM Task WHERE ProjID = 'P3'"}, 3},
     };
     // The TaskIDs of P1's rows in the file's Task block, in order.
     const auto writtenTasks = [](const std::string& file) {
@@ -197,7 +201,7 @@ TEST_F(ExportTest, ALargeBlockGoesOnAfterItsLastRowAsTheRowsStandAfterAStep)
         ScriptedDialogs local;
         bool wrote = false;
         local.duringPoll = [&](int dialog, int poll) {
-            if (dialog != 2 || poll != 1) return;
+            if (dialog != 2 || poll != c.step) return;
             for (const std::string& statement : c.meanwhile) office.direct.run(statement);
             wrote = true;
         };

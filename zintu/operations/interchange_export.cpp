@@ -147,10 +147,13 @@ struct TableWalk {
             return filter.listed == nullptr || filter.listed->contains(table.fieldTextUnpadded(projColumn));
         };
         std::vector<std::string> last(static_cast<std::size_t>(key.fieldCount));
-        const auto standsOnLast = [&] {
+        // The current row's key beside the last row's, in the key's order
+        // (texts without trailing blanks, bytes compared unsigned).
+        const auto againstLast = [&] {
             for (int k = 0; k < key.fieldCount; ++k)
-                if (table.fieldTextUnpadded(key.fields[k]) != last[static_cast<std::size_t>(k)]) return false;
-            return true;
+                if (const int order = table.fieldTextUnpadded(key.fields[k]).compare(last[static_cast<std::size_t>(k)]))
+                    return order;
+            return 0;
         };
 
         platform::ReadTransaction walk(table.database());
@@ -178,16 +181,18 @@ struct TableWalk {
                 try {
                     for (int k = 0; k < key.fieldCount; ++k) {
                         const int field = key.fields[k];
-                        table.setFieldText(field, storage::rows::keyValue(last[static_cast<std::size_t>(k)],
-                                                                          schema::table(Codec::table).fields[static_cast<std::size_t>(field)].width));
+                        const int width = schema::table(Codec::table).fields[static_cast<std::size_t>(field)].width;
+                        table.setFieldText(field, storage::rows::keyValue(last[static_cast<std::size_t>(k)], width));
                     }
                 } catch (...) {
                     table.Cancel();
                     throw;
                 }
                 table.GotoNearest();
-                found = !table.Eof();
-                if (!found || !standsOnLast()) continue;
+                // Where every row comes before that key, the seek stands on
+                // the last one, which was walked: the walk has ended.
+                found = !table.Eof() && againstLast() >= 0;
+                if (!found || againstLast() != 0) continue;
             }
             table.Next();
             found = !table.Eof();
