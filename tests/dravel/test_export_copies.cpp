@@ -15,6 +15,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,45 @@ TEST_F(ExportCopiesTest, TheCopyIsWrittenWithNoJournalAndNoSync)
         const std::string exported = readFile(name + ".exp");
         EXPECT_EQ(lines, std::count(exported.begin(), exported.end(), '\n'));
         EXPECT_TRUE(tempIsEmpty());
+    }
+}
+
+// The gauge's total is what is already known: the rows the copy counted
+// when the table is copied alone, else those of the last status check (left
+// stale here); the table is not counted again. The file holds every row.
+TEST_F(ExportCopiesTest, TheGaugeTakesTheRowsAlreadyCounted)
+{
+    TableOperations ops(dir_);
+    {
+        ScriptedDialogs script;
+        makeOffice(ops);
+    }
+    struct GaugeTotals : PollingMonitor {
+        std::vector<std::int64_t> totals;
+        void progress(std::int64_t, std::int64_t total) override { totals.push_back(total); }
+    };
+    struct Row {
+        TableId table;
+        std::int32_t checked;  // the rows the status check is left with
+        std::int64_t total;
+        int lines;
+    };
+    const Row table[] = {{TableId::Person, 7, 1500, 1501}, {TableId::Action, 19000, 19000, 20001}};
+    for (const Row& row : table) {
+        const std::string name(schema::table(row.table).name);
+        SCOPED_TRACE(name);
+        ScriptedDialogs script;
+        TTableNode entry = entryFor(row.table);
+        ops.CheckTableStatus(entry);
+        entry.recordCount = row.checked;
+        GaugeTotals gauge;
+        ops.setMonitor(&gauge);
+        ops.ExportTable(entry);
+        ops.setMonitor(nullptr);
+        ASSERT_FALSE(gauge.totals.empty());
+        for (const std::int64_t total : gauge.totals) EXPECT_EQ(row.total, total);
+        const std::string exported = readFile(name + ".exp");
+        EXPECT_EQ(row.lines, std::count(exported.begin(), exported.end(), '\n'));
     }
 }
 
