@@ -117,7 +117,8 @@ void showUnableToCreate(const std::string& path)
     common::ErrorBoxAt(100, 100, common::BoxText("Unable to create export file ").name(path));
 }
 
-bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress)
+bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress,
+                 std::int64_t rows)
 {
     const std::string name(unit.name());
     const std::string& path = file.path();
@@ -141,27 +142,27 @@ bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database,
 
     std::vector<std::string> order;
     for (std::size_t k : key) order.push_back(columns[k].name);
-    platform::StoredRowReader rows(database, name, order, exportBatchRows);
+    platform::StoredRowReader reader(database, name, order, exportBatchRows);
     if (progress) {
-        const std::int64_t total = database.rowCount(name);
-        rows.betweenBatches = [&progress, total](std::int64_t read) { progress(read, total); };
+        const std::int64_t total = rows >= 0 ? rows : database.rowCount(name);
+        reader.betweenBatches = [&progress, total](std::int64_t read) { progress(read, total); };
     }
     std::string line;
     std::string number;
-    while (rows.next()) {
+    while (reader.next()) {
         line = tag;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int n = static_cast<int>(i);
             if (columns[i].kind != StoredKind::Other) {
                 std::string_view value;
-                const platform::StoredValue::Kind stored = rows.kind(n);
+                const platform::StoredValue::Kind stored = reader.kind(n);
                 // A text in a number column is written as it is, so the
                 // import refuses it rather than turning it into 0.
                 if (stored == platform::StoredValue::Kind::Number && columns[i].kind == StoredKind::Number) {
-                    number = GeneralFloatText(rows.number(n));
+                    number = GeneralFloatText(reader.number(n));
                     value = number;
                 } else if (stored != platform::StoredValue::Kind::Null) {
-                    value = rows.text(n);
+                    value = reader.text(n);
                 }
                 line += '"';
                 line += ScrubForExportText(value.substr(0, std::min(value.size(), exportValueWidth)));

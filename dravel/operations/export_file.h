@@ -62,8 +62,9 @@ inline constexpr int exportBatchRows = 1000;
 // read exportBatchRows at a time, so outside a transaction others may write
 // between (an export reads a snapshot, a restructure holds its write
 // transaction); `progress` hears the rows written so far of the table's
-// count after each.
+// rows after each: `rows` when the caller knows them (no count then),
+// counted when it is negative.
 bool writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database,
-                 const TableProgress& progress = {});
+                 const TableProgress& progress = {}, std::int64_t rows = -1);
 
 }  // namespace zintu::dravel

@@ -238,9 +238,13 @@ void TableOperations::ExportTable(TTableNode& entry)
     std::optional<platform::TooLittleRoom> tooLittleRoom;
     watched(database, leftAsItWas, [&] {
         platform::ReadTransaction read(database);
-        if (!database.tablePresent(unit.table->id) ||
-            database.rowCountUpTo(unit.name(), exportBatchRows + 1) <= exportBatchRows) {
+        if (!database.tablePresent(unit.table->id)) {
             replaced = writeExport(*file, unit, database, progress);
+            return;
+        }
+        const std::int64_t rows = database.rowCountUpTo(unit.name(), exportBatchRows + 1);
+        if (rows <= exportBatchRows) {
+            replaced = writeExport(*file, unit, database, progress, rows);
             return;
         }
         read.pause();
@@ -265,7 +269,13 @@ void TableOperations::ExportTable(TTableNode& entry)
     }
     if (snapshot) {
         Database& copy = snapshot->database();
-        watched(copy, leftAsItWas, [&] { replaced = writeExport(*file, unit, copy, progress); });
+        // The gauge's total: the rows the copy counted, else those of the
+        // last status check, as the index rebuild takes them; counting a
+        // large table again would cost a read of all of it.
+        const std::int64_t rows = snapshot->rows() >= 0 ? snapshot->rows()
+                                  : entry.recordCount > 0 ? entry.recordCount
+                                                          : -1;
+        watched(copy, leftAsItWas, [&] { replaced = writeExport(*file, unit, copy, progress, rows); });
     }
     if (!replaced) showUnableToCreate(exportFilePath(entry.tableNumber));
 }

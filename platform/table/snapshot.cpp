@@ -50,6 +50,10 @@ bool tooLittleRoom(const Room& room, int systemError, int sqliteResult = SQLITE_
 constexpr int bytesPerStep = 4 << 20;
 constexpr int pagesPerStep = 1024;
 
+// A copy that nobody else opens and that is deleted after use needs no
+// journal and no sync.
+constexpr const char* noJournalNoSync = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF";
+
 class Connection {
 public:
     explicit Connection(const std::string& path)
@@ -154,8 +158,7 @@ void backUpPages(Database& source, const std::string& path, const Room& room,
 {
     makeFileAsUmaskAllows(path);
     const Connection copy(path);
-    // A file nobody else opens, deleted after use: no journal, no syncs.
-    if (sqlite3_exec(copy.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) !=
+    if (sqlite3_exec(copy.get(), noJournalNoSync, nullptr, nullptr, nullptr) !=
         SQLITE_OK)
         raiseSqlite(copy.get(), sqlite3_errcode(copy.get()), "Cannot make the copy " + path);
     Backup backup(copy.get(), source.connection());
@@ -308,7 +311,7 @@ void writeCopy(Database& source, const std::string& sql, const Room& room)
 // is read under that read too, is given back to be made on the copy after
 // it, when nobody waits for it any more.
 std::string copyTableRows(Database& source, const schema::TableDef& table, const std::string& path,
-                          const Room& room)
+                          const Room& room, std::int64_t& rows)
 {
     makeFileAsUmaskAllows(path);
     const AttachedCopy attached(source, path);
@@ -330,6 +333,7 @@ std::string copyTableRows(Database& source, const schema::TableDef& table, const
               "INSERT INTO " + std::string(copySchema) + "." + sqlName(table.name) + " (" + columns + ") SELECT " +
                   columns + " FROM main." + sqlName(table.name),
               room);
+    rows = sqlite3_changes64(source.connection());
     writeCopy(source, "COMMIT", room);
     return primaryIndex;
 }
@@ -385,10 +389,12 @@ DatabaseSnapshot::DatabaseSnapshot(Database& source, schema::TableId id, const s
             copy_ = std::make_unique<Database>(directory_, Database::OpenMode::Existing);
             return;
         }
-        const std::string primaryIndex = copyTableRows(source, table, path, plan.room);
+        const std::string primaryIndex = copyTableRows(source, table, path, plan.room, rows_);
         copy_ = std::make_unique<Database>(directory_, Database::OpenMode::Existing);
         if (!primaryIndex.empty()) {
             try {
+                // The copy's index too is written with no journal and no sync.
+                copy_->impl().exec(noJournalNoSync);
                 copy_->impl().exec(primaryIndex);
             } catch (const DbError&) {
                 if (tooLittleRoom(plan.room, sqlite3_system_errno(copy_->connection()),

@@ -49,12 +49,16 @@ public:
     // The copy, opened as a data directory of its own: the table with its
     // primary index, and perhaps the rest of the database.
     Database& database() { return *copy_; }
+    // The table's rows in the copy when the copy counted them (a table
+    // copied alone); -1 otherwise.
+    std::int64_t rows() const { return rows_; }
 
 private:
     void remove() noexcept;
 
     std::string directory_;
     std::unique_ptr<Database> copy_;
+    std::int64_t rows_ = -1;
 };
 
 // Removes from the temporary directory the copies of this user whose owner

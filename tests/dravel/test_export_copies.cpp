@@ -15,11 +15,13 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
 #include "platform/table/process_owner.h"
+#include "support/failing_disk.h"
 #include "support/file_size_limit.h"
 
 namespace zintu::dravel::testing {
@@ -257,6 +259,74 @@ TEST_F(ExportCopiesTest, ASmallTableIsCopiedAloneAsItStood)
     EXPECT_GT(copied, 0u);
     EXPECT_LE(copied * 10, database) << "the copy of " << copied << " bytes, the database of " << database;
     EXPECT_TRUE(tempIsEmpty());
+}
+
+// A copy deleted after its export is written with no journal and no sync,
+// made either way: the table alone (Person) or within the whole file
+// (Action). The export is the whole table all the same.
+TEST_F(ExportCopiesTest, TheCopyIsWrittenWithNoJournalAndNoSync)
+{
+    TableOperations ops(dir_);
+    {
+        ScriptedDialogs script;
+        makeOffice(ops);
+    }
+    const std::pair<TableId, int> table[] = {{TableId::Person, 1501}, {TableId::Action, 20001}};
+    for (const auto& [id, lines] : table) {
+        const std::string name(schema::table(id).name);
+        SCOPED_TRACE(name);
+        ScriptedDialogs script;
+        TTableNode entry = entryFor(id);
+        ops.CheckTableStatus(entry);
+        zintu::testing::failingDisk.record(true);
+        ops.ExportTable(entry);
+        zintu::testing::failingDisk.record(false);
+        const auto ofTheCopy = [](const std::string& file) { return file.find("/zintu-snapshot-") != std::string::npos; };
+        for (const std::string& file : zintu::testing::failingDisk.synced) EXPECT_FALSE(ofTheCopy(file)) << file;
+        for (const std::string& file : zintu::testing::failingDisk.journals) EXPECT_FALSE(ofTheCopy(file)) << file;
+        const std::string exported = readFile(name + ".exp");
+        EXPECT_EQ(lines, std::count(exported.begin(), exported.end(), '\n'));
+        EXPECT_TRUE(tempIsEmpty());
+    }
+}
+
+// The gauge's total is what is already known: the rows the copy counted
+// when the table is copied alone, else those of the last status check (left
+// stale here); the table is not counted again. The file holds every row.
+TEST_F(ExportCopiesTest, TheGaugeTakesTheRowsAlreadyCounted)
+{
+    TableOperations ops(dir_);
+    {
+        ScriptedDialogs script;
+        makeOffice(ops);
+    }
+    struct GaugeTotals : PollingMonitor {
+        std::vector<std::int64_t> totals;
+        void progress(std::int64_t, std::int64_t total) override { totals.push_back(total); }
+    };
+    struct Row {
+        TableId table;
+        std::int32_t checked;  // the rows the status check is left with
+        std::int64_t total;
+        int lines;
+    };
+    const Row table[] = {{TableId::Person, 7, 1500, 1501}, {TableId::Action, 19000, 19000, 20001}};
+    for (const Row& row : table) {
+        const std::string name(schema::table(row.table).name);
+        SCOPED_TRACE(name);
+        ScriptedDialogs script;
+        TTableNode entry = entryFor(row.table);
+        ops.CheckTableStatus(entry);
+        entry.recordCount = row.checked;
+        GaugeTotals gauge;
+        ops.setMonitor(&gauge);
+        ops.ExportTable(entry);
+        ops.setMonitor(nullptr);
+        ASSERT_FALSE(gauge.totals.empty());
+        for (const std::int64_t total : gauge.totals) EXPECT_EQ(row.total, total);
+        const std::string exported = readFile(name + ".exp");
+        EXPECT_EQ(row.lines, std::count(exported.begin(), exported.end(), '\n'));
+    }
 }
 
 // Folders of copies in the temp folder, named after their owner process:

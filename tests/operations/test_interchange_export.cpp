@@ -1,7 +1,9 @@
 // The exports: the files they write (golden files, byte for byte), the
 // replace question, Cancel, and failures that must leave the previous file.
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,81 @@ TEST_F(ExportTest, SecondDialogOpensAboveAThousandRowsOfTheTable)
         EXPECT_EQ(exportProjects(scratch.file(std::to_string(tasks)), cancelled), RunOutcome::Done);
         EXPECT_EQ(local.progress(2).shows, tasks > 1000 ? 1 : 0);
     }
+}
+
+// Another user writes while a step of the second dialog runs, after the
+// block's 1,000th row: the file holds the rows written before the step, that
+// one included even when it is deleted meanwhile, then the rows after it as
+// they stand once the step has run; none twice, also when the block's last
+// row goes during the last step.
+TEST_F(ExportTest, ALargeBlockGoesOnAfterItsLastRowAsTheRowsStandAfterAStep)
+{
+    // Tasks of the listed P1, two key steps apart; the 1,000th row of the
+    // block is P1's 1,000th task: the seeded two, then 998 of these.
+    office.direct.run("BEGIN");
+    for (int i = 0; i < 2500; ++i)
+        office.direct.run("INSERT INTO Task (ProjID, TaskID) VALUES ('P1', ?1)", {std::to_string(10000000 + 2 * i)});
+    office.direct.run("COMMIT");
+    const std::string lastBefore = std::to_string(10000000 + 2 * 997);
+    const std::string next = std::to_string(10000000 + 2 * 998);
+    const std::string justAfter = std::to_string(10000000 + 2 * 997 + 1);
+    const std::string justBefore = std::to_string(10000000 + 2 * 997 - 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> meanwhile;
+        int step = 1;  // the step of the second dialog they run in
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"the last row written deleted", {"DELETE FROM Task WHERE TaskID = '" + lastBefore + "'"}},
+        {"the next row deleted", {"DELETE FROM Task WHERE TaskID = '" + next + "'"}},
+        {"rows added just after and just before",
+         {"INSERT INTO Task (ProjID, TaskID) VALUES ('P1', '" + justAfter + "')",
+          "INSERT INTO Task (ProjID, TaskID) VALUES ('P1', '" + justBefore + "')"}},
+        // The block's last row (P3's, not listed) at the last step, after it.
+        {"the block's last row deleted at the last step", {"DELETE FROM Task WHERE ProjID = 'P3'"}, 3},
+    };
+    // The TaskIDs of P1's rows in the file's Task block, in order.
+    const auto writtenTasks = [](const std::string& file) {
+        std::vector<std::string> ids;
+        std::istringstream lines(file);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("\"Task\",\"P1\",\"", 0) == 0) ids.push_back(line.substr(13, line.find('"', 13) - 13));
+        return ids;
+    };
+    const auto storedTasks = [&] {
+        std::vector<std::string> ids;
+        for (const std::string& row : office.direct.rows("SELECT TaskID FROM Task WHERE ProjID = 'P1' ORDER BY TaskID"))
+            ids.push_back(row);
+        return ids;
+    };
+    const std::vector<std::string> before = storedTasks();
+    ASSERT_EQ(before[999], lastBefore);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs local;
+        bool wrote = false;
+        local.duringPoll = [&](int dialog, int poll) {
+            if (dialog != 2 || poll != c.step) return;
+            for (const std::string& statement : c.meanwhile) office.direct.run(statement);
+            wrote = true;
+        };
+        const std::string file = scratch.file("tasks" + std::to_string(++run) + ".prj");
+        bool cancelled = false;
+        ASSERT_EQ(exportProjects(file, cancelled), RunOutcome::Done);
+        EXPECT_TRUE(wrote);
+        std::vector<std::string> expected(before.begin(), before.begin() + 1000);
+        for (const std::string& id : storedTasks())
+            if (id > lastBefore) expected.push_back(id);
+        EXPECT_EQ(writtenTasks(readWhole(file)), expected);
+        // The rows as they were for the next case.
+        office.direct.run("DELETE FROM Task WHERE ProjID = 'P1' AND TaskID IN ('" + justAfter + "', '" + justBefore + "')");
+        for (const std::string& id : {lastBefore, next})
+            office.direct.run("INSERT OR IGNORE INTO Task (ProjID, TaskID) VALUES ('P1', ?1)", {id});
+        ASSERT_EQ(storedTasks(), before);
+    }
+    office.expectNoUses();
 }
 
 TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenKeepsThePreviousOne)

@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace zintu::testing {
 
@@ -33,11 +35,23 @@ public:
     int count() const { return count_; }
     // Whether the write asked for has failed.
     bool failed() const { return failed_; }
+    // While on, the names of the files synced and of the rollback journals
+    // opened are kept, from the last time it was turned on.
+    void record(bool on)
+    {
+        recording_ = on;
+        if (!on) return;
+        synced.clear();
+        journals.clear();
+    }
+    std::vector<std::string> synced;
+    std::vector<std::string> journals;
 
 private:
     struct File {
         sqlite3_file base;
         sqlite3_file* real;
+        const char* name;  // SQLite keeps it until the file is closed
     };
 
     FailingDisk()
@@ -88,6 +102,7 @@ private:
         };
         methods_.xSync = [](sqlite3_file* f, int flags) {
             if (instance().takeFailure()) return SQLITE_IOERR_FSYNC;
+            if (instance().recording_) instance().synced.emplace_back(reinterpret_cast<File*>(f)->name);
             return inner(f)->pMethods->xSync(inner(f), flags);
         };
         methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
@@ -130,6 +145,8 @@ private:
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         file->real->pMethods = nullptr;
+        file->name = name ? name : "";
+        if (instance().recording_ && (flags & SQLITE_OPEN_MAIN_JOURNAL)) instance().journals.emplace_back(file->name);
         const int rc = real()->xOpen(real(), name, file->real, flags, outFlags);
         // SQLite closes a file whose methods are set, even when the open failed.
         file->base.pMethods = file->real->pMethods ? &instance().methods_ : nullptr;
@@ -150,6 +167,7 @@ private:
     int failAt_ = 0;
     int count_ = 0;
     bool failed_ = false;
+    bool recording_ = false;
 };
 
 // Made the default before any test runs, so every connection of a test

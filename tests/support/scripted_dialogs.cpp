@@ -223,6 +223,7 @@ bool ScriptedDialogs::progressPoll(int dialog, int position)
     Progress& p = progress_[dialog];
     p.position = position;
     ++p.polls;
+    if (duringPoll) duringPoll(dialog, p.polls);
     const auto& presses = cancelPresses_[dialog];
     return std::find(presses.begin(), presses.end(), p.polls) != presses.end();
 }

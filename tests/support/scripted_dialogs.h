@@ -67,6 +67,9 @@ public:
     // The person presses Cancel on progress dialog `dialog` during its
     // `poll`-th poll (counting from 1 since it was last shown).
     void pressCancelAt(int dialog, int poll);
+    // Called at every poll of a progress dialog, with the poll's number as
+    // pressCancelAt counts it: what others do while the step runs.
+    std::function<void(int dialog, int poll)> duringPoll;
 
     // Every box shown so far (Yes/No/All questions as Confirm), expected or not.
     const std::vector<ShownBox>& shown() const { return shown_; }

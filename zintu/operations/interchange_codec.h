@@ -13,6 +13,7 @@
 #include "pelk/csv_line.h"
 #include "pelk/numbers.h"
 #include "pelk/strings.h"
+#include "platform/table/table.h"
 #include "zintu/operations/interchange_format.h"
 #include "zintu/storage/records.h"
 #include "zintu/storage/row_access.h"
@@ -83,6 +84,71 @@ struct BlockCodec {
         out += block.name;
         out += '"';
         [&]<std::size_t... J>(std::index_sequence<J...>) { (appendValue<J>(row, out), ...); }(
+            std::make_index_sequence<fieldCount>{});
+        out += "\r\n";
+    }
+
+    // The table's column that stores the block's J-th field; -1 for a field
+    // the table does not store (the record holds its default).
+    template <std::size_t J>
+    static constexpr int column()
+    {
+        const schema::TableDef& def = schema::table(table);
+        for (std::size_t c = 0; c < def.fields.size(); ++c)
+            if (storage::rows::rowPositionOfColumn<table>[c] == static_cast<int>(position<J>()))
+                return static_cast<int>(c);
+        return -1;
+    }
+
+    // Field J of the table's current row, as appendValue writes it from the
+    // row read into a record (storage::rows::readRow): a text cut to the
+    // field's width, a whole number rounded as there.
+    template <std::size_t J>
+    static void appendStoredValue(const platform::Table& stored, std::string& out)
+    {
+        constexpr const BlockField& field = block.fields[J];
+        constexpr int c = column<J>();
+        if constexpr (c < 0) {
+            appendValue<J>(storage::nodeDefaults<table>().Rec, out);
+        } else {
+            out += ',';
+            if constexpr (field.kind == ValueKind::Text) {
+                appendTextValue(pelk::cutTo(stored.fieldTextUnpadded(c), static_cast<std::size_t>(field.width)), out);
+            } else if constexpr (field.kind == ValueKind::Real) {
+                appendRealValue(stored.fieldFloat(c), field.width, field.decimals, out);
+            } else {
+                appendIntegerValue(storage::rows::wholeNumberOf(stored.fieldFloat(c), schema::table(table).name,
+                                                                storage::catalogue::record(table).row[position<J>()].name),
+                                   out);
+            }
+        }
+    }
+
+    // Whether the record holds a stored number as a whole number that the
+    // block does not write.
+    static constexpr bool hasUnwrittenWholeNumbers()
+    {
+        for (const storage::catalogue::RowField& field : storage::catalogue::record(table).rowFields()) {
+            if (field.held != storage::catalogue::Held::Integer || field.column < 0) continue;
+            bool written = false;
+            for (const BlockField& blockField : block.fields) written = written || blockField.name == field.name;
+            if (!written) return true;
+        }
+        return false;
+    }
+
+    // The row line of the table's current row, read straight from the
+    // table: the same line as appendRow of the row read into a record,
+    // without the record.
+    static void appendStoredRow(const platform::Table& stored, std::string& out)
+    {
+        // A whole number the table stores outside the block would fail its
+        // read into a record: the row is refused here as it is there.
+        static_assert(!hasUnwrittenWholeNumbers(), "a whole number the block leaves out");
+        out += '"';
+        out += block.name;
+        out += '"';
+        [&]<std::size_t... J>(std::index_sequence<J...>) { (appendStoredValue<J>(stored, out), ...); }(
             std::make_index_sequence<fieldCount>{});
         out += "\r\n";
     }

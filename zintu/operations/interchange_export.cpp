@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/core/message_boxes.h"
 #include "common/core/progress.h"
@@ -104,29 +106,29 @@ void endLine(LineWriter& out)
     }
 }
 
+// Which rows of a walked table go into the file: those of a listed
+// project (every row without a list), and of the current person where
+// `person` is given; as IsListed... take them from a record.
+struct RowFilter {
+    const ListedProjects* listed = nullptr;
+    std::optional<std::string_view> person;
+};
+
 // The walk of one table in primary-key order, a block's rows written as the
 // filter passes them, with the second progress dialog over the rows walked
-// when the table is large. The rows are read a batch at a time, each batch
-// from the full key of the last row read, as a scroll reads them: one query
-// per batch, where a move per row would query each row.
-template <BlockTag B, class Node>
+// when the table is large. Each row's line is written straight from the
+// table's current row, the rows read ahead as a scroll reads them. Across a
+// progress step, which lets other users write, the walk goes on from the
+// key of the last row walked.
+template <BlockTag B>
 struct TableWalk {
     std::string_view title;
     ViewId view;
     std::int32_t (*count)(Storage&);
-    using Fill = void (*)(Storage&, Node*, const Node*, std::uint8_t, std::int32_t);
-    Fill fillFirst;  // from the table's first row
-    Fill fillFrom;   // from a row's key
 
-    template <class Filter>
-    void write(Operations& operations, LineWriter& out, Filter listed, bool& cancelled) const
+    void write(Operations& operations, LineWriter& out, const RowFilter& filter, bool& cancelled) const
     {
         using Codec = BlockCodec<B>;
-        using Rows = storage::Ring<Node>;
-        constexpr std::int32_t batchRows = 256;
-        constexpr int keyFields = schema::table(Node::table).primary().fieldCount;
-        static_assert(schema::catalogue::record(Node::table).orderings[0].index == schema::table(Node::table).primary().name,
-                      "the first ring ordering is the primary key's");
         if (cancelled) return;
         ViewUse inUse(operations, view);
         Storage& storage = operations.storage();
@@ -136,57 +138,78 @@ struct TableWalk {
         appendHeaderLine(Codec::block, out.line());
         endLine(out);
 
-        auto last = Rows::theBase();
-        auto batch = Rows::theBase();
-        if (!last || !batch) throw std::bad_alloc();
-        platform::ReadTransaction walk(storage.handle(view).table().database());
-        bool started = false;
+        platform::Table& table = storage.handle(view).table();
+        const schema::IndexDef& key = schema::view(view);
+        const int projColumn = filter.listed ? table.fieldNumber("ProjID") : -1;
+        const int personColumn = filter.person ? table.fieldNumber("PersonID") : -1;
+        const auto listed = [&] {
+            if (filter.person && !pelk::StrMatch(table.fieldTextUnpadded(personColumn), *filter.person)) return false;
+            return filter.listed == nullptr || filter.listed->contains(table.fieldTextUnpadded(projColumn));
+        };
+        std::vector<std::string> last(static_cast<std::size_t>(key.fieldCount));
+        // The current row's key beside the last row's, in the key's order
+        // (texts without trailing blanks, bytes compared unsigned).
+        const auto againstLast = [&] {
+            for (int k = 0; k < key.fieldCount; ++k)
+                if (const int order = table.fieldTextUnpadded(key.fields[k]).compare(last[static_cast<std::size_t>(k)]))
+                    return order;
+            return 0;
+        };
+
+        platform::ReadTransaction walk(table.database());
+        if (table.Active()) table.Refresh();
+        table.First();
+        bool found = table.hasRow();
         std::int32_t i = 0;
-        while (!cancelled) {
-            Rows::empty(batch.get());
-            (started ? fillFrom : fillFirst)(storage, batch.get(), last.get(), 0, batchRows);
-            std::int32_t read = 0;
-            for (Node& row : storage::membersOf(batch.get())) {
-                ++read;
-                // The last row of the batch before starts this one, unless
-                // another user removed it while a progress step ran.
-                if (read == 1 && started && Rows::template match<0>(row, *last, keyFields)) continue;
-                if (cancelled) break;
-                ++i;
-                if (listed(&row)) {
-                    Codec::appendRow(row.Rec, out.line());
-                    endLine(out);
-                }
-                last->Rec = row.Rec;
-                if (second && (i % rowsPerProgressStep == 0 || i == n)) {
-                    walk.pause();
-                    common::Progress2Step(i, cancelled);
-                    walk.resume();
-                }
+        while (found && !cancelled) {
+            ++i;
+            if (listed()) {
+                Codec::appendStoredRow(table, out.line());
+                endLine(out);
             }
-            started = true;
-            if (read < batchRows) break;
+            if (second && (i % rowsPerProgressStep == 0 || i == n)) {
+                for (int k = 0; k < key.fieldCount; ++k)
+                    last[static_cast<std::size_t>(k)] = table.fieldTextUnpadded(key.fields[k]);
+                walk.pause();
+                common::Progress2Step(i, cancelled);
+                walk.resume();
+                if (cancelled) break;
+                // The row after the last one walked, unless another user
+                // removed that row meanwhile.
+                if (table.Active()) table.Refresh();
+                table.SetKey();
+                try {
+                    for (int k = 0; k < key.fieldCount; ++k) {
+                        const int field = key.fields[k];
+                        const int width = schema::table(Codec::table).fields[static_cast<std::size_t>(field)].width;
+                        table.setFieldText(field, storage::rows::keyValue(last[static_cast<std::size_t>(k)], width));
+                    }
+                } catch (...) {
+                    table.Cancel();
+                    throw;
+                }
+                table.GotoNearest();
+                // Where every row comes before that key, the seek stands on
+                // the last one, which was walked: the walk has ended.
+                found = !table.Eof() && againstLast() >= 0;
+                if (!found || againstLast() != 0) continue;
+            }
+            table.Next();
+            found = !table.Eof();
         }
     }
 };
 
 // clang-format off
-constexpr TableWalk<BlockTag::ProjDesc, storage::TProjDescNode> projDescWalk{
-    "Project Description Record Records", ViewId::ProjDesc,
-    storage::ProjDescCursorCount, storage::ProjDescFillList, storage::ProjDescFillListFrom};
-constexpr TableWalk<BlockTag::Task, storage::TTaskNode> taskWalk{
-    "Task Records", ViewId::Task, storage::TaskCursorCount, storage::TaskFillList, storage::TaskFillListFrom};
-constexpr TableWalk<BlockTag::TaskDesc, storage::TTaskDescNode> taskDescWalk{
-    "Task Description Record Records", ViewId::TaskDesc,
-    storage::TaskDescCursorCount, storage::TaskDescFillList, storage::TaskDescFillListFrom};
-constexpr TableWalk<BlockTag::Action, storage::TActionNode> actionWalk{
-    "Action Records", ViewId::Action, storage::ActionCursorCount, storage::ActionFillList, storage::ActionFillListFrom};
-constexpr TableWalk<BlockTag::ActType, storage::TActTypeNode> actTypeWalk{
-    "Action Type Records", ViewId::ActType, storage::ActTypeCursorCount, storage::AccActTypeFillList,
-    storage::ActTypeFillListFrom};
-constexpr TableWalk<BlockTag::ActDesc, storage::TActDescNode> actDescWalk{
-    "Action Description Record Records", ViewId::ActDesc,
-    storage::ActDescCursorCount, storage::ActDescFillList, storage::ActDescFillListFrom};
+constexpr TableWalk<BlockTag::ProjDesc> projDescWalk{
+    "Project Description Record Records", ViewId::ProjDesc, storage::ProjDescCursorCount};
+constexpr TableWalk<BlockTag::Task> taskWalk{"Task Records", ViewId::Task, storage::TaskCursorCount};
+constexpr TableWalk<BlockTag::TaskDesc> taskDescWalk{
+    "Task Description Record Records", ViewId::TaskDesc, storage::TaskDescCursorCount};
+constexpr TableWalk<BlockTag::Action> actionWalk{"Action Records", ViewId::Action, storage::ActionCursorCount};
+constexpr TableWalk<BlockTag::ActType> actTypeWalk{"Action Type Records", ViewId::ActType, storage::ActTypeCursorCount};
+constexpr TableWalk<BlockTag::ActDesc> actDescWalk{
+    "Action Description Record Records", ViewId::ActDesc, storage::ActDescCursorCount};
 // clang-format on
 
 // The Proj block: the list's own records, as held, in list order.
@@ -221,23 +244,22 @@ void writeBlock(const InterchangeEnv& env, BlockTag tag, LineWriter& out, const 
         writeProjBlock(operations, out, projectList, cancelled);
         break;
     case BlockTag::ProjDesc:
-        projDescWalk.write(operations, out, [&](auto* row) { return IsListedProjDesc(row, listed); }, cancelled);
+        projDescWalk.write(operations, out, {&listed, {}}, cancelled);
         break;
     case BlockTag::Task:
-        taskWalk.write(operations, out, [&](auto* row) { return IsListedTask(row, listed); }, cancelled);
+        taskWalk.write(operations, out, {&listed, {}}, cancelled);
         break;
     case BlockTag::TaskDesc:
-        taskDescWalk.write(operations, out, [&](auto* row) { return IsListedTaskDesc(row, listed); }, cancelled);
+        taskDescWalk.write(operations, out, {&listed, {}}, cancelled);
         break;
     case BlockTag::Action:
-        actionWalk.write(operations, out, [&](auto* row) { return IsListedUserAction(row, listed, person); }, cancelled);
+        actionWalk.write(operations, out, {&listed, person}, cancelled);
         break;
     case BlockTag::ActType:
-        actTypeWalk.write(operations, out, [](auto*) { return true; }, cancelled);
+        actTypeWalk.write(operations, out, {}, cancelled);
         break;
     case BlockTag::ActDesc:
-        actDescWalk.write(operations, out, [&](auto* row) { return IsListedUserActDesc(row, listed, person); },
-                          cancelled);
+        actDescWalk.write(operations, out, {&listed, person}, cancelled);
         break;
     }
 }
