@@ -76,7 +76,8 @@ public:
     // without a memo (null) only keeps them, for the fields computed with them.
     virtual void LoadDescMemo(QPlainTextEdit* memo) = 0;
     // The memo's text made into the lines a save writes, only when editable
-    // and modified and the lines differ from those read; the one decision of
+    // and modified, its text other than shown (read or filled in) and its
+    // lines other than those read; the one decision of
     // whether the person changed the memo, which the save's check and its
     // write both follow. False when the text is not kept (the person said no).
     // Whatever asks the person asks here, before the save's write begins.
