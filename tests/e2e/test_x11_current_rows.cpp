@@ -145,5 +145,31 @@ TEST_F(CurrentRowsOnXServer, TheCurrentRowIsAnActionAfterF7AndAfterTheLastIsDele
     ASSERT_NO_FATAL_FAILURE(exitByMenu(*zintu));
 }
 
+// A double click on the empty rows below the day's actions edits nothing:
+// the next double click, on the first action, opens the Action manager on
+// that action, not on the one that was current.
+TEST_F(CurrentRowsOnXServer, ADoubleClickBelowTheActionsEditsNothing)
+{
+    writeActions(1, {"0800", "0900", "1000"});
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_TRUE(zintu->key("F7"));
+    ASSERT_TRUE(showsDay(*zintu, dayAfter(1)));
+    ASSERT_TRUE(zintu->clickCell("ActivityDG", 3));
+    ASSERT_EQ(3, rowShowing(*zintu, "Rec 3 of 3"));
+
+    ASSERT_TRUE(zintu->doubleClickCell("ActivityDG", 4)) << "an empty row in view below the actions";
+    ASSERT_TRUE(zintu->doubleClickCell("ActivityDG", 1));
+    ASSERT_EQ("BoxActionMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxActionMgrForm")))
+        << zintu->window();
+    EXPECT_EQ("08:00", zintu->text("ActionStartTimeEdit")) << "the manager of the action double-clicked";
+    EXPECT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window();
+    EXPECT_EQ(1, rowShowing(*zintu, "Rec 1 of 3"));
+
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_NO_FATAL_FAILURE(exitByMenu(*zintu));
+}
+
 }  // namespace
 }  // namespace zintu::testing

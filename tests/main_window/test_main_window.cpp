@@ -23,6 +23,7 @@
 #include "operations/other_user_seam.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_launcher.h"
+#include "support/grid_mouse.h"
 #include "support/screenshot.h"
 #include "support/statement_trace.h"
 #include "support/temporary_settings.h"
@@ -30,6 +31,7 @@
 #include "support/window_run.h"
 #include "pelk/datetime.h"
 #include "pelk/hours.h"
+#include "pelk/strings.h"
 #include "zintu/operations/checked_writes.h"
 #include "zintu/shell/main_window/actions_page.h"
 #include "zintu/shell/help/help_window.h"
@@ -802,6 +804,71 @@ TEST_F(MainWindowTest, KeysMoveTheCurrentRowNoFurtherThanTheLastAction)
         EXPECT_EQ(step.row, grid.Row());
         EXPECT_EQ("Rec " + std::to_string(step.row) + " of 3", form->Actions->LocationLabel->text().toStdString());
     }
+}
+
+// A double click by mouse on a record edits that record; one on the empty
+// rows below the last record edits nothing, not even the current record,
+// on every page whose double click is Edit.
+TEST_F(MainWindowTest, ADoubleClickBelowTheRecordsEditsNothing)
+{
+    TMainForm* form = openWindow();
+    form->activateWindow();
+    showDay(*form);
+    std::vector<std::string> edited;
+    launcher.manageAction = [&](storage::TActionNode* record, int mode, bool, bool& cancelled) {
+        EXPECT_EQ(ManageEditMode, mode);
+        edited.emplace_back(record->Rec.ActionID.view());
+        cancelled = true;
+    };
+    launcher.manageProj = [&](storage::TProjNode* record, int mode, bool, bool& cancelled) {
+        EXPECT_EQ(ManageEditMode, mode);
+        edited.emplace_back(pelk::withoutTrailingBlanks(record->Rec.ProjID.view()));
+        cancelled = true;
+    };
+    launcher.manageCust = [&](storage::TCustNode* record, int mode, bool, bool& cancelled) {
+        EXPECT_EQ(ManageEditMode, mode);
+        edited.emplace_back(pelk::withoutTrailingBlanks(record->Rec.CustID.view()));
+        cancelled = true;
+    };
+    struct Case {
+        const char* what;
+        int page;
+        ListGrid* grid;
+        QLabel* label;
+        int keyColumn;  // the position of the record's key
+        int records;
+    };
+    const Case cases[] = {
+        {"Actions", 0, form->Actions->ActivityDG, form->Actions->LocationLabel, 5, 3},
+        {"Projects", 1, form->ProjDG, form->ProjectsLocationLabel, 0, 2},
+        {"Customers", 2, form->CustDG, form->CustomersLocationLabel, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->NBTS->setCurrentIndex(c.page);
+        ListGrid& grid = *c.grid;
+        ASSERT_EQ(c.records, grid.RowCount() - grid.VisibleRowCount());
+        ASSERT_EQ(1, grid.TopRow());
+        ASSERT_GT(grid.VisibleRowCount(), c.records + 1) << "empty rows in view below the records";
+        // The last record, by mouse: edited.
+        edited.clear();
+        testing::doubleClickRow(grid, c.records);
+        EXPECT_EQ(std::vector<std::string>{grid.cellText(c.records, c.keyColumn).toStdString()}, edited);
+        // The first record current, then the rows below the last record.
+        grid.setRow(1);
+        const std::string label = c.label->text().toStdString();
+        for (const int below : {c.records + 1, grid.VisibleRowCount()}) {
+            SCOPED_TRACE(below);
+            edited.clear();
+            const int calls = launcher.calls;
+            testing::doubleClickRow(grid, below);
+            EXPECT_EQ(std::vector<std::string>{}, edited);
+            EXPECT_EQ(calls, launcher.calls);
+            EXPECT_EQ(1, grid.Row());
+            EXPECT_EQ(label, c.label->text().toStdString());
+        }
+    }
+    dialogs.verifyDone();
 }
 
 TEST_F(MainWindowTest, LetterKeysGoToTheFocusedActionsGridOnly)

@@ -428,6 +428,12 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
         auto node = actionNode();
         forms->ManageAction(node.get(), EditMode, false, true, cancelled);
     };
+    // The action without description lines: its memo shows its description.
+    const auto openActionWithoutLines = [this, openAction] {
+        direct.run("DELETE FROM ActDesc");
+        direct.run("UPDATE Action SET Description = 'Drawings'");
+        openAction();
+    };
     const auto openActivities = [this, actionNode] {
         bool cancelled = true;
         auto node = actionNode();
@@ -490,6 +496,18 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
         const char* unseen = "";  // refused: what the box adds of what the form does not show
     };
     const char* projectLines = "SELECT LineNumber, Text FROM ProjDesc WHERE ProjID = 'P2'";
+    const char* actionText = "SELECT Description FROM Action UNION ALL SELECT LineNumber || Text FROM ActDesc";
+    const std::vector<std::string> actionLineAdded = {
+        "INSERT INTO ActDesc (ProjID, TaskID, ActionID, PersonID, LineNumber, Text) "
+        "SELECT ProjID, TaskID, ActionID, PersonID, '0001', 'Sections' FROM Action"};
+    // Leaving the action type on an emptied memo fills it with the type's name.
+    const auto typeFilledIn = [](ManagerFrame& form) {
+        form.memo()->setPlainText("");
+        form.memo()->document()->setModified(false);
+        QComboBox* types = form.combo("ActionActTypeIDCboBx");
+        types->setCurrentIndex(types->findText("DESIGN", Qt::MatchStartsWith));
+        dynamic_cast<TBoxActionMgrForm&>(form).ActionActTypeIDCboBxExit();
+    };
     const char* invoiceRow = "SELECT Amount || '|' || Paid FROM ProjInv UNION ALL SELECT LineNumber || Text FROM PIText";
     const Row table[] = {
         {"project description, both changed", "Project Manager", openProject,
@@ -559,6 +577,25 @@ TEST_F(OfficeManagerTest, AMemoIsAFieldOfItsRecord)
         {"action description typed over with its own text, changed meanwhile", "Action Manager", openAction,
          {"UPDATE ActDesc SET Text = 'Sections'"}, memoOf("Drawings"), nullptr, nullptr,
          "SELECT LineNumber, Text FROM ActDesc", "0001|Sections"},
+        // Without lines the memo shows the description: that text, left or
+        // typed back, is the memo as read.
+        {"action without lines, memo untouched, a line added meanwhile", "Action Manager", openActionWithoutLines,
+         actionLineAdded, [](ManagerFrame&) {}, nullptr, nullptr, actionText, "Drawings 0001Sections"},
+        {"action without lines, its description typed and erased", "Action Manager", openActionWithoutLines, {},
+         typeAndEraseInMemo, nullptr, nullptr, actionText, "Drawings"},
+        {"action without lines, its description typed and erased, a line added meanwhile", "Action Manager",
+         openActionWithoutLines, actionLineAdded, typeAndEraseInMemo, nullptr, nullptr, actionText,
+         "Drawings 0001Sections"},
+        {"action without lines, typed over with its description, a line added meanwhile", "Action Manager",
+         openActionWithoutLines, actionLineAdded, memoOf("Drawings"), nullptr, nullptr, actionText,
+         "Drawings 0001Sections"},
+        {"action without lines, its type's name filled in, typed and erased", "Action Manager",
+         openActionWithoutLines, {},
+         [&](ManagerFrame& form) {
+             typeFilledIn(form);
+             typeAndEraseInMemo(form);
+         },
+         nullptr, nullptr, actionText, "Design work"},
         {"action description in the activities manager typed and erased, erased meanwhile",
          "Activities Manager (Actions)", openActivities, {"DELETE FROM ActDesc"}, typeAndEraseInMemo, nullptr,
          nullptr, "SELECT LineNumber, Text FROM ActDesc", ""},

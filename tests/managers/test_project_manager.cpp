@@ -4,10 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "office_managers_fixture.h"
+#include "support/grid_mouse.h"
+#include "zintu/managers/manager_child_grid.h"
 
 namespace zintu::managers {
 namespace {
@@ -242,6 +246,85 @@ TEST_F(OfficeManagerTest, ProjectMovesAndPick)
     bool cancelled = false;
     forms->ManageProj(node.get(), EditMode, false, true, cancelled);
     EXPECT_FALSE(pickAllowedAdd);
+}
+
+// A double click by mouse on a child grid's record runs its Edit road; one
+// on the empty rows below the last record runs nothing, not even on the
+// current record: no manager is asked for and no box shows.
+TEST_F(OfficeManagerTest, ADoubleClickBelowAChildGridsRecordsEditsNothing)
+{
+    direct.run("INSERT INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'JB', 45)");
+    direct.run("INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES "
+               "('P1', '0001', '20261215', '20270114', 90, 'N')");
+    int edits = 0;
+    const auto edit = [&](int mode, bool& cancelled) {
+        EXPECT_EQ(EditMode, mode);
+        ++edits;
+        cancelled = true;
+    };
+    launcher.manageTask = [&](storage::TTaskNode*, int mode, bool, bool& cancelled) { edit(mode, cancelled); };
+    launcher.manageProjInv = [&](storage::TProjInvNode*, int mode, bool, bool& cancelled) { edit(mode, cancelled); };
+    launcher.manageInvoice = [&](storage::TProjInvNode*, int mode, bool, bool& cancelled) { edit(mode, cancelled); };
+    struct Case {
+        const char* what;
+        bool inProject;  // the Project manager of P1, else the Customer manager of ACME
+        std::function<ChildGrid&(ManagerFrame&)> grid;
+        int records;
+        bool scripted;  // its Edit opens a manager the test scripts
+    };
+    const auto asProject = [](ManagerFrame& form) -> TBoxProjMgrForm& { return dynamic_cast<TBoxProjMgrForm&>(form); };
+    const auto asCustomer = [](ManagerFrame& form) -> TBoxCustMgrForm& { return dynamic_cast<TBoxCustMgrForm&>(form); };
+    const Case cases[] = {
+        {"the project's tasks", true, [&](ManagerFrame& f) -> ChildGrid& { return asProject(f).TaskDG(); }, 2, true},
+        {"the project's invoices", true, [&](ManagerFrame& f) -> ChildGrid& { return asProject(f).PrjInvDG(); }, 1,
+         true},
+        {"the project's persons", true, [&](ManagerFrame& f) -> ChildGrid& { return asProject(f).ProjPersDG(); }, 1,
+         false},
+        {"the customer's projects", false, [&](ManagerFrame& f) -> ChildGrid& { return asCustomer(f).ProjDG(); }, 1,
+         false},
+        {"the customer's invoices", false, [&](ManagerFrame& f) -> ChildGrid& { return asCustomer(f).ProjInvDG(); }, 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto person = [&](ManagerFrame& form) {
+            ChildGrid& child = c.grid(form);
+            for (int tab = 0; tab < form.tabSet()->count(); ++tab)
+                if (form.tabSet()->tabText(tab) == child.design().caption) form.tabSet()->setCurrentIndex(tab);
+            shell::ListGrid& grid = child.grid();
+            EXPECT_EQ(c.records, grid.RowCount() - grid.VisibleRowCount());
+            EXPECT_EQ(1, grid.TopRow());
+            EXPECT_GT(grid.VisibleRowCount(), c.records + 1) << "empty rows in view below the records";
+            if (c.scripted) {
+                edits = 0;
+                testing::doubleClickRow(grid, c.records);
+                EXPECT_EQ(1, edits) << "the last record edited";
+            }
+            grid.setRow(c.records);
+            const QString label = child.locationLabel()->text();
+            edits = 0;
+            for (const int below : {c.records + 1, grid.VisibleRowCount()}) testing::doubleClickRow(grid, below);
+            EXPECT_EQ(0, edits);
+            EXPECT_EQ(c.records, grid.Row());
+            EXPECT_EQ(label, child.locationLabel()->text());
+            EXPECT_TRUE(form.isVisible());
+            form.reject();
+        };
+        bool cancelled = false;
+        if (c.inProject) {
+            onProject(person);
+            auto node = project("P1");
+            operations::fetchRecord<schema::TableId::Proj>(operations, node.get());
+            forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+        } else {
+            onCustomer(person);
+            auto node = customer("ACME");
+            operations::fetchRecord<schema::TableId::Cust>(operations, node.get());
+            forms->ManageCust(node.get(), EditMode, false, true, cancelled);
+        }
+        EXPECT_TRUE(cancelled);
+        dialogs.verifyDone();
+    }
 }
 
 }  // namespace

@@ -228,6 +228,7 @@ void TBoxActionMgrForm::ShowRecord()
     if (pelk::AllDotsOrSpaces(platform::fromQt(memo()->toPlainText()))) {
         memo()->setPlainText(edit(descriptionEdit)->text());
         memo()->document()->setModified(false);
+        descMemoFilled();
     }
     setInShow(false);
     ShowForeign(nullptr);
@@ -302,6 +303,7 @@ void TBoxActionMgrForm::ActionActTypeIDCboBxExit()
     if (const std::size_t blank = chosen.find(' ', 1); blank != std::string::npos) chosen = chosen.substr(blank);
     memo()->setPlainText(platform::toQt(pelk::PurgeLeadingSpaces(chosen)));
     memo()->document()->setModified(false);
+    descMemoFilled();
     memo()->selectAll();
 }
 

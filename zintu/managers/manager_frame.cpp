@@ -265,6 +265,11 @@ void ManagerFrame::descMemoStored()
     if (descLines_ != nullptr) descLines_->descMemoStored(memo_);
 }
 
+void ManagerFrame::descMemoFilled()
+{
+    if (descLines_ != nullptr) descLines_->descMemoFilled(memo_);
+}
+
 ChildGrid* ManagerFrame::currentGrid() const
 {
     if (grids_.empty()) return nullptr;

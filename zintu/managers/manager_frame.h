@@ -76,7 +76,8 @@ public:
     // without a memo (null) only keeps them, for the fields computed with them.
     virtual void LoadDescMemo(QPlainTextEdit* memo) = 0;
     // The memo's text made into the lines a save writes, only when editable
-    // and modified and the lines differ from those read; the one decision of
+    // and modified, its text other than shown (read or filled in) and its
+    // lines other than those read; the one decision of
     // whether the person changed the memo, which the save's check and its
     // write both follow. False when the text is not kept (the person said no).
     // Whatever asks the person asks here, before the save's write begins.
@@ -90,6 +91,10 @@ public:
     // After the save's commit: the memo counts as unmodified, and the lines
     // written as read.
     virtual void descMemoStored(QPlainTextEdit* memo) = 0;
+    // The manager filled the memo in for lines it has none of (a default
+    // text): the person changed the memo only when its text is other than
+    // that fill and its lines other than those read.
+    virtual void descMemoFilled(const QPlainTextEdit* memo) = 0;
 };
 
 // A foreign-key edit's picker button and the label naming the parent row.
@@ -221,6 +226,8 @@ protected:
     operations::MemoField readDescMemoAgain();
     bool SaveDescMemo();
     void descMemoStored();
+    // The memo's text as the manager just filled it in counts as read.
+    void descMemoFilled();
     // UpdateControls' rule for the controls beyond the key edit that only a
     // new record may change (exists: the record is stored).
     virtual void updateKeyControls(bool exists) {}

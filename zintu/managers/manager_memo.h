@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QPlainTextEdit>
+#include <QString>
 
 #include "platform/qt_text/qt_text.h"
 #include "pelk/rings.h"
@@ -55,18 +56,21 @@ public:
         memo->setPlainText(platform::toQt(operations::TextRingToMemo(text)));
         memo->document()->setModified(false);
         memo->moveCursor(QTextCursor::Start);
+        shown_ = memo->toPlainText();
     }
 
     // Only when editable and the memo was modified: its text into the lines
     // that SaveDescMemo writes (the tab question asked here, before the
-    // write). False when the text was not kept. Lines alike to those read
-    // are no change (a letter typed and erased, a paste refused, the text
-    // typed over with itself) and are not kept: what is prepared is what
-    // the person changed, for the save's check and its write alike.
+    // write). False when the text was not kept. The text as it was shown
+    // (the lines read, or the manager's fill for none) and lines alike to
+    // those read are no change (a letter typed and erased, a paste refused,
+    // the text typed over with itself) and are not kept: what is prepared
+    // is what the person changed, for the save's check and its write alike.
     bool prepareDescMemo(const QPlainTextEdit* memo, bool editable) override
     {
         prepared_.dispose();
         if (memo == nullptr || !editable || !memo->document()->isModified()) return true;
+        if (memo->toPlainText() == shown_) return true;
         pelk::TextRing text = pelk::TheBaseTextRing();
         const std::string typed = platform::fromQt(memo->toPlainText().replace("\n", "\r\n"));
         if (!operations::MemoToTextRing(typed, text, width_)) return false;
@@ -106,7 +110,14 @@ public:
         if (!prepared_) return;
         prepared_.dispose();
         read_ = std::move(written_);
-        if (memo != nullptr) memo->document()->setModified(false);
+        if (memo == nullptr) return;
+        memo->document()->setModified(false);
+        shown_ = memo->toPlainText();
+    }
+
+    void descMemoFilled(const QPlainTextEdit* memo) override
+    {
+        if (memo != nullptr) shown_ = memo->toPlainText();
     }
 
 private:
@@ -141,6 +152,8 @@ private:
     std::vector<std::string> read_;
     // The lines as the save's write left them, until it committed.
     std::vector<std::string> written_;
+    // The memo's text as loaded, filled in by the manager, or last stored.
+    QString shown_;
 };
 
 }  // namespace zintu::managers

@@ -226,11 +226,13 @@ ListGrid::ListGrid(GridRows& rows, TGridColumns_Env& state, PagingFlags paging, 
     });
     connect(View, &QTableView::pressed, this, [this](const QModelIndex& index) {
         // The empty rows below the list are no place for the current row.
-        if (TopRow() + index.row() > lastRecordRow()) return;
+        if (!isRecordRow(TopRow() + index.row())) return;
         col_ = View->horizontalHeader()->visualIndex(index.column());
         setRow(TopRow() + index.row());
     });
-    connect(View, &QTableView::doubleClicked, this, [this] {
+    connect(View, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        // Nor for a command: the current row is elsewhere.
+        if (!isRecordRow(TopRow() + index.row())) return;
         if (onDoubleClick) common::guarded(onDoubleClick);
     });
     connect(View->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
@@ -311,6 +313,8 @@ int ListGrid::TopRow() const { return ScrollBar->value() + 1; }
 void ListGrid::setTopRow(int top) { ScrollBar->setValue(top - 1); }
 
 int ListGrid::lastRecordRow() const { return std::max(1, rowCount_ - visibleRows_); }
+
+bool ListGrid::isRecordRow(int row) const { return row <= lastRecordRow(); }
 
 void ListGrid::setRow(int row)
 {

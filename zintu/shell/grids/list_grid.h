@@ -137,6 +137,9 @@ private:
     void moveRowBy(int rows);
     // The list's last record's row (its total), 1 when it is empty.
     int lastRecordRow() const;
+    // Whether a press or a double click at the grid row acts: not on the
+    // empty rows below the list's last record.
+    bool isRecordRow(int row) const;
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
     GridRows& rows_;
