@@ -166,8 +166,14 @@ TEST_F(RestructureTest, AStopInTheMiddleLeavesTheTableAsItWas)
         monitor.onPoll = [](int) { return false; };
         ops.setMonitor(&monitor);
         try {
+            // The work stands at each of its steps until it has been polled,
+            // so the first poll comes before it ends, however fast it runs.
+            const zintu::testing::PacedHelpers paced;
             c.run(ops, entry);
-            ADD_FAILURE() << "not stopped";
+            if (monitor.polls == 0)
+                ADD_FAILURE() << "not stopped: the work ended before its first poll (too short for this test)";
+            else
+                ADD_FAILURE() << "not stopped: " << monitor.polls << " polls answered No and the work went on";
         } catch (const OperationAborted& stopped) {
             const std::string expected = c.leftAsItWas ? c.leftAsItWas
                                                        : "The export file " + dir_ + "Person.exp was left as it was.";

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include "support/small_page_cache.h"
+#include "support/wait_bound.h"
 #include "window_fixture.h"
 
 namespace zintu::dravel {
@@ -44,7 +48,82 @@ protected:
         EXPECT_TRUE(window->ExportData1->isEnabled());
         EXPECT_TRUE(window->DG->isEnabled());
         EXPECT_FALSE(dialogs.busy());
+        // The label no longer names the work nor a wait: it shows the
+        // table's position (empty when no run began).
+        const QString label = window->LocationLabel->text();
+        EXPECT_TRUE(label.isEmpty() ||
+                    label == QString("Table %1 of %2").arg(window->currentGridRow()).arg(window->Model->rowCount()))
+            << label.toStdString();
+        EXPECT_TRUE(window->LocationLabel->toolTip().isEmpty()) << window->LocationLabel->toolTip().toStdString();
     }
+};
+
+// Holds up the deletion of the rollback journal that ends the next commit,
+// while it is installed as the default file system, until the test lets it
+// go (or the bound has passed): that commit is then under way, past any
+// stop.
+class HeldCommit {
+public:
+    HeldCommit() : base_(sqlite3_vfs_find(nullptr))
+    {
+        installed = this;
+        vfs_ = *base_;
+        vfs_.zName = "zintu-held-commit";
+        vfs_.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+            HeldCommit& self = *installed;
+            if (std::string_view(name).ends_with("-journal")) self.standStill();
+            return self.base_->xDelete(self.base_, name, syncDir);
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~HeldCommit()
+    {
+        release();
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        installed = nullptr;
+    }
+    HeldCommit(const HeldCommit&) = delete;
+    HeldCommit& operator=(const HeldCommit&) = delete;
+
+    void holdNext()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = true;
+        released_ = false;
+    }
+    // True while a commit stands held.
+    bool holding()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return holding_;
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        released_ = true;
+        wake_.notify_all();
+    }
+
+private:
+    void standStill()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!armed_) return;
+        armed_ = false;
+        holding_ = true;
+        wake_.wait_for(lock, zintu::testing::willHappenWithin, [this] { return released_; });
+        holding_ = false;
+    }
+    static inline HeldCommit* installed = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_{};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool armed_ = false;
+    bool holding_ = false;
+    bool released_ = false;
 };
 
 TEST_F(RunTest, EachCommandWorksOnTheSelectedTablesInListOrder)
@@ -382,6 +461,95 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
     }
 }
 
+// Abort answered Yes while the table's commit is already under way: the
+// work cannot be stopped any more and ends whole. The box says so, and the
+// list shows the table as the work left it; with a selected table after it,
+// the run stops there and says the one before was completed.
+TEST_F(RunTest, AbortAnsweredAsTheCommitLandsSaysTheWorkWasCompleted)
+{
+    setPassword();
+    createTables({5, 10, 12});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two'), ('P3', 'Three'), "
+            "('P4', 'Four'), ('P5', 'Five')");
+    {
+        TTableNode person;
+        person.tableNumber = 10;
+        TableOperations(dataDirectory).ExportTable(person);
+    }
+    execute("DELETE FROM Person WHERE PersonID > 'P2'");
+    TableOperations(dataDirectory).DeleteIndexFiles(10);
+    openWindow();
+    ASSERT_FALSE(mark(rowOf("Person"), 4));
+    HeldCommit held;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* confirmation;
+        std::vector<const char*> select;
+        const char* question;
+        const char* end;
+        const char* records;  // Person's record count in the list after
+        std::size_t rows;     // Person's rows in the table after
+    };
+    const Case cases[] = {
+        {"rebuild", window->RebuildButton, nullptr, {"Person"}, "Abort Index Rebuild process?",
+         "Rebuild Process was completed before it could be aborted.\r\nTable Person holds the whole work.", "2", 2},
+        {"import", window->ImportButton, nullptr, {"Person"}, "Abort Data Import process?",
+         "Data Import Process was completed before it could be aborted.\r\nTable Person holds the whole work.", "5",
+         5},
+        {"restructure", window->RestructureButton, "Restructure the selected tables?", {"Person"},
+         "Abort Table Create process?",
+         "Table Restructure Process was completed before it could be aborted.\r\nTable Person holds the whole work.",
+         "5", 5},
+        {"create", window->CreateButton, "Create/Recreate the selected tables?", {"Person"},
+         "Abort Table Create process?",
+         "Table Creation Process was completed before it could be aborted.\r\nTable Person holds the whole work.",
+         "0", 0},
+        {"import, a table after it", window->ImportButton, nullptr, {"Person", "Proj"}, "Abort Data Import process?",
+         "Data Import Process was Aborted!\r\nTable Person was completed before it could be aborted.", "5", 5},
+    };
+    bool passwordGiven = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UnselectAllSB->click();
+        select(c.select);
+        bool pressed = false;
+        bool heldWhileAsked = false;
+        QTimer tick;
+        // The press comes in with the window's events while the commit stands held.
+        QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
+            if (pressed || !held.holding()) return;
+            pressed = true;
+            dialogs.whileAsked = [&] { heldWhileAsked = held.holding(); };
+            window->AbortButton->click();
+            dialogs.whileAsked = nullptr;
+            held.release();
+        });
+        tick.start(0);
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            if (!std::exchange(passwordGiven, true)) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        if (std::string(c.name) == "create")
+            dialogs.expectYesNoAll(200, 134, "Table Person (Person) already exists!  Recreate it and erase existing "
+                                             "data in this table?", platform::YesNoAll::Yes);
+        dialogs.expectConfirm(300, 100, c.question, true);
+        dialogs.expectInfo(300, 100, c.end);
+        held.holdNext();
+        c.button->click();
+        tick.stop();
+        held.release();
+        dialogs.verifyDone();
+        EXPECT_TRUE(pressed) << "no commit was held";
+        EXPECT_TRUE(heldWhileAsked) << "the question came after the commit";
+        EXPECT_EQ(c.rows, rows("Person", "PersonID").size());
+        EXPECT_TRUE(mark(rowOf("Person"), 4));
+        EXPECT_EQ(c.records, text(rowOf("Person"), 5));
+        EXPECT_FALSE(fs::exists(dataDirectory + "Proj.exp"));
+        expectIdleAfterRun();
+    }
+}
+
 TEST_F(RunTest, AnErrorEndsTheRunAbortedAndSaysWhy)
 {
     openWindow();  // no database file: every table is absent
@@ -592,10 +760,42 @@ protected:
         other.reset();
         RunTest::TearDown();
     }
+    // Ends a run that another user's lock keeps waiting past the bound: the
+    // test fails, the polls of whenWaiting stop, and the other user lets go,
+    // so the run ends rather than waiting for ever for a moment or a
+    // question that never came. The polls also stop when it ends.
+    class RunBound {
+    public:
+        explicit RunBound(WaitTest& test) : test_(test)
+        {
+            timer_.setSingleShot(true);
+            QObject::connect(&timer_, &QTimer::timeout, [this] {
+                ADD_FAILURE() << "the run still waited after " << zintu::testing::willHappenWithin.count()
+                              << " s: the wait or the question never came";
+                stopPolls();
+                if (test_.other->transactionOpen()) test_.other->execute("ROLLBACK");
+            });
+            timer_.start(zintu::testing::willHappenWithin);
+        }
+        ~RunBound() { stopPolls(); }
+        RunBound(const RunBound&) = delete;
+        RunBound& operator=(const RunBound&) = delete;
+
+    private:
+        void stopPolls()
+        {
+            for (QTimer* poll : test_.window->findChildren<QTimer*>(waitPollName)) delete poll;
+        }
+        WaitTest& test_;
+        QTimer timer_;
+    };
+    static constexpr const char* waitPollName = "whenWaiting";
+
     // Calls `seen` once, at the first moment the window says it waits.
     void whenWaiting(std::function<void()> seen)
     {
         auto* poll = new QTimer(window.get());
+        poll->setObjectName(waitPollName);
         QObject::connect(poll, &QTimer::timeout, window.get(), [this, poll, seen] {
             if (window->LocationLabel->text() != TMainForm::WaitingText) return;
             poll->stop();
@@ -616,6 +816,7 @@ protected:
         dialogs.expectDialog("Enter Password", typePassword(kPassword));
         if (abort) dialogs.expectConfirm(300, 100, "Abort Table Create process?", true);
         dialogs.expectInfo(abort ? 300 : 100, 100, end);
+        const RunBound bound(*this);
         window->RestructureButton->click();
         dialogs.verifyDone();
     }
@@ -676,7 +877,10 @@ TEST_F(WaitTest, AThirdUserReadsWhileTheWindowWaits)
             dialogs.expectDialog("Enter Password", typePassword(kPassword));
         }
         dialogs.expectInfo(100, 100, c.complete);
-        c.button->click();
+        {
+            const RunBound bound(*this);
+            c.button->click();
+        }
         dialogs.verifyDone();
         EXPECT_TRUE(thirdRead);
         EXPECT_EQ(before, rows("Proj", "ProjID"));
@@ -725,7 +929,10 @@ TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
         if (c.abort) dialogs.expectDialog("Enter Password", typePassword(kPassword));
         dialogs.expectConfirm(300, 100, "Abort Table Create process?", c.abort);
         dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
-        window->RestructureButton->click();
+        {
+            const RunBound bound(*this);
+            window->RestructureButton->click();
+        }
         dialogs.verifyDone();
         const auto after = rows("Proj", "ProjID");
         ASSERT_EQ(before.size() + 1, after.size());
