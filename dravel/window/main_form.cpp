@@ -431,7 +431,7 @@ void TMainForm::letEventsRun(bool now)
 {
     // Often enough to paint and to take the Abort button's click, seldom
     // enough to cost the work nothing.
-    constexpr std::int64_t interval = 40;
+    constexpr std::int64_t interval = EventIntervalMs;
     const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count();

@@ -126,6 +126,8 @@ public:
     // The gauge's steps for one table: it moves within a table as its work
     // goes on, and stands at a multiple of this after each table.
     static constexpr int GaugeStepsPerTable = 1000;
+    // The least time between two runs of window events inside the work.
+    static constexpr int EventIntervalMs = 40;
 
     // Shown in the position label while another user of the data directory
     // keeps a run waiting (the label is narrow: its hint says it whole).

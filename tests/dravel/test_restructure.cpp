@@ -24,6 +24,7 @@
 #include "platform/table/statement_watch.h"
 #include "support/paced_helpers.h"
 #include "support/small_page_cache.h"
+#include "support/wait_bound.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -619,6 +620,8 @@ TEST_F(RestructureTest, IndexesOfALargeTableAreSortedInRuns)
     ops.setMonitor(&monitor);
     {
         SortRunFiles files;
+        // Polled at the work's steps, however fast it runs.
+        const zintu::testing::PacedHelpers paced;
         ops.RebuildIndexes(entry);
         EXPECT_GE(files.opened, 1);
     }
@@ -645,7 +648,7 @@ public:
             if (!self.heldOnce_ && std::string_view(name).ends_with("-journal")) {
                 self.heldOnce_ = true;
                 const int before = self.polls_;
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
                 while (self.polls_ < before + 3 && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 self.pollsWhileHeld = self.polls_ - before;

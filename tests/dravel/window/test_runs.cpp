@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -12,6 +14,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "support/paced_helpers.h"
 #include "support/small_page_cache.h"
 #include "support/wait_bound.h"
 #include "window_fixture.h"
@@ -424,18 +427,17 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
                 gauge.push_back(value);
                 if (pressed || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
                 pressed = true;
-                // The press comes in with the window's next events, inside the work.
-                QTimer::singleShot(0, window.get(), [&] {
-                    dialogs.whileAsked = [&] {
-                        asked = true;
-                        try {
-                            third.rowCount("Action");
-                        } catch (const platform::DbError& error) {
-                            thirdRefused = error.kind() == platform::DbErrorKind::Busy;
-                        }
-                    };
-                    window->AbortButton->click();
-                });
+                // The press comes in inside the work's poll, as one the
+                // window's events take there does, however fast the work runs.
+                dialogs.whileAsked = [&] {
+                    asked = true;
+                    try {
+                        third.rowCount("Action");
+                    } catch (const platform::DbError& error) {
+                        thirdRefused = error.kind() == platform::DbErrorKind::Busy;
+                    }
+                };
+                window->AbortButton->click();
             });
         if (c.confirmation) {
             dialogs.expectConfirm(300, 120, c.confirmation, true);
@@ -443,7 +445,12 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
         }
         dialogs.expectConfirm(300, 100, c.question, c.abort);
         dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
-        c.button->click();
+        {
+            // The work stands at each of its steps until it has been polled:
+            // the gauge moves within the table however fast it runs.
+            const zintu::testing::PacedHelpers paced;
+            c.button->click();
+        }
         dialogs.verifyDone();
         QObject::disconnect(watching);
         EXPECT_TRUE(pressed) << "the gauge never moved within the table";
@@ -641,15 +648,23 @@ TEST_F(RunTest, WindowEventsRunInsideALongTable)
     int duringTheTable = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
-        if (window->running() && window->Gauge->value() < TMainForm::GaugeStepsPerTable &&
-            window->LocationLabel->text() == "Restructuring Action" && ++duringTheTable == 3)
-            screenshot(*window, "inside_a_table");
+        if (!window->running() || window->Gauge->value() >= TMainForm::GaugeStepsPerTable ||
+            window->LocationLabel->text() != "Restructuring Action" || duringTheTable >= 3)
+            return;
+        if (++duringTheTable == 3) screenshot(*window, "inside_a_table");
+        // The work stands meanwhile (paced below), so its next poll comes
+        // after the window's interval between event runs, however fast the
+        // machine is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(TMainForm::EventIntervalMs + 5));
     });
     tick.start(0);
     dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
     dialogs.expectDialog("Enter Password", typePassword(kPassword));
     dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
-    window->RestructureButton->click();
+    {
+        const zintu::testing::PacedHelpers paced;
+        window->RestructureButton->click();
+    }
     dialogs.verifyDone();
     // Once as the table's label is shown, then again and again while it works.
     EXPECT_GE(duringTheTable, 3) << "events ran " << duringTheTable << " times";
@@ -689,7 +704,12 @@ TEST_F(RunTest, TheGaugeMovesWithinALargeTable)
             dialogs.expectDialog("Enter Password", typePassword(kPassword));
         }
         dialogs.expectInfo(100, 100, c.complete);
-        c.button->click();
+        {
+            // The work stands at each of its steps until it has been polled,
+            // so the gauge moves within it however fast it runs.
+            const zintu::testing::PacedHelpers paced;
+            c.button->click();
+        }
         dialogs.verifyDone();
         ASSERT_GE(values.size(), 3u) << "no step within the table";
         EXPECT_EQ(TMainForm::GaugeStepsPerTable, values.back());
