@@ -21,6 +21,7 @@
 
 #include "common/gui/pick_dir_form.h"
 #include "common/gui/qt_dialogs.h"
+#include "support/paced_helpers.h"
 #include "support/x11_road.h"
 #include "window_fixture.h"
 
@@ -160,6 +161,17 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
         clickOn(*window->AbortButton, window->AbortButton->rect().center());
     });
     waiting->start(10);
+    // The run waits for the reader until the question is answered: should
+    // the wait or the question never come, the test fails at the bound and
+    // the reader lets go, so the run ends.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, window.get(), [&, waiting] {
+        ADD_FAILURE() << "the run still waited at the bound: the wait or the question never came";
+        waiting->stop();
+        if (reader.transactionOpen()) reader.execute("ROLLBACK");
+    });
+    bound.start(testing::willHappenWithin);
     std::vector<std::string> boxes;
     bool thirdRead = false;
     whenModalIsActive([&](QWidget& question) {
@@ -180,7 +192,8 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    reader.execute("COMMIT");
+    bound.stop();
+    if (reader.transactionOpen()) reader.execute("COMMIT");
 
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
@@ -255,21 +268,22 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
         };
         // Once the gauge stands within the index builds (past the tenth that
         // the drops take), the person presses Abort.
+        // The press is made as the gauge moves, inside the work's poll, where
+        // a press the window's events take comes in, so it lands within the
+        // builds however fast they run.
         int pressedAt = -1;
         std::vector<int> gauge;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
-            // The gauge shows once the run has begun; until then it holds the
-            // last run's value.
-            if (!window->Gauge->isVisible()) return;
-            const int value = window->Gauge->value();
-            gauge.push_back(value);
-            if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
-            pressedAt = value;
-            screenshot(*window, "dravel_x11_rebuild_running");
-            clickOn(*window->AbortButton, window->AbortButton->rect().center());
-        });
-        watch.start(10);
+        const QMetaObject::Connection watch =
+            QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [&](int value) {
+                // The gauge shows once the run has begun; until then it holds
+                // the last run's value.
+                if (!window->Gauge->isVisible()) return;
+                gauge.push_back(value);
+                if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
+                pressedAt = value;
+                screenshot(*window, "dravel_x11_rebuild_running");
+                clickOn(*window->AbortButton, window->AbortButton->rect().center());
+            });
         // The question, then the end box; a run that ends first shows its
         // end box alone.
         whenModalIsActive([&](QWidget& first) {
@@ -280,12 +294,18 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
             answerQuestion(first);
             whenModalIsActive(answerEnd);
         });
-        clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+        {
+            // The work stands at each of its steps until it has been polled:
+            // the gauge moves within the builds however fast they run.
+            const testing::PacedHelpers paced;
+            clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+        }
         // Qt's QTRY macros report to no GoogleTest and leave the test early
         // as if it passed; these waits fail it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-        watch.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 2 * testing::willHappenWithinMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; },
+                                    testing::willHappenWithinMs));
+        QObject::disconnect(watch);
 
         EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
         ASSERT_EQ(2u, boxes.size());
