@@ -21,6 +21,7 @@
 
 #include "common/gui/pick_dir_form.h"
 #include "common/gui/qt_dialogs.h"
+#include "support/held_commit.h"
 #include "support/paced_helpers.h"
 #include "support/x11_road.h"
 #include "window_fixture.h"
@@ -318,6 +319,64 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
         for (const auto& index : schema::table(schema::TableId::Action).indexes())
             EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
     }
+}
+
+// Abort pressed by the mouse while the rebuild's commit is already under
+// way: Enter answers Yes to Qt's own question, the work cannot be stopped
+// any more, and the end box says it was completed; the list shows the
+// table's index again.
+TEST_F(X11Road, AbortAnsweredAsTheCommitLandsIsToldAsCompleted)
+{
+    createTables({10});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two')");
+    TableOperations(dataDirectory).DeleteIndexFiles(10);
+    openWindow();
+    ASSERT_TRUE(activate(*window));
+    clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
+    doubleClickRow("Person");
+    ASSERT_TRUE(node("Person").selected);
+    ASSERT_FALSE(mark(rowOf("Person"), 4));
+
+    testing::HeldCommit held;
+    std::vector<std::string> boxes;
+    const auto answer = [&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+        boxes.push_back(box->text().toStdString());
+        if (boxes.size() == 2) screenshot(modal, "dravel_x11_completed_before_abort");
+        press(modal, Qt::Key_Return);
+    };
+    whenModalIsActive([&](QWidget& question) {
+        answer(question);
+        whenModalIsActive(answer);
+    });
+    // The press comes in with the window's events while the commit stands held.
+    bool pressed = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
+        if (pressed || !held.holding()) return;
+        pressed = true;
+        clickOn(*window->AbortButton, window->AbortButton->rect().center());
+        held.release();
+    });
+    tick.start(0);
+    held.holdNext();
+    clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    tick.stop();
+    held.release();
+
+    EXPECT_TRUE(pressed) << "no commit was held";
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
+    EXPECT_EQ(boxes[1], "Rebuild Process was completed before it could be aborted.\nTable Person holds the whole work.");
+    EXPECT_TRUE(mark(rowOf("Person"), 4));
+    EXPECT_EQ("2", text(rowOf("Person"), 5));
+    EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
+    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+    for (const auto& index : schema::table(schema::TableId::Person).indexes())
+        EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
 }
 
 }  // namespace
