@@ -694,7 +694,9 @@ void TMainForm::RunCommand(Command command)
     if (completedAnyway) {
         common::BoxText told(word + " was completed before it could be aborted.|");
         if (command == Command::Export)
-            told.add("The export file ").name(operations_.exportFilePath(last->tableNumber)).add(" holds the whole table.");
+            told.add("The export file ")
+                .name(operations_.exportFilePath(last->tableNumber))
+                .add(" holds the whole table.");
         else
             told.add("Table " + trimmedName(*last).toStdString() + " holds the whole work.");
         common::InfoBoxAt(300, 100, told);

@@ -214,7 +214,10 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
 TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
 {
     createTables({3});
-    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    // Paced (below), the builds move the gauge at every step however fast
+    // they run; more rows would only make the paced work outlast the bound
+    // of the boxes' answers on a loaded machine.
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
             "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) "
             "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'E' || (i % 13), "
             "'2026' || printf('%04d', i % 1200), printf('%04d', i % 2400), 'Action number ' || i FROM n");
@@ -370,7 +373,8 @@ TEST_F(X11Road, AbortAnsweredAsTheCommitLandsIsToldAsCompleted)
     EXPECT_TRUE(pressed) << "no commit was held";
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
-    EXPECT_EQ(boxes[1], "Rebuild Process was completed before it could be aborted.\nTable Person holds the whole work.");
+    EXPECT_EQ(boxes[1],
+              "Rebuild Process was completed before it could be aborted.\nTable Person holds the whole work.");
     EXPECT_TRUE(mark(rowOf("Person"), 4));
     EXPECT_EQ("2", text(rowOf("Person"), 5));
     EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
