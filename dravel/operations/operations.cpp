@@ -164,7 +164,12 @@ void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
         if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return;
     }
     watched(database, leftAsItWas(unit), [&] { database.createTable(unit.table->id); });
-    RebuildIndexes(entry);
+    try {
+        RebuildIndexes(entry);
+    } catch (const OperationAborted&) {
+        // The table stands created with its indexes: only their second
+        // build was stopped, and rolled back.
+    }
 }
 
 void TableOperations::CheckTableStatus(TTableNode& entry)

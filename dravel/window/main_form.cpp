@@ -431,7 +431,7 @@ void TMainForm::letEventsRun(bool now)
 {
     // Often enough to paint and to take the Abort button's click, seldom
     // enough to cost the work nothing.
-    constexpr std::int64_t interval = 40;
+    constexpr std::int64_t interval = EventIntervalMs;
     const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count();
@@ -550,15 +550,18 @@ void TMainForm::AbortButtonClick()
     // table's change keeps others out for its length anyway; one that waits
     // for another user holds nothing between its tries.
     platform::StatementWatch::holdHelperThisPoll();
-    SetIdle(common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?"));
+    const bool abort = common::AskYesNoAt(300, 100, "Abort " + ProcessName + "?");
+    // A Yes as the table's work commits comes too late to stop it: the run
+    // then tells that the table holds the whole work.
+    if (abort && workingOn_) abortAskedIn_ = workingOn_;
+    SetIdle(abort);
 }
 
 void TMainForm::runOperations(Command command, TTableNode& entry)
 {
     // An Abort confirmed in the work stops it (OperationAborted). One
-    // confirmed as the work ended finds nothing left to stop: the table's
-    // work stands done, its state is not read again, and the run ends
-    // aborted.
+    // confirmed as the work ended (its commit under way) finds nothing left
+    // to stop: the work returns whole.
     switch (command) {
     case Command::Rebuild:
         operations_.RebuildIndexes(entry);
@@ -568,7 +571,7 @@ void TMainForm::runOperations(Command command, TTableNode& entry)
         break;
     case Command::Export:
         operations_.ExportTable(entry);
-        return;
+        break;
     case Command::Import:
         operations_.ImportTable(entry, true);
         break;
@@ -576,7 +579,18 @@ void TMainForm::runOperations(Command command, TTableNode& entry)
         operations_.RestructureTable(entry);
         break;
     }
-    if (!Idle) operations_.CheckTableStatus(entry);
+}
+
+void TMainForm::readStateAfterRun(TTableNode& entry)
+{
+    operations_.setMonitor(nullptr);
+    try {
+        operations_.CheckTableStatus(entry);
+    } catch (const std::exception&) {
+        // The run's own box says why it ended; the list shows the table as
+        // unreadable rather than as it was before.
+        entry.recordCount = -1;
+    }
 }
 
 void TMainForm::RunCommand(Command command)
@@ -602,6 +616,12 @@ void TMainForm::RunCommand(Command command)
 
     std::string failure;
     std::string stoppedNote;
+    // The table whose work began last, whether that work ended whole, and
+    // whether its state was read since.
+    TTableNode* last = nullptr;
+    bool lastWhole = false;
+    bool lastRead = false;
+    abortAskedIn_ = nullptr;
     // Only a run's work is watched: the status checks outside a run stop for
     // no Abort.
     struct Watching {
@@ -622,17 +642,27 @@ void TMainForm::RunCommand(Command command)
             workLabel_ = LocationLabel->text();
             waitingShown_ = false;
             letEventsRun(true);
+            last = node;
+            lastWhole = false;
+            lastRead = false;
+            workingOn_ = node;
             runOperations(command, *node);
+            workingOn_ = nullptr;
+            lastWhole = true;
+            // An export leaves the table as it was: nothing to read again.
+            if (command == Command::Export || !Idle) {
+                if (command != Command::Export) operations_.CheckTableStatus(*node);
+                lastRead = true;
+            }
             ++tablesDone_;
             Gauge->setValue(tablesDone_ * GaugeStepsPerTable);
             Model->refresh();
             processPendingMessages();
         }
-        Gauge->hide();
-        ShowTablePosition();
     } catch (const OperationAborted& stopped) {
         SetIdle(true);
-        stoppedNote = stopped.what();
+        // Stopped in the read of a state after the work: the work stands whole.
+        if (!lastWhole) stoppedNote = stopped.what();
     } catch (const std::exception& error) {
         SetIdle(true);
         failure = error.what();
@@ -641,17 +671,43 @@ void TMainForm::RunCommand(Command command)
         SetIdle(true);
         failure = "Unknown error";
     }
+    workingOn_ = nullptr;
+    // Every table whose work ended shows its state as it now is, however
+    // the run ended.
+    if (last && !lastRead && command != Command::Export) readStateAfterRun(*last);
     seam.setBusyCursor(false);
     Gauge->hide();
     Model->refresh();
+    // The label no longer names the work or a wait: the run has ended.
+    waitingShown_ = false;
+    LocationLabel->setToolTip({});
+    ShowTablePosition();
 
     const std::string word = text.processWord;
-    if (Idle) {
+    // An Abort confirmed after the last selected table's work had ended
+    // whole (in its commit, or after it) stopped nothing.
+    bool tablesLeft = last == nullptr;
+    for (TTableNode* node = last ? last->next : TableRing(); node && node != TableRing(); node = node->next)
+        if (node->selected) tablesLeft = true;
+    const bool completedAnyway = Idle && failure.empty() && lastWhole && !tablesLeft;
+    const std::string& directory = operations_.dataDirectory();
+    if (completedAnyway) {
+        common::BoxText told(word + " was completed before it could be aborted.|");
+        if (command == Command::Export)
+            told.add("The export file ")
+                .name(operations_.exportFilePath(last->tableNumber))
+                .add(" holds the whole table.");
+        else
+            told.add("Table " + trimmedName(*last).toStdString() + " holds the whole work.");
+        common::InfoBoxAt(300, 100, told);
+    } else if (Idle) {
         // The person learns why the run stopped, then that it stopped.
         // Their words may name a file in the data directory: named as it is.
-        const std::string& directory = operations_.dataDirectory();
         if (!failure.empty()) common::ErrorBoxAt(100, 100, common::BoxText().addNaming(failure, directory));
-        // Stopped inside a table: the box says that table was left as it was.
+        // Stopped inside a table: the box says that table was left as it
+        // was; a Yes that came as a table's work ended says it was done.
+        if (stoppedNote.empty() && failure.empty() && lastWhole && abortAskedIn_ == last)
+            stoppedNote = "Table " + trimmedName(*last).toStdString() + " was completed before it could be aborted.";
         common::InfoBoxAt(300, 100,
                           common::BoxText(word + " was Aborted!" + (stoppedNote.empty() ? "" : "|"))
                               .addNaming(stoppedNote, directory));

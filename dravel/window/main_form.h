@@ -126,6 +126,8 @@ public:
     // The gauge's steps for one table: it moves within a table as its work
     // goes on, and stands at a multiple of this after each table.
     static constexpr int GaugeStepsPerTable = 1000;
+    // The least time between two runs of window events inside the work.
+    static constexpr int EventIntervalMs = 40;
 
     // Shown in the position label while another user of the data directory
     // keeps a run waiting (the label is narrow: its hint says it whole).
@@ -145,6 +147,9 @@ private:
     void FormResize();
     void applyControlStates();
     void runOperations(Command command, TTableNode& entry);
+    // The state of a table whose work ended, read with no poll: an Abort
+    // confirmed no longer stops it. A table it cannot read shows "???".
+    void readStateAfterRun(TTableNode& entry);
     void setCurrentPath(const QString& path);
     void showCurrentPath();
     // The run's table work polls these (WorkMonitor): window events run at
@@ -164,6 +169,8 @@ private:
     QString currentPath_;
     QString workLabel_;         // the label of the table being worked on
     bool waitingShown_ = false;
+    TTableNode* workingOn_ = nullptr;     // the table whose work runs now
+    TTableNode* abortAskedIn_ = nullptr;  // the table whose work an Abort's Yes came in
     int tablesDone_ = 0;        // in the run going on
     std::int64_t lastEvents_ = 0;  // when window events last ran, in ms
 };

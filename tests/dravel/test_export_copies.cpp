@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "platform/table/process_owner.h"
 #include "support/failing_disk.h"
 #include "support/file_size_limit.h"
+#include "support/wait_bound.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -345,7 +347,10 @@ TEST_F(ExportCopiesTest, ACopyWhoseExportEndedIsRemovedAndOthersKept)
     ChildProcess running(true);
     ChildProcess ended(false);
     // A zombie until reaped: its start is still there to read.
-    while (startOf(ended.pid()).empty() || startOf(ended.pid()) == "0") ::usleep(1000);
+    const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
+    while ((startOf(ended.pid()).empty() || startOf(ended.pid()) == "0") && std::chrono::steady_clock::now() < giveUp)
+        ::usleep(1000);
+    ASSERT_FALSE(startOf(ended.pid()).empty() || startOf(ended.pid()) == "0") << "the child's start never showed";
     const std::string endedStart = startOf(ended.pid());
     ended.end();
     const std::string runningStart = startOf(running.pid());

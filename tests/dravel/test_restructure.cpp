@@ -24,6 +24,7 @@
 #include "platform/table/statement_watch.h"
 #include "support/paced_helpers.h"
 #include "support/small_page_cache.h"
+#include "support/wait_bound.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -166,8 +167,14 @@ TEST_F(RestructureTest, AStopInTheMiddleLeavesTheTableAsItWas)
         monitor.onPoll = [](int) { return false; };
         ops.setMonitor(&monitor);
         try {
+            // The work stands at each of its steps until it has been polled,
+            // so the first poll comes before it ends, however fast it runs.
+            const zintu::testing::PacedHelpers paced;
             c.run(ops, entry);
-            ADD_FAILURE() << "not stopped";
+            if (monitor.polls == 0)
+                ADD_FAILURE() << "not stopped: the work ended before its first poll (too short for this test)";
+            else
+                ADD_FAILURE() << "not stopped: " << monitor.polls << " polls answered No and the work went on";
         } catch (const OperationAborted& stopped) {
             const std::string expected = c.leftAsItWas ? c.leftAsItWas
                                                        : "The export file " + dir_ + "Person.exp was left as it was.";
@@ -661,6 +668,8 @@ TEST_F(RestructureTest, IndexesOfALargeTableAreSortedInRuns)
     ops.setMonitor(&monitor);
     {
         SortRunFiles files;
+        // Polled at the work's steps, however fast it runs.
+        const zintu::testing::PacedHelpers paced;
         ops.RebuildIndexes(entry);
         EXPECT_GE(files.opened, 1);
     }
@@ -687,7 +696,7 @@ public:
             if (!self.heldOnce_ && std::string_view(name).ends_with("-journal")) {
                 self.heldOnce_ = true;
                 const int before = self.polls_;
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
                 while (self.polls_ < before + 3 && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 self.pollsWhileHeld = self.polls_ - before;

@@ -365,9 +365,21 @@ namespace {
 struct RowsSeen {
     std::atomic<std::int64_t> rows = 0;
     std::atomic<bool> finished = false;
+    // Set by the test's poll. Until then awaitpoll(x) waits (up to the
+    // bound): a statement that calls it lasts until it has been polled,
+    // however fast the machine runs it.
+    std::atomic<bool> polled = false;
 
     explicit RowsSeen(Database& db)
     {
+        const auto awaitPoll = [](sqlite3_context* context, int, sqlite3_value** values) {
+            const auto& self = *static_cast<RowsSeen*>(sqlite3_user_data(context));
+            const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
+            while (!self.polled && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sqlite3_result_value(context, values[0]);
+        };
+        sqlite3_create_function(db.connection(), "awaitpoll", 1, SQLITE_UTF8, this, awaitPoll, nullptr, nullptr);
         const auto seen = [](sqlite3_context* context, int, sqlite3_value** values) {
             ++static_cast<RowsSeen*>(sqlite3_user_data(context))->rows;
             sqlite3_result_value(context, values[0]);
@@ -400,6 +412,7 @@ TEST(StatementWatchTest, TheHelperRunsFreeOfThePolls)
         db,
         [&] {
             if (polls++ == 0) {
+                seen.polled = true;
                 const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
                 while (!seen.finished && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -408,10 +421,10 @@ TEST(StatementWatchTest, TheHelperRunsFreeOfThePolls)
             return true;
         },
         [] { return true; });
-    db.execute("SELECT finished(count(*)) FROM " + numbersUpTo(1000000));
+    // The statement's first row waits for the first poll, so that poll comes
+    // while it runs.
+    db.execute("SELECT finished(count(awaitpoll(i))) FROM " + numbersUpTo(1000000));
     EXPECT_TRUE(seen.finished);
-    // A million rows take many polls' time: the first poll came while the
-    // statement ran.
     EXPECT_GE(polls, 1);
     EXPECT_TRUE(endedInFirstPoll) << "the helper waited for the poll";
 }
@@ -442,6 +455,7 @@ TEST(StatementWatchTest, AHeldPollFindsTheStatementWhereItStood)
                     if (asked || seen.rows == 0) return true;
                     asked = true;
                     zintu::platform::StatementWatch::holdHelperThisPoll();
+                    seen.polled = true;
                     // The person answers after a while. A wait for what must
                     // not happen, so it is short: the helper running on far
                     // past its next step.
@@ -453,7 +467,9 @@ TEST(StatementWatchTest, AHeldPollFindsTheStatementWhereItStood)
                     return c.goOn;
                 },
                 [] { return true; });
-            db.execute("INSERT INTO Numbers SELECT seen(i) FROM " + numbersUpTo(total));
+            // The first row waits for a poll that sees it, so one comes
+            // while the statement runs.
+            db.execute("INSERT INTO Numbers SELECT awaitpoll(seen(i)) FROM " + numbersUpTo(total));
         };
         if (c.goOn)
             EXPECT_NO_THROW(write());

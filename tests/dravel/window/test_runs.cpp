@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -9,7 +12,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "support/held_commit.h"
+#include "support/paced_helpers.h"
 #include "support/small_page_cache.h"
+#include "support/wait_bound.h"
 #include "window_fixture.h"
 
 namespace zintu::dravel {
@@ -44,8 +50,16 @@ protected:
         EXPECT_TRUE(window->ExportData1->isEnabled());
         EXPECT_TRUE(window->DG->isEnabled());
         EXPECT_FALSE(dialogs.busy());
+        // The label no longer names the work nor a wait: it shows the
+        // table's position (empty when no run began).
+        const QString label = window->LocationLabel->text();
+        EXPECT_TRUE(label.isEmpty() ||
+                    label == QString("Table %1 of %2").arg(window->currentGridRow()).arg(window->Model->rowCount()))
+            << label.toStdString();
+        EXPECT_TRUE(window->LocationLabel->toolTip().isEmpty()) << window->LocationLabel->toolTip().toStdString();
     }
 };
+
 
 TEST_F(RunTest, EachCommandWorksOnTheSelectedTablesInListOrder)
 {
@@ -345,18 +359,17 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
                 gauge.push_back(value);
                 if (pressed || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
                 pressed = true;
-                // The press comes in with the window's next events, inside the work.
-                QTimer::singleShot(0, window.get(), [&] {
-                    dialogs.whileAsked = [&] {
-                        asked = true;
-                        try {
-                            third.rowCount("Action");
-                        } catch (const platform::DbError& error) {
-                            thirdRefused = error.kind() == platform::DbErrorKind::Busy;
-                        }
-                    };
-                    window->AbortButton->click();
-                });
+                // The press comes in inside the work's poll, as one the
+                // window's events take there does, however fast the work runs.
+                dialogs.whileAsked = [&] {
+                    asked = true;
+                    try {
+                        third.rowCount("Action");
+                    } catch (const platform::DbError& error) {
+                        thirdRefused = error.kind() == platform::DbErrorKind::Busy;
+                    }
+                };
+                window->AbortButton->click();
             });
         if (c.confirmation) {
             dialogs.expectConfirm(300, 120, c.confirmation, true);
@@ -364,7 +377,12 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
         }
         dialogs.expectConfirm(300, 100, c.question, c.abort);
         dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
-        c.button->click();
+        {
+            // The work stands at each of its steps until it has been polled:
+            // the gauge moves within the table however fast it runs.
+            const zintu::testing::PacedHelpers paced;
+            c.button->click();
+        }
         dialogs.verifyDone();
         QObject::disconnect(watching);
         EXPECT_TRUE(pressed) << "the gauge never moved within the table";
@@ -378,6 +396,95 @@ TEST_F(RunTest, AbortAsksWithTheWorkStandingAndNoGoesOnFromThere)
         platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
         for (const auto& index : schema::table(schema::TableId::Action).indexes())
             EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
+        expectIdleAfterRun();
+    }
+}
+
+// Abort answered Yes while the table's commit is already under way: the
+// work cannot be stopped any more and ends whole. The box says so, and the
+// list shows the table as the work left it; with a selected table after it,
+// the run stops there and says the one before was completed.
+TEST_F(RunTest, AbortAnsweredAsTheCommitLandsSaysTheWorkWasCompleted)
+{
+    setPassword();
+    createTables({5, 10, 12});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two'), ('P3', 'Three'), "
+            "('P4', 'Four'), ('P5', 'Five')");
+    {
+        TTableNode person;
+        person.tableNumber = 10;
+        TableOperations(dataDirectory).ExportTable(person);
+    }
+    execute("DELETE FROM Person WHERE PersonID > 'P2'");
+    TableOperations(dataDirectory).DeleteIndexFiles(10);
+    openWindow();
+    ASSERT_FALSE(mark(rowOf("Person"), 4));
+    testing::HeldCommit held;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* confirmation;
+        std::vector<const char*> select;
+        const char* question;
+        const char* end;
+        const char* records;  // Person's record count in the list after
+        std::size_t rows;     // Person's rows in the table after
+    };
+    const Case cases[] = {
+        {"rebuild", window->RebuildButton, nullptr, {"Person"}, "Abort Index Rebuild process?",
+         "Rebuild Process was completed before it could be aborted.\r\nTable Person holds the whole work.", "2", 2},
+        {"import", window->ImportButton, nullptr, {"Person"}, "Abort Data Import process?",
+         "Data Import Process was completed before it could be aborted.\r\nTable Person holds the whole work.", "5",
+         5},
+        {"restructure", window->RestructureButton, "Restructure the selected tables?", {"Person"},
+         "Abort Table Create process?",
+         "Table Restructure Process was completed before it could be aborted.\r\nTable Person holds the whole work.",
+         "5", 5},
+        {"create", window->CreateButton, "Create/Recreate the selected tables?", {"Person"},
+         "Abort Table Create process?",
+         "Table Creation Process was completed before it could be aborted.\r\nTable Person holds the whole work.",
+         "0", 0},
+        {"import, a table after it", window->ImportButton, nullptr, {"Person", "Proj"}, "Abort Data Import process?",
+         "Data Import Process was Aborted!\r\nTable Person was completed before it could be aborted.", "5", 5},
+    };
+    bool passwordGiven = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UnselectAllSB->click();
+        select(c.select);
+        bool pressed = false;
+        bool heldWhileAsked = false;
+        QTimer tick;
+        // The press comes in with the window's events while the commit stands held.
+        QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
+            if (pressed || !held.holding()) return;
+            pressed = true;
+            dialogs.whileAsked = [&] { heldWhileAsked = held.holding(); };
+            window->AbortButton->click();
+            dialogs.whileAsked = nullptr;
+            held.release();
+        });
+        tick.start(0);
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            if (!std::exchange(passwordGiven, true)) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        if (std::string(c.name) == "create")
+            dialogs.expectYesNoAll(200, 134, "Table Person (Person) already exists!  Recreate it and erase existing "
+                                             "data in this table?", platform::YesNoAll::Yes);
+        dialogs.expectConfirm(300, 100, c.question, true);
+        dialogs.expectInfo(300, 100, c.end);
+        held.holdNext();
+        c.button->click();
+        tick.stop();
+        held.release();
+        dialogs.verifyDone();
+        EXPECT_TRUE(pressed) << "no commit was held";
+        EXPECT_TRUE(heldWhileAsked) << "the question came after the commit";
+        EXPECT_EQ(c.rows, rows("Person", "PersonID").size());
+        EXPECT_TRUE(mark(rowOf("Person"), 4));
+        EXPECT_EQ(c.records, text(rowOf("Person"), 5));
+        EXPECT_FALSE(fs::exists(dataDirectory + "Proj.exp"));
         expectIdleAfterRun();
     }
 }
@@ -473,15 +580,23 @@ TEST_F(RunTest, WindowEventsRunInsideALongTable)
     int duringTheTable = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
-        if (window->running() && window->Gauge->value() < TMainForm::GaugeStepsPerTable &&
-            window->LocationLabel->text() == "Restructuring Action" && ++duringTheTable == 3)
-            screenshot(*window, "inside_a_table");
+        if (!window->running() || window->Gauge->value() >= TMainForm::GaugeStepsPerTable ||
+            window->LocationLabel->text() != "Restructuring Action" || duringTheTable >= 3)
+            return;
+        if (++duringTheTable == 3) screenshot(*window, "inside_a_table");
+        // The work stands meanwhile (paced below), so its next poll comes
+        // after the window's interval between event runs, however fast the
+        // machine is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(TMainForm::EventIntervalMs + 5));
     });
     tick.start(0);
     dialogs.expectConfirm(300, 120, "Restructure the selected tables?", true);
     dialogs.expectDialog("Enter Password", typePassword(kPassword));
     dialogs.expectInfo(100, 100, "Table Restructure Process Complete.");
-    window->RestructureButton->click();
+    {
+        const zintu::testing::PacedHelpers paced;
+        window->RestructureButton->click();
+    }
     dialogs.verifyDone();
     // Once as the table's label is shown, then again and again while it works.
     EXPECT_GE(duringTheTable, 3) << "events ran " << duringTheTable << " times";
@@ -521,7 +636,12 @@ TEST_F(RunTest, TheGaugeMovesWithinALargeTable)
             dialogs.expectDialog("Enter Password", typePassword(kPassword));
         }
         dialogs.expectInfo(100, 100, c.complete);
-        c.button->click();
+        {
+            // The work stands at each of its steps until it has been polled,
+            // so the gauge moves within it however fast it runs.
+            const zintu::testing::PacedHelpers paced;
+            c.button->click();
+        }
         dialogs.verifyDone();
         ASSERT_GE(values.size(), 3u) << "no step within the table";
         EXPECT_EQ(TMainForm::GaugeStepsPerTable, values.back());
@@ -592,10 +712,42 @@ protected:
         other.reset();
         RunTest::TearDown();
     }
+    // Ends a run that another user's lock keeps waiting past the bound: the
+    // test fails, the polls of whenWaiting stop, and the other user lets go,
+    // so the run ends rather than waiting for ever for a moment or a
+    // question that never came. The polls also stop when it ends.
+    class RunBound {
+    public:
+        explicit RunBound(WaitTest& test) : test_(test)
+        {
+            timer_.setSingleShot(true);
+            QObject::connect(&timer_, &QTimer::timeout, [this] {
+                ADD_FAILURE() << "the run still waited after " << zintu::testing::willHappenWithin.count()
+                              << " s: the wait or the question never came";
+                stopPolls();
+                if (test_.other->transactionOpen()) test_.other->execute("ROLLBACK");
+            });
+            timer_.start(zintu::testing::willHappenWithin);
+        }
+        ~RunBound() { stopPolls(); }
+        RunBound(const RunBound&) = delete;
+        RunBound& operator=(const RunBound&) = delete;
+
+    private:
+        void stopPolls()
+        {
+            for (QTimer* poll : test_.window->findChildren<QTimer*>(waitPollName)) delete poll;
+        }
+        WaitTest& test_;
+        QTimer timer_;
+    };
+    static constexpr const char* waitPollName = "whenWaiting";
+
     // Calls `seen` once, at the first moment the window says it waits.
     void whenWaiting(std::function<void()> seen)
     {
         auto* poll = new QTimer(window.get());
+        poll->setObjectName(waitPollName);
         QObject::connect(poll, &QTimer::timeout, window.get(), [this, poll, seen] {
             if (window->LocationLabel->text() != TMainForm::WaitingText) return;
             poll->stop();
@@ -616,6 +768,7 @@ protected:
         dialogs.expectDialog("Enter Password", typePassword(kPassword));
         if (abort) dialogs.expectConfirm(300, 100, "Abort Table Create process?", true);
         dialogs.expectInfo(abort ? 300 : 100, 100, end);
+        const RunBound bound(*this);
         window->RestructureButton->click();
         dialogs.verifyDone();
     }
@@ -676,7 +829,10 @@ TEST_F(WaitTest, AThirdUserReadsWhileTheWindowWaits)
             dialogs.expectDialog("Enter Password", typePassword(kPassword));
         }
         dialogs.expectInfo(100, 100, c.complete);
-        c.button->click();
+        {
+            const RunBound bound(*this);
+            c.button->click();
+        }
         dialogs.verifyDone();
         EXPECT_TRUE(thirdRead);
         EXPECT_EQ(before, rows("Proj", "ProjID"));
@@ -725,7 +881,10 @@ TEST_F(WaitTest, AbortWhileWaitingAsksWithNothingHeld)
         if (c.abort) dialogs.expectDialog("Enter Password", typePassword(kPassword));
         dialogs.expectConfirm(300, 100, "Abort Table Create process?", c.abort);
         dialogs.expectInfo(c.abort ? 300 : 100, 100, c.end);
-        window->RestructureButton->click();
+        {
+            const RunBound bound(*this);
+            window->RestructureButton->click();
+        }
         dialogs.verifyDone();
         const auto after = rows("Proj", "ProjID");
         ASSERT_EQ(before.size() + 1, after.size());

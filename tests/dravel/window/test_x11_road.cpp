@@ -21,6 +21,8 @@
 
 #include "common/gui/pick_dir_form.h"
 #include "common/gui/qt_dialogs.h"
+#include "support/held_commit.h"
+#include "support/paced_helpers.h"
 #include "support/x11_road.h"
 #include "window_fixture.h"
 
@@ -160,6 +162,17 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
         clickOn(*window->AbortButton, window->AbortButton->rect().center());
     });
     waiting->start(10);
+    // The run waits for the reader until the question is answered: should
+    // the wait or the question never come, the test fails at the bound and
+    // the reader lets go, so the run ends.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, window.get(), [&, waiting] {
+        ADD_FAILURE() << "the run still waited at the bound: the wait or the question never came";
+        waiting->stop();
+        if (reader.transactionOpen()) reader.execute("ROLLBACK");
+    });
+    bound.start(testing::willHappenWithin);
     std::vector<std::string> boxes;
     bool thirdRead = false;
     whenModalIsActive([&](QWidget& question) {
@@ -180,7 +193,8 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    reader.execute("COMMIT");
+    bound.stop();
+    if (reader.transactionOpen()) reader.execute("COMMIT");
 
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
@@ -200,7 +214,10 @@ TEST_F(X11Road, AbortWhileWaitingIsAskedWithNothingHeld)
 TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
 {
     createTables({3});
-    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    // Paced (below), the builds move the gauge at every step however fast
+    // they run; more rows would only make the paced work outlast the bound
+    // of the boxes' answers on a loaded machine.
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
             "INSERT INTO Action (ProjID, TaskID, ActionID, PersonID, DateWorked, StartTime, Description) "
             "SELECT 'P' || (i % 97), 'T' || (i % 7), printf('%016d', i), 'E' || (i % 13), "
             "'2026' || printf('%04d', i % 1200), printf('%04d', i % 2400), 'Action number ' || i FROM n");
@@ -255,21 +272,22 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
         };
         // Once the gauge stands within the index builds (past the tenth that
         // the drops take), the person presses Abort.
+        // The press is made as the gauge moves, inside the work's poll, where
+        // a press the window's events take comes in, so it lands within the
+        // builds however fast they run.
         int pressedAt = -1;
         std::vector<int> gauge;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
-            // The gauge shows once the run has begun; until then it holds the
-            // last run's value.
-            if (!window->Gauge->isVisible()) return;
-            const int value = window->Gauge->value();
-            gauge.push_back(value);
-            if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
-            pressedAt = value;
-            screenshot(*window, "dravel_x11_rebuild_running");
-            clickOn(*window->AbortButton, window->AbortButton->rect().center());
-        });
-        watch.start(10);
+        const QMetaObject::Connection watch =
+            QObject::connect(window->Gauge, &QProgressBar::valueChanged, window.get(), [&](int value) {
+                // The gauge shows once the run has begun; until then it holds
+                // the last run's value.
+                if (!window->Gauge->isVisible()) return;
+                gauge.push_back(value);
+                if (pressedAt >= 0 || value <= 150 || value >= TMainForm::GaugeStepsPerTable) return;
+                pressedAt = value;
+                screenshot(*window, "dravel_x11_rebuild_running");
+                clickOn(*window->AbortButton, window->AbortButton->rect().center());
+            });
         // The question, then the end box; a run that ends first shows its
         // end box alone.
         whenModalIsActive([&](QWidget& first) {
@@ -280,12 +298,18 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
             answerQuestion(first);
             whenModalIsActive(answerEnd);
         });
-        clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+        {
+            // The work stands at each of its steps until it has been polled:
+            // the gauge moves within the builds however fast they run.
+            const testing::PacedHelpers paced;
+            clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+        }
         // Qt's QTRY macros report to no GoogleTest and leave the test early
         // as if it passed; these waits fail it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-        watch.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 2 * testing::willHappenWithinMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; },
+                                    testing::willHappenWithinMs));
+        QObject::disconnect(watch);
 
         EXPECT_GT(pressedAt, 150) << "the gauge never moved within the table";
         ASSERT_EQ(2u, boxes.size());
@@ -298,6 +322,65 @@ TEST_F(X11Road, AbortPressedWhileTheGaugeMovesIsAskedWithTheWorkStanding)
         for (const auto& index : schema::table(schema::TableId::Action).indexes())
             EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
     }
+}
+
+// Abort pressed by the mouse while the rebuild's commit is already under
+// way: Enter answers Yes to Qt's own question, the work cannot be stopped
+// any more, and the end box says it was completed; the list shows the
+// table's index again.
+TEST_F(X11Road, AbortAnsweredAsTheCommitLandsIsToldAsCompleted)
+{
+    createTables({10});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two')");
+    TableOperations(dataDirectory).DeleteIndexFiles(10);
+    openWindow();
+    ASSERT_TRUE(activate(*window));
+    clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
+    doubleClickRow("Person");
+    ASSERT_TRUE(node("Person").selected);
+    ASSERT_FALSE(mark(rowOf("Person"), 4));
+
+    testing::HeldCommit held;
+    std::vector<std::string> boxes;
+    const auto answer = [&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+        boxes.push_back(box->text().toStdString());
+        if (boxes.size() == 2) screenshot(modal, "dravel_x11_completed_before_abort");
+        press(modal, Qt::Key_Return);
+    };
+    whenModalIsActive([&](QWidget& question) {
+        answer(question);
+        whenModalIsActive(answer);
+    });
+    // The press comes in with the window's events while the commit stands held.
+    bool pressed = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
+        if (pressed || !held.holding()) return;
+        pressed = true;
+        clickOn(*window->AbortButton, window->AbortButton->rect().center());
+        held.release();
+    });
+    tick.start(0);
+    held.holdNext();
+    clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    tick.stop();
+    held.release();
+
+    EXPECT_TRUE(pressed) << "no commit was held";
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0], "Abort Index Rebuild process?");
+    EXPECT_EQ(boxes[1],
+              "Rebuild Process was completed before it could be aborted.\nTable Person holds the whole work.");
+    EXPECT_TRUE(mark(rowOf("Person"), 4));
+    EXPECT_EQ("2", text(rowOf("Person"), 5));
+    EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
+    platform::Database database(dataDirectory, platform::Database::OpenMode::Existing);
+    for (const auto& index : schema::table(schema::TableId::Person).indexes())
+        EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
 }
 
 }  // namespace
