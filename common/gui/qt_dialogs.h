@@ -31,6 +31,7 @@ public:
 
     void setBusyCursor(bool busy) override;
     int runModal(QDialog& dialog) override;
+    bool waitForOtherUser(std::string_view text, const std::function<bool()>& done) override;
 
     // The dialog's window, TBoxProgressForm or TBoxProgressForm2 (its gauge
     // "Gauge", its button "CancelButton"), made on first show; null before.

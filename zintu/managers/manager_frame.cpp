@@ -1,5 +1,7 @@
 #include "zintu/managers/manager_frame.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,9 +338,50 @@ bool ManagerFrame::runDialog(int mode, bool post)
     SetEditable(post);
     // Each write of the dialog names its own road.
     const operations::RetryNamed unnamed{std::string_view()};
+    // A dialog shows only what it read: its reads come before it shows, and
+    // one the person chose not to wait for (another user held the
+    // database) keeps it closed.
+    try {
+        readForShow();
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    readBeforeShow_ = true;
+    // After a change stored inside the dialog whose reading back the
+    // person did not wait for, its grid is read again (once the other user
+    // is done); the record it shows stays as the person left it.
+    const common::ReadAgainWhileOpen readAgain([this] {
+        if (grids_.size() == 1) grids_.front()->LoadPage();
+        if (grids_.size() > 1 && currentTab_ >= 0) grids_[static_cast<std::size_t>(currentTab_)]->LoadPage();
+    });
     const int result = platform::dialogs().runModal(*this);
+    readBeforeShow_ = false;
     busy_ = false;
     return result == QDialog::Accepted;
+}
+
+void ManagerFrame::readForShow()
+{
+    useViews();
+    try {
+        ShowRecord();
+        if (grids_.size() == 1) grids_.front()->useView();
+        if (grids_.size() > 1) {
+            int page = 0;
+            if (!shell::ReadNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, page) || page < 0 ||
+                page >= static_cast<int>(grids_.size()))
+                page = 0;
+            currentTab_ = page;
+            grids_[static_cast<std::size_t>(page)]->useView();
+            const QSignalBlocker quiet(tabSet_);
+            tabSet_->setCurrentIndex(page);
+            noteBook_->setCurrentIndex(page);
+        }
+    } catch (...) {
+        releaseViews();
+        throw;
+    }
 }
 
 void ManagerFrame::setEditWritable(QLineEdit* edit, bool writable) { colourEdit(edit, writable); }
@@ -569,20 +612,8 @@ QString ManagerFrame::helpTopic() const
 void ManagerFrame::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    useViews();
-    ShowRecord();
-    if (grids_.size() == 1) grids_.front()->useView();
-    if (grids_.size() > 1) {
-        int page = 0;
-        if (!shell::ReadNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, page) || page < 0 ||
-            page >= static_cast<int>(grids_.size()))
-            page = 0;
-        currentTab_ = page;
-        grids_[static_cast<std::size_t>(page)]->useView();
-        const QSignalBlocker quiet(tabSet_);
-        tabSet_->setCurrentIndex(page);
-        noteBook_->setCurrentIndex(page);
-    }
+    // Read already when the dialog was opened (runDialog).
+    if (!std::exchange(readBeforeShow_, false)) readForShow();
     placeGrids();
     shown_ = true;
     focusAway_ = nullptr;

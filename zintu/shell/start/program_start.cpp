@@ -63,8 +63,18 @@ std::string linesOf(const common::BoxText& text, std::string_view lineEnd)
 
 bool StartWait::WaitAgain()
 {
-    gaveUp_ = !common::AskYesNoAt(
-        100, 100, common::BoxText(std::string(common::WaitingForOtherUser) + ": ").name(path_).add(" is in use.|Wait again?"));
+    if (!answeredYes_) {
+        gaveUp_ = !common::AskYesNoAt(100, 100,
+                                      common::BoxText(std::string(common::WaitingForOtherUser) + ": ")
+                                          .name(path_)
+                                          .add(" is in use.|Wait again?"));
+        if (gaveUp_) return false;
+        answeredYes_ = true;
+    }
+    // Yes stands for the rest of the start: it waits, holding nothing,
+    // until the other user is done, or the person cancels.
+    gaveUp_ = !platform::dialogs().waitForOtherUser(
+        common::WaitingForOtherUser, [this] { return platform::otherUserDone(path_, platform::WaitFor::Reading); });
     return !gaveUp_;
 }
 
