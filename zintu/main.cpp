@@ -75,9 +75,9 @@ private:
                     std::rethrow_exception(failure);
                 } catch (const zintu::platform::WaitDeclined&) {
                     throw;
-                } catch (const zintu::platform::HeldUp& heldUp) {
+                } catch (const zintu::platform::HeldUp&) {
                     zintu::common::waitForOtherUser(zintu::common::WaitToReadQuestion,
-                                                    zintu::platform::WaitFor::Reading, heldUp.path());
+                                                    zintu::platform::WaitFor::Reading, zintu::platform::heldUpPath());
                 }
                 if (widget) widget->update();
             });

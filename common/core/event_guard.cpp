@@ -108,14 +108,14 @@ bool WaitForHeldUpRead(platform::ScreenPoint at, const platform::HeldUp& heldUp)
     platform::dialogs().setBusyCursor(false);
     const bool stored = changeStoredInAction();
     try {
-        waitForOtherUser(WaitToReadQuestion, platform::WaitFor::Reading, heldUp.path());
+        waitForOtherUser(WaitToReadQuestion, platform::WaitFor::Reading, platform::heldUpPath());
     } catch (const platform::WaitDeclined& declined) {
         ErrorBoxAt(at.x, at.y, declined.what());
         return false;
     }
     // Work that stored something is not run again (it would store it twice):
     // the windows are read again instead.
-    if (stored) ReadAgainLater(heldUp.path());
+    if (stored) ReadAgainLater(platform::heldUpPath());
     return !stored;
 }
 

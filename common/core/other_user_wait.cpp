@@ -6,6 +6,7 @@
 #include "common/core/message_boxes.h"
 #include "common/core/other_user.h"
 #include "platform/dialog_seam/dialog_seam.h"
+#include "platform/dialog_seam/wait_box.h"
 
 namespace zintu::common {
 
@@ -64,7 +65,7 @@ void waitForOtherUser(std::string_view question, platform::WaitFor what, const s
     ++waitBoxes;
     bool done = false;
     try {
-        done = platform::dialogs().waitForOtherUser(WaitingForOtherUser,
+        done = platform::waitForOtherUser(WaitingForOtherUser,
                                                     [&] { return platform::otherUserDone(path, what); });
     } catch (...) {
         --waitBoxes;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/table/table.h"
+#include "platform/table/other_user_wait.h"
 
 namespace zintu::common {
 

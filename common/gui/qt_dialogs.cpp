@@ -88,10 +88,12 @@ private:
     QPointer<QWidget> modalAtStart_;
 };
 
-QtDialogSeam::QtDialogSeam() = default;
+// The seam shows the box that waits for another user too.
+QtDialogSeam::QtDialogSeam() : previousWaitBox_(platform::waitBox()) { platform::setWaitBox(this); }
 
 QtDialogSeam::~QtDialogSeam()
 {
+    platform::setWaitBox(previousWaitBox_);
     guard_.reset();
     setBusyCursor(false);
 }

@@ -10,8 +10,6 @@ bool DialogSeam::showBoxNaming(BoxKind kind, int x, int y, std::string_view text
     return showBox(kind, x, y, text);
 }
 
-bool DialogSeam::waitForOtherUser(std::string_view, const std::function<bool()>&) { return false; }
-
 bool SilentDialogs::showBox(BoxKind, int, int, std::string_view) { return false; }
 YesNoAll SilentDialogs::askYesNoAll(int, int, std::string_view) { return YesNoAll::No; }
 void SilentDialogs::progressShow(int, std::string_view, int, int) {}

@@ -5,7 +5,6 @@
 // boxes, dialogs and answers. Data layers depend on this interface only,
 // never on Qt Widgets.
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -76,13 +75,6 @@ public:
     // Runs one of our own dialogs (password, directory picker, About)
     // modally and gives its result: QDialog::Accepted (1) or Rejected (0).
     virtual int runModal(QDialog& dialog) = 0;
-
-    // A modal box that waits for another user of the data directory: it
-    // shows `text` and a Cancel button, asks `done` (which waits for
-    // nothing and holds nothing) every few hundredths of a second, and
-    // closes by itself once it gives true. True then; false when the person
-    // pressed Cancel. By default nobody waits: false.
-    virtual bool waitForOtherUser(std::string_view text, const std::function<bool()>& done);
 };
 
 // Shows nothing, answers No to every question and Rejected for every

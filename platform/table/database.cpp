@@ -111,6 +111,7 @@ void forgetChanges(void* data)
 }
 
 OtherUserWait* installedWait = nullptr;
+thread_local std::string lastHeldUpPath;
 
 // Ends the transaction that a statement interrupted for another user's lock
 // left open. SQLite rolls back by itself only after a write statement; after
@@ -131,6 +132,8 @@ void rollBackAfterInterrupt(sqlite3* db)
 }  // namespace
 
 std::uint64_t committedWrites() { return commitCount; }
+
+const std::string& heldUpPath() { return lastHeldUpPath; }
 
 void setOtherUserWait(OtherUserWait* wait) { installedWait = wait; }
 OtherUserWait* otherUserWait() { return installedWait; }
@@ -226,7 +229,8 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
     // Held up before it got anything: a read, or a write that took no lock.
     if (kind == DbErrorKind::Busy && db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE) {
         const char* file = sqlite3_db_filename(db, "main");
-        throw HeldUp(message, file ? file : "");
+        lastHeldUpPath = file ? file : "";
+        throw HeldUp(message);
     }
     throw DbError(kind, message);
 }
@@ -251,7 +255,10 @@ void Database::Impl::startWrite()
         const std::string reason = known ? ": " + lastRaised.message : std::string();
         // Undone because another user held the database: a reason to wait, as at the commit.
         const std::string message = "The change was undone after an error" + reason + "; nothing of it was stored";
-        if (known && lastRaised.kind == DbErrorKind::Busy) throw HeldUp(message, path);
+        if (known && lastRaised.kind == DbErrorKind::Busy) {
+            lastHeldUpPath = path;
+            throw HeldUp(message);
+        }
         throw DbError(DbErrorKind::Io, message);
     }
     ++writeCount;

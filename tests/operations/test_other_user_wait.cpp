@@ -12,7 +12,9 @@
 #include "common/core/other_user.h"
 #include "common/core/other_user_wait.h"
 #include "operations_fixture.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/statement_watch.h"
+#include "support/scripted_wait.h"
 #include "zintu/operations/checked_writes.h"
 
 namespace zintu::operations {
@@ -24,6 +26,7 @@ using platform::WaitFor;
 class OtherUserWaitTest : public OperationsTest {
 protected:
     common::AskingOtherUserWait asking;
+    testing::ScriptedWait waits;
     platform::Database& database = storage.ShareDatabase->connection();
     const std::string path = database.path();
 
@@ -54,8 +57,8 @@ TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
     std::vector<std::int64_t> counts;
     direct.holdExclusiveLock();
     dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
-    dialogs.expectWait(ends(WaitFor::Reading));
-    dialogs.expectWait(ends(WaitFor::Reading));
+    waits.expectWait(ends(WaitFor::Reading));
+    waits.expectWait(ends(WaitFor::Reading));
     common::guarded([&] {
         counts.push_back(read());
         direct.holdExclusiveLock();
@@ -64,12 +67,12 @@ TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
     dialogs.verifyDone();
     EXPECT_EQ((std::vector<std::int64_t>{1, 1}), counts);
     EXPECT_EQ(2, released);
-    EXPECT_EQ(2, dialogs.waitsDone());
+    EXPECT_EQ(2, waits.done());
 
     // A new action asks again.
     direct.holdExclusiveLock();
     dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
-    dialogs.expectWait(ends(WaitFor::Reading));
+    waits.expectWait(ends(WaitFor::Reading));
     common::guarded([&] { counts.push_back(read()); });
     dialogs.verifyDone();
     EXPECT_EQ(3u, counts.size());
@@ -101,7 +104,7 @@ TEST_F(OtherUserWaitTest, AWriteAsksOnceWaitsAndRunsOnceTheOtherUserEnds)
         const std::string id = "W" + std::to_string(++n);
         c.hold();
         dialogs.expectConfirm(100, 100, testing::boxText(std::string(c.question)), true);
-        dialogs.expectWait(ends(c.what));
+        waits.expectWait(ends(c.what));
         int bodies = 0;
         bool stored = false;
         common::guarded([&] {
@@ -165,7 +168,7 @@ TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
             SCOPED_TRACE(std::string(c.road) + (cancel ? ", Cancel" : ", No"));
             direct.holdExclusiveLock();
             dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), cancel);
-            if (cancel) dialogs.expectWaitCancelled();
+            if (cancel) waits.expectWaitCancelled();
             dialogs.expectError(10, 10, testing::boxText(c.told));
             common::guarded(c.work);
             dialogs.verifyDone();

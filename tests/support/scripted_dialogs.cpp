@@ -1,8 +1,6 @@
 #include "scripted_dialogs.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include <QApplication>
@@ -10,8 +8,6 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include "wait_bound.h"
 
 namespace zintu::testing {
 
@@ -33,7 +29,6 @@ std::string ScriptedDialogs::describe(const Step& step)
     switch (step.what) {
     case StepKind::Dialog: return "dialog \"" + step.box.text + "\"";
     case StepKind::YesNoAll: return "Yes/No/All question \"" + step.box.text + "\"";
-    case StepKind::Wait: return std::string(step.cancel ? "cancelled " : "") + "wait for another user";
     case StepKind::Box: break;
     }
     return std::string(boxKindName(step.box.kind)) + " box \"" + step.box.text + "\"";
@@ -110,45 +105,6 @@ ScriptedDialogs& ScriptedDialogs::expectFileDialog(std::string title, std::strin
         files->selectFile(QString::fromStdString(fileName));
         return int(QDialog::Accepted);
     });
-}
-
-ScriptedDialogs& ScriptedDialogs::expectWait(std::function<void()> meanwhile)
-{
-    Step step{StepKind::Wait, {BoxKind::Info, std::nullopt, "", false}};
-    step.meanwhile = std::move(meanwhile);
-    script_.push_back(std::move(step));
-    verified_ = false;
-    return *this;
-}
-
-ScriptedDialogs& ScriptedDialogs::expectWaitCancelled()
-{
-    Step step{StepKind::Wait, {BoxKind::Info, std::nullopt, "", false}};
-    step.cancel = true;
-    script_.push_back(std::move(step));
-    verified_ = false;
-    return *this;
-}
-
-bool ScriptedDialogs::waitForOtherUser(std::string_view text, const std::function<bool()>& done)
-{
-    ++waitsShown_;
-    const std::optional<Step> step = nextStep(StepKind::Wait, "wait \"" + std::string(text) + "\"");
-    if (!step) return false;
-    EXPECT_EQ("Waiting for another user of the data directory to finish", std::string(text));
-    if (step->cancel) return false;
-    if (step->meanwhile) step->meanwhile();
-    const auto bound = std::chrono::steady_clock::now() + willHappenWithin;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) {
-            ADD_FAILURE() << "the other user was never done";
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ++waitsDone_;
-    return true;
 }
 
 void ScriptedDialogs::pressCancelAt(int dialog, int poll) { cancelPresses_[dialog].push_back(poll); }

@@ -64,18 +64,6 @@ public:
     ScriptedDialogs& expectFileDialog(std::string title, std::string fileName,
                                       std::vector<std::string>* filters = nullptr, std::string* suffix = nullptr);
 
-    // The box that waits for another user: `meanwhile` runs once it shows
-    // (a test ends the other user's hold there, or not); then the box asks
-    // whether they are done every few milliseconds, events running, and
-    // closes by itself once they are (failing the test at a bound).
-    ScriptedDialogs& expectWait(std::function<void()> meanwhile = {});
-    // The same box, whose Cancel the person presses at once.
-    ScriptedDialogs& expectWaitCancelled();
-    // How many wait boxes were shown so far, and how many of them found the
-    // other user done.
-    int waitsShown() const { return waitsShown_; }
-    int waitsDone() const { return waitsDone_; }
-
     // The person presses Cancel on progress dialog `dialog` during its
     // `poll`-th poll (counting from 1 since it was last shown).
     void pressCancelAt(int dialog, int poll);
@@ -108,18 +96,15 @@ public:
     platform::ScreenPoint progressTopLeft(int dialog) override;
     void setBusyCursor(bool busy) override { busy_ = busy; }
     int runModal(QDialog& dialog) override;
-    bool waitForOtherUser(std::string_view text, const std::function<bool()>& done) override;
 
 private:
-    enum class StepKind { Box, YesNoAll, Dialog, Wait };
+    enum class StepKind { Box, YesNoAll, Dialog };
     struct Step {
         StepKind what;
         ExpectedBox box;  // for a dialog, box.text is its title
         platform::YesNoAll threeWay = platform::YesNoAll::No;
         DialogAnswer answerDialog{};
         DialogPerson person{};  // set: the dialog runs its own loop
-        std::function<void()> meanwhile{};  // for a wait
-        bool cancel = false;                // for a wait
     };
     static std::string describe(const Step& step);
     // The next step when it is of the kind shown; a failure otherwise.
@@ -132,8 +117,6 @@ private:
     std::map<int, Progress> progress_;
     std::map<int, std::vector<int>> cancelPresses_;
     int dialogsShown_ = 0;
-    int waitsShown_ = 0;
-    int waitsDone_ = 0;
     bool busy_ = false;
     bool verified_ = false;
 };

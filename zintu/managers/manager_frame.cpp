@@ -356,7 +356,11 @@ bool ManagerFrame::runDialog(int mode, bool post)
         if (grids_.size() > 1 && currentTab_ >= 0) grids_[static_cast<std::size_t>(currentTab_)]->LoadPage();
     });
     const int result = platform::dialogs().runModal(*this);
-    readBeforeShow_ = false;
+    // Read for a showing that never came: what it took is let go.
+    if (std::exchange(readBeforeShow_, false)) {
+        shown_ = true;
+        hideEvent(nullptr);
+    }
     busy_ = false;
     return result == QDialog::Accepted;
 }
@@ -631,7 +635,7 @@ void ManagerFrame::hideEvent(QHideEvent* event)
         }
         releaseViews();
     }
-    QDialog::hideEvent(event);
+    if (event != nullptr) QDialog::hideEvent(event);
 }
 
 void ManagerFrame::resizeEvent(QResizeEvent* event)

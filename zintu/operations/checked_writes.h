@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/core/other_user.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
 

@@ -17,6 +17,7 @@
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
 #include "common/gui/qt_dialogs.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/table.h"
 #include "qt_application.h"
 #include "support/scratch_directory.h"

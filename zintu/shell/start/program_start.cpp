@@ -13,6 +13,8 @@
 
 #include "common/core/message_boxes.h"
 #include "common/core/other_user.h"
+#include "platform/dialog_seam/wait_box.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/statement_watch.h"
 #include "platform/table/table.h"
 #include "schema/tables.h"
@@ -73,7 +75,7 @@ bool StartWait::WaitAgain()
     }
     // Yes stands for the rest of the start: it waits, holding nothing,
     // until the other user is done, or the person cancels.
-    gaveUp_ = !platform::dialogs().waitForOtherUser(
+    gaveUp_ = !platform::waitForOtherUser(
         common::WaitingForOtherUser, [this] { return platform::otherUserDone(path_, platform::WaitFor::Reading); });
     return !gaveUp_;
 }
