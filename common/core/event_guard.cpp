@@ -51,7 +51,7 @@ bool readQuietly(const std::function<void()>& read)
 // At the end of an entry at `depth`.
 void readAgainIfDue(int depth)
 {
-    if (quietly) return;
+    if (quietly || paintDepth > 0 || waitingForOtherUser()) return;
     if (!openReaders.empty()) {
         ReadAgainWhileOpen::Entry* innermost = openReaders.back();
         if (innermost->due && depth > innermost->depth && readQuietly(innermost->read)) innermost->due = false;
@@ -103,8 +103,11 @@ void ShowEscapedError(platform::ScreenPoint at)
     }
 }
 
-bool WaitForHeldUpRead(platform::ScreenPoint at, const platform::HeldUp& heldUp)
+bool WaitForHeldUpRead(platform::ScreenPoint at, const platform::HeldUp&)
 {
+    // A box that waits for the other user is open already: what met them
+    // meanwhile (a timer's work) is let go, nothing asked twice.
+    if (waitingForOtherUser()) return false;
     platform::dialogs().setBusyCursor(false);
     const bool stored = changeStoredInAction();
     try {

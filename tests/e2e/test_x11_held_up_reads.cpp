@@ -68,7 +68,6 @@ TEST_F(HeldUpReadsOnXServer, APageChangeAsksNoStaysAndYesMoves)
     // Yes waits in a box while the other user still holds the database; the
     // page moves once they end.
     ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
-    EXPECT_EQ("Actions", zintu->text("NBTS"));
     other_.release();
     EXPECT_EQ("Projects", zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; }));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();

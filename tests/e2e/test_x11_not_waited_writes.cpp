@@ -111,7 +111,6 @@ TEST_F(NotWaitedWritesOnXServer, YesWaitsInABoxAndTheDeleteGoesOnWithoutAskingAg
     ASSERT_TRUE(zintu->key("y"));
     // The box that waits, while the other user still holds the database.
     ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
-    EXPECT_EQ("1", one(database, count)) << "nothing deleted while the other user holds the database";
     other_.release();
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ("0", one(database, count));

@@ -509,6 +509,9 @@ bool ManagerFrame::validate()
 
 void ManagerFrame::DAOKButtonClick()
 {
+    // The reads of the checks belong to the write: one that another user
+    // held up, not waited for, says what tries again.
+    const operations::RetryNamed retry(operations::retryOK);
     ReadControls();
     // OK on a child grid edits its current row and keeps the dialog open.
     for (ChildGrid* grid : grids_) {
@@ -524,7 +527,6 @@ void ManagerFrame::DAOKButtonClick()
     }
     // Stored here rather than after the dialog closed, so that a write the
     // table layer refuses leaves the person in the dialog with the record.
-    const operations::RetryNamed retry(operations::retryOK);
     if (editable_ && !storeWorking()) return;
     accept();
 }
