@@ -2,7 +2,9 @@
 // stands: one question per action, then a box that waits, holding nothing,
 // until the other user is done, and the road goes on from the very
 // statement that was held up. No or Cancel says what came of the action.
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,22 @@ protected:
             EXPECT_FALSE(platform::otherUserDone(path, what)) << "the other user still holds it";
             ++released;
             direct.endHold();
+            releasedAt = std::chrono::steady_clock::now();
         };
     }
     std::int64_t read() { return database.rowCount("Proj"); }
     int released = 0;
+    std::chrono::steady_clock::time_point releasedAt;
+
+    // How long the road took to go on after the other user's end: recorded
+    // for the report, never asserted (no timed tests).
+    void recordDelay(const char* name)
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - releasedAt);
+        RecordProperty(name, static_cast<int>(ms.count()));
+        std::cout << name << ": " << ms.count() << " ms after the release\n";
+    }
 };
 
 // A read held up by another user's BEGIN EXCLUSIVE: one question; Yes waits
@@ -61,6 +75,7 @@ TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
     waits.expectWait(ends(WaitFor::Reading));
     common::guarded([&] {
         counts.push_back(read());
+        recordDelay("read");
         direct.holdExclusiveLock();
         counts.push_back(read());
     });
@@ -113,6 +128,7 @@ TEST_F(OtherUserWaitTest, AWriteAsksOnceWaitsAndRunsOnceTheOtherUserEnds)
                 database.execute("INSERT INTO Proj (ProjID) VALUES ('" + id + "')");
                 return true;
             });
+            recordDelay("write");
         });
         dialogs.verifyDone();
         EXPECT_TRUE(stored);
