@@ -339,7 +339,8 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
         if (answer == Answer::YesOnceDone) other.release();
         EXPECT_EQ("ok", zintu.ask("key y"));
         if (answer == Answer::YesWhileHeld) {
-            EXPECT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu.waitForWindow("OtherUserWait")));
+            // The box that waits, modal before any window.
+            EXPECT_EQ("shown 0 modal OtherUserWait|Waiting", zintu.waitForState("shown 0 modal OtherUserWait"));
             other.release();
         }
         EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
