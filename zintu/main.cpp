@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include "common/core/event_guard.h"
+#include "common/core/other_user.h"
+#include "common/core/other_user_wait.h"
 #include "common/gui/display_start.h"
 #include "common/gui/qt_dialogs.h"
 #include "common/gui/storable_text.h"
@@ -51,18 +53,33 @@ public:
 
 private:
     // Once for every paint that fails before it is told: a window painted
-    // again and again while another user holds the database asks once.
+    // again and again while another user holds the database asks once. A
+    // hold-up is asked about as a statement's is: Yes waits, then paints
+    // again. While a wait box is open the paint waits for it.
     void tellAfterPaint(QWidget* painted, std::exception_ptr failure)
     {
         if (told_) return;
         told_ = true;
-        QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(painted), failure] {
+        tellLater(QPointer<QWidget>(painted), std::move(failure), 0);
+    }
+    void tellLater(QPointer<QWidget> widget, std::exception_ptr failure, int afterMs)
+    {
+        QTimer::singleShot(afterMs, this, [this, widget, failure] {
+            if (zintu::common::waitingForOtherUser()) {
+                tellLater(widget, failure, 100);
+                return;
+            }
             told_ = false;
-            bool first = true;
-            // Yes to the wait paints again.
             zintu::common::guarded([&] {
-                if (std::exchange(first, false)) std::rethrow_exception(failure);
-                if (widget) widget->repaint();
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const zintu::platform::WaitDeclined&) {
+                    throw;
+                } catch (const zintu::platform::HeldUp&) {
+                    zintu::common::waitForOtherUser(zintu::common::WaitToReadQuestion,
+                                                    zintu::platform::WaitFor::Reading, zintu::platform::heldUpPath());
+                }
+                if (widget) widget->update();
             });
         });
     }
@@ -92,6 +109,8 @@ int main(int argc, char** argv)
     displayStart.reset();
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
+    // A statement held up by another user asks where it stands.
+    const common::AskingOtherUserWait otherUserWait;
     common::StorableTextGuard storableText;
 
     const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());

@@ -1,6 +1,10 @@
 #pragma once
 // What both programs say while another user of the data directory holds its
-// database longer than a statement waits by itself.
+// database longer than a statement waits by itself, and how the main
+// program's roads name what tries again.
+#include <string>
+#include <string_view>
+
 namespace zintu::common {
 
 inline constexpr const char* WaitingForOtherUser = "Waiting for another user of the data directory to finish";
@@ -18,5 +22,41 @@ inline constexpr const char* StoredButNotReadText =
     "not to wait.";
 inline constexpr const char* StoredButNotShownText =
     "Your change was stored, but nothing was read: another user is writing to the data directory.";
+
+// The question a writer asks when other users' reads kept it from committing.
+inline constexpr std::string_view WaitForReadersQuestion =
+    "Another user is using the data directory.|Wait for them to finish?";
+// What the person is told after choosing not to wait on a road that
+// writes; the road adds what to do to try it again (RetryNamed).
+inline constexpr std::string_view NotWaitedText =
+    "Nothing was stored: another user is using the data directory, and you chose not to wait.";
+
+// The road that writes names how it tries again, for as long as it runs: a
+// box after No ends with the innermost name (a dialog's OK, inside the page
+// command that opened the dialog). A write under no name says only
+// NotWaitedText; a dialog starts under no name, so that no write inside it
+// takes the name of the road that opened it. Whatever waits for another
+// user under a name belongs to that write, the reads before it too.
+class RetryNamed {
+public:
+    explicit RetryNamed(std::string_view sentence) : outer_(current_) { current_ = sentence; }
+    ~RetryNamed() { current_ = outer_; }
+    RetryNamed(const RetryNamed&) = delete;
+    RetryNamed& operator=(const RetryNamed&) = delete;
+
+    static std::string_view current() { return current_; }
+
+private:
+    static inline thread_local std::string_view current_;
+    std::string_view outer_;
+};
+
+// The whole box after No on a road that tries again by `retry`.
+inline std::string notWaitedBox(std::string_view retry)
+{
+    std::string box(NotWaitedText);
+    if (!retry.empty()) box.append("|").append(retry);
+    return box;
+}
 
 }  // namespace zintu::common

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -85,10 +88,12 @@ private:
     QPointer<QWidget> modalAtStart_;
 };
 
-QtDialogSeam::QtDialogSeam() = default;
+// The seam shows the box that waits for another user too.
+QtDialogSeam::QtDialogSeam() : previousWaitBox_(platform::waitBox()) { platform::setWaitBox(this); }
 
 QtDialogSeam::~QtDialogSeam()
 {
+    platform::setWaitBox(previousWaitBox_);
     guard_.reset();
     setBusyCursor(false);
 }
@@ -346,6 +351,31 @@ int QtDialogSeam::runModal(QDialog& dialog)
     const int result = dialog.exec();
     dialog.setProperty(lastPlace, dialog.geometry().topLeft());
     return result;
+}
+
+bool QtDialogSeam::waitForOtherUser(std::string_view text, const std::function<bool()>& done)
+{
+    if (done()) return true;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("OtherUserWait");
+    dialog.setWindowTitle("Waiting");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(platform::toQt(text), &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Asked often enough that the work goes on well within half a second
+    // of the other user's end; each ask holds nothing once it returns.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (done()) dialog.accept();
+    });
+    poll.start(50);
+    const bool busy = busy_;
+    if (busy) setBusyCursor(false);
+    const int result = runModal(dialog);
+    if (busy) setBusyCursor(true);
+    return result == QDialog::Accepted;
 }
 
 }  // namespace zintu::common

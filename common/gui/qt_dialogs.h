@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/dialog_seam/dialog_seam.h"
+#include "platform/dialog_seam/wait_box.h"
 
 class QDialog;
 
@@ -14,7 +15,7 @@ namespace zintu::common {
 
 class ProgressForm;
 
-class QtDialogSeam final : public platform::DialogSeam {
+class QtDialogSeam final : public platform::DialogSeam, public platform::WaitBox {
 public:
     QtDialogSeam();
     ~QtDialogSeam() override;
@@ -31,6 +32,7 @@ public:
 
     void setBusyCursor(bool busy) override;
     int runModal(QDialog& dialog) override;
+    bool waitForOtherUser(std::string_view text, const std::function<bool()>& done) override;
 
     // The dialog's window, TBoxProgressForm or TBoxProgressForm2 (its gauge
     // "Gauge", its button "CancelButton"), made on first show; null before.
@@ -44,6 +46,7 @@ private:
     // Installed while a progress dialog shows.
     std::unique_ptr<InputGuard> guard_;
     bool busy_ = false;
+    platform::WaitBox* previousWaitBox_;
 };
 
 }  // namespace zintu::common

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zintu::platform {
 
 DbError::~DbError() = default;
 HeldUp::~HeldUp() = default;
+WaitDeclined::~WaitDeclined() = default;
+OtherUserWait::~OtherUserWait() = default;
 
 namespace {
 
@@ -82,11 +85,33 @@ constexpr std::string_view heldUpReason = "another user is using the data direct
 
 std::atomic<std::uint64_t> commitCount = 0;
 
-int countCommit(void*)
+// Called as a commit begins, which may yet fail (another user's readers):
+// a write transaction counts once its COMMIT has succeeded
+// (Transaction::commit), a statement run outside one at once. Only a
+// commit that changed a row counts.
+int countCommit(void* data)
 {
-    ++commitCount;
+    auto& impl = *static_cast<Database::Impl*>(data);
+    const std::int64_t changes = sqlite3_total_changes64(impl.db);
+    impl.commitChangesRows = changes != impl.changesCounted;
+    if (impl.transactionDepth == 0 && impl.commitChangesRows) {
+        ++commitCount;
+        impl.changesCounted = changes;
+        impl.commitChangesRows = false;
+    }
     return 0;
 }
+
+// What a rollback undid is no change stored.
+void forgetChanges(void* data)
+{
+    auto& impl = *static_cast<Database::Impl*>(data);
+    impl.changesCounted = sqlite3_total_changes64(impl.db);
+    impl.commitChangesRows = false;
+}
+
+OtherUserWait* installedWait = nullptr;
+thread_local std::string lastHeldUpPath;
 
 // Ends the transaction that a statement interrupted for another user's lock
 // left open. SQLite rolls back by itself only after a write statement; after
@@ -107,6 +132,47 @@ void rollBackAfterInterrupt(sqlite3* db)
 }  // namespace
 
 std::uint64_t committedWrites() { return commitCount; }
+
+const std::string& heldUpPath() { return lastHeldUpPath; }
+
+void setOtherUserWait(OtherUserWait* wait) { installedWait = wait; }
+OtherUserWait* otherUserWait() { return installedWait; }
+
+bool otherUserDone(const std::string& path, WaitFor what)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    int rc = SQLITE_OK;
+    if (what == WaitFor::Reading) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+    } else {
+        rc = sqlite3_exec(db, what == WaitFor::Writing ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE", nullptr, nullptr,
+                          nullptr);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return (rc & 0xff) != SQLITE_BUSY;
+}
+
+std::atomic<int> watchesThatWait = 0;
+
+bool waitedForOtherUser(sqlite3* db, int rc, sqlite3_stmt* stmt)
+{
+    if ((rc & 0xff) != SQLITE_BUSY || db == nullptr || installedWait == nullptr || watchesThatWait > 0) return false;
+    // Only a statement that holds nothing goes again: inside a write the
+    // write's own road asks (runWrite).
+    if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return false;
+    if (stmt != nullptr) sqlite3_reset(stmt);
+    const bool reads = stmt == nullptr || sqlite3_stmt_readonly(stmt);
+    const char* file = sqlite3_db_filename(db, "main");
+    return installedWait->wait(reads ? WaitFor::Reading : WaitFor::Writing, file ? file : "");
+}
 
 std::string sqlName(std::string_view name) { return quotedName(name); }
 
@@ -161,7 +227,11 @@ std::string sqlName(std::string_view name) { return quotedName(name); }
     }
     lastRaised = {db, message, kind};
     // Held up before it got anything: a read, or a write that took no lock.
-    if (kind == DbErrorKind::Busy && db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE) throw HeldUp(message);
+    if (kind == DbErrorKind::Busy && db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE) {
+        const char* file = sqlite3_db_filename(db, "main");
+        lastHeldUpPath = file ? file : "";
+        throw HeldUp(message);
+    }
     throw DbError(kind, message);
 }
 
@@ -185,7 +255,10 @@ void Database::Impl::startWrite()
         const std::string reason = known ? ": " + lastRaised.message : std::string();
         // Undone because another user held the database: a reason to wait, as at the commit.
         const std::string message = "The change was undone after an error" + reason + "; nothing of it was stored";
-        if (known && lastRaised.kind == DbErrorKind::Busy) throw HeldUp(message);
+        if (known && lastRaised.kind == DbErrorKind::Busy) {
+            lastHeldUpPath = path;
+            throw HeldUp(message);
+        }
         throw DbError(DbErrorKind::Io, message);
     }
     ++writeCount;
@@ -196,8 +269,10 @@ sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
     auto found = statements.find(sql);
     if (found != statements.end()) return found->second;
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, nullptr);
+    const int rc = againAfterWaiting(db, nullptr, [&] {
+        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                  nullptr);
+    });
     if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot prepare the statement");
     statements.emplace(sql, stmt);
     return stmt;
@@ -218,7 +293,7 @@ std::int64_t Database::Impl::queryInteger(const std::string& sql, std::string_vi
     if (sqlite3_bind_parameter_count(stmt) > 0)
         sqlite3_bind_text(stmt, 1, bindText.data(), static_cast<int>(bindText.size()), SQLITE_STATIC);
     // A count of a large table is one step.
-    const int rc = runLongCall([stmt] { return sqlite3_step(stmt); });
+    const int rc = againAfterWaiting(db, stmt, [&] { return runLongCall([stmt] { return sqlite3_step(stmt); }); });
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) return missing;
         return sqlite3_column_int64(stmt, 0);
@@ -233,7 +308,7 @@ bool Database::Impl::schemaObjectExists(std::string_view type, std::string_view 
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
     sqlite3_bind_text(stmt, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(stmt);
+    const int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     raiseSqlite(db, rc, "Cannot read the database schema");
@@ -245,8 +320,8 @@ std::vector<StoredColumn> Database::Impl::storedColumns(std::string_view table)
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
     std::vector<StoredColumn> columns;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
         columns.push_back({name ? name : "", type ? type : ""});
@@ -262,8 +337,8 @@ std::vector<std::string> Database::Impl::indexesOf(std::string_view table)
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
     std::vector<std::string> names;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the indexes of " + std::string(table));
     return names;
@@ -321,7 +396,8 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
         raiseSqlite(impl_->db, rc, message);
     }
     sqlite3_extended_result_codes(impl_->db, 1);
-    sqlite3_commit_hook(impl_->db, &countCommit, nullptr);
+    sqlite3_commit_hook(impl_->db, &countCommit, impl_.get());
+    sqlite3_rollback_hook(impl_->db, &forgetChanges, impl_.get());
     setBusyTimeout(defaultBusyTimeoutMs);
     // The write-time triggers give every write a statement journal; kept in
     // memory it costs no file writes.
@@ -362,6 +438,7 @@ int retryWhileBusy(void* data, int tries)
 {
     auto& impl = *static_cast<Database::Impl*>(data);
     const bool inWrite = impl.transactionDepth > 0;
+    if (!inWrite && installedWait != nullptr && installedWait->waitingNow()) return 0;
     if (!inWrite && tries == 0) impl.waited = {};
     if (impl.waited >= std::chrono::milliseconds(impl.busyTimeoutMs)) {
         if (inWrite && !sqlite3_get_autocommit(impl.db)) {
@@ -648,7 +725,7 @@ TableState Database::tableState(schema::TableId id)
         sqlite3_stmt* stmt = impl_->prepare("SELECT lastWrite FROM zintu_write_times WHERE tableName = ?1");
         StatementReset reset(stmt);
         sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(stmt);
+        const int rc = againAfterWaiting(impl_->db, stmt, [stmt] { return sqlite3_step(stmt); });
         if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
             const double seconds = (sqlite3_column_double(stmt, 0) - unixEpochJulianDay) * 86400.0;
             state.lastWrite = std::chrono::system_clock::time_point(
@@ -709,9 +786,11 @@ void Transaction::commit()
 {
     if (done_) throw DbError(DbErrorKind::State, "The transaction has ended already");
     Database::Impl& impl = database_.impl();
-    if (outermost_)
+    if (outermost_) {
         impl.exec("COMMIT");
-    else
+        if (std::exchange(impl.commitChangesRows, false)) ++commitCount;
+        impl.changesCounted = sqlite3_total_changes64(impl.db);
+    } else
         impl.exec("RELEASE zintu_" + std::to_string(depth_));
     --impl.transactionDepth;
     done_ = true;

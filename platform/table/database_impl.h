@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/table/other_user_wait.h"
 #include "platform/table/sqlite_errors.h"
 #include "platform/table/table.h"
 
@@ -88,6 +89,10 @@ public:
     // table's read-ahead knows its rows may be stale.
     std::uint64_t writeCount = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // The rows changed (sqlite3_total_changes64) up to the last commit
+    // counted or rollback; whether the commit begun last changed any since.
+    std::int64_t changesCounted = 0;
+    bool commitChangesRows = false;
     // Set by a StatementWatch while it lives (runLongCall).
     std::function<int(const std::function<int()>&, bool afterStop)> runLong;
     // Set by a StatementWatch that waits for other users while it lives:
@@ -99,6 +104,28 @@ public:
     // Called by a watch at each of its polls, on the calling thread.
     std::function<void()> whileRunning;
 };
+
+// Called with what a statement that holds nothing (a read outside a write,
+// a prepare: `stmt` null) gave: whether another user held it up past the
+// bound and the person, asked by the installed OtherUserWait, waited until
+// the other user was done; the statement (reset here) then runs again.
+// Raises WaitDeclined when the person chose not to wait.
+bool waitedForOtherUser(sqlite3* db, int rc, sqlite3_stmt* stmt);
+// How many StatementWatch scopes that wait for other users by themselves
+// live: while one does, its own waiting answers for every statement, and
+// nobody else asks.
+extern std::atomic<int> watchesThatWait;
+
+// Runs `call` (the first step of a statement, or a prepare) again for as
+// long as the person waits for another user who held it up.
+template <class Call>
+int againAfterWaiting(sqlite3* db, sqlite3_stmt* stmt, Call&& call)
+{
+    for (;;) {
+        const int rc = call();
+        if (!waitedForOtherUser(db, rc, stmt)) return rc;
+    }
+}
 
 // For tests of what the polls see: while above zero, a statement on a
 // watch's helper thread waits at each of its steps between polls (up to

@@ -44,6 +44,7 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
         };
     }
     if (keepWaiting_) {
+        ++watchesThatWait;
         sqlite3_busy_handler(impl.db, &StatementWatch::onBusy, this);
         impl.beginWrite = [this] { beginExclusive(); };
     }
@@ -55,7 +56,10 @@ StatementWatch::~StatementWatch()
     impl.runLong = nullptr;
     impl.beginWrite = nullptr;
     sqlite3_progress_handler(impl.db, 0, nullptr, nullptr);
-    if (keepWaiting_) database_.setBusyTimeout(Database::defaultBusyTimeoutMs);
+    if (keepWaiting_) {
+        database_.setBusyTimeout(Database::defaultBusyTimeoutMs);
+        --watchesThatWait;
+    }
 }
 
 int StatementWatch::onProgress(void* self)

@@ -17,7 +17,8 @@ class OwnStatement {
 public:
     OwnStatement(sqlite3* db, const std::string& sql) : db_(db)
     {
-        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+        const int rc = againAfterWaiting(
+            db, nullptr, [&] { return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr); });
         if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot prepare the statement");
     }
     ~OwnStatement() { sqlite3_finalize(stmt_); }
@@ -99,8 +100,8 @@ std::vector<std::string> indexColumns(Database& database, std::string_view index
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, indexName.data(), static_cast<int>(indexName.size()), SQLITE_TRANSIENT);
     std::vector<std::string> columns;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int rc = againAfterWaiting(impl.db, stmt, [stmt] { return sqlite3_step(stmt); });
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (name) columns.emplace_back(name);
     }
@@ -192,7 +193,9 @@ bool StoredRowReader::next()
         for (std::size_t i = 0; i < bound_.size(); ++i)
             if (!(nulls & (1u << i))) sqlite3_bind_value(statement_, static_cast<int>(i) + 1, bound_[i]);
     }
-    const int rc = sqlite3_step(statement_);
+    sqlite3_stmt* stmt = statement_;
+    const int rc = inBatch_ == 0 ? againAfterWaiting(database_.impl().db, stmt, [stmt] { return sqlite3_step(stmt); })
+                                 : sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         ++rowsRead_;
         if (++inBatch_ == batchRows_) keepBound();
@@ -289,7 +292,7 @@ std::optional<std::int64_t> StoredRowWriter::find(std::span<const std::string> k
     for (std::size_t k = 0; k < key_.size(); ++k)
         if (!empty[k])
             sqlite3_bind_text(stmt, ++n, keyValues[k].data(), static_cast<int>(keyValues[k].size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(stmt);
+    const int rc = againAfterWaiting(slot->db(), stmt, [stmt] { return sqlite3_step(stmt); });
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) raiseSqlite(slot->db(), rc, "Cannot find a row of " + table_);
     return sqlite3_column_int64(stmt, 0);

@@ -285,7 +285,8 @@ TEST_F(ActionsRoad, ADayThatMeetsALockLeavesTodayShownAndTheNextF7Moves)
 
 // The grid's "a" opens the project picker, which reads its page of projects:
 // held up by another user's lock it asks whether to wait; No opens nothing
-// and says that nothing was read; Yes once the other user is done opens it.
+// and, the read being the Add's, says that nothing was stored and that Add
+// tries again; Yes once the other user is done opens it.
 TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
 {
     auto zintu = start();
@@ -297,8 +298,9 @@ TEST_F(ActionsRoad, AProjectPickerThatMeetsALockAsksAndYesOpensIt)
     EXPECT_NE(std::string::npos, box.find("Wait for them to finish?")) << box;
     EXPECT_EQ(std::string::npos, box.find("locked")) << box;
     ASSERT_TRUE(zintu->key("n"));
-    box = zintu->waitFor("boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
-    EXPECT_NE(std::string::npos, box.find("Nothing was read")) << box;
+    box = zintu->waitFor("boxes", [](const std::string& a) { return a.find("Nothing was stored") != std::string::npos; });
+    EXPECT_NE(std::string::npos, box.find("Nothing was stored")) << box;
+    EXPECT_NE(std::string::npos, box.find("Add tries again.")) << box;
     zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
     ASSERT_TRUE(zintu->key("Return"));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();

@@ -311,14 +311,16 @@ TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
 }
 
 // Another user holds the database: after the busy timeout the person is
-// asked whether to wait again. Giving up ends the start with its box; waiting
-// on, once the other user is done, opens the main window.
+// asked once whether to wait. Giving up ends the start with its box; Yes
+// waits, in a box while the other user still holds it, and once they are
+// done opens the main window, with no second question.
 TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
 {
     generate();
     const std::string before = bytesOf(database);
-    for (const bool waitOn : {false, true}) {
-        SCOPED_TRACE(waitOn ? "waits on" : "gives up");
+    enum class Answer { GivesUp, YesOnceDone, YesWhileHeld };
+    for (const Answer answer : {Answer::GivesUp, Answer::YesOnceDone, Answer::YesWhileHeld}) {
+        SCOPED_TRACE(answer == Answer::GivesUp ? "gives up" : answer == Answer::YesOnceDone ? "waits on" : "waits in the box");
         AnotherUsersLock other;
         ASSERT_NO_FATAL_FAILURE(other.hold(database));
 
@@ -326,19 +328,25 @@ TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
         const std::string question = boxText(zintu, "Confirm");
         EXPECT_NE(std::string::npos, question.find("Waiting for another user")) << question;
         EXPECT_NE(std::string::npos, question.find(database.string())) << question;
-        if (!waitOn) {
+        if (answer == Answer::GivesUp) {
             EXPECT_EQ("ok", zintu.ask("key n"));
             const std::string text = boxText(zintu, "Error");
             EXPECT_NE(std::string::npos, text.find("in use by another user")) << text;
             EXPECT_EQ("ok", zintu.ask("key Return"));
             expectEnding(zintu, 1, {"in use by another user"});
-        } else {
-            other.release();
-            EXPECT_EQ("ok", zintu.ask("key y"));
-            EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
-            EXPECT_EQ("ok", zintu.ask("close"));
-            expectEnding(zintu, 0);
+            continue;
         }
+        if (answer == Answer::YesOnceDone) other.release();
+        EXPECT_EQ("ok", zintu.ask("key y"));
+        if (answer == Answer::YesWhileHeld) {
+            // The box that waits, modal before any window.
+            EXPECT_EQ("shown 0 modal OtherUserWait|Waiting", zintu.waitForState("shown 0 modal OtherUserWait"));
+            other.release();
+        }
+        EXPECT_EQ("shown 1 modal -", zintu.waitForState("shown 1 modal -"));
+        EXPECT_EQ("0", zintu.boxes());
+        EXPECT_EQ("ok", zintu.ask("close"));
+        expectEnding(zintu, 0);
     }
     EXPECT_EQ(before, bytesOf(database));
 }

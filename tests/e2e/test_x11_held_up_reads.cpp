@@ -3,8 +3,9 @@
 // (each run gets an Xvfb and openbox of its own, see with_x_server.sh), the
 // boxes answered by key as a person answers them: once the read has waited
 // its moment it asks whether to wait for the other user, with nothing held;
-// No leaves the window as it was and says that nothing was read; Yes, once
-// the other user is done, does what was asked. No box shows SQLite's words.
+// No leaves the window as it was and says that nothing was read (or, on the
+// way to a write, that nothing was stored); Yes waits in a box until the
+// other user is done, then does what was asked. No box shows SQLite's words.
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -30,15 +31,16 @@ protected:
         EXPECT_EQ(std::string::npos, box.find("locked")) << box;
     }
 
-    // No to the question: the box that says nothing was read, closed by Enter.
-    static void answerNo(RemoteProgram& zintu)
+    // No to the question: the box that says what came of it (by default
+    // that nothing was read), closed by Enter.
+    static void answerNo(RemoteProgram& zintu,
+                         const std::string& told = "Nothing was read: another user is writing to the data "
+                                                   "directory, and you chose not to wait.")
     {
         ASSERT_TRUE(zintu.key("n"));
         const std::string box = zintu.waitFor(
-            "boxes", [](const std::string& a) { return a.find("Nothing was read") != std::string::npos; });
-        EXPECT_NE(std::string::npos, box.find("Nothing was read: another user is writing to the data directory, "
-                                              "and you chose not to wait."))
-            << box;
+            "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
+        EXPECT_NE(std::string::npos, box.find(told)) << box;
         EXPECT_EQ(std::string::npos, box.find("locked")) << box;
         zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
         ASSERT_TRUE(zintu.key("Return"));
@@ -62,8 +64,11 @@ TEST_F(HeldUpReadsOnXServer, APageChangeAsksNoStaysAndYesMoves)
 
     ASSERT_TRUE(zintu->key("F6"));
     expectQuestion(*zintu);
-    other_.release();
     ASSERT_TRUE(zintu->key("y"));
+    // Yes waits in a box while the other user still holds the database; the
+    // page moves once they end.
+    ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
+    other_.release();
     EXPECT_EQ("Projects", zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; }));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ(one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1"), zintu->cell("ProjDG", 1, 0));
@@ -88,7 +93,8 @@ TEST_F(HeldUpReadsOnXServer, AProjectsSaveAsksBeforeItWritesAndYesStoresIt)
     ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_TRUE(zintu->press("OKButton"));
     expectQuestion(*zintu);
-    ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
+    ASSERT_NO_FATAL_FAILURE(answerNo(*zintu, "Nothing was stored: another user is using the data directory, and you "
+                                             "chose not to wait."));
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
     EXPECT_EQ("HELD UP ROAD", zintu->text("ProjDescriptionEdit"));
 
@@ -98,6 +104,41 @@ TEST_F(HeldUpReadsOnXServer, AProjectsSaveAsksBeforeItWritesAndYesStoresIt)
     ASSERT_TRUE(zintu->key("y"));
     ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ("HELD UP ROAD", one(database, "SELECT Description FROM Proj WHERE ProjID = '" + project + "'"));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Enter on a project while another user holds the database: a dialog
+// shows only what it read. No: no Project manager opens, the window as it
+// was; Yes: it waits, then opens filled.
+TEST_F(HeldUpReadsOnXServer, EnterOnAProjectOpensNothingAfterNoAndTheFilledManagerAfterYes)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    const std::string project = zintu->cell("ProjDG", 1, 0);
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_TRUE(zintu->key("Return"));
+    expectQuestion(*zintu);
+    ASSERT_NO_FATAL_FAILURE(answerNo(*zintu));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("MainForm", RemoteProgram::nameOf(zintu->window()));
+
+    ASSERT_TRUE(zintu->key("Return"));
+    expectQuestion(*zintu);
+    ASSERT_TRUE(zintu->key("y"));
+    ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
+    other_.release();
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    EXPECT_EQ(project, zintu->text("ProjProjIDEdit"));
+    EXPECT_EQ(one(database, "SELECT CustID FROM Proj WHERE ProjID = '" + project + "'"), zintu->text("ProjCustIDEdit"));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
     EXPECT_EQ("0", zintu->boxes());
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());

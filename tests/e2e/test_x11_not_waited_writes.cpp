@@ -31,6 +31,94 @@ protected:
     AnotherUsersLock other_;
 };
 
+// The read before a write belongs to that write: whether the other user
+// keeps out writers only (BEGIN IMMEDIATE) or readers too (BEGIN
+// EXCLUSIVE), No says that nothing was stored and what tries again.
+TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateverTheHolder)
+{
+    struct Road {
+        const char* name;
+        bool inManager;          // the project's manager open, its OK pressed
+        const char* retry;
+    };
+    const Road roads[] = {{"a page's Delete", false, "Delete tries again."}, {"a manager's OK", true, "OK tries again."}};
+    for (const char* holder : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + " under " + holder);
+            auto zintu = start();
+            ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+            if (road.inManager) {
+                ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+                ASSERT_TRUE(zintu->click("ProjDescriptionEdit"));
+                zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });
+                ASSERT_TRUE(zintu->key("Ctrl+a"));
+                ASSERT_TRUE(zintu->type("NOT STORED"));
+                zintu->waitForText("ProjDescriptionEdit", [](const std::string& t) { return t == "NOT STORED"; });
+                ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+                ASSERT_TRUE(zintu->press("OKButton"));
+            } else {
+                ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+                zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+                ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+                zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+                ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+                ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+            }
+            const std::string question = zintu->waitFor(
+                "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
+            zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+            ASSERT_TRUE(zintu->key("n"));
+            const std::string told = zintu->waitFor(
+                "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
+            EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, "
+                                                   "and you chose not to wait."))
+                << told;
+            EXPECT_NE(std::string::npos, told.find(road.retry)) << told;
+            EXPECT_EQ(std::string::npos, told.find("Nothing was read")) << told;
+            zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+            ASSERT_TRUE(zintu->key("Return"));
+            other_.release();
+            if (road.inManager) {
+                ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+                ASSERT_TRUE(zintu->press("CancelButton"));
+            }
+            ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+            ASSERT_EQ("ok", zintu->ask("close"));
+            EXPECT_EQ(0, zintu->exitCode());
+        }
+    }
+}
+
+// Yes to the wait after a Delete answered: the program waits in a box with
+// nothing held, and once the other user ends the delete is done, its
+// question not asked again.
+TEST_F(NotWaitedWritesOnXServer, YesWaitsInABoxAndTheDeleteGoesOnWithoutAskingAgain)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
+    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
+    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    const std::string project = zintu->cell("ProjDG", 1, 0);
+    const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
+    ASSERT_EQ("1", one(database, count));
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+    zintu->waitFor("boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
+    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    ASSERT_TRUE(zintu->key("y"));
+    // The box that waits, while the other user still holds the database.
+    ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
+    other_.release();
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("0", one(database, count));
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDeleteTriesAgain)
 {
     auto zintu = start();

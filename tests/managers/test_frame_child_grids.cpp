@@ -12,7 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/core/event_guard.h"
+#include "common/core/other_user.h"
+#include "common/core/other_user_wait.h"
 #include "manager_fixture.h"
+#include "support/scripted_wait.h"
 #include "pelk/numbers.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/managers/manager_memo.h"
@@ -279,6 +283,83 @@ TEST_F(FrameTest, LetterKeysGoThroughEnabledButtons)
         form->Manage(node.get(), EditMode, row.post, cancelled);
         EXPECT_EQ(row.managerCalls, calls);
         EXPECT_EQ(row.persons, table("SELECT ProjID, PersonID FROM ProjPers ORDER BY 1, 2"));
+    }
+}
+
+// The seam of a test in which another user takes the database the moment
+// a write lands: when the write's hourglass goes.
+class TakenAfterTheWrite : public testing::ScriptedDialogs {
+public:
+    std::function<void()> afterWrite;
+    void setBusyCursor(bool busy) override
+    {
+        ScriptedDialogs::setBusyCursor(busy);
+        if (!busy && afterWrite) std::exchange(afterWrite, nullptr)();
+    }
+};
+
+// What a child grid lists in its second column (the persons' rates).
+std::string listed(ChildGrid& grid)
+{
+    const QAbstractItemModel& model = *grid.grid().View->model();
+    std::string text;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const std::string person = model.index(row, 1).data().toString().trimmed().toStdString();
+        if (!person.empty()) text += (text.empty() ? "" : " ") + person;
+    }
+    return text;
+}
+
+// A row deleted from a child grid whose reading back another user holds
+// up, having taken the database the moment the delete landed: Yes waits,
+// and the same read goes on, the row gone from the grid; No says that the
+// change was stored, and the grid, the dialog still open, is read again
+// once the other user is done. Nothing the dialog holds is read again
+// behind it.
+TEST_F(FrameTest, ADeletedRowLeavesItsGridWhenItsReadingBackWasHeldUp)
+{
+    const common::AskingOtherUserWait asking;
+    testing::ScriptedWait waits;
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "Yes" : "No");
+        direct.run("INSERT OR IGNORE INTO ProjPers (ProjID, PersonID, BillingRate) VALUES ('P1', 'ANN', 80)");
+        TakenAfterTheWrite seam;
+        int readsOfTheMainWindow = 0;
+        common::SetReadAgain([&] { ++readsOfTheMainWindow; });
+        auto node = project("P1");
+        seam.expectDialog("Sample Project Manager", [&](QDialog& dialog) {
+            auto& f = dynamic_cast<SampleProjForm&>(dialog);
+            EXPECT_EQ("80.00 95.50", listed(*f.personsGrid));
+            const QPoint origin = f.personsGrid->deleteButton()->mapToGlobal(QPoint(0, 0));
+            seam.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Project Person Relationship?", true);
+            seam.afterWrite = [&] { direct.holdExclusiveLock(); };
+            seam.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+            if (wait)
+                waits.expectWait([&] { direct.endHold(); });
+            else
+                seam.expectError(10, 10, testing::boxText(common::StoredButNotReadText));
+            common::guarded([&] { pressOnGrid(*f.personsGrid, Qt::Key_D); });
+            seam.verifyDone();
+            EXPECT_EQ("P1|BOB P2|CAL", table("SELECT ProjID, PersonID FROM ProjPers ORDER BY 1, 2"));
+            if (!wait) {
+                // Still held: the grid stays as it was until the next event
+                // finds the other user gone.
+                EXPECT_EQ("80.00 95.50", listed(*f.personsGrid));
+                direct.endHold();
+                common::guarded([] {});
+            }
+            EXPECT_EQ("95.50", listed(*f.personsGrid));
+            EXPECT_EQ(0, readsOfTheMainWindow);
+            f.reject();
+            return dialog.result();
+        });
+        bool cancelled = false;
+        common::guarded([&] { form->Manage(node.get(), EditMode, true, cancelled); });
+        seam.verifyDone();
+        // The main window is read again once the whole action has ended, the
+        // dialog closed, and only after No.
+        EXPECT_EQ(wait ? 0 : 1, readsOfTheMainWindow);
+        common::SetReadAgain({});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "zintu/managers/manager_frame.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,9 +343,54 @@ bool ManagerFrame::runDialog(int mode, bool post)
     SetEditable(post);
     // Each write of the dialog names its own road.
     const operations::RetryNamed unnamed{std::string_view()};
+    // A dialog shows only what it read: its reads come before it shows, and
+    // one the person chose not to wait for (another user held the
+    // database) keeps it closed.
+    try {
+        readForShow();
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    readBeforeShow_ = true;
+    // After a change stored inside the dialog whose reading back the
+    // person did not wait for, its grid is read again (once the other user
+    // is done); the record it shows stays as the person left it.
+    const common::ReadAgainWhileOpen readAgain([this] {
+        if (grids_.size() == 1) grids_.front()->LoadPage();
+        if (grids_.size() > 1 && currentTab_ >= 0) grids_[static_cast<std::size_t>(currentTab_)]->LoadPage();
+    });
     const int result = platform::dialogs().runModal(*this);
+    // Read for a showing that never came: what it took is let go.
+    if (std::exchange(readBeforeShow_, false)) {
+        shown_ = true;
+        hideEvent(nullptr);
+    }
     busy_ = false;
     return result == QDialog::Accepted;
+}
+
+void ManagerFrame::readForShow()
+{
+    useViews();
+    try {
+        ShowRecord();
+        if (grids_.size() == 1) grids_.front()->useView();
+        if (grids_.size() > 1) {
+            int page = 0;
+            if (!shell::ReadNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, page) || page < 0 ||
+                page >= static_cast<int>(grids_.size()))
+                page = 0;
+            currentTab_ = page;
+            grids_[static_cast<std::size_t>(page)]->useView();
+            const QSignalBlocker quiet(tabSet_);
+            tabSet_->setCurrentIndex(page);
+            noteBook_->setCurrentIndex(page);
+        }
+    } catch (...) {
+        releaseViews();
+        throw;
+    }
 }
 
 void ManagerFrame::setEditWritable(QLineEdit* edit, bool writable) { colourEdit(edit, writable); }
@@ -467,6 +514,9 @@ bool ManagerFrame::validate()
 
 void ManagerFrame::DAOKButtonClick()
 {
+    // The reads of the checks belong to the write: one that another user
+    // held up, not waited for, says what tries again.
+    const operations::RetryNamed retry(operations::retryOK);
     ReadControls();
     // OK on a child grid edits its current row and keeps the dialog open.
     for (ChildGrid* grid : grids_) {
@@ -482,7 +532,6 @@ void ManagerFrame::DAOKButtonClick()
     }
     // Stored here rather than after the dialog closed, so that a write the
     // table layer refuses leaves the person in the dialog with the record.
-    const operations::RetryNamed retry(operations::retryOK);
     if (editable_ && !storeWorking()) return;
     accept();
 }
@@ -574,20 +623,8 @@ QString ManagerFrame::helpTopic() const
 void ManagerFrame::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    useViews();
-    ShowRecord();
-    if (grids_.size() == 1) grids_.front()->useView();
-    if (grids_.size() > 1) {
-        int page = 0;
-        if (!shell::ReadNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, page) || page < 0 ||
-            page >= static_cast<int>(grids_.size()))
-            page = 0;
-        currentTab_ = page;
-        grids_[static_cast<std::size_t>(page)]->useView();
-        const QSignalBlocker quiet(tabSet_);
-        tabSet_->setCurrentIndex(page);
-        noteBook_->setCurrentIndex(page);
-    }
+    // Read already when the dialog was opened (runDialog).
+    if (!std::exchange(readBeforeShow_, false)) readForShow();
     placeGrids();
     shown_ = true;
     focusAway_ = nullptr;
@@ -605,7 +642,7 @@ void ManagerFrame::hideEvent(QHideEvent* event)
         }
         releaseViews();
     }
-    QDialog::hideEvent(event);
+    if (event != nullptr) QDialog::hideEvent(event);
 }
 
 void ManagerFrame::resizeEvent(QResizeEvent* event)

@@ -240,6 +240,8 @@ protected:
     bool storeBeforeMove();
     // The entry's run: shows the dialog modally; false when it ended other than by OK.
     bool runDialog(int mode, bool post);
+    // What a showing reads: the record, the views and the grid shown.
+    void readForShow();
     void setMode(int mode) { mode_ = mode; }
     void SetEditable(bool post);
     // Places a child grid below the panel; with more than one, each on a tab.
@@ -350,6 +352,8 @@ private:
     bool shown_ = false;
     bool inShow_ = false;
     bool busy_ = false;
+    // The first showing of runDialog finds its reads done.
+    bool readBeforeShow_ = false;
     QRect designBounds_;
     std::vector<std::pair<QWidget*, const char*>> fieldTopics_;
     // The foreign-key edit that lost the focus with its window or to a popup.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/core/message_boxes.h"
+#include "common/core/other_user_wait.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/storage/row_access.h"
@@ -22,40 +23,46 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
         savepoint.commit();
         return true;
     }
+    const common::PersonsAction action;
     for (;;) {
         std::string_view question = waitForOtherUserText;
+        platform::WaitFor what = platform::WaitFor::Writing;
         // What the body tells the person comes once the transaction has ended.
         const common::BoxesAfterwards boxes;
         try {
             platform::Transaction transaction(database);
             // With the write lock taken, only readers can keep the commit waiting.
             question = waitForReadersText;
+            what = platform::WaitFor::Committing;
             if (!body()) return false;
             transaction.commit();
             return true;
+        } catch (const platform::WaitDeclined&) {
+            // The person chose already.
+            throw;
         } catch (const platform::DbError& error) {
             if (error.kind() != platform::DbErrorKind::Busy) throw;
-            // The transaction has rolled back on the way here: the others can
-            // read and write while the person answers.
-            if (!common::AskYesNoAt(100, 100, question)) throw WaitDeclined();
+        }
+        // The transaction has rolled back on the way here: the others can
+        // read and write while the person answers, and while it waits.
+        try {
+            common::waitForOtherUser(question, what, database.path());
+        } catch (const platform::WaitDeclined&) {
+            throw WaitDeclined();
         }
     }
 }
 
 WaitDeclined::~WaitDeclined() = default;
 
-std::string notWaitedBox(std::string_view retry)
-{
-    std::string box(notWaitedText);
-    if (!retry.empty()) box.append("|").append(retry);
-    return box;
-}
-
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
 {
-    // A read before the write that another user held up: nothing was tried
-    // and nothing is held, and the guard of the event loop's entry asks
-    // whether to wait for them.
+    // The person chose not to wait: the box says what came of it.
+    if (dynamic_cast<const platform::WaitDeclined*>(&error) != nullptr) {
+        storage.reportDbError(error.what());
+        return;
+    }
+    // A hold-up nobody asked about: the guard of the event loop's entry asks.
     if (dynamic_cast<const platform::HeldUp*>(&error) != nullptr) throw;
     const auto* failure = dynamic_cast<const platform::DbError*>(&error);
     const bool insideAWrite = [&] {
@@ -72,7 +79,7 @@ void reportRefusedWrite(storage::Storage& storage, std::string_view heading, con
 
 std::string refusedWriteText(std::string_view heading, const std::exception& error)
 {
-    if (dynamic_cast<const WaitDeclined*>(&error) != nullptr) return error.what();
+    if (dynamic_cast<const platform::WaitDeclined*>(&error) != nullptr) return error.what();
     return std::string(heading) + "|" + error.what();
 }
 

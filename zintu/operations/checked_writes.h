@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/core/other_user.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
 
@@ -19,9 +21,11 @@ namespace zintu::operations {
 // transaction, committed when the body gives true and rolled back when it
 // gives false or raises. When the transaction cannot start, or cannot commit,
 // because another user holds the database beyond the busy timeout, it is
-// rolled back first and only then is the person asked whether to wait:
-// Yes runs the whole body again from a fresh read, No raises WaitDeclined
-// (nothing of the body is stored; the caller's box is refusedWriteText). So
+// rolled back first and only then is the person asked whether to wait
+// (once in the person's action): Yes waits, holding nothing, in a box with
+// Cancel until the other user is done, then runs the whole body again from
+// a fresh read; No or Cancel raises WaitDeclined (nothing of the body is
+// stored; the caller's box is refusedWriteText). So
 // does a write whose statements together waited longer than the busy
 // timeout (a large write that spills its changes to the file meets readers
 // in the middle of a statement). The body
@@ -35,12 +39,10 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body);
 inline constexpr std::string_view waitForOtherUserText =
     "Another user is writing to the data directory.|Wait for them to finish?";
 // The question a writer asks when other users' reads kept it from committing.
-inline constexpr std::string_view waitForReadersText =
-    "Another user is using the data directory.|Wait for them to finish?";
+inline constexpr std::string_view waitForReadersText = common::WaitForReadersQuestion;
 // What the person is told after answering No to either; the road the write
 // came from adds what to do to try it again (RetryNamed).
-inline constexpr std::string_view notWaitedText =
-    "Nothing was stored: another user is using the data directory, and you chose not to wait.";
+inline constexpr std::string_view notWaitedText = common::NotWaitedText;
 
 // How a road tries its write again: the last line of the box after No.
 inline constexpr std::string_view retryOK = "OK tries again.";  // a dialog left open whose OK stores
@@ -53,33 +55,14 @@ inline constexpr std::string_view retryProject = "Project tries again.";
 // A new action stored before its dialog opened, whose erase after Cancel was not waited for.
 inline constexpr std::string_view newActionStays = "The new action stays; Delete removes it.";
 
-// The road that writes names how it tries again, for as long as it runs: a
-// box after No ends with the innermost name (a dialog's OK, inside the page
-// command that opened the dialog). A write under no name says only
-// notWaitedText; a dialog starts under no name, so that no write inside it
-// takes the name of the road that opened it.
-class RetryNamed {
-public:
-    explicit RetryNamed(std::string_view sentence) : outer_(current_) { current_ = sentence; }
-    ~RetryNamed() { current_ = outer_; }
-    RetryNamed(const RetryNamed&) = delete;
-    RetryNamed& operator=(const RetryNamed&) = delete;
-
-    static std::string_view current() { return current_; }
-
-private:
-    static inline thread_local std::string_view current_;
-    std::string_view outer_;
-};
-
-// The whole box after No on a road that tries again by `retry`.
-std::string notWaitedBox(std::string_view retry);
+using common::notWaitedBox;
+using common::RetryNamed;
 
 // Raised by runWrite when the person chose not to wait for another user; its
 // text is the box of the road named then.
-class WaitDeclined : public platform::DbError {
+class WaitDeclined : public platform::WaitDeclined {
 public:
-    WaitDeclined() : platform::DbError(platform::DbErrorKind::Busy, notWaitedBox(RetryNamed::current())) {}
+    WaitDeclined() : platform::WaitDeclined(notWaitedBox(RetryNamed::current())) {}
     ~WaitDeclined() override;
 };
 
@@ -93,8 +76,11 @@ std::string refusedWriteText(std::string_view heading, const std::exception& err
 // another user held up inside an outer write (a memo's lines inside a
 // manager's save, an invoice's text inside its billing) has undone that
 // whole write: the error goes on (rethrown) to the outer runWrite, which
-// asks whether to wait. So does a read before the write that another user
-// held up (platform::HeldUp): the guard of the event loop's entry asks.
+// asks whether to wait. A read before the write that another user held up
+// was asked about where it stood: after No its box (platform::WaitDeclined)
+// is the write's, which says that nothing was stored and what tries again.
+// A hold-up nobody asked about (platform::HeldUp) goes on to the guard of
+// the event loop's entry.
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error);
 
 // Whether every row that the node names as a parent, and whose erase would

@@ -17,6 +17,7 @@
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
 #include "common/gui/qt_dialogs.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/table.h"
 #include "qt_application.h"
 #include "support/scratch_directory.h"
@@ -124,44 +125,48 @@ void storeSomething()
     platform::Database database(dir.path(), platform::Database::OpenMode::Create);
     platform::Transaction transaction(database);
     database.execute("CREATE TABLE Stored (x)");
+    database.execute("INSERT INTO Stored VALUES (1)");
     transaction.commit();
 }
 
-// A read that another user held up past its wait has changed nothing and
-// holds nothing: the guard asks whether to wait for them; Yes runs the work
-// again, No says plainly that nothing was read. Work that stored something
-// first is not run again: Yes reads the windows again, No says what was
-// stored. Other errors, a write's No to its own question among them, show
-// their text as before, with no question.
+// A read that another user held up past its wait, and that no installed
+// wait asked about where it stood, has changed nothing and holds nothing:
+// the guard asks whether to wait for them; Yes waits and runs the work
+// again, and stands for the rest of the action (a second hold-up asks
+// nothing); No says plainly that nothing was read. Work that stored
+// something first is not run again: the windows are read again once, and No
+// says what was stored. A box a wait already told (WaitDeclined) is shown
+// as it is, with no question; so are other errors.
 TEST(EventGuardTest, AHeldUpReadAsksWhetherToWaitAndYesRunsTheWorkAgain)
 {
     struct Case {
         const char* name;
         bool storesFirst;
         bool heldUp;           // a HeldUp, else a Busy error of a write
+        int heldUpRuns;        // the runs that meet the other user
         std::vector<bool> answers;  // to the questions, in order
         std::string told;      // the last box, "" for none
         int runs;
         int readsAgain;
     };
     const Case cases[] = {
-        {"No", false, true, {false}, NothingReadText, 1, 0},
-        {"Yes, then it reads", false, true, {true}, "", 2, 0},
-        {"Yes, held up again, then No", false, true, {true, false}, NothingReadText, 2, 0},
-        {"stored first, Yes", true, true, {true}, "", 1, 1},
-        {"stored first, No", true, true, {false}, StoredButNotReadText, 1, 0},
-        {"a write declined", false, false, {}, "Nothing was stored", 1, 0},
+        {"No", false, true, 1, {false}, NothingReadText, 1, 0},
+        {"Yes, then it reads", false, true, 1, {true}, "", 2, 0},
+        {"Yes, held up again: no second question", false, true, 2, {true}, "", 3, 0},
+        {"stored first, Yes", true, true, 1, {true}, "", 1, 1},
+        {"stored first, No", true, true, 1, {false}, StoredButNotReadText, 1, 1},
+        {"a write declined", false, false, 0, {}, "Nothing was stored", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::ScriptedDialogs dialogs;
         Window window;
-        int heldUpRuns = static_cast<int>(c.answers.size());
+        int heldUpRuns = c.heldUpRuns;
         int readsAgain = 0;
         SetReadAgain([&] { ++readsAgain; });
         window.fail = [&] {
             if (c.storesFirst && window.runs == 1) storeSomething();
-            if (!c.heldUp) throw platform::DbError(platform::DbErrorKind::Busy, "Nothing was stored");
+            if (!c.heldUp) throw platform::WaitDeclined("Nothing was stored");
             if (heldUpRuns-- > 0) throw platform::HeldUp("Cannot read table Proj: another user is using the data directory");
         };
         for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, shown(WaitToReadQuestion), answer);
@@ -206,12 +211,21 @@ TEST(EventGuardTest, TheRealQuestionIsAnsweredByKey)
     std::vector<QPoint> places;
     auto* poll = new QTimer(qApp);
     const auto started = std::chrono::steady_clock::now();
+    bool outOfTime = false;
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible() || (!texts.empty() && box->text() == texts.back())) {
-            if (std::chrono::steady_clock::now() - started > testing::willHappenWithin) poll->stop();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (std::chrono::steady_clock::now() - started > testing::willHappenWithin) {
+            // A box that never came, or never went: what is open is closed,
+            // and the test fails rather than waits for ever.
+            outOfTime = true;
+            if (modal != nullptr)
+                modal->close();
+            else
+                poll->stop();
             return;
         }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || !box->isVisible() || (!texts.empty() && box->text() == texts.back())) return;
         texts.push_back(box->text());
         places.push_back(box->pos());
         testing::screenshot(*box, texts.size() == 1 ? "held_up_read_question" : "held_up_read_not_waited");
@@ -221,6 +235,7 @@ TEST(EventGuardTest, TheRealQuestionIsAnsweredByKey)
     window.click();
     poll->stop();
     delete poll;
+    EXPECT_FALSE(outOfTime);
     ASSERT_EQ(2u, texts.size());
     // The box shows each line break as one.
     EXPECT_EQ("Another user is writing to the data directory.\nWait for them to finish?", texts[0].toStdString());

@@ -13,6 +13,8 @@
 
 #include "common/core/message_boxes.h"
 #include "common/core/other_user.h"
+#include "platform/dialog_seam/wait_box.h"
+#include "platform/table/other_user_wait.h"
 #include "platform/table/statement_watch.h"
 #include "platform/table/table.h"
 #include "schema/tables.h"
@@ -63,8 +65,18 @@ std::string linesOf(const common::BoxText& text, std::string_view lineEnd)
 
 bool StartWait::WaitAgain()
 {
-    gaveUp_ = !common::AskYesNoAt(
-        100, 100, common::BoxText(std::string(common::WaitingForOtherUser) + ": ").name(path_).add(" is in use.|Wait again?"));
+    if (!answeredYes_) {
+        gaveUp_ = !common::AskYesNoAt(100, 100,
+                                      common::BoxText(std::string(common::WaitingForOtherUser) + ": ")
+                                          .name(path_)
+                                          .add(" is in use.|Wait again?"));
+        if (gaveUp_) return false;
+        answeredYes_ = true;
+    }
+    // Yes stands for the rest of the start: it waits, holding nothing,
+    // until the other user is done, or the person cancels.
+    gaveUp_ = !platform::waitForOtherUser(
+        common::WaitingForOtherUser, [this] { return platform::otherUserDone(path_, platform::WaitFor::Reading); });
     return !gaveUp_;
 }
 

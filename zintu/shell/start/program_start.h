@@ -17,13 +17,14 @@ class Storage;
 namespace zintu::shell {
 
 // While the start reads the database, another user may hold it (a long
-// import or restructure): each time it has been held for as long as a
-// statement waits by itself, the person is asked whether to wait again.
+// import or restructure): once it has been held for as long as a statement
+// waits by itself, the person is asked once whether to wait; Yes waits in a
+// box with Cancel until the other user is done.
 class StartWait {
 public:
     explicit StartWait(std::string databasePath) : path_(std::move(databasePath)) {}
 
-    // The question; true: wait again.
+    // The question (the first time), then the wait; true: the other user is done.
     bool WaitAgain();
     // For a statement watch: called every few milliseconds while the
     // database is held; asks once each busy timeout, false gives up.
@@ -36,6 +37,7 @@ private:
     std::chrono::steady_clock::time_point since_{};
     std::chrono::steady_clock::time_point last_{};
     bool gaveUp_ = false;
+    bool answeredYes_ = false;
 };
 
 // The main database's file, as the boxes name it.

@@ -1,0 +1,243 @@
+// The wait for another user, asked where the statement that met them
+// stands: one question per action, then a box that waits, holding nothing,
+// until the other user is done, and the road goes on from the very
+// statement that was held up. No or Cancel says what came of the action.
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/core/event_guard.h"
+#include "common/core/other_user.h"
+#include "common/core/other_user_wait.h"
+#include "operations_fixture.h"
+#include "platform/table/other_user_wait.h"
+#include "platform/table/statement_watch.h"
+#include "support/scripted_wait.h"
+#include "zintu/operations/checked_writes.h"
+
+namespace zintu::operations {
+namespace {
+
+using Rows = std::vector<std::string>;
+using platform::WaitFor;
+
+class OtherUserWaitTest : public OperationsTest {
+protected:
+    common::AskingOtherUserWait asking;
+    testing::ScriptedWait waits;
+    platform::Database& database = storage.ShareDatabase->connection();
+    const std::string path = database.path();
+
+    OtherUserWaitTest()
+    {
+        direct.run("INSERT INTO Proj (ProjID, Description) VALUES ('P1', 'Harbour footbridge')");
+    }
+
+    // The other user's end, from the wait box: they held the database
+    // until then.
+    std::function<void()> ends(WaitFor what)
+    {
+        return [this, what] {
+            EXPECT_FALSE(platform::otherUserDone(path, what)) << "the other user still holds it";
+            ++released;
+            direct.endHold();
+            releasedAt = std::chrono::steady_clock::now();
+        };
+    }
+    std::int64_t read() { return database.rowCount("Proj"); }
+    int released = 0;
+    std::chrono::steady_clock::time_point releasedAt;
+
+    // How long the road took to go on after the other user's end: recorded
+    // for the report, never asserted (no timed tests).
+    void recordDelay(const char* name)
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - releasedAt);
+        RecordProperty(name, static_cast<int>(ms.count()));
+        std::cout << name << ": " << ms.count() << " ms after the release\n";
+    }
+};
+
+// A read held up by another user's BEGIN EXCLUSIVE: one question; Yes waits
+// until they end, and the same read gives its rows. A second hold-up in the
+// same action waits without asking again.
+TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
+{
+    std::vector<std::int64_t> counts;
+    direct.holdExclusiveLock();
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+    waits.expectWait(ends(WaitFor::Reading));
+    waits.expectWait(ends(WaitFor::Reading));
+    common::guarded([&] {
+        counts.push_back(read());
+        recordDelay("read");
+        direct.holdExclusiveLock();
+        counts.push_back(read());
+    });
+    dialogs.verifyDone();
+    EXPECT_EQ((std::vector<std::int64_t>{1, 1}), counts);
+    EXPECT_EQ(2, released);
+    EXPECT_EQ(2, waits.done());
+
+    // A new action asks again.
+    direct.holdExclusiveLock();
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+    waits.expectWait(ends(WaitFor::Reading));
+    common::guarded([&] { counts.push_back(read()); });
+    dialogs.verifyDone();
+    EXPECT_EQ(3u, counts.size());
+}
+
+// A write whose start or commit another user holds up: one question; Yes
+// waits with nothing held, then the whole write runs once from a fresh read.
+TEST_F(OtherUserWaitTest, AWriteAsksOnceWaitsAndRunsOnceTheOtherUserEnds)
+{
+    struct Case {
+        const char* holder;
+        std::function<void()> hold;
+        std::string_view question;
+        WaitFor what;
+    };
+    const Case cases[] = {
+        {"BEGIN IMMEDIATE", [&] { direct.holdWriteLock(); }, waitForOtherUserText, WaitFor::Writing},
+        {"BEGIN EXCLUSIVE", [&] { direct.holdExclusiveLock(); }, waitForOtherUserText, WaitFor::Writing},
+        {"a reader at the commit",
+         [&] {
+             direct.run("BEGIN");
+             EXPECT_EQ(Rows{"1"}, direct.rows("SELECT count(*) FROM Proj WHERE ProjID = 'P1'"));
+         },
+         waitForReadersText, WaitFor::Committing},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        const std::string id = "W" + std::to_string(++n);
+        c.hold();
+        dialogs.expectConfirm(100, 100, testing::boxText(std::string(c.question)), true);
+        waits.expectWait(ends(c.what));
+        int bodies = 0;
+        bool stored = false;
+        common::guarded([&] {
+            stored = runWrite(database, [&] {
+                ++bodies;
+                database.execute("INSERT INTO Proj (ProjID) VALUES ('" + id + "')");
+                return true;
+            });
+            recordDelay("write");
+        });
+        dialogs.verifyDone();
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(Rows{"1"}, direct.rows("SELECT count(*) FROM Proj WHERE ProjID = '" + id + "'"));
+        // The body ran again only after the wait.
+        EXPECT_EQ(c.what == WaitFor::Committing ? 2 : 1, bodies);
+    }
+}
+
+// No, or Cancel in the wait box, says what came of the person's action: a
+// read before a write belongs to that write; a change already stored is
+// told as stored; else nothing was read.
+TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
+{
+    struct Case {
+        const char* road;
+        std::function<void()> work;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a read", [&] { read(); }, common::NothingReadText},
+        {"a read before a Delete",
+         [&] {
+             const RetryNamed retry(retryDelete);
+             read();
+         },
+         notWaitedBox(retryDelete)},
+        {"a read after a stored change",
+         [&] {
+             direct.endHold();
+             runWrite(database, [&] {
+                 database.execute("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'");
+                 return true;
+             });
+             direct.holdExclusiveLock();
+             read();
+         },
+         common::StoredButNotReadText},
+        {"a read after a write that changed nothing",
+         [&] {
+             direct.endHold();
+             runWrite(database, [&] {
+                 database.execute("UPDATE Proj SET Description = 'None' WHERE ProjID = 'none'");
+                 return true;
+             });
+             direct.holdExclusiveLock();
+             read();
+         },
+         common::NothingReadText},
+    };
+    for (const Case& c : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::string(c.road) + (cancel ? ", Cancel" : ", No"));
+            direct.holdExclusiveLock();
+            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), cancel);
+            if (cancel) waits.expectWaitCancelled();
+            dialogs.expectError(10, 10, testing::boxText(c.told));
+            common::guarded(c.work);
+            dialogs.verifyDone();
+            direct.endHold();
+        }
+    }
+}
+
+// Only a commit that changed a row counts as a change stored.
+TEST_F(OtherUserWaitTest, OnlyACommitThatChangedARowCountsAsStored)
+{
+    struct Case {
+        const char* write;
+        std::string sql;
+        bool commit;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"an update of a row", "UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'", true, true},
+        {"an update of no row", "UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'none'", true, false},
+        {"a write rolled back", "UPDATE Proj SET Description = 'Pier' WHERE ProjID = 'P1'", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        const std::uint64_t before = platform::committedWrites();
+        {
+            platform::Transaction transaction(database);
+            database.execute(c.sql);
+            if (c.commit) transaction.commit();
+        }
+        EXPECT_EQ(c.counts ? before + 1 : before, platform::committedWrites());
+    }
+}
+
+// A statement under a watch that waits by itself (the start, dravel) is
+// never asked about by the installed wait.
+TEST_F(OtherUserWaitTest, AWatchThatWaitsByItselfIsNotAskedAbout)
+{
+    direct.holdExclusiveLock();
+    int waits = 0;
+    bool failed = false;
+    {
+        platform::StatementWatch watch(database, nullptr, [&] { return ++waits < 3; });
+        try {
+            read();
+        } catch (const platform::DbError& error) {
+            failed = error.kind() == platform::DbErrorKind::Busy;
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(3, waits);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+}  // namespace
+}  // namespace zintu::operations
