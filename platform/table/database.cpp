@@ -806,10 +806,18 @@ void ReadTransaction::resume()
     // Inside a write scope whose transaction an error ended, a read
     // transaction begun here would carry the scope's later writes.
     if (open_ || database_.impl().transactionDepth > 0 || !sqlite3_get_autocommit(db)) return;
+    // Both prepared once per connection: a scope around one short read
+    // would otherwise cost more in parsing than the read. COMMIT is
+    // prepared first, so that pause never has to.
+    database_.impl().prepare("COMMIT");
     // Deferred: the read lock comes with the first query and never blocks a
     // writer that is waiting to commit for longer than the scope lasts.
-    const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot begin reading");
+    sqlite3_stmt* begin = database_.impl().prepare("BEGIN");
+    {
+        const StatementReset reset(begin);
+        const int rc = sqlite3_step(begin);
+        if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot begin reading");
+    }
     open_ = true;
 }
 
@@ -819,8 +827,17 @@ void ReadTransaction::pause() noexcept
     open_ = false;
     sqlite3* db = database_.impl().db;
     if (sqlite3_get_autocommit(db)) return;
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const auto& statements = database_.impl().statements;
+    const auto found = statements.find("COMMIT");
+    int rc = SQLITE_OK;
+    if (found != statements.end()) {
+        rc = sqlite3_step(found->second);
+        sqlite3_reset(found->second);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    } else {
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace zintu::platform

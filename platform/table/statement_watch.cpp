@@ -52,6 +52,14 @@ StatementWatch::StatementWatch(Database& database, std::function<bool()> keepGoi
 
 StatementWatch::~StatementWatch()
 {
+    if (helper_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        helper_.join();
+    }
     Database::Impl& impl = database_.impl();
     impl.runLong = nullptr;
     impl.beginWrite = nullptr;
@@ -166,36 +174,43 @@ void StatementWatch::pollWhileRunning()
     if (!(waiting ? keepWaiting_() : keepGoing_())) stopped_ = true;
 }
 
+void StatementWatch::serve()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return work_ != nullptr || ending_; });
+        if (work_ == nullptr) return;
+        const std::function<int()>& work = *work_;
+        lock.unlock();
+        const int rc = work();
+        lock.lock();
+        work_ = nullptr;
+        result_ = rc;
+        done_ = true;
+        wake_.notify_all();
+    }
+}
+
 int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop)
 {
     if (stopped_ && !afterStop) return SQLITE_INTERRUPT;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        done_ = false;
-        pollWanted_ = false;
-    }
+    // One thread for all the watch's statements: a thread apiece would cost
+    // each its start (and, under load, a wait for a processor) and a fresh
+    // allocator arena.
+    if (!helper_.joinable()) helper_ = std::thread([this] { serve(); });
     lastBusy_ = 0;
     onHelper_ = true;
-    int result = SQLITE_OK;
-    std::thread helper([&] {
-        const int rc = work();
-        const std::lock_guard<std::mutex> lock(mutex_);
-        result = rc;
-        done_ = true;
-        wake_.notify_all();
-    });
-    // The helper is joined on every path: it uses the connection and this
-    // frame's variables.
-    struct Join {
-        std::thread& helper;
+    // Every way out comes after the work has ended: it uses the connection
+    // and the caller's variables.
+    struct Ended {
         std::atomic<bool>& onHelper;
-        ~Join()
-        {
-            helper.join();
-            onHelper = false;
-        }
-    } join{helper, onHelper_};
+        ~Ended() { onHelper = false; }
+    } ended{onHelper_};
     std::unique_lock<std::mutex> lock(mutex_);
+    done_ = false;
+    pollWanted_ = false;
+    work_ = &work;
+    wake_.notify_all();
     for (;;) {
         // The clock runs on from the last poll, not from this call: a long
         // run of short statements is polled as one long statement is.
@@ -219,7 +234,7 @@ int StatementWatch::runOnHelper(const std::function<int()>& work, bool afterStop
         ++pollsServed_;
         wake_.notify_all();
     }
-    return result;
+    return result_;
 }
 
 }  // namespace zintu::platform

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "platform/table/table.h"
 
@@ -20,8 +21,9 @@ namespace zintu::platform {
 //
 // With `keepGoing`, statements that may run long in one step of SQLite's
 // (dropping a table or an index, a commit and its file work, a count), and
-// work given to Database::runLongWork, run on a helper thread while the
-// calling thread waits for them, calling
+// work given to Database::runLongWork, run on a helper thread (one for the
+// watch's life, started with its first such statement and ended with the
+// watch) while the calling thread waits for them, calling
 // `keepGoing` (or `keepWaiting` while another user's lock holds the
 // statement up) at short intervals; the callbacks always run on the calling
 // thread. They must not use the database: it is busy meanwhile.
@@ -62,10 +64,12 @@ private:
     static int onBusy(void* self, int attempt);
     // Begins a write transaction with the exclusive lock (see above).
     void beginExclusive();
-    // Runs `work` (calls of SQLite on this connection alone) on a helper
+    // Runs `work` (calls of SQLite on this connection alone) on the helper
     // thread and polls until it ends; gives its result. Once stopped, only
     // work `afterStop` (a rollback) runs; other work gives SQLITE_INTERRUPT.
     int runOnHelper(const std::function<int()>& work, bool afterStop);
+    // The helper thread: runs each work handed to it until the watch ends.
+    void serve();
     void pollWhileRunning();
     // On the helper: waits while the poll holds it (or, paced, for the
     // calling thread's next poll).
@@ -88,6 +92,10 @@ private:
     // statement has run its steps between polls.
     std::mutex mutex_;
     std::condition_variable wake_;
+    // The work handed to the helper and not yet ended, and its result.
+    const std::function<int()>* work_ = nullptr;
+    int result_ = 0;
+    bool ending_ = false;
     bool done_ = false;
     bool pollWanted_ = false;
     // When the calling thread polls next while the helper runs.
@@ -97,6 +105,8 @@ private:
     // Set by holdHelperThisPoll until the poll has answered; changed under
     // mutex_.
     std::atomic<bool> held_ = false;
+    // Last, so that it starts after and is joined before the rest.
+    std::thread helper_;
 };
 
 }  // namespace zintu::platform

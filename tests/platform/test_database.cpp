@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -282,6 +283,72 @@ TEST(StatementWatchTest, LongWorkRunsWhileTheCallerIsPolled)
     EXPECT_GE(pollsDuringWork, 3);
     EXPECT_THROW(db.runLongWork([] { throw std::runtime_error("the disk is full"); }), std::runtime_error);
     EXPECT_FALSE(watch.stopped());
+}
+
+// The threads of this process.
+int threadsRunning()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+// A watch that polls runs all its long statements and work on one helper
+// thread, started with the first and ended with the watch; a watch that
+// only waits for other users (the program's start) runs them on the
+// calling thread.
+TEST(StatementWatchTest, AWatchRunsItsStatementsOnOneHelperThreadAtMost)
+{
+    struct Case {
+        const char* name;
+        bool polls;
+    };
+    const Case cases[] = {{"polls", true}, {"only waits", false}};
+    TempDirectory dir;
+    Database db(dir.path(), Database::OpenMode::Create);
+    db.createTable(TableId::Cust);
+    std::vector<pid_t> threads;
+    sqlite3_create_function(
+        db.connection(), "threadOf", 1, SQLITE_UTF8, &threads,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            static_cast<std::vector<pid_t>*>(sqlite3_user_data(context))->push_back(::gettid());
+            sqlite3_result_value(context, values[0]);
+        },
+        nullptr, nullptr);
+    const int threadsBefore = threadsRunning();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        threads.clear();
+        {
+            zintu::platform::StatementWatch watch(
+                db, c.polls ? std::function<bool()>([] { return true; }) : nullptr, [] { return true; });
+            EXPECT_EQ(threadsBefore, threadsRunning()) << "a thread before the first statement";
+            for (int i = 0; i < 10; ++i) {
+                zintu::platform::Transaction transaction(db);
+                db.execute("INSERT INTO Cust (CustID, Description) VALUES ('C' || threadOf(" +
+                           std::to_string(i) + "), 'x')");
+                transaction.commit();
+                db.runLongWork([&threads] { threads.push_back(::gettid()); });
+            }
+            EXPECT_EQ(10, db.rowCount("Cust"));
+        }
+        // A joined thread may still be counted for a moment while it leaves.
+        const auto giveUp = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
+        while (threadsRunning() != threadsBefore && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(threadsBefore, threadsRunning()) << "a thread outlived the watch";
+        ASSERT_EQ(20u, threads.size());
+        std::sort(threads.begin(), threads.end());
+        threads.erase(std::unique(threads.begin(), threads.end()), threads.end());
+        ASSERT_EQ(1u, threads.size()) << "the statements ran on more than one thread";
+        if (c.polls)
+            EXPECT_NE(::gettid(), threads.front());
+        else
+            EXPECT_EQ(::gettid(), threads.front());
+        db.execute("DELETE FROM Cust");
+    }
 }
 
 // A write under a watch that waits for other users holds nothing while it

@@ -492,3 +492,33 @@ TEST_F(SharingTest, AReadTransactionHoldsItsSnapshotOnlyWhileItLasts)
     EXPECT_TRUE(otherInserts("P7"));
     EXPECT_EQ(walkForward(theirs).size(), 8u);
 }
+
+// A read transaction begins and ends by statements compiled once per
+// connection, not at every scope: a scope around one short read costs little
+// more than the read. The scopes still hold and let go as above.
+TEST_F(SharingTest, ReadTransactionsCompileTheirBeginAndCommitOnce)
+{
+    using zintu::platform::ReadTransaction;
+    int compiled = 0;
+    sqlite3_set_authorizer(
+        db.connection(),
+        [](void* count, int action, const char*, const char*, const char*, const char*) {
+            if (action == SQLITE_TRANSACTION) ++*static_cast<int*>(count);
+            return SQLITE_OK;
+        },
+        &compiled);
+    other.setBusyTimeout(0);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ReadTransaction reading(db);
+        mine.First();
+        EXPECT_FALSE(mine.Eof());
+        reading.pause();
+        reading.resume();
+        EXPECT_EQ(mine.RecordCount(), 4);
+    }
+    sqlite3_set_authorizer(db.connection(), nullptr, nullptr);
+    EXPECT_LE(compiled, 2) << "BEGIN and COMMIT compiled per scope";
+    insertTaskDoc(theirs, "P3", "T1", "D1");  // no lock outlived the scopes
+    EXPECT_EQ(walkForward(mine).size(), 5u);
+}
