@@ -57,11 +57,10 @@ inline constexpr int exportBatchRows = 1000;
 
 // The most rows of a table that an export reads under one read, straight
 // from the table; a larger table is read from a copy made under one short
-// read. One read of 5,000 rows of Action, the widest rows, holds others'
-// commits about twice as long as the copy's read of them (bench_export's
-// lock_ms), a few milliseconds on a quiet machine, and saves the copy's
-// connections, index and file; at 20,000 rows it holds them four times as
-// long, over 100 ms under load.
+// read. Measured (bench_export's lock_ms, load 4 on 8 cores): one read of 5,000
+// rows of Action, the widest rows, holds others' commits about 10 ms (the
+// copy's read 3-5 ms) and the export takes half the copy's time; at 20,000
+// rows it holds them 47 ms and saves nothing.
 inline constexpr int exportInOneReadRows = 5000;
 
 // Writes the header and every row in primary-key order to the file, not yet
