@@ -117,8 +117,8 @@ void showUnableToCreate(const std::string& path)
     common::ErrorBoxAt(100, 100, common::BoxText("Unable to create export file ").name(path));
 }
 
-bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress,
-                 std::int64_t rows)
+void writeExportRows(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress,
+                     std::int64_t rows)
 {
     const std::string name(unit.name());
     const std::string& path = file.path();
@@ -174,11 +174,22 @@ bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database,
         out << line;
         if (!out) throw OperationError("Cannot write the export file " + path);
     }
+}
+
+bool replaceExport(ReplacingFile& file, Database& database)
+{
     // Syncing a large file, and freeing the one it replaces, is long: the
     // window keeps being polled meanwhile.
     bool replaced = false;
     database.runLongWork([&] { replaced = file.replace(); });
     return replaced;
+}
+
+bool writeExport(ReplacingFile& file, const TableUnit& unit, Database& database, const TableProgress& progress,
+                 std::int64_t rows)
+{
+    writeExportRows(file, unit, database, progress, rows);
+    return replaceExport(file, database);
 }
 
 }  // namespace zintu::dravel

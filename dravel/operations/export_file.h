@@ -55,15 +55,30 @@ void showUnableToCreate(const std::string& path);
 // for long.
 inline constexpr int exportBatchRows = 1000;
 
-// Writes the header and every row in primary-key order, then replaces the
-// previous export file. Errors of the database or of the file are raised;
-// the previous file then stays. False when the file could not take its
-// name (ReplacingFile::replace); the caller shows the box. The rows are
-// read exportBatchRows at a time, so outside a transaction others may write
-// between (an export reads a snapshot, a restructure holds its write
-// transaction); `progress` hears the rows written so far of the table's
-// rows after each: `rows` when the caller knows them (no count then),
-// counted when it is negative.
+// The most rows of a table that an export reads under one read, straight
+// from the table; a larger table is read from a copy made under one short
+// read. Measured (bench_export's lock_ms, load 4 on 8 cores): one read of 5,000
+// rows of Action, the widest rows, holds others' commits about 10 ms (the
+// copy's read 3-5 ms) and the export takes half the copy's time; at 20,000
+// rows it holds them 47 ms and saves nothing.
+inline constexpr int exportInOneReadRows = 5000;
+
+// Writes the header and every row in primary-key order to the file, not yet
+// replacing the previous export file. Errors of the database or of the file
+// are raised. The rows are read exportBatchRows at a time, so outside a
+// transaction others may write between (an export reads a snapshot or holds
+// one read, a restructure holds its write transaction); `progress` hears the
+// rows written so far of the table's rows after each: `rows` when the
+// caller knows them (no count then), counted when it is negative.
+void writeExportRows(ReplacingFile& file, const TableUnit& unit, platform::Database& database,
+                     const TableProgress& progress = {}, std::int64_t rows = -1);
+
+// Puts the written file in place of the previous export file, the window
+// polled meanwhile. False when the file could not take its name
+// (ReplacingFile::replace); the caller shows the box.
+bool replaceExport(ReplacingFile& file, platform::Database& database);
+
+// writeExportRows, then replaceExport.
 bool writeExport(ReplacingFile& file, const TableUnit& unit, platform::Database& database,
                  const TableProgress& progress = {}, std::int64_t rows = -1);
 

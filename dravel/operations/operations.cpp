@@ -237,19 +237,19 @@ void TableOperations::ExportTable(TTableNode& entry)
     bool replaced = false;
     const TableProgress progress = progressTo(leftAsItWas);
     // The file holds the table as it stood at one moment, and others wait
-    // for the export only for a moment: a table that one statement reads is
-    // read as it is; a larger one from a copy made under one short read.
+    // for the export only for a moment: a table of up to exportInOneReadRows
+    // is read under one read, ended before the file's syncs; a larger one
+    // from a copy made under one short read.
     std::optional<platform::DatabaseSnapshot> snapshot;
     std::optional<platform::TooLittleRoom> tooLittleRoom;
     watched(database, leftAsItWas, [&] {
         platform::ReadTransaction read(database);
-        if (!database.tablePresent(unit.table->id)) {
-            replaced = writeExport(*file, unit, database, progress);
-            return;
-        }
-        const std::int64_t rows = database.rowCountUpTo(unit.name(), exportBatchRows + 1);
-        if (rows <= exportBatchRows) {
-            replaced = writeExport(*file, unit, database, progress, rows);
+        const bool present = database.tablePresent(unit.table->id);
+        const std::int64_t rows = present ? database.rowCountUpTo(unit.name(), exportInOneReadRows + 1) : -1;
+        if (!present || rows <= exportInOneReadRows) {
+            writeExportRows(*file, unit, database, progress, rows);
+            read.pause();
+            replaced = replaceExport(*file, database);
             return;
         }
         read.pause();

@@ -1,5 +1,6 @@
-// The copy an export reads lies in the temp folder: it costs as the table
-// does when the table is small beside the database, it goes when its export
+// A table of few rows is exported under one read, with no copy. The copy
+// an export of a larger table reads lies in the temp folder: it costs as
+// the table does when the table is small beside the database, it goes when its export
 // ends, a killed export's copy and export file go at the next export of any
 // table while a running one's stay, and a temp folder with too little room
 // is said with the room the export needs.
@@ -9,18 +10,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "dravel/operations/export_file.h"
 #include "platform/table/process_owner.h"
 #include "support/failing_disk.h"
 #include "support/file_size_limit.h"
@@ -186,17 +192,26 @@ protected:
         DataDirectoryTest::TearDown();
     }
 
-    // 1,500 persons beside 20,000 actions of long descriptions: the
-    // Person table is a small part of the database, Action most of it.
+    // More persons than an export reads under one read beside 20,000
+    // actions of long descriptions: both tables are read from copies, the
+    // Person table a small part of the database, Action most of it.
+    static constexpr int persons = exportInOneReadRows + 1000;
     void makeOffice(TableOperations& ops)
     {
         create(ops, TableId::Person);
         create(ops, TableId::Action);
-        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-             "INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i || '   ', i + 0.25 FROM n");
+        makePersons(persons);
         exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
              "INSERT INTO \"Action\" (\"ProjID\", \"TaskID\", \"ActionID\", \"PersonID\", \"Description\") "
              "SELECT 'J' || (i % 7), 'T' || (i % 13), 'A' || i, 'P' || (i % 1500), printf('%.200c', 'x') FROM n");
+    }
+
+    // Persons P1 to P<count>, of the Person table made anew.
+    void makePersons(int count)
+    {
+        exec("DELETE FROM \"Person\"");
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+             ") INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i || '   ', i + 0.25 FROM n");
     }
 
     // The bytes of every file under the temp folder.
@@ -227,6 +242,127 @@ protected:
     std::optional<std::string> previousTemp_;
 };
 
+// A table of more rows than one statement reads, but few enough for one
+// read: another user's write, begun between two of the export's statements
+// (rows moved, removed and added on both sides of the rows read so far),
+// waits for the end of that read and then lands; the file is the table as
+// it stood before the write, byte for byte, and no copy was made.
+TEST_F(ExportCopiesTest, ATableOfFewRowsIsReadWholeUnderOneRead)
+{
+    static_assert(3 * exportBatchRows <= exportInOneReadRows);
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
+    makePersons(3 * exportBatchRows);
+    TTableNode entry = entryFor(TableId::Person);
+    ops.CheckTableStatus(entry);
+    ops.ExportTable(entry);
+    const std::string asItStood = readFile("Person.exp");
+    ASSERT_EQ(3 * exportBatchRows + 1, std::count(asItStood.begin(), asItStood.end(), '\n'));
+    fs::remove(dir_ + "Person.exp");
+
+    // The other user's write, in a thread of its own: its commit waits
+    // while the export reads, retried until the read ends.
+    struct Writer {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool done = false;
+        std::string error;
+    } writer;
+    const auto write = [&] {
+        platform::Database other(dir_, platform::Database::OpenMode::Existing);
+        const auto giveUpAt = std::chrono::steady_clock::now() + zintu::testing::willHappenWithin;
+        struct Busy {
+            Writer& writer;
+            std::chrono::steady_clock::time_point giveUpAt;
+        } busy{writer, giveUpAt};
+        sqlite3_busy_handler(
+            other.connection(),
+            [](void* arg, int) {
+                auto& b = *static_cast<Busy*>(arg);
+                {
+                    const std::lock_guard lock(b.writer.mutex);
+                    b.writer.waiting = true;
+                }
+                b.writer.changed.notify_all();
+                if (std::chrono::steady_clock::now() > b.giveUpAt) return 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 1;
+            },
+            &busy);
+        std::string error;
+        try {
+            other.execute("BEGIN IMMEDIATE; "
+                          "UPDATE \"Person\" SET \"PersonID\" = 'P0' WHERE \"PersonID\" = 'P999'; "
+                          "UPDATE \"Person\" SET \"Name\" = 'Written meanwhile' WHERE \"PersonID\" = 'P1'; "
+                          "DELETE FROM \"Person\" WHERE \"PersonID\" = 'P2999'; "
+                          "INSERT INTO \"Person\" VALUES ('P99999', 'Added meanwhile', 1); "
+                          "COMMIT");
+        } catch (const std::exception& failed) {
+            error = failed.what();
+        }
+        const std::lock_guard lock(writer.mutex);
+        writer.error = error;
+        writer.done = true;
+        writer.changed.notify_all();
+    };
+    std::thread writing;
+    PollingMonitor monitor;
+    bool copyMade = false;
+    monitor.onProgress = [&] {
+        if (writing.joinable()) return;
+        copyMade = !tempIsEmpty();
+        writing = std::thread(write);
+        std::unique_lock lock(writer.mutex);
+        writer.changed.wait_for(lock, zintu::testing::willHappenWithin, [&] { return writer.waiting || writer.done; });
+    };
+    ops.setMonitor(&monitor);
+    ops.ExportTable(entry);
+    ops.setMonitor(nullptr);
+    ASSERT_TRUE(writing.joinable()) << "no gauge step";
+    writing.join();
+
+    EXPECT_EQ("", writer.error);
+    EXPECT_TRUE(writer.waiting) << "the write came in while the export read";
+    EXPECT_FALSE(copyMade);
+    EXPECT_EQ(asItStood, readFile("Person.exp"));
+    const auto after = rows("Person", "\"PersonID\"");
+    ASSERT_EQ(3u * exportBatchRows, after.size());
+    EXPECT_EQ("P0", after.front()[0]);
+    EXPECT_EQ("P99999", after.back()[0]);
+    EXPECT_TRUE(tempIsEmpty());
+}
+
+// The bound of one read: a table of that many rows is read without a copy,
+// one more row and the export reads a copy. Either file holds every row.
+TEST_F(ExportCopiesTest, TablesUpToTheBoundAreReadWithoutACopy)
+{
+    ScriptedDialogs script;
+    TableOperations ops(dir_);
+    create(ops, TableId::Person);
+    const std::pair<int, bool> table[] = {{exportInOneReadRows, false}, {exportInOneReadRows + 1, true}};
+    for (const auto& [count, copied] : table) {
+        SCOPED_TRACE(count);
+        makePersons(count);
+        TTableNode entry = entryFor(TableId::Person);
+        ops.CheckTableStatus(entry);
+        PollingMonitor monitor;
+        std::optional<bool> copyMade;
+        monitor.onProgress = [&] {
+            if (!copyMade) copyMade = !tempIsEmpty();
+        };
+        ops.setMonitor(&monitor);
+        ops.ExportTable(entry);
+        ops.setMonitor(nullptr);
+        ASSERT_TRUE(copyMade.has_value()) << "no gauge step";
+        EXPECT_EQ(copied, *copyMade);
+        const std::string exported = readFile("Person.exp");
+        EXPECT_EQ(count + 1, std::count(exported.begin(), exported.end(), '\n'));
+        EXPECT_TRUE(tempIsEmpty());
+    }
+}
+
 // Another user writes while the copy is read: the export is the table as it
 // stood, byte for byte what a read of the table itself gives, and the temp
 // folder meanwhile holds a copy the size of the table, not of the database.
@@ -240,7 +376,7 @@ TEST_F(ExportCopiesTest, ASmallTableIsCopiedAloneAsItStood)
     // The restructure's export reads the table inside its own transaction.
     ops.RestructureTable(entry);
     const std::string readInPlace = readFile("Person.exp");
-    ASSERT_EQ(1501, std::count(readInPlace.begin(), readInPlace.end(), '\n'));
+    ASSERT_EQ(persons + 1, std::count(readInPlace.begin(), readInPlace.end(), '\n'));
     fs::remove(dir_ + "Person.exp");
 
     PollingMonitor monitor;
@@ -273,7 +409,7 @@ TEST_F(ExportCopiesTest, TheCopyIsWrittenWithNoJournalAndNoSync)
         ScriptedDialogs script;
         makeOffice(ops);
     }
-    const std::pair<TableId, int> table[] = {{TableId::Person, 1501}, {TableId::Action, 20001}};
+    const std::pair<TableId, int> table[] = {{TableId::Person, persons + 1}, {TableId::Action, 20001}};
     for (const auto& [id, lines] : table) {
         const std::string name(schema::table(id).name);
         SCOPED_TRACE(name);
@@ -312,7 +448,7 @@ TEST_F(ExportCopiesTest, TheGaugeTakesTheRowsAlreadyCounted)
         std::int64_t total;
         int lines;
     };
-    const Row table[] = {{TableId::Person, 7, 1500, 1501}, {TableId::Action, 19000, 19000, 20001}};
+    const Row table[] = {{TableId::Person, 7, persons, persons + 1}, {TableId::Action, 19000, 19000, 20001}};
     for (const Row& row : table) {
         const std::string name(schema::table(row.table).name);
         SCOPED_TRACE(name);
@@ -487,7 +623,7 @@ TEST_F(ExportCopiesTest, AKilledExportsFileGoesAtTheNextExportOfAnyTable)
         EXPECT_EQ(row.kept, fs::exists(dir_ + row.name));
     }
     const std::string exported = readFile("Person.exp");
-    EXPECT_EQ(1501, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_EQ(persons + 1, std::count(exported.begin(), exported.end(), '\n'));
     EXPECT_FALSE(fs::exists(dir_ + "Action.exp"));
 }
 

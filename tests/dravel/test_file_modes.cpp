@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "dravel/operations/export_file.h"
 
 namespace zintu::dravel::testing {
 namespace {
@@ -93,10 +94,10 @@ TEST_F(FileModesTest, EveryFileMadeHasTheModesTheUmaskAllows)
             TableOperations ops(dir_);
             TTableNode entry = entryFor(TableId::Person);
             ops.CreateOrRecreateTable(entry, true);
-            // More rows than one statement of an export reads: the export
+            // More rows than an export reads under one read: the export
             // reads a copy of the database.
-            exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                 "INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i, i FROM n");
+            exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                 std::to_string(exportInOneReadRows + 500) + ") INSERT INTO \"Person\" SELECT 'P' || i, 'Person ' || i, i FROM n");
             ops.CheckTableStatus(entry);
             ops.ExportTable(entry);
             ops.ImportTable(entry, true);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "dravel_fixture.h"
+#include "dravel/operations/export_file.h"
 #include "platform/table/process_owner.h"
 #include "platform/table/statement_watch.h"
 #include "support/paced_helpers.h"
@@ -492,14 +493,16 @@ TEST_F(RestructureTest, ADirectoryInTheExportFilesPlaceIsShownAndTheTableStays)
     }
 }
 
-// The export of a large table holds another user out only for a moment:
-// a write during the export goes through at once, and the file holds the
-// table as it stood when the export began, gauged a batch at a time.
+// The export of a table larger than one read takes holds another user out
+// only for a moment: a write during the export goes through at once, and
+// the file holds the table as it stood when the export began, gauged a
+// batch at a time.
 TEST_F(RestructureTest, AnotherUserWritesWhileATableIsExported)
 {
     ScriptedDialogs script;
     TableOperations ops(dir_);
-    makePersons(ops, 2500);
+    const int persons = exportInOneReadRows + 500;
+    makePersons(ops, persons);
     ScriptedMonitor monitor;
     std::vector<std::pair<std::int64_t, std::int64_t>> steps;
     monitor.onProgress = [&](std::int64_t done, std::int64_t total) {
@@ -513,23 +516,25 @@ TEST_F(RestructureTest, AnotherUserWritesWhileATableIsExported)
     TTableNode entry = entryFor(TableId::Person);
     ops.ExportTable(entry);
     ops.setMonitor(nullptr);
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1000, 2500}, {2000, 2500}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+    for (int read = exportBatchRows; read < persons; read += exportBatchRows) expected.emplace_back(read, persons);
     EXPECT_EQ(expected, steps);
     const std::string exported = readFile("Person.exp");
-    EXPECT_EQ(2501, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_EQ(persons + 1, std::count(exported.begin(), exported.end(), '\n'));
     EXPECT_EQ(std::string::npos, exported.find("Written meanwhile"));
-    EXPECT_EQ(2501u, rows("Person").size());
+    EXPECT_EQ(persons + 1u, rows("Person").size());
 }
 
-// Another user moves rows (changes their keys) while a large table is
-// exported: one row from the batches already written to the end, one from
-// the end to the front, one deleted. The file holds every row of the table
-// as it stood at one moment, each exactly once.
+// Another user moves rows (changes their keys) while a table larger than
+// one read takes is exported: one row from the batches already written to
+// the end, one from the end to the front, one deleted. The file holds every
+// row of the table as it stood at one moment, each exactly once.
 TEST_F(RestructureTest, RowsMovedDuringAnExportAreInTheFileOnceAsTheyStood)
 {
     ScriptedDialogs script;
     TableOperations ops(dir_);
-    makePersons(ops, 5000);
+    const int persons = exportInOneReadRows + 1000;
+    makePersons(ops, persons);
     std::vector<std::string> keysBefore;
     for (const Row& row : rows("Person", "\"PersonID\"")) keysBefore.push_back(*row[0]);
     ScriptedMonitor monitor;
@@ -560,7 +565,7 @@ TEST_F(RestructureTest, RowsMovedDuringAnExportAreInTheFileOnceAsTheyStood)
     }
     EXPECT_EQ(keysBefore, keysExported);
     const auto after = rows("Person", "\"PersonID\"");
-    ASSERT_EQ(4999u, after.size());
+    ASSERT_EQ(persons - 1u, after.size());
     EXPECT_EQ("A999", *after.front()[0]);
     EXPECT_EQ("Z0", *after.back()[0]);
 }
@@ -571,7 +576,8 @@ TEST_F(RestructureTest, ADatabaseInWriteAheadLogModeIsExportedWithItsLastWrites)
 {
     ScriptedDialogs script;
     TableOperations ops(dir_);
-    makePersons(ops, 1500);
+    const int persons = exportInOneReadRows + 500;
+    makePersons(ops, persons);
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2((dir_ + "zintu.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
     // Kept open, so that nothing moves the log into the file.
@@ -583,7 +589,7 @@ TEST_F(RestructureTest, ADatabaseInWriteAheadLogModeIsExportedWithItsLastWrites)
     ops.ExportTable(entry);
     sqlite3_close_v2(other);
     const std::string exported = readFile("Person.exp");
-    EXPECT_EQ(1502, std::count(exported.begin(), exported.end(), '\n'));
+    EXPECT_EQ(persons + 2, std::count(exported.begin(), exported.end(), '\n'));
     EXPECT_NE(std::string::npos, exported.find("\"Person\",\"ZZ\",\"In the log\",\"1\"\r\n"));
 }
 
