@@ -80,9 +80,10 @@ public:
     ~HeldUp() override;
 };
 
-// How many write transactions this process has committed, on any
-// connection. Work that meets a HeldUp after one of these committed has
-// stored something, and must not simply run again.
+// How many write transactions this process has committed that changed a
+// row, on any connection (one that changed nothing, or was rolled back,
+// does not count). Work that meets a HeldUp after one of these committed
+// has stored something, and must not simply run again.
 std::uint64_t committedWrites();
 
 // The state of one table, as the maintenance program lists it.

@@ -144,13 +144,19 @@ protected:
     }
 };
 
-// The Projects page, its first row, and Enter: the Project manager on it.
-inline void openFirstProject(RemoteProgram& zintu)
+// The Projects page with its first row current and the grid in focus.
+inline void selectFirstProject(RemoteProgram& zintu)
 {
     ASSERT_TRUE(zintu.clickTab("NBTS", "Projects"));
     zintu.waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
     ASSERT_TRUE(zintu.clickCell("ProjDG", 1));
     zintu.waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+}
+
+// The Projects page, its first row, and Enter: the Project manager on it.
+inline void openFirstProject(RemoteProgram& zintu)
+{
+    ASSERT_NO_FATAL_FAILURE(selectFirstProject(zintu));
     ASSERT_TRUE(zintu.key("Return"));
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
 }

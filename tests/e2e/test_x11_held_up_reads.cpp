@@ -116,10 +116,7 @@ TEST_F(HeldUpReadsOnXServer, EnterOnAProjectOpensNothingAfterNoAndTheFilledManag
 {
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
     const std::string project = zintu->cell("ProjDG", 1, 0);
 
     ASSERT_NO_FATAL_FAILURE(other_.hold(database));

@@ -57,10 +57,7 @@ TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateve
                 ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
                 ASSERT_TRUE(zintu->press("OKButton"));
             } else {
-                ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-                zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-                ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-                zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+                ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
                 ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
                 ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
             }
@@ -96,10 +93,7 @@ TEST_F(NotWaitedWritesOnXServer, YesWaitsInABoxAndTheDeleteGoesOnWithoutAskingAg
 {
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
     const std::string project = zintu->cell("ProjDG", 1, 0);
     const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
     ASSERT_EQ("1", one(database, count));
@@ -123,10 +117,7 @@ TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDelet
 {
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Projects"));
-    zintu->waitForText("NBTS", [](const std::string& t) { return t == "Projects"; });
-    ASSERT_TRUE(zintu->clickCell("ProjDG", 1));
-    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDG", 0) == 0; });
+    ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
     const std::string project = zintu->cell("ProjDG", 1, 0);
     const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
     ASSERT_EQ("1", one(database, count));

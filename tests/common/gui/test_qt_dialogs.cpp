@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "platform/qt_text/qt_text.h"
 #include "qt_application.h"
 #include "support/screenshot.h"
+#include "support/wait_bound.h"
 
 namespace zintu::common {
 namespace {
@@ -329,6 +331,52 @@ TEST_F(QtDialogSeamTest, YesNoAllQuestionShowsThreeButtonsInOrderAndGivesTheAnsw
         EXPECT_EQ(QPoint(200, 134), at);
         EXPECT_EQ(Qt::ArrowCursor, cursor);
         EXPECT_EQ(QStringList({"&Yes", "&No", "&All"}), buttons);
+    }
+}
+
+// The box that waits for another user: it closes by itself once the other
+// user is done, and Cancel (clicked or Escape) gives up. If a key never
+// arrives, the other user "ends" at the bound and the case fails instead of
+// hanging.
+TEST_F(QtDialogSeamTest, TheWaitBoxClosesItselfWhenTheOtherUserIsDoneAndCancelGivesUp)
+{
+    struct Case {
+        const char* name;
+        int doneAtAsk;  // 0: never; the person gives up
+        bool escape;    // else a click on Cancel
+    };
+    const Case cases[] = {{"done", 3, false}, {"cancel clicked", 0, false}, {"escape", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        QString text;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            if (auto* label = box->findChild<QLabel*>()) text = label->text();
+            for (QPushButton* button : box->findChildren<QPushButton*>()) buttons << button->text();
+            testing::screenshot(*box, "other_user_wait");
+            if (c.doneAtAsk > 0) return;
+            if (c.escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* button : box->findChildren<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
+        });
+        int asks = 0;
+        const auto giveUpAt = std::chrono::steady_clock::now() + testing::willHappenWithin;
+        const bool waited = seam.waitForOtherUser("Waiting for another user of the data directory to finish", [&] {
+            ++asks;
+            return (c.doneAtAsk > 0 && asks >= c.doneAtAsk) || std::chrono::steady_clock::now() > giveUpAt;
+        });
+        EXPECT_EQ(c.doneAtAsk > 0, waited);
+        EXPECT_LT(std::chrono::steady_clock::now(), giveUpAt) << "the box did not close";
+        EXPECT_EQ("Waiting", title);
+        EXPECT_EQ("Waiting for another user of the data directory to finish", text);
+        EXPECT_EQ(QStringList{"Cancel"}, buttons);
+        EXPECT_EQ(nullptr, QApplication::activeModalWidget());
     }
 }
 
