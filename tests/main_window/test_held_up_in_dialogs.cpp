@@ -77,18 +77,20 @@ protected:
 // from its Tasks grid, and the grid's reading back is held up. Yes waits and
 // the grid goes on; No says the change was stored, and the grid is read
 // again once the other user is done. Either way the manager then goes on
-// with what the page handed it (a move to the next project, a task's Edit
-// or Add in its grid), its OK stores its record, and the page lists what
-// was stored.
+// with what the page handed it (a move to the project before or after, a
+// task's Edit or Add in its grid), its OK stores its record, and the page
+// lists what was stored. Under the sanitizers, a page read again behind the
+// open manager would show here as memory used after it was freed.
 TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
 {
-    enum class Then { Ok, NextThenOk, TaskEditThenOk, TaskAddThenOk };
+    enum class Then { Ok, PriorThenOk, NextThenOk, TaskEditThenOk, TaskAddThenOk };
     struct Case {
         const char* name;
         Then then;
         const char* stored;  // the project whose description the OK stores
     };
     const Case cases[] = {{"OK", Then::Ok, "P002"},
+                          {"Prior, OK", Then::PriorThenOk, "P001"},
                           {"Next, OK", Then::NextThenOk, "P003"},
                           {"task Edit, OK", Then::TaskEditThenOk, "P002"},
                           {"task Add, OK", Then::TaskAddThenOk, "P002"}};
@@ -136,6 +138,9 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
                 switch (c.then) {
                 case Then::Ok:
                     break;
+                case Then::PriorThenOk:
+                    QTest::mouseClick(manager.prevButton(), Qt::LeftButton);
+                    break;
                 case Then::NextThenOk:
                     QTest::mouseClick(manager.nextButton(), Qt::LeftButton);
                     break;
@@ -165,7 +170,7 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
             EXPECT_EQ(description,
                       direct.rows("SELECT Description FROM Proj WHERE ProjID = ?1", {c.stored}).front());
             EXPECT_EQ("00000002", tasks());
-            const int row = c.stored == std::string("P002") ? 2 : 3;
+            const int row = c.stored[3] - '0';
             EXPECT_EQ(c.stored, grid.cellText(row, 0).toStdString());
             EXPECT_EQ(description, grid.cellText(row, 2).toStdString());
         }

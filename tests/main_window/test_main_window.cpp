@@ -454,6 +454,7 @@ TEST_F(MainWindowTest, ANewActionWhoseManagerCouldNotReadItOpensNoEmptyManager)
         std::string managed;
         launcher.manageAction = [&](storage::TActionNode* record, int mode, bool post, bool& cancelled) {
             managed = std::string(record->Rec.ActionID.view());
+            // Another user takes the database the moment the new action landed.
             direct.holdExclusiveLock();
             managers.ManageAction(record, mode, false, post, cancelled);
         };
@@ -462,10 +463,11 @@ TEST_F(MainWindowTest, ANewActionWhoseManagerCouldNotReadItOpensNoEmptyManager)
             waits.expectWait([&] { direct.endHold(); });
             dialogs.expectDialog("Action Manager", [&](QDialog& dialog) {
                 auto* start = dialog.findChild<QLineEdit*>("ActionStartTimeEdit");
-                EXPECT_TRUE(start != nullptr && start->text().startsWith("12")) << (start ? start->text().toStdString() : "");
-                auto* ok = dialog.findChild<QPushButton*>("DAOKButton");
-                if (ok == nullptr) ADD_FAILURE() << "no OK";
-                else QTest::mouseClick(ok, Qt::LeftButton);
+                // Filled: it starts where the day's last action stopped.
+                EXPECT_EQ("12", start != nullptr ? start->text().left(2).toStdString() : "");
+                // OK keeps the new action.
+                QTest::mouseClick(dialog.findChild<QPushButton*>("DAOKButton"), Qt::LeftButton);
+                EXPECT_FALSE(dialog.isVisible());
                 if (dialog.isVisible()) dialog.reject();
                 return dialog.result();
             });
