@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -38,6 +41,10 @@
 #include "zintu/shell/layouts/layouts.h"
 #include "zintu/shell/main_window/customers_grid.h"
 #include "zintu/shell/main_window/main_form.h"
+#include "zintu/managers/manager_forms.h"
+#include "common/core/other_user_wait.h"
+#include "common/core/event_guard.h"
+#include "support/scripted_wait.h"
 #include "zintu/shell/main_window/record_pages.h"
 #include "zintu/shell/grids/projects_grid.h"
 #include "zintu/shell/start/program_start.h"
@@ -426,6 +433,60 @@ TEST_F(MainWindowTest, AddWithOneTaskSkipsTheTaskPickerAndACancelErasesTheNewAct
               actionRows("ActionID = '" + managed + "'"));
     EXPECT_EQ("1345", std::string(run->lookups().LastStopTime.view()));
     EXPECT_EQ(4u, shownIds(*form->Actions->ActivityDG).size());
+}
+
+// Add stores the new action before its manager opens; another user takes
+// the database the moment it landed, so the manager's read is held up. Yes
+// waits and the manager opens filled; No says the change was stored and
+// opens no manager, and the page lists the new action once the other user
+// is done.
+TEST_F(MainWindowTest, ANewActionWhoseManagerCouldNotReadItOpensNoEmptyManager)
+{
+    const common::AskingOtherUserWait asking;
+    testing::ScriptedWait waits;
+    auto form = openWindow();
+    showDay(*form);
+    pickProject("P2");
+    managers::ManagerForms managers(run->operations(), run->lookups());
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "Yes" : "No");
+        const std::size_t before = actionRows("1").size();
+        std::string managed;
+        launcher.manageAction = [&](storage::TActionNode* record, int mode, bool post, bool& cancelled) {
+            managed = std::string(record->Rec.ActionID.view());
+            // Another user takes the database the moment the new action landed.
+            direct.holdExclusiveLock();
+            managers.ManageAction(record, mode, false, post, cancelled);
+        };
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+        if (wait) {
+            waits.expectWait([&] { direct.endHold(); });
+            dialogs.expectDialog("Action Manager", [&](QDialog& dialog) {
+                auto* start = dialog.findChild<QLineEdit*>("ActionStartTimeEdit");
+                // Filled: it starts where the day's last action stopped.
+                EXPECT_EQ("12", start != nullptr ? start->text().left(2).toStdString() : "");
+                // OK keeps the new action.
+                QTest::mouseClick(dialog.findChild<QPushButton*>("DAOKButton"), Qt::LeftButton);
+                EXPECT_FALSE(dialog.isVisible());
+                if (dialog.isVisible()) dialog.reject();
+                return dialog.result();
+            });
+        } else {
+            dialogs.expectError(10, 10, testing::boxText(common::StoredButNotReadText));
+        }
+        QTest::mouseClick(form->Actions->AddSB, Qt::LeftButton);
+        dialogs.verifyDone();
+        EXPECT_EQ(before + 1, actionRows("1").size());
+        EXPECT_EQ(1u, actionRows("ActionID = '" + managed + "'").size());
+        if (!wait) {
+            const std::vector<std::string> shown = shownIds(*form->Actions->ActivityDG);
+            EXPECT_EQ(shown.end(), std::find(shown.begin(), shown.end(), managed));
+            direct.endHold();
+            common::guarded([] {});
+        }
+        const std::vector<std::string> shown = shownIds(*form->Actions->ActivityDG);
+        EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), managed)) << managed;
+    }
 }
 
 // Another user's lock that keeps the day from being read, after an Add or on

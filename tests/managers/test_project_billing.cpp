@@ -19,6 +19,7 @@
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
 #include "common/core/other_user_wait.h"
+#include "support/scripted_wait.h"
 #include "office_managers_fixture.h"
 #include "pelk/datetime.h"
 #include "pelk/strings.h"
@@ -111,36 +112,63 @@ TEST_F(ProjectTabsTest, InvoiceAddBillsTheProject)
 }
 
 // A billing stored, then the invoice manager's reading held up by another
-// user who took the database the moment the billing landed: No says that
+// user who took the database the moment the billing landed. No says that
 // the change was stored, and no empty invoice manager opens; the invoices
 // grid, the Project manager still open, lists the invoice once the other
-// user is done.
+// user is done. Yes waits, and the invoice manager opens on the invoice
+// billed.
 TEST_F(ProjectTabsTest, ABillingStoredThenAHeldUpReadIsToldAsStored)
 {
     const common::AskingOtherUserWait asking;
-    launcher.manageProjInv = [&](storage::TProjInvNode* record, int mode, bool post, bool& cancelled) {
-        direct.holdExclusiveLock();
-        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
-        dialogs.expectError(10, 10, testing::boxText(common::StoredButNotReadText));
-        forms->ManageProjInv(record, mode, false, post, cancelled);
-    };
-    auto node = p1();
-    onProject([&](TBoxProjMgrForm& form) {
-        form.tabSet()->setCurrentIndex(1);
-        expectDateAsked(form, "20250331");
-        common::guarded([&] { form.PrjInvDG().AddClick(); });
-        dialogs.verifyDone();
-        EXPECT_EQ("P1|0001|20250331|20250430|246.25|N", invoices());
-        // Not read yet while the other user holds the database.
-        EXPECT_EQ("", form.PrjInvDG().grid().cellText(1, 0).toStdString());
-        direct.endHold();
-        common::guarded([] {});
-        EXPECT_EQ("0001", form.PrjInvDG().grid().cellText(1, 0).toStdString());
-        form.reject();
-    });
-    bool cancelled = false;
-    forms->ManageProj(node.get(), EditMode, false, true, cancelled);
-    EXPECT_EQ("0001 0001 0001 0001", billed());
+    testing::ScriptedWait waits;
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "Yes" : "No");
+        direct.run("DELETE FROM ProjInv");
+        direct.run("DELETE FROM PIText");
+        direct.run("UPDATE Action SET Invoice = ''");
+        int invoiceManagers = 0;
+        launcher.manageProjInv = [&](storage::TProjInvNode* record, int mode, bool post, bool& cancelled) {
+            direct.holdExclusiveLock();
+            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+            if (wait) {
+                waits.expectWait([&] { direct.endHold(); });
+                dialogs.expectDialog("Project Invoice Manager", [&](QDialog& dialog) {
+                    ++invoiceManagers;
+                    const auto text = [&](const char* name) {
+                        auto* edit = dialog.findChild<QLineEdit*>(name);
+                        return edit != nullptr ? edit->text().trimmed().toStdString() : std::string("(none)");
+                    };
+                    EXPECT_EQ("0001", text("ProjInvInvoiceIDEdit"));
+                    EXPECT_EQ("246.25", text("ProjInvAmountEdit"));
+                    dialog.reject();
+                    return dialog.result();
+                });
+            } else {
+                dialogs.expectError(10, 10, testing::boxText(common::StoredButNotReadText));
+            }
+            forms->ManageProjInv(record, mode, false, post, cancelled);
+        };
+        auto node = p1();
+        onProject([&](TBoxProjMgrForm& form) {
+            form.tabSet()->setCurrentIndex(1);
+            expectDateAsked(form, "20250331");
+            common::guarded([&] { form.PrjInvDG().AddClick(); });
+            dialogs.verifyDone();
+            EXPECT_EQ(wait ? 1 : 0, invoiceManagers);
+            EXPECT_EQ("P1|0001|20250331|20250430|246.25|N", invoices());
+            if (!wait) {
+                // Not read yet while the other user holds the database.
+                EXPECT_EQ("", form.PrjInvDG().grid().cellText(1, 0).toStdString());
+                direct.endHold();
+                common::guarded([] {});
+            }
+            EXPECT_EQ("0001", form.PrjInvDG().grid().cellText(1, 0).toStdString());
+            form.reject();
+        });
+        bool cancelled = false;
+        forms->ManageProj(node.get(), EditMode, false, true, cancelled);
+        EXPECT_EQ("0001 0001 0001 0001", billed());
+    }
 }
 
 // The same road with the calendar running its own loop: the date typed

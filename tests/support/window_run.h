@@ -17,8 +17,10 @@ namespace zintu::testing {
 class WindowRun : public program::Program {
 public:
     // A start whose check fails throws with the text of its box.
-    explicit WindowRun(const std::string& dataDirectory, const std::vector<std::string>& arguments = {})
-        : Program(withShare(dataDirectory, arguments), "/nonexistent/zintu", Launching::Installed)
+    // launching: Own opens the program's real managers and pickers.
+    explicit WindowRun(const std::string& dataDirectory, const std::vector<std::string>& arguments = {},
+                       Launching launching = Launching::Installed)
+        : Program(withShare(dataDirectory, arguments), "/nonexistent/zintu", launching)
     {
         const std::string problem = shell::StartText(Check());
         if (!problem.empty()) throw std::runtime_error(problem);
