@@ -28,6 +28,17 @@ protected:
         ASSERT_TRUE(zintu.key("Return"));
     }
 
+    // The question whether to wait, once it shows, answered by `key`
+    // ("y" or "n"); its text.
+    static std::string answerTheWaitQuestion(RemoteProgram& zintu, const std::string& key)
+    {
+        const std::string question = zintu.waitFor(
+            "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
+        zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+        EXPECT_TRUE(zintu.key(key));
+        return question;
+    }
+
     AnotherUsersLock other_;
 };
 
@@ -61,10 +72,7 @@ TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateve
                 ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
                 ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
             }
-            const std::string question = zintu->waitFor(
-                "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
-            zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-            ASSERT_TRUE(zintu->key("n"));
+            answerTheWaitQuestion(*zintu, "n");
             const std::string told = zintu->waitFor(
                 "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
             EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, "
@@ -100,9 +108,7 @@ TEST_F(NotWaitedWritesOnXServer, YesWaitsInABoxAndTheDeleteGoesOnWithoutAskingAg
 
     ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
-    zintu->waitFor("boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
-    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-    ASSERT_TRUE(zintu->key("y"));
+    answerTheWaitQuestion(*zintu, "y");
     // The box that waits, while the other user still holds the database.
     ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
     other_.release();
@@ -111,6 +117,39 @@ TEST_F(NotWaitedWritesOnXServer, YesWaitsInABoxAndTheDeleteGoesOnWithoutAskingAg
     EXPECT_EQ("0", zintu->boxes());
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Cancel in the box that waits, by Escape or by a click on its button, is
+// No: nothing was stored, Delete tries again, and the project stays.
+TEST_F(NotWaitedWritesOnXServer, CancelInTheWaitBoxByKeyOrMouseStoresNothing)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Escape" : "a click on Cancel");
+        auto zintu = start();
+        ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+        ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
+        const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + zintu->cell("ProjDG", 1, 0) + "'";
+
+        ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+        ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+        answerTheWaitQuestion(*zintu, "y");
+        ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
+        ASSERT_TRUE(byKey ? zintu->key("Escape") : zintu->clickButton("Cancel"));
+        const std::string told = zintu->waitFor(
+            "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
+        EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, and "
+                                               "you chose not to wait."))
+            << told;
+        EXPECT_NE(std::string::npos, told.find("Delete tries again.")) << told;
+        zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+        ASSERT_TRUE(zintu->key("Return"));
+        other_.release();
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+        EXPECT_EQ("1", one(database, count));
+        EXPECT_EQ("0", zintu->boxes());
+        ASSERT_EQ("ok", zintu->ask("close"));
+        EXPECT_EQ(0, zintu->exitCode());
+    }
 }
 
 TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDeleteTriesAgain)
@@ -124,11 +163,8 @@ TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDelet
 
     ASSERT_NO_FATAL_FAILURE(other_.hold(database, "BEGIN IMMEDIATE"));
     ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
-    const std::string question = zintu->waitFor(
-        "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
-    ASSERT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
-    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-    ASSERT_TRUE(zintu->key("n"));
+    const std::string question = answerTheWaitQuestion(*zintu, "n");
+    EXPECT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
     const std::string told = zintu->waitFor(
         "boxes", [](const std::string& a) { return a.find("Nothing was stored") != std::string::npos; });
     EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, and you "

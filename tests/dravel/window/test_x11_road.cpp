@@ -365,10 +365,12 @@ TEST_F(X11Road, AbortAnsweredAsTheCommitLandsIsToldAsCompleted)
     tick.start(0);
     held.holdNext();
     clickOn(*window->RebuildButton, window->RebuildButton->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, testing::willHappenWithinMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; },
+                                testing::willHappenWithinMs));
     tick.stop();
     held.release();
+    screenshot(*window, "dravel_x11_after_completed_before_abort");
 
     EXPECT_TRUE(pressed) << "no commit was held";
     ASSERT_EQ(2u, boxes.size());
