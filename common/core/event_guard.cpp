@@ -71,15 +71,14 @@ GuardedEntry::~GuardedEntry()
 }
 
 ReadAgainWhileOpen::ReadAgainWhileOpen(std::function<void()> readAgain)
-    : entry_(new Entry{std::move(readAgain), entryDepth})
+    : entry_(std::make_unique<Entry>(Entry{std::move(readAgain), entryDepth}))
 {
-    openReaders.push_back(entry_);
+    openReaders.push_back(entry_.get());
 }
 
 ReadAgainWhileOpen::~ReadAgainWhileOpen()
 {
-    openReaders.erase(std::remove(openReaders.begin(), openReaders.end(), entry_), openReaders.end());
-    delete entry_;
+    openReaders.erase(std::remove(openReaders.begin(), openReaders.end(), entry_.get()), openReaders.end());
 }
 
 void ReadAgainLater(const std::string& path)

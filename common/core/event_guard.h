@@ -23,6 +23,7 @@
 // later entry.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -62,7 +63,7 @@ public:
     struct Entry;
 
 private:
-    Entry* entry_;
+    std::unique_ptr<Entry> entry_;
 };
 
 // A change was stored but reading it back was not waited for (`path`: the

@@ -14,14 +14,12 @@ inline constexpr const char* WaitToReadQuestion = "Another user is writing to th
 // The box after No to it: the window stays as it was.
 inline constexpr const char* NothingReadText =
     "Nothing was read: another user is writing to the data directory, and you chose not to wait.";
-// The boxes when a change was stored but reading it back met another
-// user's write: after No to the question, and where nothing reads the
-// windows again. The windows stay as they were until they are read again.
+// The box when a change was stored but reading it back met another user's
+// write and the person chose not to wait. The windows stay as they were
+// until they are read again.
 inline constexpr const char* StoredButNotReadText =
     "Your change was stored, but nothing was read: another user is writing to the data directory, and you chose "
     "not to wait.";
-inline constexpr const char* StoredButNotShownText =
-    "Your change was stored, but nothing was read: another user is writing to the data directory.";
 
 // The question a writer asks when other users' reads kept it from committing.
 inline constexpr std::string_view WaitForReadersQuestion =

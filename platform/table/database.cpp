@@ -308,7 +308,7 @@ bool Database::Impl::schemaObjectExists(std::string_view type, std::string_view 
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
     sqlite3_bind_text(stmt, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+    const int rc = stepAfterWaiting(db, stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     raiseSqlite(db, rc, "Cannot read the database schema");
@@ -320,7 +320,7 @@ std::vector<StoredColumn> Database::Impl::storedColumns(std::string_view table)
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
     std::vector<StoredColumn> columns;
-    int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+    int rc = stepAfterWaiting(db, stmt);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -337,7 +337,7 @@ std::vector<std::string> Database::Impl::indexesOf(std::string_view table)
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
     std::vector<std::string> names;
-    int rc = againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+    int rc = stepAfterWaiting(db, stmt);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     if (rc != SQLITE_DONE) raiseSqlite(db, rc, "Cannot read the indexes of " + std::string(table));
@@ -725,7 +725,7 @@ TableState Database::tableState(schema::TableId id)
         sqlite3_stmt* stmt = impl_->prepare("SELECT lastWrite FROM zintu_write_times WHERE tableName = ?1");
         StatementReset reset(stmt);
         sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_STATIC);
-        const int rc = againAfterWaiting(impl_->db, stmt, [stmt] { return sqlite3_step(stmt); });
+        const int rc = stepAfterWaiting(impl_->db, stmt);
         if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
             const double seconds = (sqlite3_column_double(stmt, 0) - unixEpochJulianDay) * 86400.0;
             state.lastWrite = std::chrono::system_clock::time_point(

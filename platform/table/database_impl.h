@@ -127,6 +127,12 @@ int againAfterWaiting(sqlite3* db, sqlite3_stmt* stmt, Call&& call)
     }
 }
 
+// The first step of `stmt`, as againAfterWaiting runs it.
+inline int stepAfterWaiting(sqlite3* db, sqlite3_stmt* stmt)
+{
+    return againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
+}
+
 // For tests of what the polls see: while above zero, a statement on a
 // watch's helper thread waits at each of its steps between polls (up to
 // 30 s) until the calling thread has polled, so the polls follow the work

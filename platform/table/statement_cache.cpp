@@ -127,8 +127,7 @@ int StatementCache::seek(Op op, const Bind& bind, bool ascend, Row* const* targe
     StatementReset reset(stmt);
     int read = 0;
     while (read < count) {
-        const int rc = read == 0 ? againAfterWaiting(db_.db, stmt, [stmt] { return sqlite3_step(stmt); })
-                                 : sqlite3_step(stmt);
+        const int rc = read == 0 ? stepAfterWaiting(db_.db, stmt) : sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) raise(rc, "Cannot read");
         readRow(stmt, *targets[read]);
@@ -142,8 +141,7 @@ bool StatementCache::walk(Op op, const Bind& bind, bool ascend, Row& row, const 
     sqlite3_stmt* stmt = boundSeek(op, bind, ascend, 0);
     StatementReset reset(stmt);
     for (bool first = true;; first = false) {
-        const int rc = first ? againAfterWaiting(db_.db, stmt, [stmt] { return sqlite3_step(stmt); })
-                             : sqlite3_step(stmt);
+        const int rc = first ? stepAfterWaiting(db_.db, stmt) : sqlite3_step(stmt);
         if (rc == SQLITE_DONE) return true;
         if (rc != SQLITE_ROW) raise(rc, "Cannot read");
         readRow(stmt, row);
@@ -166,7 +164,7 @@ std::int64_t StatementCache::count(const KeyBuffer* start, const KeyBuffer* end)
         const std::string& v = end->values[static_cast<std::size_t>(i)];
         sqlite3_bind_text(stmt, startCount + i + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     }
-    const int rc = againAfterWaiting(db_.db, stmt, [stmt] { return sqlite3_step(stmt); });
+    const int rc = stepAfterWaiting(db_.db, stmt);
     if (rc != SQLITE_ROW) raise(rc, "Cannot count the rows of");
     return sqlite3_column_int64(stmt, 0);
 }

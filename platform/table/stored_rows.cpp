@@ -100,7 +100,7 @@ std::vector<std::string> indexColumns(Database& database, std::string_view index
     StatementReset reset(stmt);
     sqlite3_bind_text(stmt, 1, indexName.data(), static_cast<int>(indexName.size()), SQLITE_TRANSIENT);
     std::vector<std::string> columns;
-    int rc = againAfterWaiting(impl.db, stmt, [stmt] { return sqlite3_step(stmt); });
+    int rc = stepAfterWaiting(impl.db, stmt);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (name) columns.emplace_back(name);
@@ -194,8 +194,7 @@ bool StoredRowReader::next()
             if (!(nulls & (1u << i))) sqlite3_bind_value(statement_, static_cast<int>(i) + 1, bound_[i]);
     }
     sqlite3_stmt* stmt = statement_;
-    const int rc = inBatch_ == 0 ? againAfterWaiting(database_.impl().db, stmt, [stmt] { return sqlite3_step(stmt); })
-                                 : sqlite3_step(stmt);
+    const int rc = inBatch_ == 0 ? stepAfterWaiting(database_.impl().db, stmt) : sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         ++rowsRead_;
         if (++inBatch_ == batchRows_) keepBound();
@@ -292,7 +291,7 @@ std::optional<std::int64_t> StoredRowWriter::find(std::span<const std::string> k
     for (std::size_t k = 0; k < key_.size(); ++k)
         if (!empty[k])
             sqlite3_bind_text(stmt, ++n, keyValues[k].data(), static_cast<int>(keyValues[k].size()), SQLITE_TRANSIENT);
-    const int rc = againAfterWaiting(slot->db(), stmt, [stmt] { return sqlite3_step(stmt); });
+    const int rc = stepAfterWaiting(slot->db(), stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) raiseSqlite(slot->db(), rc, "Cannot find a row of " + table_);
     return sqlite3_column_int64(stmt, 0);

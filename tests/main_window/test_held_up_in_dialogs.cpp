@@ -19,6 +19,7 @@
 #include "common/core/other_user.h"
 #include "common/core/other_user_wait.h"
 #include "support/scripted_wait.h"
+#include "support/taken_after_the_write.h"
 #include "window_fixture.h"
 #include "zintu/managers/project_manager.h"
 #include "zintu/shell/main_window/main_form.h"
@@ -27,17 +28,7 @@
 namespace zintu::shell {
 namespace {
 
-// The dialog seam whose hourglass, put back once a write has landed, lets
-// another user take the database at that moment.
-class TakenAfterTheWrite : public testing::ScriptedDialogs {
-public:
-    std::function<void()> afterWrite;
-    void setBusyCursor(bool busy) override
-    {
-        ScriptedDialogs::setBusyCursor(busy);
-        if (!busy && afterWrite) std::exchange(afterWrite, nullptr)();
-    }
-};
+using testing::TakenAfterTheWrite;
 
 class HeldUpInDialogsTest : public testing::WindowFixture {
 protected:

@@ -17,6 +17,7 @@
 #include "common/core/other_user_wait.h"
 #include "manager_fixture.h"
 #include "support/scripted_wait.h"
+#include "support/taken_after_the_write.h"
 #include "pelk/numbers.h"
 #include "zintu/managers/manager_child_grid.h"
 #include "zintu/managers/manager_memo.h"
@@ -286,17 +287,7 @@ TEST_F(FrameTest, LetterKeysGoThroughEnabledButtons)
     }
 }
 
-// The seam of a test in which another user takes the database the moment
-// a write lands: when the write's hourglass goes.
-class TakenAfterTheWrite : public testing::ScriptedDialogs {
-public:
-    std::function<void()> afterWrite;
-    void setBusyCursor(bool busy) override
-    {
-        ScriptedDialogs::setBusyCursor(busy);
-        if (!busy && afterWrite) std::exchange(afterWrite, nullptr)();
-    }
-};
+using testing::TakenAfterTheWrite;
 
 // What a child grid lists in its second column (the persons' rates).
 std::string listed(ChildGrid& grid)

@@ -36,8 +36,7 @@ namespace zintu::operations {
 bool runWrite(platform::Database& database, const std::function<bool()>& body);
 
 // The question a writer asks when another user's write kept it from starting.
-inline constexpr std::string_view waitForOtherUserText =
-    "Another user is writing to the data directory.|Wait for them to finish?";
+inline constexpr std::string_view waitForOtherUserText = common::WaitToReadQuestion;
 // The question a writer asks when other users' reads kept it from committing.
 inline constexpr std::string_view waitForReadersText = common::WaitForReadersQuestion;
 // What the person is told after answering No to either; the road the write
