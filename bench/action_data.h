@@ -4,7 +4,9 @@
 // ZINTU_BENCH_DATA) and reused; a prepared statement for the direct side of
 // each pair; and action keys spread over the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -78,6 +80,22 @@ inline std::string dataRoot()
 {
     const char* env = std::getenv("ZINTU_BENCH_DATA");
     return env ? std::string(env) : (std::filesystem::current_path() / "bench-data").string();
+}
+
+// Copies an office's database file into `dir` and puts the copy on disk
+// before it is used: a timed run then measures its own writes, not the
+// writeback of a copy that its first sync would otherwise wait for.
+inline void copyDatabaseToDisk(const std::string& from, const std::string& dir)
+{
+    std::filesystem::copy_file(from, dir + "zintu.db", std::filesystem::copy_options::overwrite_existing);
+    for (const std::string& path : {dir + "zintu.db", dir}) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            std::fprintf(stderr, "cannot sync %s\n", path.c_str());
+            std::abort();
+        }
+        ::close(fd);
+    }
 }
 
 // The data directory `name` under the data root, holding the office of this

@@ -143,7 +143,7 @@ std::string office()
         const std::string copy = bench::dataRoot() + "/export/";
         fs::remove_all(copy);
         fs::create_directories(copy);
-        fs::copy_file(generated + "zintu.db", copy + "zintu.db");
+        bench::copyDatabaseToDisk(generated + "zintu.db", copy);
         return copy;
     }();
     return dir;

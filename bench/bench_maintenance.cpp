@@ -49,7 +49,7 @@ std::string freshCopy(std::int64_t actions, const char* name)
     const std::string dir = bench::dataRoot() + "/maintenance-" + name + "/";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(office + "zintu.db", dir + "zintu.db");
+    bench::copyDatabaseToDisk(office + "zintu.db", dir);
     return dir;
 }
 
@@ -398,8 +398,12 @@ void Rebuild_Window(benchmark::State& state)
 
 // A smoke run goes through each once.
 const int repetitions = static_cast<int>(bench::sized(3, 1));
-#define MAINTENANCE_BENCHMARK(name) \
-    BENCHMARK(name)->Arg(million)->Iterations(1)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)->UseRealTime()
+// The CPU column counts every thread of the process: a window's run does
+// its long statements on a helper thread.
+#define MAINTENANCE_BENCHMARK(name)                                                                   \
+    BENCHMARK(name)->Arg(million)->Iterations(1)->Repetitions(repetitions)->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                                                                               \
+        ->MeasureProcessCPUTime()
 
 MAINTENANCE_BENCHMARK(Restructure_Ours);
 MAINTENANCE_BENCHMARK(Restructure_Direct);

@@ -133,6 +133,15 @@ void rollBackAfterInterrupt(sqlite3* db)
 
 std::uint64_t committedWrites() { return commitCount; }
 
+void configureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 const std::string& heldUpPath() { return lastHeldUpPath; }
 
 void setOtherUserWait(OtherUserWait* wait) { installedWait = wait; }
@@ -388,6 +397,7 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
         // directory (umask 002) can write both.
         makeFileAsUmaskAllows(impl_->path);
     }
+    configureSqliteOnce();
     const int rc = sqlite3_open_v2(impl_->path.c_str(), &impl_->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = "Cannot open the database " + impl_->path;

@@ -133,6 +133,11 @@ inline int stepAfterWaiting(sqlite3* db, sqlite3_stmt* stmt)
     return againAfterWaiting(db, stmt, [stmt] { return sqlite3_step(stmt); });
 }
 
+// Sets SQLite up once, before its first connection opens: no memory
+// statistics, which nothing reads and which would take a global mutex at
+// every allocation. A call after SQLite has started changes nothing.
+void configureSqliteOnce();
+
 // For tests of what the polls see: while above zero, a statement on a
 // watch's helper thread waits at each of its steps between polls (up to
 // 30 s) until the calling thread has polled, so the polls follow the work

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -117,7 +119,7 @@ struct RowFilter {
 // The walk of one table in primary-key order, a block's rows written as the
 // filter passes them, with the second progress dialog over the rows walked
 // when the table is large. Each row's line is written straight from the
-// table's current row, the rows read ahead as a scroll reads them. Across a
+// table's current row, the rows between two steps read by one query. Across a
 // progress step, which lets other users write, the walk goes on from the
 // key of the last row walked.
 template <BlockTag B>
@@ -161,39 +163,49 @@ struct TableWalk {
         table.First();
         bool found = table.hasRow();
         std::int32_t i = 0;
-        while (found && !cancelled) {
+        // Writes the row the table stands on; whether a progress step is due
+        // after it.
+        const auto take = [&] {
             ++i;
             if (listed()) {
                 Codec::appendStoredRow(table, out.line());
                 endLine(out);
             }
-            if (second && (i % rowsPerProgressStep == 0 || i == n)) {
-                for (int k = 0; k < key.fieldCount; ++k)
-                    last[static_cast<std::size_t>(k)] = table.fieldTextUnpadded(key.fields[k]);
-                walk.pause();
-                common::Progress2Step(i, cancelled);
-                walk.resume();
-                if (cancelled) break;
-                // The row after the last one walked, unless another user
-                // removed that row meanwhile.
-                if (table.Active()) table.Refresh();
-                table.SetKey();
-                try {
-                    for (int k = 0; k < key.fieldCount; ++k) {
-                        const int field = key.fields[k];
-                        const int width = schema::table(Codec::table).fields[static_cast<std::size_t>(field)].width;
-                        table.setFieldText(field, storage::rows::keyValue(last[static_cast<std::size_t>(k)], width));
-                    }
-                } catch (...) {
-                    table.Cancel();
-                    throw;
-                }
-                table.GotoNearest();
-                // Where every row comes before that key, the seek stands on
-                // the last one, which was walked: the walk has ended.
-                found = !table.Eof() && againstLast() >= 0;
-                if (!found || againstLast() != 0) continue;
+            return second && (i % rowsPerProgressStep == 0 || i == n);
+        };
+        while (found && !cancelled) {
+            bool stepDue = take();
+            if (!stepDue) {
+                // The rows up to the next step come from one query.
+                table.Walk(true, std::numeric_limits<std::int64_t>::max(),
+                           [&](std::span<const std::string_view>, bool reached) { return reached && !(stepDue = take()); });
+                if (!stepDue) break;
             }
+            for (int k = 0; k < key.fieldCount; ++k)
+                last[static_cast<std::size_t>(k)] = table.fieldTextUnpadded(key.fields[k]);
+            walk.pause();
+            common::Progress2Step(i, cancelled);
+            walk.resume();
+            if (cancelled) break;
+            // The row after the last one walked, unless another user
+            // removed that row meanwhile.
+            if (table.Active()) table.Refresh();
+            table.SetKey();
+            try {
+                for (int k = 0; k < key.fieldCount; ++k) {
+                    const int field = key.fields[k];
+                    const int width = schema::table(Codec::table).fields[static_cast<std::size_t>(field)].width;
+                    table.setFieldText(field, storage::rows::keyValue(last[static_cast<std::size_t>(k)], width));
+                }
+            } catch (...) {
+                table.Cancel();
+                throw;
+            }
+            table.GotoNearest();
+            // Where every row comes before that key, the seek stands on
+            // the last one, which was walked: the walk has ended.
+            found = !table.Eof() && againstLast() >= 0;
+            if (!found || againstLast() != 0) continue;
             table.Next();
             found = !table.Eof();
         }
