@@ -102,7 +102,7 @@ void ShowEscapedError(platform::ScreenPoint at)
     }
 }
 
-bool WaitForHeldUpRead(platform::ScreenPoint at, const platform::HeldUp&)
+bool WaitForHeldUpRead(platform::ScreenPoint at)
 {
     // A box that waits for the other user is open already: what met them
     // meanwhile (a timer's work) is let go, nothing asked twice.

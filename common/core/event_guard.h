@@ -45,7 +45,7 @@ void ShowEscapedError(platform::ScreenPoint at);
 // Called inside the catch of a platform::HeldUp that nobody asked about:
 // asks and waits (the person's No is shown); true when the work, which
 // stored nothing, may run again.
-bool WaitForHeldUpRead(platform::ScreenPoint at, const platform::HeldUp& heldUp);
+bool WaitForHeldUpRead(platform::ScreenPoint at);
 
 // What reads the main window again after a change was stored; none (the
 // default) when nothing does.
@@ -109,9 +109,9 @@ void guarded(Work&& work, platform::ScreenPoint at = guardBoxAt)
             platform::dialogs().setBusyCursor(false);
             ErrorBoxAt(at.x, at.y, declined.what());
             return;
-        } catch (const platform::HeldUp& heldUp) {
+        } catch (const platform::HeldUp&) {
             if (Painting::now()) throw;
-            if (!WaitForHeldUpRead(at, heldUp)) return;
+            if (!WaitForHeldUpRead(at)) return;
         } catch (...) {
             if (Painting::now()) throw;
             ShowEscapedError(at);

@@ -34,7 +34,6 @@ PersonsAction::~PersonsAction()
     if (--action.depth == 0) action.answeredYes = false;
 }
 
-bool PersonsAction::inside() { return action.depth > 0; }
 
 bool changeStoredInAction() { return action.depth > 0 && platform::committedWrites() != action.committedAtStart; }
 

@@ -21,7 +21,6 @@ public:
     ~PersonsAction();
     PersonsAction(const PersonsAction&) = delete;
     PersonsAction& operator=(const PersonsAction&) = delete;
-    static bool inside();
 };
 
 // Whether the person's action has stored a change so far.

@@ -837,17 +837,11 @@ void ReadTransaction::pause() noexcept
     open_ = false;
     sqlite3* db = database_.impl().db;
     if (sqlite3_get_autocommit(db)) return;
-    const auto& statements = database_.impl().statements;
-    const auto found = statements.find("COMMIT");
-    int rc = SQLITE_OK;
-    if (found != statements.end()) {
-        rc = sqlite3_step(found->second);
-        sqlite3_reset(found->second);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    } else {
-        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Prepared by resume() before the read was opened.
+    sqlite3_stmt* commit = database_.impl().statements.at("COMMIT");
+    const int rc = sqlite3_step(commit);
+    sqlite3_reset(commit);
+    if (rc != SQLITE_DONE) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace zintu::platform

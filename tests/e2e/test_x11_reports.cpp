@@ -94,7 +94,7 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 TEST_F(ReportsRoad, APrintWithoutAPrinterNamesTheWaysThatWork)
 {
     // A machine with a printer would print here.
-    if (!commandOutput("lpstat -a 2>/dev/null").empty()) return;
+    if (!commandOutput("lpstat -a 2>/dev/null").empty()) GTEST_SKIP() << "a printer is installed: a print would go out";
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(openReportManager(*zintu));
     ASSERT_TRUE(zintu->clickButton("Work Hours Log"));

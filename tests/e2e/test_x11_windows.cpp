@@ -40,6 +40,16 @@ protected:
         return id;
     }
 
+    // The help window is up; Escape closes it and the main window has the
+    // keyboard again.
+    static void expectEscapeClosesHelp(RemoteProgram& zintu)
+    {
+        ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu.waitForWindow("HelpWindow")));
+        commandOutput("xdotool key --clearmodifiers Escape");
+        ASSERT_TRUE(zintu.waitForMainWindow()) << "the help window is gone: " << zintu.window();
+        EXPECT_EQ(std::string::npos, zintu.ask("windows").find("HelpWindow")) << zintu.ask("windows");
+    }
+
     // A window's frame (the main window's by default) once the window
     // manager is done with it and it is `wanted`.
     static Rect settledFrame(
@@ -90,10 +100,7 @@ TEST_F(OnXServer, EscapeClosesTheHelpWindow)
 {
     auto zintu = start();
     ASSERT_TRUE(zintu->key("F1"));
-    ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
-    commandOutput("xdotool key --clearmodifiers Escape");
-    ASSERT_TRUE(zintu->waitForMainWindow()) << "the help window is gone: " << zintu->window();
-    EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+    ASSERT_NO_FATAL_FAILURE(expectEscapeClosesHelp(*zintu));
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());
 }
@@ -130,10 +137,7 @@ TEST_F(OnXServer, EscapeClosesTheHelpWindowOpenedFromTheMenu)
         commandOutput("xdotool key --clearmodifiers alt+h");
         zintu->waitFor("window", [](const std::string& a) { return a.find("|QMenu") != std::string::npos; });
         commandOutput(std::string("xdotool key --clearmodifiers ") + item);
-        ASSERT_EQ("HelpWindow", RemoteProgram::nameOf(zintu->waitForWindow("HelpWindow")));
-        commandOutput("xdotool key --clearmodifiers Escape");
-        ASSERT_TRUE(zintu->waitForMainWindow()) << "the help window is gone: " << zintu->window();
-        EXPECT_EQ(std::string::npos, zintu->ask("windows").find("HelpWindow")) << zintu->ask("windows");
+        ASSERT_NO_FATAL_FAILURE(expectEscapeClosesHelp(*zintu));
     }
     ASSERT_EQ("ok", zintu->ask("close"));
     EXPECT_EQ(0, zintu->exitCode());

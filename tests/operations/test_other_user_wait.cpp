@@ -148,6 +148,18 @@ TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
         std::function<void()> work;
         std::string told;
     };
+    // The read after a write of `sql`, the other user taken away meanwhile.
+    const auto readAfterWrite = [&](std::string sql) {
+        return std::function<void()>([&, sql] {
+            direct.endHold();
+            runWrite(database, [&] {
+                database.execute(sql);
+                return true;
+            });
+            direct.holdExclusiveLock();
+            read();
+        });
+    };
     const Case cases[] = {
         {"a read", [&] { read(); }, common::NothingReadText},
         {"a read before a Delete",
@@ -156,28 +168,10 @@ TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
              read();
          },
          notWaitedBox(retryDelete)},
-        {"a read after a stored change",
-         [&] {
-             direct.endHold();
-             runWrite(database, [&] {
-                 database.execute("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'");
-                 return true;
-             });
-             direct.holdExclusiveLock();
-             read();
-         },
+        {"a read after a stored change", readAfterWrite("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'"),
          common::StoredButNotReadText},
         {"a read after a write that changed nothing",
-         [&] {
-             direct.endHold();
-             runWrite(database, [&] {
-                 database.execute("UPDATE Proj SET Description = 'None' WHERE ProjID = 'none'");
-                 return true;
-             });
-             direct.holdExclusiveLock();
-             read();
-         },
-         common::NothingReadText},
+         readAfterWrite("UPDATE Proj SET Description = 'None' WHERE ProjID = 'none'"), common::NothingReadText},
     };
     for (const Case& c : cases) {
         for (const bool cancel : {false, true}) {

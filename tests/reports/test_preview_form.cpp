@@ -517,7 +517,8 @@ TEST_F(PrintToFileTest, APrinterThatCannotStartNamesTheOtherWays)
         EXPECT_TRUE(form.isVisible()) << "the pages stay on screen";
     }
     // A machine with a printer would print here.
-    if (!QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull()) return;
+    if (!QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed: the print without one is not run";
     {
         SCOPED_TRACE("no printer");
         TRPPreviewForm form(pagesOf(2));

@@ -357,8 +357,7 @@ bool ManagerFrame::runDialog(int mode, bool post)
     // person did not wait for, its grid is read again (once the other user
     // is done); the record it shows stays as the person left it.
     const common::ReadAgainWhileOpen readAgain([this] {
-        if (grids_.size() == 1) grids_.front()->LoadPage();
-        if (grids_.size() > 1 && currentTab_ >= 0) grids_[static_cast<std::size_t>(currentTab_)]->LoadPage();
+        if (ChildGrid* shownGrid = currentGrid()) shownGrid->LoadPage();
     });
     const int result = platform::dialogs().runModal(*this);
     // Read for a showing that never came: what it took is let go.

@@ -71,9 +71,7 @@ void reportRefusedWrite(storage::Storage& storage, std::string_view heading, con
             if (*database && (*database)->Connected() && (*database)->connection().transactionOpen()) return true;
         return false;
     }();
-    if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy &&
-        dynamic_cast<const WaitDeclined*>(&error) == nullptr && insideAWrite)
-        throw;
+    if (failure != nullptr && failure->kind() == platform::DbErrorKind::Busy && insideAWrite) throw;
     storage.reportDbError(refusedWriteText(heading, error));
 }
 
