@@ -361,10 +361,7 @@ bool ManagerFrame::runDialog(int mode, bool post)
     });
     const int result = platform::dialogs().runModal(*this);
     // Read for a showing that never came: what it took is let go.
-    if (std::exchange(readBeforeShow_, false)) {
-        shown_ = true;
-        hideEvent(nullptr);
-    }
+    if (std::exchange(readBeforeShow_, false)) releaseShown();
     busy_ = false;
     return result == QDialog::Accepted;
 }
@@ -632,16 +629,18 @@ void ManagerFrame::showEvent(QShowEvent* event)
 
 void ManagerFrame::hideEvent(QHideEvent* event)
 {
-    if (shown_) {
-        shown_ = false;
-        if (grids_.size() == 1) grids_.front()->releaseView();
-        if (grids_.size() > 1 && currentTab_ >= 0) {
-            shell::WriteNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, currentTab_);
-            grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
-        }
-        releaseViews();
+    if (std::exchange(shown_, false)) releaseShown();
+    QDialog::hideEvent(event);
+}
+
+void ManagerFrame::releaseShown()
+{
+    if (grids_.size() == 1) grids_.front()->releaseView();
+    if (grids_.size() > 1 && currentTab_ >= 0) {
+        shell::WriteNotebookPage(shell::settingsApp, shell::settingsApp, form_.formKey, currentTab_);
+        grids_[static_cast<std::size_t>(currentTab_)]->releaseView();
     }
-    if (event != nullptr) QDialog::hideEvent(event);
+    releaseViews();
 }
 
 void ManagerFrame::resizeEvent(QResizeEvent* event)

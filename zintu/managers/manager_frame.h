@@ -307,6 +307,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives back the views the showing (or the read for it) took.
+    void releaseShown();
     // The constructor's steps: the parent's title, the table's controls
     // with their labels, the foreign keys' pickers and labels, the moves,
     // the buttons, and the window's size and kept bounds.
