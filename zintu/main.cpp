@@ -2,22 +2,16 @@
 // ("SHARE=/data/dir/", "USER=id", "CONFIG=file"), it opens its main window
 // on that data directory; "--help" prints its usage. A start that cannot go
 // on (no display, a damaged or missing database) says why and ends with 1.
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 
-#include "common/core/event_guard.h"
-#include "common/core/other_user.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "common/gui/display_start.h"
+#include "common/gui/guarded_events.h"
 #include "common/gui/qt_dialogs.h"
 #include "common/gui/storable_text.h"
 #include "platform/dialog_seam/dialog_seam.h"
@@ -35,55 +29,11 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        bool handled = false;
-        if (event->type() == QEvent::Paint) {
-            // A paint shows no box: it keeps what it showed, and what
-            // stopped it is told once it has ended.
-            const zintu::common::Painting painting;
-            try {
-                handled = QApplication::notify(receiver, event);
-            } catch (...) {
-                tellAfterPaint(qobject_cast<QWidget*>(receiver), std::current_exception());
-            }
-            return handled;
-        }
-        zintu::common::guarded([&] { handled = QApplication::notify(receiver, event); });
-        return handled;
+        return events_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
     }
 
 private:
-    // Once for every paint that fails before it is told: a window painted
-    // again and again while another user holds the database asks once. A
-    // hold-up is asked about as a statement's is: Yes waits, then paints
-    // again. While a wait box is open the paint waits for it.
-    void tellAfterPaint(QWidget* painted, std::exception_ptr failure)
-    {
-        if (told_) return;
-        told_ = true;
-        tellLater(QPointer<QWidget>(painted), std::move(failure), 0);
-    }
-    void tellLater(QPointer<QWidget> widget, std::exception_ptr failure, int afterMs)
-    {
-        QTimer::singleShot(afterMs, this, [this, widget, failure] {
-            if (zintu::common::waitingForOtherUser()) {
-                tellLater(widget, failure, 100);
-                return;
-            }
-            told_ = false;
-            zintu::common::guarded([&] {
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const zintu::platform::WaitDeclined&) {
-                    throw;
-                } catch (const zintu::platform::HeldUp&) {
-                    zintu::common::waitForOtherUser(zintu::common::WaitToReadQuestion,
-                                                    zintu::platform::WaitFor::Reading, zintu::platform::heldUpPath());
-                }
-                if (widget) widget->update();
-            });
-        });
-    }
-    bool told_ = false;
+    zintu::common::GuardedEvents events_;
 };
 
 }  // namespace

@@ -6,29 +6,27 @@
 // usable after the box.
 //
 // A statement that another user held up is asked about where it stands
-// (OtherUserWait, other_user_wait.h): Yes waits and the road goes on, so
-// the guard never runs the work again. What reaches it is told: a
-// platform::WaitDeclined says what came of the person's action. A
-// platform::HeldUp that was asked about nowhere (a statement with no wait
-// installed) is asked about here: Yes waits, then runs the work again when
-// it had stored nothing.
+// (wait_for_other_user.h): Yes waits and the road goes on, so the guard
+// never runs the work again. What reaches it is told: a
+// platform::WaitDeclined says what came of the person's action (nothing
+// when its text is empty: the person was told already). A platform::HeldUp
+// that was asked about nowhere (a statement with no wait installed) is
+// asked about here: Yes waits, then runs the work again when it had stored
+// nothing.
 //
-// After No with a change stored, what is on screen is read again once, and
-// never behind an open dialog that still holds rows it would free: each
-// open dialog that shows rows registers how it reads them again
-// (ReadAgainWhileOpen); the innermost one reads again once the entry inside
-// it ends, the main window (SetReadAgain) once the person's whole action
-// has ended, every dialog it handed rows to closed. A re-read asks nothing:
-// while the other user still holds the database it waits for the end of a
-// later entry.
+// Each entry belongs to a person's action (persons_action.h), and on its
+// way out reads again what is due (read_again.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/core/message_boxes.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/persons_action.h"
+#include "common/core/read_again.h"
+#include "common/core/wait_for_other_user.h"
 #include "platform/dialog_seam/dialog_seam.h"
 #include "platform/table/table.h"
 
@@ -47,59 +45,33 @@ void ShowEscapedError(platform::ScreenPoint at);
 // stored nothing, may run again.
 bool WaitForHeldUpRead(platform::ScreenPoint at);
 
-// What reads the main window again after a change was stored; none (the
-// default) when nothing does.
-void SetReadAgain(std::function<void()> readAgain);
+// What an entry's event is: the person's key or click, another event (a
+// timer, a show), or not known (a slot: its signal came from either).
+enum class EntryEvent { Persons, Other, Unknown };
 
-// While one lives (a dialog that shows rows is open), how that dialog reads
-// its rows again.
-class ReadAgainWhileOpen {
-public:
-    explicit ReadAgainWhileOpen(std::function<void()> readAgain);
-    ~ReadAgainWhileOpen();
-    ReadAgainWhileOpen(const ReadAgainWhileOpen&) = delete;
-    ReadAgainWhileOpen& operator=(const ReadAgainWhileOpen&) = delete;
-
-    struct Entry;
-
-private:
-    std::unique_ptr<Entry> entry_;
-};
-
-// A change was stored but reading it back was not waited for (`path`: the
-// database the other user held): every window open is read again when it can.
-void ReadAgainLater(const std::string& path);
-// Whether a re-read runs now (a hold-up in it asks nothing).
-bool ReadingAgainQuietly();
-
-// While one lives, the event loop is painting: no box may come up, so a
-// guard lets what stops its work go on to the paint's own handler.
-class Painting {
-public:
-    Painting();
-    ~Painting();
-    Painting(const Painting&) = delete;
-    Painting& operator=(const Painting&) = delete;
-    static bool now();
-};
-
-// One entry from the event loop: counts the depth, and on its way out reads
-// again what is due (see above).
+// One entry from the event loop: counts the depth, begins a person's action
+// where the entry's event is one (persons_action.h), and on its way out
+// reads again what is due.
 class GuardedEntry {
 public:
-    GuardedEntry();
+    explicit GuardedEntry(EntryEvent event = EntryEvent::Unknown);
     ~GuardedEntry();
     GuardedEntry(const GuardedEntry&) = delete;
     GuardedEntry& operator=(const GuardedEntry&) = delete;
 
 private:
-    PersonsAction action_;
+    // The event loop level of the entry around this one (-1: none).
+    int outerLoop_;
+    // The event loop level that handed the entry its action's event; -1
+    // when the entry runs inside an action begun before it.
+    int actionLoop_ = -1;
+    std::optional<PersonsAction> action_;
 };
 
 template <class Work>
-void guarded(Work&& work, platform::ScreenPoint at = guardBoxAt)
+void guarded(Work&& work, platform::ScreenPoint at = guardBoxAt, EntryEvent event = EntryEvent::Unknown)
 {
-    const GuardedEntry entry;
+    const GuardedEntry entry(event);
     for (;;) {
         try {
             work();
@@ -107,7 +79,7 @@ void guarded(Work&& work, platform::ScreenPoint at = guardBoxAt)
         } catch (const platform::WaitDeclined& declined) {
             if (Painting::now()) throw;
             platform::dialogs().setBusyCursor(false);
-            ErrorBoxAt(at.x, at.y, declined.what());
+            if (*declined.what() != '\0') ErrorBoxAt(at.x, at.y, declined.what());
             return;
         } catch (const platform::HeldUp&) {
             if (Painting::now()) throw;

@@ -9,23 +9,24 @@ namespace zintu::common {
 
 inline constexpr const char* WaitingForOtherUser = "Waiting for another user of the data directory to finish";
 
-// The question when another user's write kept a read out past its wait.
-inline constexpr const char* WaitToReadQuestion = "Another user is writing to the data directory.|Wait for them to finish?";
-// The box after No to it: the window stays as it was.
+// The two questions, by what kept the statement out past its wait: another
+// user's write (a read, or a write that cannot start), or other users'
+// reads (a commit).
+inline constexpr const char* WaitForWriterQuestion = "Another user is writing to the data directory.|Wait for them to finish?";
+inline constexpr std::string_view WaitForReadersQuestion =
+    "Another user is using the data directory.|Wait for them to finish?";
+
+// The box after No on a read: the window stays as it was.
 inline constexpr const char* NothingReadText =
     "Nothing was read: another user is writing to the data directory, and you chose not to wait.";
-// The box when a change was stored but reading it back met another user's
-// write and the person chose not to wait. The windows stay as they were
-// until they are read again.
+// The box when a change was stored in the person's action but reading it
+// back met another user's write and the person chose not to wait. The
+// windows stay as they were until they are read again.
 inline constexpr const char* StoredButNotReadText =
     "Your change was stored, but nothing was read: another user is writing to the data directory, and you chose "
     "not to wait.";
-
-// The question a writer asks when other users' reads kept it from committing.
-inline constexpr std::string_view WaitForReadersQuestion =
-    "Another user is using the data directory.|Wait for them to finish?";
-// What the person is told after choosing not to wait on a road that
-// writes; the road adds what to do to try it again (RetryNamed).
+// The box after No on a road that writes; the road adds what to do to try
+// it again (RetryNamed).
 inline constexpr std::string_view NotWaitedText =
     "Nothing was stored: another user is using the data directory, and you chose not to wait.";
 

@@ -16,8 +16,6 @@ namespace zintu::platform {
 
 DbError::~DbError() = default;
 HeldUp::~HeldUp() = default;
-WaitDeclined::~WaitDeclined() = default;
-OtherUserWait::~OtherUserWait() = default;
 
 namespace {
 
@@ -110,7 +108,6 @@ void forgetChanges(void* data)
     impl.commitChangesRows = false;
 }
 
-OtherUserWait* installedWait = nullptr;
 thread_local std::string lastHeldUpPath;
 
 // Ends the transaction that a statement interrupted for another user's lock
@@ -144,43 +141,18 @@ void configureSqliteOnce()
 
 const std::string& heldUpPath() { return lastHeldUpPath; }
 
-void setOtherUserWait(OtherUserWait* wait) { installedWait = wait; }
-OtherUserWait* otherUserWait() { return installedWait; }
-
-bool otherUserDone(const std::string& path, WaitFor what)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return true;
-    }
-    int rc = SQLITE_OK;
-    if (what == WaitFor::Reading) {
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-    } else {
-        rc = sqlite3_exec(db, what == WaitFor::Writing ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE", nullptr, nullptr,
-                          nullptr);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close_v2(db);
-    return (rc & 0xff) != SQLITE_BUSY;
-}
-
 std::atomic<int> watchesThatWait = 0;
 
 bool waitedForOtherUser(sqlite3* db, int rc, sqlite3_stmt* stmt)
 {
-    if ((rc & 0xff) != SQLITE_BUSY || db == nullptr || installedWait == nullptr || watchesThatWait > 0) return false;
+    if ((rc & 0xff) != SQLITE_BUSY || db == nullptr || otherUserWait() == nullptr || watchesThatWait > 0) return false;
     // Only a statement that holds nothing goes again: inside a write the
     // write's own road asks (runWrite).
     if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return false;
     if (stmt != nullptr) sqlite3_reset(stmt);
     const bool reads = stmt == nullptr || sqlite3_stmt_readonly(stmt);
     const char* file = sqlite3_db_filename(db, "main");
-    return installedWait->wait(reads ? WaitFor::Reading : WaitFor::Writing, file ? file : "");
+    return otherUserWait()->wait(reads ? WaitFor::Reading : WaitFor::Writing, file ? file : "");
 }
 
 std::string sqlName(std::string_view name) { return quotedName(name); }
@@ -448,7 +420,7 @@ int retryWhileBusy(void* data, int tries)
 {
     auto& impl = *static_cast<Database::Impl*>(data);
     const bool inWrite = impl.transactionDepth > 0;
-    if (!inWrite && installedWait != nullptr && installedWait->waitingNow()) return 0;
+    if (!inWrite && otherUserWait() != nullptr && otherUserWait()->waitingNow()) return 0;
     if (!inWrite && tries == 0) impl.waited = {};
     if (impl.waited >= std::chrono::milliseconds(impl.busyTimeoutMs)) {
         if (inWrite && !sqlite3_get_autocommit(impl.db)) {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/table/other_user_wait.h"
+#include "platform/table/other_user_lock.h"
 #include "platform/table/sqlite_errors.h"
 #include "platform/table/table.h"
 

@@ -291,7 +291,7 @@ TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
             RemoteProgram zintu(program, {"SHARE=" + directory}, settings.string(), std::move(given));
             if (row.heldByAnotherUser) {
                 const std::string question = boxText(zintu, "Confirm");
-                EXPECT_NE(std::string::npos, question.find(file)) << question;
+                EXPECT_NE(std::string::npos, question.find("Wait for them to finish?")) << question;
                 EXPECT_EQ("ok", zintu.ask("key n"));
             }
             const std::string text = boxText(zintu, row.title);
@@ -311,29 +311,42 @@ TEST_F(StartFailures, ADataDirectoryOfLettersBeyondAToZIsNamedAsChosen)
 }
 
 // Another user holds the database: after the busy timeout the person is
-// asked once whether to wait. Giving up ends the start with its box; Yes
-// waits, in a box while the other user still holds it, and once they are
-// done opens the main window, with no second question.
+// asked once whether to wait, as every wait asks. Giving up, by No or by
+// Cancel in the box that waits, ends the start with its box, which names the
+// database and says that nothing was opened; Yes waits, in a box while the
+// other user still holds it, and once they are done opens the main window,
+// with no second question.
 TEST_F(StartFailures, ABusyDatabaseIsWaitedForWhileThePersonAllows)
 {
     generate();
     const std::string before = bytesOf(database);
-    enum class Answer { GivesUp, YesOnceDone, YesWhileHeld };
-    for (const Answer answer : {Answer::GivesUp, Answer::YesOnceDone, Answer::YesWhileHeld}) {
-        SCOPED_TRACE(answer == Answer::GivesUp ? "gives up" : answer == Answer::YesOnceDone ? "waits on" : "waits in the box");
+    enum class Answer { GivesUp, CancelsTheWait, YesOnceDone, YesWhileHeld };
+    for (const Answer answer : {Answer::GivesUp, Answer::CancelsTheWait, Answer::YesOnceDone, Answer::YesWhileHeld}) {
+        SCOPED_TRACE(answer == Answer::GivesUp          ? "gives up"
+                     : answer == Answer::CancelsTheWait ? "cancels the wait"
+                     : answer == Answer::YesOnceDone    ? "waits on"
+                                                        : "waits in the box");
         AnotherUsersLock other;
         ASSERT_NO_FATAL_FAILURE(other.hold(database));
 
         RemoteProgram zintu(ZINTU_EXECUTABLE, arguments(), settings.string(), options());
         const std::string question = boxText(zintu, "Confirm");
-        EXPECT_NE(std::string::npos, question.find("Waiting for another user")) << question;
-        EXPECT_NE(std::string::npos, question.find(database.string())) << question;
-        if (answer == Answer::GivesUp) {
-            EXPECT_EQ("ok", zintu.ask("key n"));
+        EXPECT_EQ("Another user is writing to the data directory.|Wait for them to finish?", question);
+        if (answer == Answer::GivesUp || answer == Answer::CancelsTheWait) {
+            if (answer == Answer::GivesUp) {
+                EXPECT_EQ("ok", zintu.ask("key n"));
+            } else {
+                EXPECT_EQ("ok", zintu.ask("key y"));
+                EXPECT_EQ("shown 0 modal OtherUserWait|Waiting", zintu.waitForState("shown 0 modal OtherUserWait"));
+                EXPECT_EQ("ok", zintu.ask("key Escape"));
+            }
             const std::string text = boxText(zintu, "Error");
-            EXPECT_NE(std::string::npos, text.find("in use by another user")) << text;
+            EXPECT_NE(std::string::npos, text.find("The database " + database.string() + " is in use by another user."))
+                << text;
+            EXPECT_NE(std::string::npos, text.find("Nothing was opened: you chose not to wait.")) << text;
+            EXPECT_EQ(std::string::npos, text.find("Cannot run the statement")) << text;
             EXPECT_EQ("ok", zintu.ask("key Return"));
-            expectEnding(zintu, 1, {"in use by another user"});
+            expectEnding(zintu, 1, {"in use by another user", "Nothing was opened"});
             continue;
         }
         if (answer == Answer::YesOnceDone) other.release();

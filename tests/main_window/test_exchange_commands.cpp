@@ -343,7 +343,7 @@ TEST_F(ExchangeCommandsTest, AnImportTheDatabaseStopsFailsAndReloadsThePage)
     run->storage().ShareDatabase->connection().setBusyTimeout(50);
     direct.holdWriteLock();
     dialogs.expectFileDialog("Open", hoursFile);
-    dialogs.expectConfirm(100, 100, box(std::string(operations::waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, box(std::string(common::WaitForWriterQuestion)), false);
     dialogs.expectError(100, 100,
                         box("Importing Hours Info from held.znt: Process Failed.|Another user is using the data "
                             "directory, and you chose not to wait.|0 rows of the file were stored; importing the same file again completes it."));

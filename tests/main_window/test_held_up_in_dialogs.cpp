@@ -17,7 +17,7 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "support/scripted_wait.h"
 #include "support/taken_after_the_write.h"
 #include "window_fixture.h"
@@ -101,7 +101,9 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
             ProjectsGrid& grid = *form->ProjDG;
             grid.setRow(2);
             ASSERT_EQ("P002", grid.cellText(2, 0).toStdString());
-            seam.expectDialog("Project Manager", [&](QDialog& dialog) {
+            // The manager runs its own loop: each person's event there is an
+            // action of its own.
+            seam.expectDialogRun("Project Manager", [&](QDialog& dialog) {
                 auto& manager = dynamic_cast<managers::TBoxProjMgrForm&>(dialog);
                 managers::ChildGrid& taskGrid = manager.TaskDG();
                 manager.tabSet()->setCurrentIndex(0);
@@ -109,7 +111,7 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
                 const QPoint origin = taskGrid.deleteButton()->mapToGlobal(QPoint(0, 0));
                 seam.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Task?", true);
                 seam.afterWrite = [&] { direct.holdExclusiveLock(); };
-                seam.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+                seam.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), wait);
                 if (wait)
                     waits.expectWait([&] { direct.endHold(); });
                 else
@@ -150,11 +152,7 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
                 edit->setFocus();
                 edit->setText(QString::fromStdString(description));
                 QTest::mouseClick(manager.okButton(), Qt::LeftButton);
-                if (manager.isVisible()) {
-                    ADD_FAILURE() << "the OK did not close the manager";
-                    manager.reject();
-                }
-                return dialog.result();
+                if (manager.isVisible()) ADD_FAILURE() << "the OK did not close the manager";
             });
             QTest::mouseClick(form->Projects->EditSB, Qt::LeftButton);
             seam.verifyDone();

@@ -42,7 +42,7 @@
 #include "zintu/shell/main_window/customers_grid.h"
 #include "zintu/shell/main_window/main_form.h"
 #include "zintu/managers/manager_forms.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "common/core/event_guard.h"
 #include "support/scripted_wait.h"
 #include "zintu/shell/main_window/record_pages.h"
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, APageChangeThatMeetsALockAsksNoStaysOnItsPageAndYesMoves)
     run->storage().ShareDatabase->connection().setBusyTimeout(50);
     const std::vector<int> before = useCounts();
     direct.holdExclusiveLock();
-    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), false);
     dialogs.expectError(10, 10, testing::boxText(common::NothingReadText));
     QTest::keyClick(form->NBTS, Qt::Key_F6);
     dialogs.verifyDone();
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, APageChangeThatMeetsALockAsksNoStaysOnItsPageAndYesMoves)
     {
         testing::OtherUserSeam other;
         other.whileAsked = [&] { direct.endHold(); };
-        other.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+        other.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), true);
         QTest::keyClick(form->NBTS, Qt::Key_F6);
         other.verifyDone();
     }
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, ANewActionWhoseManagerCouldNotReadItOpensNoEmptyManager)
             direct.holdExclusiveLock();
             managers.ManageAction(record, mode, false, post, cancelled);
         };
-        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), wait);
         if (wait) {
             waits.expectWait([&] { direct.endHold(); });
             dialogs.expectDialog("Action Manager", [&](QDialog& dialog) {
@@ -554,7 +554,7 @@ TEST_F(MainWindowTest, ADayReadThatMeetsALockKeepsTheDayShownAndTheNextTryWorks)
         ASSERT_LT(8u, before.size());
         const std::vector<int> uses = useCounts();
 
-        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), false);
         dialogs.expectError(10, 10, testing::boxText(c.told));
         c.go();
         dialogs.verifyDone();
@@ -741,7 +741,7 @@ TEST_F(MainWindowTest, EachWriteOfThePagesThatWasNotWaitedForNamesItsOwnRetry)
         const std::vector<std::string> before = c.stored();
         c.asked();
         if (c.holdFirst) direct.holdWriteLock();
-        dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+        dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
         dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));
         c.go();
         dialogs.verifyDone();

@@ -524,7 +524,7 @@ TEST_F(ActionManagerTest, ProjectCommandWaitsForAReaderAsLongAsThePersonAllows)
         other.expectDialog("Action Manager", [&](QDialog& dialog) {
             auto& form = dynamic_cast<TBoxActionMgrForm&>(dialog);
             form.edit("ActionStopTimeEdit")->setText("1000");
-            other.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForReadersText)), wait);
+            other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForReadersQuestion)), wait);
             if (!wait)
                 other.expectError(10, 10, testing::boxText(operations::notWaitedBox(operations::retryProject)));
             form.PickProjectButtonClick();
@@ -559,8 +559,9 @@ TEST_F(ActionManagerTest, ProjectCommandFailingAfterTheCopyKeepsTheOriginal)
     picking.projectToPick = "P2";
     picking.taskToPick = "T9";
     onAction([&](TBoxActionMgrForm& form) {
-        // Let through the store of the action and its copy; refuse the erase.
-        storage::ForcedWriteFailures refused(schema::TableId::Action, 2);
+        // Let through the copy (the action, unchanged, stores nothing
+        // before it moves); refuse the erase.
+        storage::ForcedWriteFailures refused(schema::TableId::Action, 1);
         dialogs.expectError(10, 10,
                             "Cannot Delete this Record\r\nProjID P1\r\nTaskID T1\r\nActionID 2026121408000000\r\n"
                             "PersonID ANN\r\nDateWorked 20261214\r\nStartTime 0800\r\nActTypeID DESIGN\r\n"

@@ -14,7 +14,7 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "manager_fixture.h"
 #include "support/scripted_wait.h"
 #include "support/taken_after_the_write.h"
@@ -318,13 +318,15 @@ TEST_F(FrameTest, ADeletedRowLeavesItsGridWhenItsReadingBackWasHeldUp)
         int readsOfTheMainWindow = 0;
         common::SetReadAgain([&] { ++readsOfTheMainWindow; });
         auto node = project("P1");
-        seam.expectDialog("Sample Project Manager", [&](QDialog& dialog) {
+        // The dialog runs its own loop: each person's event there is an
+        // action of its own.
+        seam.expectDialogRun("Sample Project Manager", [&](QDialog& dialog) {
             auto& f = dynamic_cast<SampleProjForm&>(dialog);
             EXPECT_EQ("80.00 95.50", listed(*f.personsGrid));
             const QPoint origin = f.personsGrid->deleteButton()->mapToGlobal(QPoint(0, 0));
             seam.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Project Person Relationship?", true);
             seam.afterWrite = [&] { direct.holdExclusiveLock(); };
-            seam.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+            seam.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), wait);
             if (wait)
                 waits.expectWait([&] { direct.endHold(); });
             else
@@ -342,7 +344,6 @@ TEST_F(FrameTest, ADeletedRowLeavesItsGridWhenItsReadingBackWasHeldUp)
             EXPECT_EQ("95.50", listed(*f.personsGrid));
             EXPECT_EQ(0, readsOfTheMainWindow);
             f.reject();
-            return dialog.result();
         });
         bool cancelled = false;
         common::guarded([&] { form->Manage(node.get(), EditMode, true, cancelled); });

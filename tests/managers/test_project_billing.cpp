@@ -18,7 +18,7 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "support/scripted_wait.h"
 #include "office_managers_fixture.h"
 #include "pelk/datetime.h"
@@ -129,7 +129,7 @@ TEST_F(ProjectTabsTest, ABillingStoredThenAHeldUpReadIsToldAsStored)
         int invoiceManagers = 0;
         launcher.manageProjInv = [&](storage::TProjInvNode* record, int mode, bool post, bool& cancelled) {
             direct.holdExclusiveLock();
-            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), wait);
+            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), wait);
             if (wait) {
                 waits.expectWait([&] { direct.endHold(); });
                 dialogs.expectDialog("Project Invoice Manager", [&](QDialog& dialog) {
@@ -149,7 +149,10 @@ TEST_F(ProjectTabsTest, ABillingStoredThenAHeldUpReadIsToldAsStored)
             forms->ManageProjInv(record, mode, false, post, cancelled);
         };
         auto node = p1();
-        onProject([&](TBoxProjMgrForm& form) {
+        // The manager runs its own loop: each person's event there is an
+        // action of its own.
+        dialogs.expectDialogRun("Project Manager", [&](QDialog& dialog) {
+            auto& form = dynamic_cast<TBoxProjMgrForm&>(dialog);
             form.tabSet()->setCurrentIndex(1);
             expectDateAsked(form, "20250331");
             common::guarded([&] { form.PrjInvDG().AddClick(); });
@@ -300,7 +303,7 @@ TEST_F(ProjectTabsTest, EachWriteThatWasNotWaitedForNamesItsOwnRetry)
         onProject([&](TBoxProjMgrForm& form) {
             c.asked(form);
             direct.holdWriteLock();
-            dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+            dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
             dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(c.retry)));
             c.go(form);
             dialogs.verifyDone();

@@ -297,7 +297,7 @@ TEST_F(TaskManagerTest, AddActionNotWaitedForSaysWhatTriesAgain)
         cancelled = true;
         direct.holdWriteLock();
     };
-    const std::string wait = testing::boxText(std::string(operations::waitForOtherUserText));
+    const std::string wait = testing::boxText(std::string(common::WaitForWriterQuestion));
     const std::string before = actions();
     onForm([&](TBoxTaskMgrForm& form) {
         auto& grid = form.actionGrid();

@@ -133,7 +133,7 @@ TEST_F(BillingTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
 {
     direct.holdWriteLock();
     // The person does not wait for them.
-    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
     dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     EXPECT_FALSE(BillProject(operations, lookups, remitTo, *project, *invoice));
     direct.endHold();
@@ -183,7 +183,7 @@ TEST_F(BillingTest, BillingWaitsForAnotherUsersWriteAsLongAsThePersonAllows)
             direct.run(c.otherWrite);
             direct.run("COMMIT");
         };
-        other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+        other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), true);
         if (!c.billed) other.expectError(10, 10, testing::boxText(projectGone));
         EXPECT_EQ(c.billed, BillProject(operations, lookups, remitTo, *project, *invoice));
         other.verifyDone();

@@ -179,7 +179,7 @@ TEST_F(BusyCommitTest, EveryWriteAsksWhetherToWaitForAReader)
                     direct.run("COMMIT");
                 }
             };
-            other.expectConfirm(100, 100, testing::boxText(std::string(waitForReadersText)), wait);
+            other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForReadersQuestion)), wait);
             // The person chose not to wait: the box says just that, whatever the write.
             if (!wait) other.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
             EXPECT_EQ(wait, c.write());
@@ -277,7 +277,7 @@ TEST_F(BusyCommitTest, AWriteThatSpillsBeforeItsCommitAsksWithinTheBound)
             third.run("COMMIT");
             direct.run("COMMIT");
         };
-        other.expectConfirm(100, 100, testing::boxText(std::string(waitForReadersText)), true);
+        other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForReadersQuestion)), true);
         EXPECT_TRUE(c.write());
         other.verifyDone();
         EXPECT_LT(untilAsked, bound + margin);

@@ -141,7 +141,7 @@ TEST_F(DependantsTest, AnotherUsersWriteLockLeavesEveryRow)
     UseProj(operations);  // a window keeps the view open meanwhile
     direct.holdWriteLock();
     // The person does not wait for the other user.
-    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
     EXPECT_FALSE(EraseProj(operations, keyed(storage::TheBaseProjRing(), {"P1"}).get()));
     direct.endHold();
     EXPECT_EQ(keyRows(), before);

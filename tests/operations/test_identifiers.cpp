@@ -123,7 +123,7 @@ TEST_F(IdentifiersTest, TwoUsersAddingAtOnceNeverShareANumber)
 
         // Ours waits for theirs and gives up without writing when the person
         // does not wait longer.
-        dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
+        dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
         RecordedDbErrors errors;
         storage.setDbErrorReport(&errors);
         EXPECT_FALSE(InsertTaskWithNextID(operations, ours.get()));
@@ -161,7 +161,7 @@ TEST_F(IdentifiersTest, ANewTaskOfAnErasedProjectIsNotStored)
         direct.run("DELETE FROM Proj WHERE ProjID = 'P1'");
         direct.run("COMMIT");
     };
-    other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+    other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), true);
     other.expectError(10, 10, testing::boxText(gone));
     EXPECT_FALSE(InsertTaskWithNextID(operations, task.get()));
     other.verifyDone();
@@ -171,7 +171,7 @@ TEST_F(IdentifiersTest, ANewTaskOfAnErasedProjectIsNotStored)
     addProjects({"P1"});
     direct.holdWriteLock();
     other.whileAsked = [&] { direct.run("COMMIT"); };
-    other.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), true);
+    other.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), true);
     EXPECT_TRUE(InsertTaskWithNextID(operations, task.get()));
     other.verifyDone();
     EXPECT_EQ(direct.rows("SELECT ProjID, TaskID FROM Task"), Rows{"P1|00000001"});

@@ -430,7 +430,7 @@ TEST_F(ImportTest, AnotherUsersWriteBetweenBatchesIsWaitedForAsLongAsThePersonAl
         target.direct.run("INSERT INTO Person (PersonID, Name) VALUES ('ZED', 'Other user')");
     };
     other.whileAsked = [&] { target.direct.run("COMMIT"); };
-    other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), true);
+    other.expectConfirm(100, 100, boxText(std::string(common::WaitForWriterQuestion)), true);
     const ImportReport report = importHours(path);
     EXPECT_EQ(report.outcome, RunOutcome::Done);
     EXPECT_EQ(report.inserted, rows);
@@ -468,7 +468,7 @@ TEST_F(ImportTest, AReaderAtABatchsCommitIsWaitedForAsLongAsThePersonAllows)
             third.run("COMMIT");
             if (wait) target.direct.run("COMMIT");
         };
-        other.expectConfirm(100, 100, boxText(std::string(waitForReadersText)), wait);
+        other.expectConfirm(100, 100, boxText(std::string(common::WaitForReadersQuestion)), wait);
         if (!wait)
             other.expectError(100, 100,
                               boxText("Importing Hours Info from x.znt: Process Failed.|Another user is using the "
@@ -500,7 +500,7 @@ TEST_F(ImportTest, AnImportThatFailsHalfwaySaysWhatItStoredAndASecondRunComplete
     {
         testing::OtherUserSeam other;
         other.betweenBatches = [&] { target.direct.holdWriteLock(); };
-        other.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+        other.expectConfirm(100, 100, boxText(std::string(common::WaitForWriterQuestion)), false);
         other.expectError(100, 100,
                           boxText("Importing Hours Info from x.znt: Process Failed.|Another user is using the data "
                                   "directory, and you chose not to wait.|" +
@@ -537,7 +537,7 @@ TEST_F(ImportTest, ADatabaseThatFailsEndsTheRunAsFailed)
 
     // Another user holds the database and the person does not wait.
     target.direct.holdWriteLock();
-    dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, boxText(std::string(common::WaitForWriterQuestion)), false);
     dialogs.expectError(100, 100, boxText(failed + "Another user is using the data directory, and you chose not to wait." +
                                           noneStoredYet));
     EXPECT_EQ(importHours(path).outcome, RunOutcome::Failed);

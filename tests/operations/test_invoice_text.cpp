@@ -292,7 +292,7 @@ TEST_F(InvoiceTextTest, AnotherUserHoldingTheDatabaseLeavesNothingBilled)
     lookups.PreloadLookups(operations);
     direct.holdWriteLock();
     // The person does not wait for them.
-    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
     dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     EXPECT_FALSE(GenerateInvoiceText(operations, lookups, remitTo, *project, *invoice));
     direct.endHold();

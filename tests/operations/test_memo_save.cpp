@@ -100,7 +100,7 @@ TEST_F(MemoSaveTest, AFailureHalfwayKeepsEveryOldLine)
         SCOPED_TRACE(c.name);
         if (c.trigger.empty()) {
             direct.holdWriteLock();
-            dialogs.expectConfirm(100, 100, boxText(std::string(waitForOtherUserText)), false);
+            dialogs.expectConfirm(100, 100, boxText(std::string(common::WaitForWriterQuestion)), false);
         } else {
             direct.run(c.trigger);
         }

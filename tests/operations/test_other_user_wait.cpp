@@ -12,9 +12,9 @@
 
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/wait_for_other_user.h"
 #include "operations_fixture.h"
-#include "platform/table/other_user_wait.h"
+#include "platform/table/other_user_lock.h"
 #include "platform/table/statement_watch.h"
 #include "support/scripted_wait.h"
 #include "zintu/operations/checked_writes.h"
@@ -70,7 +70,7 @@ TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
 {
     std::vector<std::int64_t> counts;
     direct.holdExclusiveLock();
-    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), true);
     waits.expectWait(ends(WaitFor::Reading));
     waits.expectWait(ends(WaitFor::Reading));
     common::guarded([&] {
@@ -86,7 +86,7 @@ TEST_F(OtherUserWaitTest, AReadAsksOnceWaitsAndGoesOnFromTheSameStatement)
 
     // A new action asks again.
     direct.holdExclusiveLock();
-    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), true);
+    dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), true);
     waits.expectWait(ends(WaitFor::Reading));
     common::guarded([&] { counts.push_back(read()); });
     dialogs.verifyDone();
@@ -104,14 +104,14 @@ TEST_F(OtherUserWaitTest, AWriteAsksOnceWaitsAndRunsOnceTheOtherUserEnds)
         WaitFor what;
     };
     const Case cases[] = {
-        {"BEGIN IMMEDIATE", [&] { direct.holdWriteLock(); }, waitForOtherUserText, WaitFor::Writing},
-        {"BEGIN EXCLUSIVE", [&] { direct.holdExclusiveLock(); }, waitForOtherUserText, WaitFor::Writing},
+        {"BEGIN IMMEDIATE", [&] { direct.holdWriteLock(); }, common::WaitForWriterQuestion, WaitFor::Writing},
+        {"BEGIN EXCLUSIVE", [&] { direct.holdExclusiveLock(); }, common::WaitForWriterQuestion, WaitFor::Writing},
         {"a reader at the commit",
          [&] {
              direct.run("BEGIN");
              EXPECT_EQ(Rows{"1"}, direct.rows("SELECT count(*) FROM Proj WHERE ProjID = 'P1'"));
          },
-         waitForReadersText, WaitFor::Committing},
+         common::WaitForReadersQuestion, WaitFor::Committing},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
         for (const bool cancel : {false, true}) {
             SCOPED_TRACE(std::string(c.road) + (cancel ? ", Cancel" : ", No"));
             direct.holdExclusiveLock();
-            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), cancel);
+            dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), cancel);
             if (cancel) waits.expectWaitCancelled();
             dialogs.expectError(10, 10, testing::boxText(c.told));
             common::guarded(c.work);

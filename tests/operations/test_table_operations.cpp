@@ -96,7 +96,7 @@ TEST_F(TableOperationsTest, SaveInsertsANewKeyAndUpdatesAnExistingOne)
 TEST_F(TableOperationsTest, ASaveTheDatabaseRefusesIsReportedAndLeavesNothingInUse)
 {
     // The person does not wait for the other user.
-    dialogs.expectConfirm(100, 100, testing::boxText(std::string(waitForOtherUserText)), false);
+    dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
     dialogs.expectError(10, 10, testing::boxText(std::string(notWaitedText)));
     direct.holdWriteLock();
     SaveTask(operations, task("P1", "T3").get());

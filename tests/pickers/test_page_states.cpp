@@ -122,7 +122,7 @@ TEST_F(PageStatesTest, AFailedLoadClearsLoadingAndTheNextScrollLoads)
         EXPECT_EQ(shownRows(grid, 1), (std::vector<std::string>{"P00001"}));
 
         direct.run("BEGIN EXCLUSIVE");
-        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitToReadQuestion), false);
+        dialogs.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), false);
         dialogs.expectError(10, 10, testing::boxText(common::NothingReadText));
         grid.ScrollBar->setValue(grid.ScrollBar->value() + visible);
         direct.run("ROLLBACK");

@@ -86,16 +86,24 @@ void ChildGrid::CopyClick()
     if (frame_.SaveBeforeDetail()) copyRoad();
 }
 
+// Edit and Find store only a new record before them: what they read after
+// it belongs to no write of theirs.
 void ChildGrid::EditClick()
 {
-    const operations::RetryNamed retry(operations::retryEdit);
-    if (frame_.SaveBeforeDetail()) editRoad();
+    {
+        const operations::RetryNamed retry(operations::retryEdit);
+        if (!frame_.SaveBeforeDetail()) return;
+    }
+    editRoad();
 }
 
 void ChildGrid::FindClick()
 {
-    const operations::RetryNamed retry(operations::retryFind);
-    if (frame_.SaveBeforeDetail()) findRoad();
+    {
+        const operations::RetryNamed retry(operations::retryFind);
+        if (!frame_.SaveBeforeDetail()) return;
+    }
+    findRoad();
 }
 
 void ChildGrid::DeleteClick()

@@ -279,11 +279,13 @@ protected:
 
     void deleteRoad() override
     {
-        Node* row = CurrentRecord();
+        const Node* row = CurrentRecord();
         if (row->IsBase() || !frameEditable() || !canDelete()) return;
-        if (!askDelete()) return;
+        // The row's own copy, taken before the question: the grid's rows
+        // are its to read again while the person answers.
         storage::RecordRing<Node> record = storage::Ring<Node>::theBase();
         storage::Ring<Node>::copy(*record, *row);
+        if (!askDelete()) return;
         operations::eraseRecord<T>(operations_, record.get());
         LoadPage();
     }

@@ -1,5 +1,6 @@
 #include "zintu/managers/manager_frame.h"
 
+#include <optional>
 #include <utility>
 
 #include <QApplication>
@@ -262,6 +263,8 @@ operations::MemoField ManagerFrame::readDescMemoAgain()
 
 bool ManagerFrame::SaveDescMemo() { return descLines_ == nullptr || descLines_->SaveDescMemo(); }
 
+bool ManagerFrame::descMemoPrepared() const { return descLines_ != nullptr && descLines_->prepared(); }
+
 void ManagerFrame::descMemoStored()
 {
     if (descLines_ != nullptr) descLines_->descMemoStored(memo_);
@@ -510,9 +513,6 @@ bool ManagerFrame::validate()
 
 void ManagerFrame::DAOKButtonClick()
 {
-    // The reads of the checks belong to the write: one that another user
-    // held up, not waited for, says what tries again.
-    const operations::RetryNamed retry(operations::retryOK);
     ReadControls();
     // OK on a child grid edits its current row and keeps the dialog open.
     for (ChildGrid* grid : grids_) {
@@ -521,6 +521,10 @@ void ManagerFrame::DAOKButtonClick()
             return;
         }
     }
+    // The reads of the checks belong to the write, when there is one: one
+    // that another user held up, not waited for, says what tries again.
+    std::optional<operations::RetryNamed> retry;
+    if (editable_ && workingChanged()) retry.emplace(operations::retryOK);
     if (!validate()) return;
     if (mode_ < EditMode && workingExists()) {
         refuseDuplicate();
@@ -564,16 +568,24 @@ bool ManagerFrame::storeBeforeMove()
     nextButton_->setEnabled(true);
     ReadControls();
     if (!editable_) return true;
+    // A store refused before a move leaves the dialog on the record, whose
+    // OK stores it. A record the person left alone stores nothing: the
+    // reads of its checks belong to no write.
+    std::optional<operations::RetryNamed> retry;
+    if (workingChanged()) retry.emplace(operations::retryOK);
     // A new or copied record is stored as before a child-grid road: never
     // Working alone, which would lose a copy's dependants.
     if (mode_ < EditMode) return SaveBeforeDetail();
     return validate() && storeWorking();
 }
 
+bool ManagerFrame::workingChanged() const
+{
+    return mode_ < EditMode || fieldsChanged() || (memo_ != nullptr && memo_->document()->isModified());
+}
+
 void ManagerFrame::movePick()
 {
-    // A store refused before a move leaves the dialog on the record, whose OK stores it.
-    const operations::RetryNamed retry(operations::retryOK);
     if (pickButton_ == nullptr || !storeBeforeMove()) return;
     if (!pickWorking()) return;
     keepWorkingAsRead();
@@ -584,8 +596,6 @@ void ManagerFrame::movePick()
 
 void ManagerFrame::move(int n)
 {
-    // As for movePick.
-    const operations::RetryNamed retry(operations::retryOK);
     if (!storeBeforeMove()) return;
     const std::uint8_t status = stepWorking(n);
     keepWorkingAsRead();

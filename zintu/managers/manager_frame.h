@@ -88,6 +88,8 @@ public:
     // The lines prepared written, inside the save's write; false when a
     // write failed (reported).
     virtual bool SaveDescMemo() = 0;
+    // Whether lines are prepared: the person changed the memo.
+    virtual bool prepared() const = 0;
     // After the save's commit: the memo counts as unmodified, and the lines
     // written as read.
     virtual void descMemoStored(QPlainTextEdit* memo) = 0;
@@ -201,8 +203,11 @@ protected:
     // Whether a row with Working's key exists (the parent key taken from Display).
     virtual bool workingExists() = 0;
     // Writes Working by the mode (copy: the source's dependants first); false
-    // when the table layer refused, which has shown its message.
+    // when the table layer refused, which has shown its message. An edit the
+    // person changed nothing of writes nothing, and true comes back.
     virtual bool storeWorking() = 0;
+    // Whether a field of Working differs from the record as read.
+    virtual bool fieldsChanged() const = 0;
     virtual bool eraseWorking() = 0;
     // Steps Working one row back or on, reads it again; the step's status.
     virtual std::uint8_t stepWorking(int n) = 0;
@@ -225,6 +230,8 @@ protected:
     bool prepareDescMemo();
     operations::MemoField readDescMemoAgain();
     bool SaveDescMemo();
+    // Whether prepareDescMemo found the person's change to write.
+    bool descMemoPrepared() const;
     void descMemoStored();
     // The memo's text as the manager just filled it in counts as read.
     void descMemoFilled();
@@ -238,6 +245,9 @@ protected:
     // move leaves typed values behind; false when it could not be stored.
     // Also the first step of a manager's own command that stores.
     bool storeBeforeMove();
+    // Whether a store would write: a new or copied record, or one whose
+    // fields or memo the person changed.
+    bool workingChanged() const;
     // The entry's run: shows the dialog modally; false when it ended other than by OK.
     bool runDialog(int mode, bool post);
     // What a showing reads: the record, the views and the grid shown.

@@ -105,6 +105,8 @@ public:
         return true;
     }
 
+    bool prepared() const override { return static_cast<bool>(prepared_); }
+
     void descMemoStored(QPlainTextEdit* memo) override
     {
         if (!prepared_) return;

@@ -118,6 +118,8 @@ protected:
     bool storeWorking() override
     {
         if (!prepareDescMemo()) return false;
+        // Nothing the person changed: no write, and none to wait for.
+        if (Mode() >= EditMode && !fieldsChanged() && !descMemoPrepared()) return true;
         auto stored = storage::Ring<Node>::theBase();
         Saved saved = Saved::Refused;
         storage::Storage& storage = operations_.storage();
@@ -157,6 +159,19 @@ protected:
             break;
         }
         return false;
+    }
+
+    bool fieldsChanged() const override
+    {
+        bool changed = false;
+        storage::rows::visitRow<T>([&](auto I) {
+            constexpr const schema::catalogue::RowField& field = schema::catalogue::record(T).row[I()];
+            if constexpr (field.column >= 0)
+                changed = changed || !storage::rows::storedAlike(storage::rows::member<T, I()>(working_->Rec),
+                                                                 storage::rows::member<T, I()>(read_->Rec),
+                                                                 field.width);
+        });
+        return changed;
     }
 
     bool eraseWorking() override { return operations::eraseRecord<T>(operations_, working_.get()); }

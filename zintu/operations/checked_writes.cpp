@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "common/core/message_boxes.h"
-#include "common/core/other_user_wait.h"
+#include "common/core/persons_action.h"
+#include "common/core/wait_for_other_user.h"
 #include "pelk/strings.h"
 #include "zintu/operations/catalogue.h"
 #include "zintu/storage/row_access.h"
@@ -23,16 +25,16 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
         savepoint.commit();
         return true;
     }
-    const common::PersonsAction action;
+    // A write outside any action of the person's (the start, a test) is one.
+    std::optional<common::PersonsAction> outside;
+    if (!common::PersonsAction::open()) outside.emplace(common::eventLoopLevel());
     for (;;) {
-        std::string_view question = waitForOtherUserText;
         platform::WaitFor what = platform::WaitFor::Writing;
         // What the body tells the person comes once the transaction has ended.
         const common::BoxesAfterwards boxes;
         try {
             platform::Transaction transaction(database);
             // With the write lock taken, only readers can keep the commit waiting.
-            question = waitForReadersText;
             what = platform::WaitFor::Committing;
             if (!body()) return false;
             transaction.commit();
@@ -45,21 +47,15 @@ bool runWrite(platform::Database& database, const std::function<bool()>& body)
         }
         // The transaction has rolled back on the way here: the others can
         // read and write while the person answers, and while it waits.
-        try {
-            common::waitForOtherUser(question, what, database.path());
-        } catch (const platform::WaitDeclined&) {
-            throw WaitDeclined();
-        }
+        common::waitForOtherUser(what, database.path());
     }
 }
-
-WaitDeclined::~WaitDeclined() = default;
 
 void reportRefusedWrite(storage::Storage& storage, std::string_view heading, const std::exception& error)
 {
     // The person chose not to wait: the box says what came of it.
     if (dynamic_cast<const platform::WaitDeclined*>(&error) != nullptr) {
-        storage.reportDbError(error.what());
+        if (*error.what() != '\0') storage.reportDbError(error.what());
         return;
     }
     // A hold-up nobody asked about: the guard of the event loop's entry asks.

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/core/other_user.h"
-#include "platform/table/other_user_wait.h"
+#include "platform/table/other_user_lock.h"
 #include "platform/table/table.h"
 #include "zintu/operations/templates.h"
 
@@ -24,8 +24,8 @@ namespace zintu::operations {
 // rolled back first and only then is the person asked whether to wait
 // (once in the person's action): Yes waits, holding nothing, in a box with
 // Cancel until the other user is done, then runs the whole body again from
-// a fresh read; No or Cancel raises WaitDeclined (nothing of the body is
-// stored; the caller's box is refusedWriteText). So
+// a fresh read; No or Cancel raises platform::WaitDeclined (nothing of the
+// body is stored; the caller's box is refusedWriteText). So
 // does a write whose statements together waited longer than the busy
 // timeout (a large write that spills its changes to the file meets readers
 // in the middle of a statement). The body
@@ -35,12 +35,8 @@ namespace zintu::operations {
 // body's writes were stored.
 bool runWrite(platform::Database& database, const std::function<bool()>& body);
 
-// The question a writer asks when another user's write kept it from starting.
-inline constexpr std::string_view waitForOtherUserText = common::WaitToReadQuestion;
-// The question a writer asks when other users' reads kept it from committing.
-inline constexpr std::string_view waitForReadersText = common::WaitForReadersQuestion;
-// What the person is told after answering No to either; the road the write
-// came from adds what to do to try it again (RetryNamed).
+// What the person is told after choosing not to wait for another user; the
+// road the write came from adds what to do to try it again (RetryNamed).
 inline constexpr std::string_view notWaitedText = common::NotWaitedText;
 
 // How a road tries its write again: the last line of the box after No.
@@ -56,14 +52,6 @@ inline constexpr std::string_view newActionStays = "The new action stays; Delete
 
 using common::notWaitedBox;
 using common::RetryNamed;
-
-// Raised by runWrite when the person chose not to wait for another user; its
-// text is the box of the road named then.
-class WaitDeclined : public platform::WaitDeclined {
-public:
-    WaitDeclined() : platform::WaitDeclined(notWaitedBox(RetryNamed::current())) {}
-    ~WaitDeclined() override;
-};
 
 // The box of a write that `error` stopped: the heading (which names the
 // record) and the reason; only notWaitedBox when the person chose not to

@@ -415,7 +415,7 @@ ImportReport importBlocks(const InterchangeEnv& env, std::string_view caption, s
         // or refusing the batch's commit: the batches committed before stay.
         if (failure.empty()) {
             // The batches stored before stay: the box says how many.
-            failure = dynamic_cast<const WaitDeclined*>(&error) != nullptr ? std::string(notWaitedBatchText) : error.what();
+            failure = dynamic_cast<const platform::WaitDeclined*>(&error) != nullptr ? std::string(notWaitedBatchText) : error.what();
             heldByAnotherUser = anotherUserHeldIt(error);
         }
     }

@@ -17,7 +17,7 @@
 #include "common/core/event_guard.h"
 #include "common/core/other_user.h"
 #include "common/gui/qt_dialogs.h"
-#include "platform/table/other_user_wait.h"
+#include "platform/table/other_user_lock.h"
 #include "platform/table/table.h"
 #include "qt_application.h"
 #include "support/scratch_directory.h"
@@ -169,7 +169,7 @@ TEST(EventGuardTest, AHeldUpReadAsksWhetherToWaitAndYesRunsTheWorkAgain)
             if (!c.heldUp) throw platform::WaitDeclined("Nothing was stored");
             if (heldUpRuns-- > 0) throw platform::HeldUp("Cannot read table Proj: another user is using the data directory");
         };
-        for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, shown(WaitToReadQuestion), answer);
+        for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, shown(WaitForWriterQuestion), answer);
         if (!c.told.empty()) dialogs.expectError(10, 10, shown(c.told));
         window.click();
         dialogs.verifyDone();

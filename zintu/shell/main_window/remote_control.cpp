@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "common/core/event_guard.h"
 #include "zintu/shell/grids/list_grid.h"
 #include "zintu/shell/main_window/main_form.h"
 
@@ -245,6 +246,15 @@ void RemoteControl::readCommand()
     }
 }
 
+// A button pressed as the person presses it: the click is an action of the
+// person's own, from the event loop.
+void RemoteControl::pressAsThePerson(QAbstractButton* button)
+{
+    QTimer::singleShot(0, button, [button] {
+        common::guarded([button] { button->click(); }, common::guardBoxAt, common::EntryEvent::Persons);
+    });
+}
+
 void RemoteControl::sendClick(QWidget* target, QPoint at, bool twice)
 {
     QPointer<QWidget> widget = target;
@@ -301,7 +311,7 @@ void RemoteControl::runBeforeWindow(const QString& verb, const QString& argument
                 found = button;
                 break;
             }
-        if (found) QTimer::singleShot(0, found, [found] { found->click(); });
+        if (found) pressAsThePerson(found);
         answer(found ? "ok" : "missing");
     } else if (verb == "key" && modal != nullptr && (argument == "Return" || argument == "Escape")) {
         const int key = argument == "Return" ? Qt::Key_Return : Qt::Key_Escape;
@@ -453,7 +463,7 @@ bool RemoteControl::runClickCommand(TMainForm& window, const QString& verb, cons
             }
         // Queued: the click may open a modal dialog, whose loop runs the
         // next commands.
-        if (found) QTimer::singleShot(0, found, [found] { found->click(); });
+        if (found) pressAsThePerson(found);
         answer(found ? "ok" : "missing");
     } else if (verb == "clickmenu") {
         // An item of the open menu, else a title of the main window's menu

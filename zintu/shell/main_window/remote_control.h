@@ -54,6 +54,8 @@
 #include <QObject>
 #include <QPoint>
 
+class QAbstractButton;
+
 class QMainWindow;
 class QWidget;
 class QSocketNotifier;
@@ -84,6 +86,7 @@ private:
     static QString boxText();
     void answer(const QString& line);
     void sendClick(QWidget* widget, QPoint at, bool twice);
+    static void pressAsThePerson(QAbstractButton* button);
 
     TMainForm* window_ = nullptr;
     QSocketNotifier* notifier_;

@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "common/core/message_boxes.h"
-#include "common/core/other_user.h"
-#include "platform/dialog_seam/wait_box.h"
-#include "platform/table/other_user_wait.h"
+#include "common/core/persons_action.h"
+#include "common/core/wait_for_other_user.h"
+#include "platform/table/other_user_lock.h"
 #include "platform/table/statement_watch.h"
 #include "platform/table/table.h"
 #include "schema/tables.h"
@@ -65,19 +65,20 @@ std::string linesOf(const common::BoxText& text, std::string_view lineEnd)
 
 bool StartWait::WaitAgain()
 {
-    if (!answeredYes_) {
-        gaveUp_ = !common::AskYesNoAt(100, 100,
-                                      common::BoxText(std::string(common::WaitingForOtherUser) + ": ")
-                                          .name(path_)
-                                          .add(" is in use.|Wait again?"));
-        if (gaveUp_) return false;
-        answeredYes_ = true;
+    // The start is one action of the person's: a Yes stands for all of it.
+    std::optional<common::PersonsAction> start;
+    if (!common::PersonsAction::open()) {
+        start.emplace(common::eventLoopLevel());
+        if (answeredYes_) common::PersonsAction::answered(true);
     }
-    // Yes stands for the rest of the start: it waits, holding nothing,
-    // until the other user is done, or the person cancels.
-    gaveUp_ = !platform::waitForOtherUser(
-        common::WaitingForOtherUser, [this] { return platform::otherUserDone(path_, platform::WaitFor::Reading); });
-    return !gaveUp_;
+    try {
+        common::waitForOtherUser(platform::WaitFor::Reading, path_);
+    } catch (const platform::WaitDeclined&) {
+        gaveUp_ = true;
+        return false;
+    }
+    answeredYes_ = true;
+    return true;
 }
 
 bool StartWait::keepWaiting()
@@ -133,7 +134,11 @@ common::BoxText DataDirectoryProblem(storage::Storage& storage, StartWait* wait)
                 if (wait != nullptr && !wait->GaveUp() && wait->WaitAgain()) continue;
                 const std::string path = MainDatabasePath(storage);
                 common::BoxText text("The database ");
-                text.name(path).add(" is in use by another user.|").addNaming(failure.what(), path);
+                text.name(path).add(" is in use by another user.|");
+                if (wait != nullptr && wait->GaveUp())
+                    text.add(NothingOpenedText);
+                else
+                    text.addNaming(failure.what(), path);
                 return text;
             }
             return StartFailureText(storage, failure.what());

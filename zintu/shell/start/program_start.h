@@ -18,8 +18,9 @@ namespace zintu::shell {
 
 // While the start reads the database, another user may hold it (a long
 // import or restructure): once it has been held for as long as a statement
-// waits by itself, the person is asked once whether to wait; Yes waits in a
-// box with Cancel until the other user is done.
+// waits by itself, the person is asked once whether to wait, as every wait
+// for another user asks; Yes waits in a box with Cancel until the other user
+// is done; No or Cancel opens nothing (NothingOpenedText).
 class StartWait {
 public:
     explicit StartWait(std::string databasePath) : path_(std::move(databasePath)) {}
@@ -39,6 +40,10 @@ private:
     bool gaveUp_ = false;
     bool answeredYes_ = false;
 };
+
+// The start's box after the person chose not to wait, below the line that
+// names the database in use.
+inline constexpr const char* NothingOpenedText = "Nothing was opened: you chose not to wait.";
 
 // The main database's file, as the boxes name it.
 std::string MainDatabasePath(const storage::Storage& storage);

@@ -1,8 +1,10 @@
 #pragma once
-// Waiting for another user of the database, asked where the statement that
-// met them stands. Only a commit that changed a row counts in
-// committedWrites() (a write transaction that changed nothing, or one
-// rolled back, does not).
+// A statement held up by another user's lock: what a program installs to
+// have the person asked where the statement stands (OtherUserWait), and
+// whether the lock is gone (otherUserDone). The person is asked in the main
+// program's common/core/wait_for_other_user.h. Only a commit that changed a
+// row counts in committedWrites() (a write transaction that changed
+// nothing, or one rolled back, does not).
 #include <string>
 
 #include "platform/table/table.h"
@@ -11,7 +13,7 @@ namespace zintu::platform {
 
 // The person chose not to wait for another user (No to the question, or
 // Cancel while waiting): nothing is held. Its text is the whole box, chosen
-// by the road that waited (see OtherUserWait).
+// where the person was asked; empty when the person was told already.
 class WaitDeclined : public HeldUp {
 public:
     explicit WaitDeclined(const std::string& box) : HeldUp(box) {}
