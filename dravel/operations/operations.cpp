@@ -152,7 +152,7 @@ void TableOperations::DeleteIndexFiles(int tableNumber)
     database.dropIndexes(unit.table->id);
 }
 
-void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
+bool TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
 {
     const TableUnit& unit = unitFor(entry.tableNumber);
     Database database(dataDirectory_, Database::OpenMode::Create);
@@ -161,7 +161,7 @@ void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
     if (database.tablePresent(unit.table->id) && ask && !YesToAll) {
         const std::string question = "Table " + std::string(unit.name()) + " (" + std::string(unit.table->description) +
                                      ") already exists!  Recreate it and erase existing data in this table?";
-        if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return;
+        if (!common::AskYesNoAllAt(200, 134, question, YesToAll)) return false;
     }
     watched(database, leftAsItWas(unit), [&] { database.createTable(unit.table->id); });
     try {
@@ -170,6 +170,7 @@ void TableOperations::CreateOrRecreateTable(TTableNode& entry, bool ask)
         // The table stands created with its indexes: only their second
         // build was stopped, and rolled back.
     }
+    return true;
 }
 
 void TableOperations::CheckTableStatus(TTableNode& entry)
@@ -219,7 +220,7 @@ void TableOperations::RebuildIndexes(TTableNode& entry)
     });
 }
 
-void TableOperations::ExportTable(TTableNode& entry)
+bool TableOperations::ExportTable(TTableNode& entry)
 {
     const TableUnit& unit = unitFor(entry.tableNumber);
     // Copies that exports killed before their end left in the temp folder.
@@ -232,7 +233,7 @@ void TableOperations::ExportTable(TTableNode& entry)
     const std::string leftAsItWas =
         earlierFile ? "The export file " + exportPath + " was left as it was." : "No export file was made.";
     const auto file = createExportFile(unit, dataDirectory_);
-    if (!file) return;
+    if (!file) return false;
     Database database(dataDirectory_, Database::OpenMode::Existing);
     bool replaced = false;
     const TableProgress progress = progressTo(leftAsItWas);
@@ -270,7 +271,7 @@ void TableOperations::ExportTable(TTableNode& entry)
         else
             text.add(leftAsItWas);
         common::ErrorBoxAt(100, 100, text);
-        return;
+        return false;
     }
     if (snapshot) {
         Database& copy = snapshot->database();
@@ -283,9 +284,10 @@ void TableOperations::ExportTable(TTableNode& entry)
         watched(copy, leftAsItWas, [&] { replaced = writeExport(*file, unit, copy, progress, rows); });
     }
     if (!replaced) showUnableToCreate(exportFilePath(entry.tableNumber));
+    return replaced;
 }
 
-void TableOperations::ImportTable(TTableNode& entry, bool)
+bool TableOperations::ImportTable(TTableNode& entry, bool)
 {
     const TableUnit& unit = unitFor(entry.tableNumber);
     lastImport_ = ImportCounts{};
@@ -293,7 +295,7 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         common::ErrorBoxAt(100, 100, common::BoxText("Import file ").name(path).add(" not found."));
-        return;
+        return false;
     }
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
@@ -315,15 +317,17 @@ void TableOperations::ImportTable(TTableNode& entry, bool)
                                .name(path)
                                .add(" could not be imported."));
     }
+    // Lines left out are told, and the others were imported.
+    return !lastImport_.noLineEnds && lastImport_.headerFound;
 }
 
-void TableOperations::RestructureTable(TTableNode& entry)
+bool TableOperations::RestructureTable(TTableNode& entry)
 {
-    if (!entry.tablePresent || !entry.indexPresent) return;
+    if (!entry.tablePresent || !entry.indexPresent) return false;
     const TableUnit& unit = unitFor(entry.tableNumber);
     // Without a complete copy of the rows the table is not touched.
     const auto file = createExportFile(unit, dataDirectory_);
-    if (!file) return;
+    if (!file) return false;
 
     Database database(dataDirectory_, Database::OpenMode::Existing);
     keepChangesInMemory(database);
@@ -355,14 +359,15 @@ void TableOperations::RestructureTable(TTableNode& entry)
     // held while they wait.
     if (!replaced) {
         showUnableToCreate(exportFilePath(entry.tableNumber));
-        return;
+        return false;
     }
-    if (outcome.changedRows == 0) return;
+    if (outcome.changedRows == 0) return true;
     common::ErrorBoxAt(100, 100,
                        cut("Table " + std::string(unit.name()) + " was not restructured: " +
                                std::to_string(outcome.changedRows) + " of its " + rowsText(outcome.rows) +
                                " would change.|The table was left as it was.",
                            boxTextWidth));
+    return false;
 }
 
 std::string_view tableNameOf(int tableNumber) { return unitFor(tableNumber).name(); }

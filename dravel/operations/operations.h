@@ -120,13 +120,17 @@ public:
 
     // The seven operations; each chooses its table by the table number (the
     // entry's, or the argument). An unknown number raises OperationError.
+    // Those that may stop short by themselves give false when their table's
+    // work was not done: a recreate answered No, a restructure of an absent
+    // table, or a file, room or rows that let the work go no further (their
+    // own box has said so).
     void DeleteIndexFiles(int tableNumber);
-    void CreateOrRecreateTable(TTableNode& entry, bool ask);
+    bool CreateOrRecreateTable(TTableNode& entry, bool ask);
     void CheckTableStatus(TTableNode& entry);
     void RebuildIndexes(TTableNode& entry);
-    void RestructureTable(TTableNode& entry);
-    void ExportTable(TTableNode& entry);
-    void ImportTable(TTableNode& entry, bool fromImportCommand);
+    bool RestructureTable(TTableNode& entry);
+    bool ExportTable(TTableNode& entry);
+    bool ImportTable(TTableNode& entry, bool fromImportCommand);
 
     const ImportCounts& lastImport() const { return lastImport_; }
 

@@ -557,7 +557,7 @@ void TMainForm::AbortButtonClick()
     SetIdle(abort);
 }
 
-void TMainForm::runOperations(Command command, TTableNode& entry)
+bool TMainForm::runOperations(Command command, TTableNode& entry)
 {
     // An Abort confirmed in the work stops it (OperationAborted). One
     // confirmed as the work ended (its commit under way) finds nothing left
@@ -565,20 +565,17 @@ void TMainForm::runOperations(Command command, TTableNode& entry)
     switch (command) {
     case Command::Rebuild:
         operations_.RebuildIndexes(entry);
-        break;
+        return true;
     case Command::Create:
-        operations_.CreateOrRecreateTable(entry, true);
-        break;
+        return operations_.CreateOrRecreateTable(entry, true);
     case Command::Export:
-        operations_.ExportTable(entry);
-        break;
+        return operations_.ExportTable(entry);
     case Command::Import:
-        operations_.ImportTable(entry, true);
-        break;
+        return operations_.ImportTable(entry, true);
     case Command::Restructure:
-        operations_.RestructureTable(entry);
-        break;
+        return operations_.RestructureTable(entry);
     }
+    return true;
 }
 
 void TMainForm::readStateAfterRun(TTableNode& entry)
@@ -616,10 +613,12 @@ void TMainForm::RunCommand(Command command)
 
     std::string failure;
     std::string stoppedNote;
-    // The table whose work began last, whether that work ended whole, and
-    // whether its state was read since.
+    // The table whose work began last, whether that work ended whole, whether
+    // it was done (not stopped short by itself, as a recreate answered No),
+    // and whether its state was read since.
     TTableNode* last = nullptr;
     bool lastWhole = false;
+    bool lastDone = false;
     bool lastRead = false;
     abortAskedIn_ = nullptr;
     // Only a run's work is watched: the status checks outside a run stop for
@@ -644,9 +643,10 @@ void TMainForm::RunCommand(Command command)
             letEventsRun(true);
             last = node;
             lastWhole = false;
+            lastDone = false;
             lastRead = false;
             workingOn_ = node;
-            runOperations(command, *node);
+            lastDone = runOperations(command, *node);
             workingOn_ = nullptr;
             lastWhole = true;
             // An export leaves the table as it was: nothing to read again.
@@ -685,11 +685,12 @@ void TMainForm::RunCommand(Command command)
 
     const std::string word = text.processWord;
     // An Abort confirmed after the last selected table's work had ended
-    // whole (in its commit, or after it) stopped nothing.
+    // whole (in its commit, or after it) stopped nothing. A table whose work
+    // was not done holds none of it: the run was aborted.
     bool tablesLeft = last == nullptr;
     for (TTableNode* node = last ? last->next : TableRing(); node && node != TableRing(); node = node->next)
         if (node->selected) tablesLeft = true;
-    const bool completedAnyway = Idle && failure.empty() && lastWhole && !tablesLeft;
+    const bool completedAnyway = Idle && failure.empty() && lastWhole && lastDone && !tablesLeft;
     const std::string& directory = operations_.dataDirectory();
     if (completedAnyway) {
         common::BoxText told(word + " was completed before it could be aborted.|");
@@ -706,7 +707,7 @@ void TMainForm::RunCommand(Command command)
         if (!failure.empty()) common::ErrorBoxAt(100, 100, common::BoxText().addNaming(failure, directory));
         // Stopped inside a table: the box says that table was left as it
         // was; a Yes that came as a table's work ended says it was done.
-        if (stoppedNote.empty() && failure.empty() && lastWhole && abortAskedIn_ == last)
+        if (stoppedNote.empty() && failure.empty() && lastWhole && lastDone && abortAskedIn_ == last)
             stoppedNote = "Table " + trimmedName(*last).toStdString() + " was completed before it could be aborted.";
         common::InfoBoxAt(300, 100,
                           common::BoxText(word + " was Aborted!" + (stoppedNote.empty() ? "" : "|"))

@@ -146,7 +146,9 @@ private:
     void setColumnWidths();
     void FormResize();
     void applyControlStates();
-    void runOperations(Command command, TTableNode& entry);
+    // False when the table's work stopped short by itself (see
+    // TableOperations): nothing of it was done.
+    bool runOperations(Command command, TTableNode& entry);
     // The state of a table whose work ended, read with no poll: an Abort
     // confirmed no longer stops it. A table it cannot read shows "???".
     void readStateAfterRun(TTableNode& entry);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <thread>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -485,6 +486,127 @@ TEST_F(RunTest, AbortAnsweredAsTheCommitLandsSaysTheWorkWasCompleted)
         EXPECT_TRUE(mark(rowOf("Person"), 4));
         EXPECT_EQ(c.records, text(rowOf("Person"), 5));
         EXPECT_FALSE(fs::exists(dataDirectory + "Proj.exp"));
+        expectIdleAfterRun();
+    }
+}
+
+// Abort answered Yes as the run ends, after its last table, whose work was
+// not done: its recreate answered No, its import file missing or without a
+// header line, its export file's place taken by a directory, its restructure
+// refused, or a restructure of an absent table. That table holds none of the
+// work, so the box says the run was aborted, and the tables, their rows and
+// the list stand as the run left them. A last table whose work was done is
+// still told as holding it.
+TEST_F(RunTest, AbortAnsweredAsTheRunEndsAfterWorkNotDoneSaysTheRunWasAborted)
+{
+    setPassword();
+    createTables({5, 10});
+    openWindow();
+    const auto question = [](const char* name, const char* description) {
+        return std::string("Table ") + name + " (" + description +
+               ") already exists!  Recreate it and erase existing data in this table?";
+    };
+    const std::string wideName(41, 'x');  // one wider than the field: a restructure would cut it
+    using platform::YesNoAll;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* confirmation;
+        std::vector<const char*> select;
+        std::function<void()> prepare;                           // beside two Cust and three Person rows
+        std::vector<std::pair<std::string, YesNoAll>> recreate;  // the questions, with the answers
+        std::string error;                                       // the work's own box, if any
+        const char* question;
+        const char* end;
+        std::size_t custRows;
+        std::size_t personRows;
+    };
+    const Case cases[] = {
+        {"create, declined", window->CreateButton, "Create/Recreate the selected tables?", {"Person"}, nullptr,
+         {{question("Person", "Person"), YesNoAll::No}}, "", "Abort Table Create process?",
+         "Table Creation Process was Aborted!", 2, 3},
+        {"create, one recreated and the last declined", window->CreateButton, "Create/Recreate the selected tables?",
+         {"Cust", "Person"}, nullptr,
+         {{question("Cust", "Customer"), YesNoAll::Yes}, {question("Person", "Person"), YesNoAll::No}}, "",
+         "Abort Table Create process?", "Table Creation Process was Aborted!", 0, 3},
+        {"create, one declined and the last recreated", window->CreateButton, "Create/Recreate the selected tables?",
+         {"Cust", "Person"}, nullptr,
+         {{question("Cust", "Customer"), YesNoAll::No}, {question("Person", "Person"), YesNoAll::Yes}}, "",
+         "Abort Table Create process?",
+         "Table Creation Process was completed before it could be aborted.\r\nTable Person holds the whole work.", 2, 0},
+        {"import, no file", window->ImportButton, nullptr, {"Person"}, nullptr, {},
+         "Import file " + dataDirectory + "Person.exp not found.", "Abort Data Import process?",
+         "Data Import Process was Aborted!", 2, 3},
+        {"import, no header line", window->ImportButton, nullptr, {"Person"},
+         [this] { std::ofstream(dataDirectory + "Person.exp", std::ios::binary) << "\"Cust\",\"ACME\"\r\n"; }, {},
+         "Import file " + dataDirectory + "Person.exp has no header line of table Person.\r\nNo line was imported.",
+         "Abort Data Import process?", "Data Import Process was Aborted!", 2, 3},
+        {"export, a directory in the file's place", window->ExportButton, nullptr, {"Cust"},
+         [this] { fs::create_directories(dataDirectory + "Cust.exp/kept"); }, {},
+         "Unable to create export file " + dataDirectory + "Cust.exp", "Abort Data Export process?",
+         "Data Export Process was Aborted!", 2, 3},
+        {"restructure, refused", window->RestructureButton, "Restructure the selected tables?", {"Person"},
+         [&] { execute("INSERT INTO Person (PersonID, Name) VALUES ('P4', '" + wideName + "')"); }, {},
+         "Table Person was not restructured: 1 of its 4 rows would change.\r\nThe table was left as it was.",
+         "Abort Table Create process?", "Table Restructure Process was Aborted!", 2, 4},
+        {"restructure, an absent table", window->RestructureButton, "Restructure the selected tables?", {"Task"},
+         nullptr, {}, "", "Abort Table Create process?", "Table Restructure Process was Aborted!", 2, 3},
+    };
+    bool passwordGiven = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute("DELETE FROM Cust");
+        execute("DELETE FROM Person");
+        execute("INSERT INTO Cust (CustID, Description) VALUES ('ACME', 'Acme'), ('BETA', 'Beta')");
+        execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two'), ('P3', 'Three')");
+        fs::remove(dataDirectory + "Person.exp");
+        if (c.prepare) c.prepare();
+        window->CheckAllTables();
+        window->UnselectAllSB->click();
+        select(c.select);
+        const auto custBefore = rows("Cust", "CustID");
+        const auto personBefore = rows("Person", "PersonID");
+        // The press comes in as the run reads the list again after its last
+        // table: that table's work has returned and nothing is left to stop.
+        bool pressed = false;
+        const QMetaObject::Connection watching =
+            QObject::connect(window->Model, &QAbstractItemModel::dataChanged, window.get(), [&] {
+                if (pressed || !window->running() || window->Idle || !window->Gauge->isVisible() ||
+                    window->Gauge->value() != window->Gauge->maximum())
+                    return;
+                pressed = true;
+                window->AbortButton->click();
+            });
+        if (c.confirmation) {
+            dialogs.expectConfirm(300, 120, c.confirmation, true);
+            if (!std::exchange(passwordGiven, true)) dialogs.expectDialog("Enter Password", typePassword(kPassword));
+        }
+        for (const auto& [text, answer] : c.recreate) dialogs.expectYesNoAll(200, 134, text, answer);
+        if (!c.error.empty()) dialogs.expectError(100, 100, c.error);
+        dialogs.expectConfirm(300, 100, c.question, true);
+        dialogs.expectInfo(300, 100, c.end);
+        c.button->click();
+        dialogs.verifyDone();
+        QObject::disconnect(watching);
+        fs::remove_all(dataDirectory + "Cust.exp");
+
+        EXPECT_TRUE(pressed) << "the run never reached its last table's end";
+        EXPECT_EQ(c.custRows, rows("Cust", "CustID").size());
+        EXPECT_EQ(c.personRows, rows("Person", "PersonID").size());
+        if (c.custRows != 0) {
+            EXPECT_EQ(custBefore, rows("Cust", "CustID"));
+        }
+        if (c.personRows != 0) {
+            EXPECT_EQ(personBefore, rows("Person", "PersonID"));
+        }
+        // The list shows every table as it now is.
+        for (const char* table : {"Cust", "Person"}) {
+            EXPECT_TRUE(mark(rowOf(table), 3)) << table;
+            EXPECT_TRUE(mark(rowOf(table), 4)) << table;
+        }
+        EXPECT_EQ(QString::number(c.custRows), text(rowOf("Cust"), 5));
+        EXPECT_EQ(QString::number(c.personRows), text(rowOf("Person"), 5));
+        EXPECT_FALSE(mark(rowOf("Task"), 3));
         expectIdleAfterRun();
     }
 }

@@ -385,5 +385,98 @@ TEST_F(X11Road, AbortAnsweredAsTheCommitLandsIsToldAsCompleted)
         EXPECT_TRUE(database.indexPresent(index.view)) << index.name;
 }
 
+// Create on a table whose recreate the person declines by the mouse, and
+// Abort pressed by the mouse as the run ends: Enter answers Yes to Qt's own
+// question, and the end box says the run was aborted, for nothing of the
+// table's work was done; the table keeps its rows and the list shows them.
+TEST_F(X11Road, AbortAsTheRunEndsAfterADeclinedRecreateIsToldAsAborted)
+{
+    setPassword();
+    createTables({10});
+    execute("INSERT INTO Person (PersonID, Name) VALUES ('P1', 'One'), ('P2', 'Two')");
+    const auto before = rows("Person", "PersonID");
+    openWindow();
+    ASSERT_TRUE(activate(*window));
+    clickOn(*window->UnselectAllSB, window->UnselectAllSB->rect().center());
+    doubleClickRow("Person");
+    ASSERT_TRUE(node("Person").selected);
+
+    std::vector<std::string> boxes;
+    const auto boxText = [&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        boxes.push_back(box ? box->text().toStdString() : std::string(modal.metaObject()->className()));
+        return box;
+    };
+    const auto enter = [&](QWidget& modal) {
+        boxText(modal);
+        press(modal, Qt::Key_Return);
+    };
+    const auto clickNo = [&](QWidget& modal) {
+        QMessageBox* box = boxText(modal);
+        ASSERT_NE(nullptr, box) << modal.metaObject()->className();
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::NoRole) no = button;
+        ASSERT_NE(nullptr, no);
+        clickOn(*no, no->rect().center());
+    };
+    const auto typePassword = [&](QWidget& modal) {
+        auto* form = dynamic_cast<TPasswordForm*>(&modal);
+        ASSERT_NE(nullptr, form) << modal.metaObject()->className();
+        for (const char* key = kPassword; *key; ++key) QTest::keyClick(modal.windowHandle(), *key);
+        EXPECT_EQ(kPassword, form->PasswordEdit->text().toStdString());
+        clickOn(*form->OKButton, form->OKButton->rect().center());
+        EXPECT_FALSE(form->isVisible()) << "OK left the password dialog open";
+    };
+    // The confirmation, the password, the recreate question, the Abort
+    // question, the end box: each waits for the one before. The typing lets
+    // events run with the password dialog still open, so the wait for the
+    // question begins once OK has closed it.
+    whenModalIsActive([&](QWidget& confirmation) {
+        whenModalIsActive([&](QWidget& passwordForm) {
+            typePassword(passwordForm);
+            whenModalIsActive([&](QWidget& recreate) {
+                whenModalIsActive([&](QWidget& abort) {
+                    whenModalIsActive(enter);
+                    enter(abort);
+                });
+                clickNo(recreate);
+            });
+        });
+        enter(confirmation);
+    });
+    // The press comes in as the run reads the list again after its table:
+    // the table's work has returned and nothing is left to stop.
+    bool pressed = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(window->Model, &QAbstractItemModel::dataChanged, window.get(), [&] {
+            if (pressed || !window->running() || window->Idle || !window->Gauge->isVisible() ||
+                window->Gauge->value() != window->Gauge->maximum())
+                return;
+            pressed = true;
+            clickOn(*window->AbortButton, window->AbortButton->rect().center());
+        });
+    clickOn(*window->CreateButton, window->CreateButton->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 4; }, testing::willHappenWithinMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; },
+                                testing::willHappenWithinMs));
+    QObject::disconnect(watch);
+    screenshot(*window, "dravel_x11_after_declined_recreate_abort");
+
+    EXPECT_TRUE(pressed) << "the run never reached its table's end";
+    ASSERT_EQ(4u, boxes.size());
+    EXPECT_EQ(boxes[0], "Create/Recreate the selected tables?");
+    EXPECT_EQ(boxes[1], "Table Person (Person) already exists!  Recreate it and erase existing data in this table?");
+    EXPECT_EQ(boxes[2], "Abort Table Create process?");
+    EXPECT_EQ(boxes[3], "Table Creation Process was Aborted!");
+    EXPECT_EQ(before, rows("Person", "PersonID"));
+    EXPECT_TRUE(mark(rowOf("Person"), 3));
+    EXPECT_TRUE(mark(rowOf("Person"), 4));
+    EXPECT_EQ("2", text(rowOf("Person"), 5));
+    EXPECT_EQ(QString("Table %1 of 23").arg(window->currentGridRow()), window->LocationLabel->text());
+    EXPECT_TRUE(window->CreateButton->isEnabled());
+    EXPECT_FALSE(window->AbortButton->isVisible());
+}
+
 }  // namespace
 }  // namespace zintu::dravel
