@@ -57,15 +57,17 @@ int main(int argc, char** argv)
     std::optional<common::DisplayStart> displayStart(std::in_place, "zintu");
     ZintuApplication app(argc, argv);
     displayStart.reset();
+    const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());
+    // A report written to a PDF file, without a window. Nobody is there to
+    // answer: with no dialogs and no wait for another user installed, a
+    // statement held up past its few seconds fails and the run says why.
+    if (reportPdf) return reports::RunReportToPdf(arguments, programFile, std::cerr);
+
     common::QtDialogSeam seam;
     platform::ScopedDialogs dialogs(seam);
     // A statement held up by another user asks where it stands.
     const common::AskingOtherUserWait otherUserWait;
     common::StorableTextGuard storableText;
-
-    const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());
-    // A report written to a PDF file, without a window.
-    if (reportPdf) return reports::RunReportToPdf(arguments, programFile, std::cerr);
     try {
         program::Program program(arguments, programFile);
         return program.Run();

@@ -1,12 +1,14 @@
 #include "platform/report_canvas/report_painter.h"
 
 #include <optional>
+#include <string_view>
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include "platform/qt_text/qt_text.h"
 
@@ -140,17 +142,30 @@ void DrawPageStore(const PageStore& store, QPagedPaintDevice& device, QPainter& 
 
 bool WritePageStorePdf(const PageStore& store, const QString& path, std::string* error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(ReportPageLayout(store));
-    writer.setCreator(QStringLiteral("Zintu"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error) *error = "Cannot write " + platform::pathFromQt(path);
+    // Written beside the file and put in its place only once whole: a write
+    // that fails leaves no half-written file, and the file it would have
+    // replaced as it was.
+    QSaveFile file(path);
+    const auto failed = [&](std::string_view reason) {
+        if (error) *error = "Cannot write " + platform::pathFromQt(path) + std::string(reason);
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return failed({});
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(ReportPageLayout(store));
+        writer.setCreator(QStringLiteral("Zintu"));
+        QPainter painter;
+        if (!painter.begin(&writer)) return failed({});
+        DrawPageStore(store, writer, painter, 1);
+        if (!painter.end()) return failed({});
     }
-    DrawPageStore(store, writer, painter, 1);
-    return painter.end();
+    // The last bytes, held back until now, go before the file takes the
+    // name; a write cut short (a full disk) gives no reason of its own.
+    if (!file.flush() || file.error() != QFileDevice::NoError) return failed(": not all of it could be written");
+    if (!file.commit()) return failed({});
+    return true;
 }
 
 QImage RenderReportPage(const PageStore& store, int pageIndex, double dpi)

@@ -24,7 +24,7 @@ QFont ReportQFont(const ReportFont& font);
 void DrawReportPage(QPainter& painter, const ReportPage& page, double dpiX, double dpiY);
 
 // Writes every page to a PDF file; returns false and an error text when the
-// file cannot be written.
+// file cannot be written whole, leaving what was under its name as it was.
 bool WritePageStorePdf(const PageStore& store, const QString& path, std::string* error = nullptr);
 
 // The store's paper: Letter in its orientation, no margins, since positions

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/report_canvas/report_canvas.h"
 #include "platform/report_canvas/report_painter.h"
 #include "tests/support/command_output.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_outcome.h"
@@ -68,6 +71,37 @@ TEST(ReportPainter, PdfToAMissingDirectoryFailsWithAText)
     std::string error;
     EXPECT_FALSE(WritePageStorePdf(twoPages(), QString::fromStdString(scratch.path() + "none/report.pdf"), &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A disk that fills while the PDF is written: the write fails with a text,
+// and nothing half written is left under the name: no file where there was
+// none, and the file it would have replaced byte for byte as it was.
+TEST(ReportPainter, PdfThatCannotBeWrittenWholeLeavesNothingHalfWritten)
+{
+    const std::string before(4096, 'x');
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing a file" : "a new file");
+        zintu::testing::ScratchDirectory scratch;
+        const std::filesystem::path path = scratch.path() + "report.pdf";
+        if (existed) std::ofstream(path, std::ios::binary) << before;
+        std::string error;
+        bool written = true;
+        {
+            const zintu::testing::FileSizeLimit full(1024);
+            written = WritePageStorePdf(twoPages(), QString::fromStdString(path.string()), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find("Cannot write " + path.string() + ": not all of it could be written"), std::string::npos)
+            << error;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(existed ? std::vector<std::string>{"report.pdf"} : std::vector<std::string>{}, left);
+        if (existed) {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(before, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
 }
 
 TEST(ReportPainter, ImageShowsShadeTextAndLines)

@@ -19,7 +19,9 @@ bool HasReportPdfSwitch(const std::vector<std::string>& arguments);
 
 // Runs the report and writes the file; needs a QGuiApplication. Returns the
 // process's exit code (0 done, 2 bad arguments, 1 any other failure) and
-// writes what went wrong to `errors`.
+// writes what went wrong to `errors`; no file is left half written. Run
+// without a platform::OtherUserWait installed, it asks nobody: a read held
+// up by another user fails once it has waited its few seconds.
 int RunReportToPdf(const std::vector<std::string>& arguments, const std::string& programFile, std::ostream& errors);
 
 }  // namespace zintu::reports
