@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -140,6 +141,12 @@ void DrawPageStore(const PageStore& store, QPagedPaintDevice& device, QPainter& 
 
 bool WritePageStorePdf(const PageStore& store, const QString& path, std::string* error)
 {
+    // A painter started on a file that cannot be written fails with a
+    // warning of its own on standard error: the file is tried first.
+    if (QFile output(path); !output.open(QIODevice::WriteOnly)) {
+        if (error) *error = "Cannot write " + platform::pathFromQt(path);
+        return false;
+    }
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setPageLayout(ReportPageLayout(store));
