@@ -123,11 +123,12 @@ protected:
 
     // The program on the office as `user`, waited for until its main
     // window is up and idle.
-    std::unique_ptr<RemoteProgram> start(std::vector<std::string> extra = {})
+    std::unique_ptr<RemoteProgram> start(std::vector<std::string> extra = {},
+                                         const RemoteProgram::Options& options = {})
     {
         std::vector<std::string> arguments{"SHARE=" + data, "USER=" + user};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        auto program = std::make_unique<RemoteProgram>(ZINTU_EXECUTABLE, arguments, settings);
+        auto program = std::make_unique<RemoteProgram>(ZINTU_EXECUTABLE, arguments, settings, options);
         EXPECT_TRUE(program->waitForMainWindow()) << program->ask("state") << " / " << program->window();
         return program;
     }

@@ -90,12 +90,15 @@ TEST_F(ReportsRoad, EveryReportGoesIntoThePreviewAndIsSavedAsPdf)
 }
 
 // Print on a machine without a printer, and none chosen in Print Setup:
-// the box names the ways that work, and the preview stays for them.
+// the box names the ways that work, and the preview stays for them. Qt's
+// painter writes nothing on standard error.
 TEST_F(ReportsRoad, APrintWithoutAPrinterNamesTheWaysThatWork)
 {
     // A machine with a printer would print here.
     if (!commandOutput("lpstat -a 2>/dev/null").empty()) GTEST_SKIP() << "a printer is installed: a print would go out";
-    auto zintu = start();
+    RemoteProgram::Options options;
+    options.errorsFile = (root / "errors.txt").string();
+    auto zintu = start({}, options);
     ASSERT_NO_FATAL_FAILURE(openReportManager(*zintu));
     ASSERT_TRUE(zintu->clickButton("Work Hours Log"));
     ASSERT_TRUE(zintu->press("OKButton"));
@@ -114,7 +117,9 @@ TEST_F(ReportsRoad, APrintWithoutAPrinterNamesTheWaysThatWork)
     ASSERT_TRUE(zintu->press("CloseButton"));
     ASSERT_TRUE(zintu->waitForMainWindow());
     ASSERT_EQ("ok", zintu->ask("close"));
-    EXPECT_EQ(0, zintu->exitCode());
+    const RemoteProgram::Ending ending = zintu->end();
+    EXPECT_EQ(0, ending.code);
+    EXPECT_EQ(std::string::npos, ending.errors.find("QPainter")) << ending.errors;
 }
 
 // Prints go into a file (Print Setup) that holds an earlier print. The
@@ -170,9 +175,12 @@ TEST_F(ReportsRoad, APageListPrintedIntoAFileKeepsEveryPageAndNoEarlierPrint)
     ASSERT_EQ("RPPreviewForm", RemoteProgram::nameOf(zintu->waitForWindow("RPPreviewForm")));
     EXPECT_EQ("0", zintu->boxes());
 
-    // Printed into another file: both pages, one file.
+    // Printed into another file: both pages, one file, named in a box.
     ASSERT_TRUE(zintu->click("SBPrint"));
     ASSERT_NO_FATAL_FAILURE(chooseFile(*zintu, other));
+    const std::string printed = zintu->waitForBox();
+    EXPECT_NE(std::string::npos, printed.find("The report was printed into " + other + ".")) << printed;
+    ASSERT_TRUE(zintu->key("Return"));
     ASSERT_EQ("BoxRepMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxRepMgrForm")));
     for (int tries = 0; tries < 1500 && !wholePdf(other); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

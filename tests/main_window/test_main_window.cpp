@@ -867,6 +867,66 @@ TEST_F(MainWindowTest, KeysMoveTheCurrentRowNoFurtherThanTheLastAction)
     }
 }
 
+// The current cell of the Actions grid keeps its colour rule while the
+// grid has no focus; without a rule it is in the button face then, and the
+// focused current cell is in the highlight.
+TEST_F(MainWindowTest, TheCurrentCellKeepsItsColourRuleWithoutTheFocus)
+{
+    TMainForm* form = openWindow();
+    form->activateWindow();
+    showDay(*form);
+    ActionsGrid& grid = *form->Actions->ActivityDG;
+    // Wide enough for the Billable column beside the Start column.
+    form->resize(2000, form->height());
+    QApplication::processEvents();
+    const QPalette palette = grid.View->palette();
+    const QColor yellow(Qt::yellow);
+    const QColor face = palette.color(QPalette::Button);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    // The cell's fill, left of and above its text.
+    const auto fillOf = [&](int row, int column) {
+        const QRect cell = grid.View->visualRect(grid.View->model()->index(row - grid.TopRow(), column));
+        return grid.View->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(1, 1));
+    };
+    struct Case {
+        const char* what;
+        int row;
+        int column;  // 0 Start, 10 Billable
+        bool focused;
+        QColor current;  // the current cell's fill
+    };
+    const Case cases[] = {
+        {"Start after a gap, unfocused", 2, 0, false, yellow},
+        {"Start after a gap, focused", 2, 0, true, highlight},
+        {"Billable differing from Total, unfocused", 3, 10, false, yellow},
+        {"Billable of a task not billable, unfocused", 2, 10, false, face},
+        {"Start without a rule, unfocused", 1, 0, false, face},
+        {"Start without a rule, focused", 1, 0, true, highlight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect cell = grid.View->visualRect(grid.View->model()->index(c.row - grid.TopRow(), c.column));
+        ASSERT_TRUE(grid.View->viewport()->rect().contains(cell)) << "the cell in view";
+        QTest::mouseClick(grid.View->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(c.row, grid.Row());
+        if (c.focused)
+            grid.View->setFocus();
+        else
+            form->NBTS->setFocus();
+        ASSERT_EQ(c.focused, grid.View->hasFocus());
+        EXPECT_EQ(c.current, fillOf(c.row, c.column));
+        // The other cells keep their own look.
+        if (c.row != 2 || c.column != 0) {
+            EXPECT_EQ(yellow, fillOf(2, 0));
+        }
+        if (c.row != 1 || c.column != 0) {
+            EXPECT_EQ(base, fillOf(1, 0));
+        }
+        testing::screenshot(*form, QString("actions_current_cell_%1").arg(&c - cases));
+    }
+}
+
 // A double click by mouse on a record edits that record; one on the empty
 // rows below the last record edits nothing, not even the current record,
 // on every page whose double click is Edit.

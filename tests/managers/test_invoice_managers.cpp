@@ -2,6 +2,8 @@
 // the dates and their refusals, the amount, the calendar, the project an
 // added invoice needs, the moves within the project, the invoice text and
 // its print, a failed write with the table layer's box.
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QDate>
 #include <QFileDialog>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 
 #include "manager_fixture.h"
 #include "pdf_pages.h"
+#include "qt_messages.h"
 #include "scratch_directory.h"
 #include "pelk/datetime.h"
 #include "pelk/numbers.h"
@@ -565,7 +569,11 @@ TEST_F(InvoiceTest, TheInvoiceTextPrintedIntoAFileReplacesNoEarlierPrintUnasked)
         return pages.empty() ? std::string() : pages.front();
     };
 
-    printText("INVOICE 0002\nBridge work", [&] { expectPrintFile(true); });
+    const std::string printedInto = "The invoice text was printed into " + pdf + ".";
+    printText("INVOICE 0002\nBridge work", [&] {
+        expectPrintFile(true);
+        dialogs.expectInfo(100, 100, printedInto);
+    });
     dialogs.verifyDone();
     EXPECT_EQ(1, testing::pdfPageCount(pdf));
     EXPECT_NE(std::string::npos, firstPage().find("Bridge work")) << firstPage();
@@ -585,10 +593,56 @@ TEST_F(InvoiceTest, TheInvoiceTextPrintedIntoAFileReplacesNoEarlierPrintUnasked)
     printText("INVOICE 0003\nTunnel work", [&] {
         expectPrintFile(true);
         dialogs.expectConfirm(100, 100, pdf + " already exists.\r\nReplace it?", true);
+        dialogs.expectInfo(100, 100, printedInto);
     });
     dialogs.verifyDone();
     EXPECT_NE(std::string::npos, firstPage().find("Tunnel work")) << firstPage();
     EXPECT_EQ(std::string::npos, firstPage().find("Bridge work"));
+}
+
+// A print of the invoice text that cannot start, through Qt's own printer,
+// names the one way this window leaves (it has no preview to save from),
+// writes nothing on standard error, and the text stays in the window.
+TEST_F(InvoiceTest, AnInvoiceTextPrintThatCannotStartNamesPrintSetupAlone)
+{
+    testing::ScratchDirectory files;
+    const std::string folder = files.path() + "a folder.pdf";
+    std::filesystem::create_directory(folder);
+    const bool printerInstalled =
+        !QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+    struct Case {
+        const char* what;
+        std::string setupFile;  // empty: no file, the default printer
+    };
+    const Case cases[] = {{"the Print Setup file cannot be written", folder}, {"no printer", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A machine with a printer would print here.
+        if (c.setupFile.empty() && printerInstalled) continue;
+        shell::StorePrinterChoice({{}, QString::fromStdString(c.setupFile)});
+        auto node = stored("P1", "0002");
+        std::vector<std::string> painter;  // Qt's words about its painter
+        onTextForm([&](TBoxPrjInvMgrForm& form) {
+            form.memo()->setPlainText("INVOICE 0002\nBridge work");
+            testing::QtMessages qt;
+            form.printButton()->click();
+            painter = qt.naming("QPainter");
+            EXPECT_EQ("INVOICE 0002\nBridge work", form.memo()->toPlainText().toStdString());
+            form.reject();
+        });
+        if (!c.setupFile.empty()) {
+            dialogs.expectFileDialog("Print to File", c.setupFile);
+            dialogs.expectConfirm(100, 100, c.setupFile + " already exists.\r\nReplace it?", true);
+        }
+        dialogs.expectError(100, 100,
+                            "The printer could not be started.\r\nChoose an output file in Print Setup, on the main "
+                            "window's File menu.");
+        bool cancelled = false;
+        forms->ManageProjInv(node.get(), EditMode, false, false, cancelled);
+        dialogs.verifyDone();
+        EXPECT_EQ(std::vector<std::string>{}, painter) << "nothing of the painter on standard error";
+    }
+    if (printerInstalled) GTEST_SKIP() << "a printer is installed: the print without one is not run";
 }
 
 TEST_F(InvoiceTest, HelpTopicsFollowTheFocus)

@@ -7,6 +7,8 @@
 
 #include "pelk/strings.h"
 #include "pickers/picker_fixture.h"
+#include "support/grid_mouse.h"
+#include "support/screenshot.h"
 #include "zintu/pickers/project_picker.h"
 
 namespace zintu::pickers {
@@ -128,6 +130,105 @@ TEST_F(PickFrameTest, OkWithoutSelectionTakesTheCurrentRowAndDoubleClickConfirms
     });
     PickProj(services, context.get(), true, result.get(), added, nothingPicked);
     EXPECT_EQ(std::vector<std::string>{"P00004"}, picked());
+}
+
+// A double click by mouse on the empty rows below the records is OK: the
+// dialog closes with what was selected, and with nothing picked when
+// nothing is, whatever record is current.
+TEST_F(PickFrameTest, ADoubleClickBelowTheRecordsClosesWithWhatWasSelected)
+{
+    struct Case {
+        const char* what;
+        int records;
+        std::function<void(shell::ListGrid&)> select;
+        std::vector<std::string> picks;
+    };
+    const Case cases[] = {
+        {"one record clicked", 3, [](shell::ListGrid& grid) { clickRow(grid, 2); }, {"P00002"}},
+        {"two records with Ctrl", 3,
+         [](shell::ListGrid& grid) {
+             clickRow(grid, 3);
+             clickRow(grid, 1, Qt::ControlModifier);
+         },
+         {"P00001", "P00003"}},
+        {"nothing selected, row 2 current", 3,
+         [](shell::ListGrid& grid) {
+             clickRow(grid, 2);
+             clickRow(grid, 2, Qt::ControlModifier);
+         },
+         {}},
+        {"no records", 0, [](shell::ListGrid&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        direct.run("DELETE FROM Proj");
+        addProjects(c.records);
+        // The first empty row, and the last row in view.
+        for (const bool lastInView : {false, true}) {
+            SCOPED_TRACE(lastInView ? "last row in view" : "first row below the records");
+            dialogs.expectDialogRun("Select Project from List", [&](QDialog& dialog) {
+                shell::ListGrid& grid = shownPage<TableId::Proj>(dialog).grid();
+                c.select(grid);
+                const int current = grid.Row();
+                ASSERT_GT(grid.VisibleRowCount(), c.records + 2) << "empty rows in view below the records";
+                testing::doubleClickRow(grid, lastInView ? grid.VisibleRowCount() : c.records + 1);
+                EXPECT_FALSE(dialog.isVisible());
+                EXPECT_EQ(QDialog::Accepted, dialog.result());
+                EXPECT_EQ(current, grid.Row());
+            });
+            PickProj(services, context.get(), true, result.get(), added, nothingPicked);
+            dialogs.verifyDone();
+            EXPECT_EQ(c.picks, picked());
+            EXPECT_EQ(c.picks.empty(), nothingPicked);
+        }
+    }
+}
+
+// A picked record shows selected in every cell, the current one too while
+// the grid has no focus; an unpicked current cell is then in the button face.
+TEST_F(PickFrameTest, APickedRecordShowsSelectedAlsoInTheUnfocusedCurrentCell)
+{
+    addProjects(3);
+    dialogs.expectDialogRun("Select Project from List", [](QDialog& dialog) {
+        Proj& page = shownPage<TableId::Proj>(dialog);
+        shell::ListGrid& grid = page.grid();
+        const QPalette palette = grid.View->palette();
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const QColor face = palette.color(QPalette::Button);
+        const auto fillOf = [&](int row, int column) {
+            const QRect cell = grid.View->visualRect(grid.View->model()->index(row - grid.TopRow(), column));
+            return grid.View->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(1, 1));
+        };
+        struct Case {
+            const char* what;
+            bool picked;
+            bool focused;
+            QColor current;
+        };
+        const Case cases[] = {
+            {"picked, focused", true, true, highlight},
+            {"picked, unfocused", true, false, highlight},
+            {"not picked, unfocused", false, false, face},
+            {"not picked, focused", false, true, highlight},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            clickRow(grid, 2);
+            if (!c.picked) clickRow(grid, 2, Qt::ControlModifier);
+            ASSERT_EQ(c.picked ? std::vector<std::string>{"P00002"} : std::vector<std::string>{},
+                      selectedProjects(dialog));
+            if (c.focused)
+                grid.View->setFocus();
+            else
+                page.SearchEdit->setFocus();
+            ASSERT_EQ(c.focused, grid.View->hasFocus());
+            EXPECT_EQ(c.current, fillOf(2, 0));
+            EXPECT_EQ(c.picked ? highlight : palette.color(QPalette::Base), fillOf(2, 1));
+            testing::screenshot(dialog, QString("picker_current_cell_%1").arg(&c - cases));
+        }
+        page.CancelButton->click();
+    });
+    PickProj(services, context.get(), true, result.get(), added, nothingPicked);
 }
 
 TEST_F(PickFrameTest, ThePageReopensAtItsLastKeyUnlessTheOpenerClearsIt)

@@ -1,4 +1,5 @@
 // The action, task document and project invoice pickers.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,39 @@ TEST_F(RecordPickersTest, TaskDocumentsAndProjectInvoicesOfOneParent)
         return QDialog::Rejected;
     });
     PickProjInv(services, invoice.get(), false, invoices.get(), added, nothingPicked);
+}
+
+// Each page's top panel has its designed height and holds its controls
+// whole.
+TEST_F(RecordPickersTest, EachPagesTopPanelHasItsHeight)
+{
+    TPickActionForm actions(services);
+    TPickTaskDocForm documents(services);
+    TPickProjInvForm invoices(services);
+    struct Case {
+        TPickForm* form;
+        PickPanels* page;
+        int height;
+    };
+    const Case cases[] = {
+        {&actions, &actions.page(0), 69},   {&actions, &actions.page(1), 84},     {&actions, &actions.page(2), 84},
+        {&documents, &documents.page(0), 69}, {&documents, &documents.page(1), 84},
+        {&invoices, &invoices.page(0), 68}, {&invoices, &invoices.page(1), 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString());
+        c.form->NB->setCurrentWidget(c.page);
+        c.form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(c.height, c.page->Panel1->height());
+        for (QWidget* control : c.page->Panel1->findChildren<QWidget*>())
+            EXPECT_LE(control->geometry().bottom(), c.page->Panel1->height() - 1) << control->objectName().toStdString();
+        c.form->hide();
+    }
+    invoices.NB->setCurrentIndex(0);
+    invoices.show();
+    QApplication::processEvents();
+    testing::screenshot(invoices, "invoice_picker_by_customer");
 }
 
 }  // namespace

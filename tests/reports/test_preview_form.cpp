@@ -19,6 +19,7 @@
 
 #include "pdf_pages.h"
 #include "qt_application.h"
+#include "qt_messages.h"
 #include "reports/recording_printer.h"
 #include "reports/report_fixture.h"
 #include "scratch_directory.h"
@@ -281,7 +282,9 @@ TEST_F(PreviewTest, PrintingIsOnlyWhereTheReportAllowsIt)
 TEST_F(PreviewTest, AFailedPrintIsShownAndThePreviewStays)
 {
     printer.fail = true;
-    dialogs.expectError(100, 100, "The printer could not be started.");
+    dialogs.expectError(100, 100,
+                        "The printer could not be started.\r\nChoose an output file in Print Setup, or use Save PDF "
+                        "in the preview.");
     TRPPreviewForm form(pagesOf(2));
     show(form);
     form.SBPrint->click();
@@ -365,9 +368,11 @@ TEST_F(PreviewTest, APdfThatCannotBeWrittenIsNotSaidToBeSaved)
     dialogs.expectFileDialog("Save As", file);
     dialogs.expectConfirm(100, 100, file + " already exists.\r\nReplace it?", true);
     dialogs.expectError(100, 100, "Cannot write " + file);
+    testing::QtMessages qt;
     form.SBSavePdf->click();
     dialogs.verifyDone();
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(std::vector<std::string>{}, qt.naming("QPainter")) << "nothing of the painter on standard error";
 }
 
 // Prints into the file chosen in Print Setup, through Qt's own printer: the
@@ -446,6 +451,7 @@ TEST_F(PrintToFileTest, TheFileHoldsEveryPageAskedFor)
             form.FirstPageEdit->setText(row.list);
         }
         expectPrintFileDialog(setupFile);
+        dialogs.expectInfo(100, 100, "The report was printed into " + setupFile + ".");
         form.SBPrint->click();
         dialogs.verifyDone();
         EXPECT_FALSE(form.isVisible()) << "printed, the preview closes";
@@ -479,6 +485,7 @@ TEST_F(PrintToFileTest, AnEarlierPrintIsReplacedOnlyWithThePersonsWord)
     EXPECT_EQ("an earlier print", readWhole(setupFile));
 
     expectPrintFileDialog(other);
+    dialogs.expectInfo(100, 100, "The report was printed into " + other + ".");
     form.SBPrint->click();
     dialogs.verifyDone();
     EXPECT_FALSE(form.isVisible());
@@ -489,6 +496,7 @@ TEST_F(PrintToFileTest, AnEarlierPrintIsReplacedOnlyWithThePersonsWord)
     show(again);
     expectPrintFileDialog(setupFile);
     dialogs.expectConfirm(100, 100, setupFile + " already exists.\r\nReplace it?", true);
+    dialogs.expectInfo(100, 100, "The report was printed into " + setupFile + ".");
     again.SBPrint->click();
     dialogs.verifyDone();
     EXPECT_FALSE(again.isVisible());
@@ -497,7 +505,8 @@ TEST_F(PrintToFileTest, AnEarlierPrintIsReplacedOnlyWithThePersonsWord)
 
 // A print that cannot start names the ways that work without a printer,
 // through Qt's own printer: a Print Setup file that cannot be written, and
-// no printer at all where the machine has none.
+// no printer at all where the machine has none. Neither writes anything on
+// standard error.
 TEST_F(PrintToFileTest, APrinterThatCannotStartNamesTheOtherWays)
 {
     const std::string expected =
@@ -512,9 +521,11 @@ TEST_F(PrintToFileTest, APrinterThatCannotStartNamesTheOtherWays)
         dialogs.expectFileDialog("Print to File", setupFile);
         dialogs.expectConfirm(100, 100, setupFile + " already exists.\r\nReplace it?", true);
         dialogs.expectError(100, 100, expected);
+        testing::QtMessages qt;
         form.SBPrint->click();
         dialogs.verifyDone();
         EXPECT_TRUE(form.isVisible()) << "the pages stay on screen";
+        EXPECT_EQ(std::vector<std::string>{}, qt.naming("QPainter")) << "nothing of the painter on standard error";
     }
     // A machine with a printer would print here.
     if (!QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull())
@@ -524,9 +535,11 @@ TEST_F(PrintToFileTest, APrinterThatCannotStartNamesTheOtherWays)
         TRPPreviewForm form(pagesOf(2));
         show(form);
         dialogs.expectError(100, 100, expected);
+        testing::QtMessages qt;
         form.SBPrint->click();
         dialogs.verifyDone();
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(std::vector<std::string>{}, qt.naming("QPainter")) << "nothing of the painter on standard error";
     }
 }
 

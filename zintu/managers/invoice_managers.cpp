@@ -244,13 +244,25 @@ void TBoxPrjInvMgrForm::PrintButtonClick()
     std::string file = platform::pathFromQt(choice.pdfFile);
     if (!shell::ChoosePrintFile(file)) return;
     choice.pdfFile = platform::pathToQt(file);
-    struct Busy {
-        Busy() { platform::dialogs().setBusyCursor(true); }
-        ~Busy() { platform::dialogs().setBusyCursor(false); }
-    } busy;
     std::string error;
-    if (!reports::PrintTextLines(memoLines(), choice, error))
+    bool printed = false;
+    {
+        struct Busy {
+            Busy() { platform::dialogs().setBusyCursor(true); }
+            ~Busy() { platform::dialogs().setBusyCursor(false); }
+        } busy;
+        printed = reports::PrintTextLines(memoLines(), choice, error);
+    }
+    if (!printed) {
+        // This window has no preview: Print Setup is the one way left.
+        if (error == reports::printerNotStarted)
+            error += "|Choose an output file in Print Setup, on the main window's File menu.";
         common::ErrorBoxAt(100, 100, error.empty() ? std::string("The invoice text was not printed.") : error);
+        return;
+    }
+    // A file is named, as the preview's Save PDF names its file.
+    if (!file.empty())
+        common::InfoBoxAt(100, 100, common::BoxText("The invoice text was printed into ").name(file).add("."));
 }
 
 }  // namespace zintu::managers

@@ -80,7 +80,7 @@ PickPanels::PickPanels(const PanelLayout& layout, QWidget* parent) : QWidget(par
     Panel1 = new QWidget(this);
     Panel1->setObjectName(page + "Panel1");
     // Tall enough for OK above Cancel even without title rows.
-    Panel1->setFixedHeight(contexts >= 2 ? editTop_ + 28 : 69);
+    Panel1->setFixedHeight(layout.topPanelHeight > 0 ? layout.topPanelHeight : contexts >= 2 ? editTop_ + 28 : 69);
     Panel2 = new QWidget(this);
     Panel2->setObjectName(page + "Panel2");
     auto* column = new QVBoxLayout(this);

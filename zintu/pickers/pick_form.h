@@ -27,6 +27,7 @@ struct PanelLayout {
     QString searchKeyName;             // the search field's name, for the control names
     std::vector<QString> contextKeyNames;
     QString addHint;
+    int topPanelHeight = 0;  // 0: as tall as its title rows need
 };
 
 class TPickForm : public QDialog {

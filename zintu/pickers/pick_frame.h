@@ -123,6 +123,7 @@ struct PageDefinition {
     std::vector<PickColumn<T>> columns;
     AddKind add = AddKind::None;
     QString addHint;
+    int topPanelHeight = 0;  // 0: the frame's
 };
 
 // The manager entry an Add opens: true when the record was stored there (the
@@ -235,6 +236,9 @@ public:
         grid_->onPageLoading = [this] { copyContextKeys(*rows_.windowKey()); };
         grid_->onClick = [this] { DGClick(); };
         grid_->onDoubleClick = [this] { OKButtonClick(); };
+        // Below the records OK acts as on a row past the list: what was
+        // selected, or nothing, never the current row's record.
+        grid_->onDoubleClickBelowRecords = [this] { closeWithOK(*rows_.windowKey()); };
         grid_->onColumnsReset = [this] { form_.resetAllColumns(); };
         grid_->onResetWindow = [this] { form_.ResetWindow(); };
         grid_->View->installEventFilter(this);
@@ -381,12 +385,15 @@ public:
         refresh();
     }
 
-    void OKButtonClick()
+    void OKButtonClick() { closeWithOK(*PageRecord(grid_->Row())); }
+
+    // OK on the record of a row, or on the base node for a row past the
+    // list: with nothing selected the record is the pick.
+    void closeWithOK(Node& record)
     {
-        Node* record = PageRecord(grid_->Row());
-        state_.LastKey = pelk::Short(definition_.searchKey.get(*record)).substr(0, 80);
-        if (RingOf<T>::count(form_.Selection.get()) == 0 && !record->IsBase())
-            RingOf<T>::add(form_.Selection.get(), *record);
+        state_.LastKey = pelk::Short(definition_.searchKey.get(record)).substr(0, 80);
+        if (RingOf<T>::count(form_.Selection.get()) == 0 && !record.IsBase())
+            RingOf<T>::add(form_.Selection.get(), record);
         form_.accept();
     }
 
@@ -507,6 +514,7 @@ private:
         layout.searchCaption = definition.searchCaption;
         layout.searchKeyName = definition.searchName;
         layout.addHint = definition.addHint;
+        layout.topPanelHeight = definition.topPanelHeight;
         return layout;
     }
 

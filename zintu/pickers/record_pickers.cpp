@@ -102,6 +102,7 @@ TPickProjInvForm::TPickProjInvForm(const PickServices& services)
     all.columns = {fieldColumn<T, &R::ProjID>("Proj ID"),
                    parentColumn<T, &D::ProjRec, &storage::TProjRec::Description>("Description"),
                    fieldColumn<T, &R::InvoiceID>("Invoice ID")};
+    all.topPanelHeight = 68;
     addPage<schema::ViewId::ProjInvViaCust>(std::move(all));
 
     PageDefinition<T> ofProject = recordPage<T, &R::InvoiceID>("ProjInv", "Invoice", "Invoice ID", hint);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -28,6 +29,19 @@ platform::PageStore withoutPages(const platform::PageStore& store)
     return empty;
 }
 
+// Whether the printer has somewhere to print to: a printer of the system,
+// or a file that can be written. Without one Qt falls back to a file of no
+// name, and a painter started on it fails with a warning of its own.
+bool canPrint(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat) return !printer.printerName().isEmpty();
+    const QString file = printer.outputFileName();
+    if (file.isEmpty()) return false;
+    // The person has already agreed to replace it.
+    QFile output(file);
+    return output.open(QIODevice::WriteOnly);
+}
+
 // Sends every page, copies times, to a printer already set up by the caller
 // (its orientation is set from the store).
 bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::string* error)
@@ -35,11 +49,8 @@ bool printPageStore(const platform::PageStore& store, QPrinter& printer, std::st
     printer.setPageLayout(platform::ReportPageLayout(store));
     printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        // Said with the ways that work without a printer.
-        if (error)
-            *error = "The printer could not be started.|Choose an output file in Print Setup, or use Save PDF in "
-                     "the preview.";
+    if (!canPrint(printer) || !painter.begin(&printer)) {
+        if (error) *error = printerNotStarted;
         return false;
     }
     // Positions are from the paper's edge, so the page is drawn full.

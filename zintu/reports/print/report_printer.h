@@ -11,6 +11,10 @@
 
 namespace zintu::reports {
 
+// The error of a print that could not start (no printer, a file that cannot
+// be written): each window adds the ways that work from there.
+inline constexpr const char* printerNotStarted = "The printer could not be started.";
+
 class ReportPrinter {
 public:
     virtual ~ReportPrinter();

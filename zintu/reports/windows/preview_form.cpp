@@ -409,6 +409,7 @@ void TRPPreviewForm::SBPrintClick()
 
     std::string error;
     bool printed = true;
+    std::string printedInto;  // the file a print went into
     try {
         ReportPrinter& printer = reportPrinter();
         std::vector<int> pages;
@@ -428,6 +429,7 @@ void TRPPreviewForm::SBPrintClick()
                 printed = PrintPageRange(printer, store_, 1, 9999, error);
             else
                 printed = PrintPageList(printer, store_, pages, error);
+            printedInto = store_.pdfFile;
         }
     } catch (const std::exception& failure) {
         printed = false;
@@ -435,9 +437,14 @@ void TRPPreviewForm::SBPrintClick()
     }
     if (!printed) {
         // The pages stay on screen, so the person can try again or save them.
+        if (error == printerNotStarted)
+            error += "|Choose an output file in Print Setup, or use Save PDF in the preview.";
         common::ErrorBoxAt(100, 100, error.empty() ? "The report could not be printed." : error);
         return;
     }
+    // A file is named, as Save PDF names its file.
+    if (!printedInto.empty())
+        common::InfoBoxAt(100, 100, common::BoxText("The report was printed into ").name(printedInto).add("."));
     accept();
 }
 

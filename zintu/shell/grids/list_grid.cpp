@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -128,15 +129,16 @@ public:
         const int k = grid_.RowMember(row);
 
         painter->save();
+        // A cell's own look holds everywhere but in the focused current
+        // cell, also in the current cell of a grid without the focus.
+        const CellLook look = focused || k < 0 ? CellLook{} : grid_.rows_.cellLook(k, index.column());
         QColor fill = colours.color(QPalette::Base);
         if (focused)
             fill = colours.color(QPalette::Highlight);
+        else if (look.background.isValid())
+            fill = look.background;
         else if (current)
             fill = colours.color(QPalette::Button);
-        else if (k >= 0) {
-            const CellLook look = grid_.rows_.cellLook(k, index.column());
-            if (look.background.isValid()) fill = look.background;
-        }
         painter->fillRect(cell, fill);
         if (k >= 0) {
             const GridColumnInfo& column = grid_.rows_.column(index.column());
@@ -152,10 +154,7 @@ public:
             } else {
                 painter->setClipRect(cell);
                 QColor ink = colours.color(focused ? QPalette::HighlightedText : QPalette::Text);
-                if (!focused && !current && k >= 0) {
-                    const CellLook look = grid_.rows_.cellLook(k, index.column());
-                    if (look.text.isValid()) ink = look.text;
-                }
+                if (look.text.isValid()) ink = look.text;
                 painter->setPen(ink);
                 const QFontMetrics metrics(grid_.View->font());
                 const int x = column.rightAligned ? cell.right() + 1 - metrics.horizontalAdvance(text) - 4
@@ -580,6 +579,14 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event)
     // The viewport takes its size from the layout after the grid's own
     // resize, so the rows that fit are counted when it changes.
     if (watched == View->viewport() && event->type() == QEvent::Resize) fitRows();
+    if (watched == View->viewport() && event->type() == QEvent::MouseButtonDblClick && onDoubleClickBelowRecords) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = View->rowAt(mouse->position().toPoint().y());
+        if (mouse->button() == Qt::LeftButton && (row < 0 || !isRecordRow(TopRow() + row))) {
+            common::guarded(onDoubleClickBelowRecords);
+            return true;
+        }
+    }
     if (watched == View->viewport() && event->type() == QEvent::Wheel) {
         QApplication::sendEvent(ScrollBar, event);
         return true;

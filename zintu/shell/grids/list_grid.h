@@ -58,6 +58,9 @@ public:
     // The owner's parts: the grid's Edit command, the reload after "&Reset
     // Columns", and the form's ResetWindow.
     std::function<void()> onDoubleClick;
+    // A double click below the list's last record, where the current row
+    // is not: nothing unless set (a pick page closes with OK there).
+    std::function<void()> onDoubleClickBelowRecords;
     std::function<void()> onColumnsReset;
     std::function<void()> onResetWindow;
     // Runs before each load reads: grids that list one parent's children
