@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "common/core/wait_for_other_user.h"
 #include "common/gui/display_start.h"
 #include "common/gui/guarded_events.h"
@@ -19,24 +17,6 @@
 #include "zintu/reports/bodies/report_to_pdf.h"
 #include "zintu/program/program.h"
 #include "zintu/shell/start/program_start.h"
-
-namespace {
-
-// Every event handler of the program runs guarded; one that does not is
-// caught here by the same guard, instead of unwinding through Qt's loop.
-class ZintuApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        return events_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
-    }
-
-private:
-    zintu::common::GuardedEvents events_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,7 +35,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::optional<common::DisplayStart> displayStart(std::in_place, "zintu");
-    ZintuApplication app(argc, argv);
+    common::GuardedApplication app(argc, argv);
     displayStart.reset();
     const std::string programFile = platform::pathFromQt(QCoreApplication::applicationFilePath());
     // A report written to a PDF file, without a window. Nobody is there to

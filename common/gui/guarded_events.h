@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,21 @@ private:
 
     QObject timers_;
     bool told_ = false;
+};
+
+// The main program's application: every event handler runs guarded; one
+// that does not is caught here by the same guard, instead of unwinding
+// through Qt's loop.
+class GuardedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        return events_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    }
+
+private:
+    GuardedEvents events_;
 };
 
 }  // namespace zintu::common

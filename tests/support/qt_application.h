@@ -1,32 +1,13 @@
 #pragma once
 // Include in a test that makes widgets: one QApplication for the whole test
-// program, made before the first test and destroyed after the last one.
-// Tests run headless (QT_QPA_PLATFORM=offscreen, set by CTest).
-#include <cstdlib>
-#include <memory>
-
+// program (application_environment.h).
 #include <QApplication>
-#include <gtest/gtest.h>
+
+#include "application_environment.h"
 
 namespace zintu::testing {
 
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[8] = "test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
 inline ::testing::Environment* const qtApplicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment<QApplication>);
 
 }  // namespace zintu::testing

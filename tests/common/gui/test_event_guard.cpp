@@ -23,6 +23,7 @@
 #include "support/scratch_directory.h"
 #include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
+#include "support/stored_change.h"
 #include "support/wait_bound.h"
 
 namespace zintu::common {
@@ -110,25 +111,6 @@ TEST(EventGuardTest, TheRealBoxShowsAtTheTopLeftAndTheHourglassGoes)
     EXPECT_EQ(2, window.runs);
 }
 
-// What a box shows of a text: "|" starts a new line.
-std::string shown(std::string_view text)
-{
-    std::string lines;
-    for (char c : text) lines += c == '|' ? std::string("\r\n") : std::string(1, c);
-    return lines;
-}
-
-// A write committed on a database of its own: the process has stored something.
-void storeSomething()
-{
-    const testing::ScratchDirectory dir;
-    platform::Database database(dir.path(), platform::Database::OpenMode::Create);
-    platform::Transaction transaction(database);
-    database.execute("CREATE TABLE Stored (x)");
-    database.execute("INSERT INTO Stored VALUES (1)");
-    transaction.commit();
-}
-
 // A read that another user held up past its wait, and that no installed
 // wait asked about where it stood, has changed nothing and holds nothing:
 // the guard asks whether to wait for them; Yes waits and runs the work
@@ -165,12 +147,12 @@ TEST(EventGuardTest, AHeldUpReadAsksWhetherToWaitAndYesRunsTheWorkAgain)
         int readsAgain = 0;
         SetReadAgain([&] { ++readsAgain; });
         window.fail = [&] {
-            if (c.storesFirst && window.runs == 1) storeSomething();
+            if (c.storesFirst && window.runs == 1) testing::storeSomething();
             if (!c.heldUp) throw platform::WaitDeclined("Nothing was stored");
             if (heldUpRuns-- > 0) throw platform::HeldUp("Cannot read table Proj: another user is using the data directory");
         };
-        for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, shown(WaitForWriterQuestion), answer);
-        if (!c.told.empty()) dialogs.expectError(10, 10, shown(c.told));
+        for (const bool answer : c.answers) dialogs.expectConfirm(100, 100, testing::shownText(WaitForWriterQuestion), answer);
+        if (!c.told.empty()) dialogs.expectError(10, 10, testing::shownText(c.told));
         window.click();
         dialogs.verifyDone();
         SetReadAgain({});

@@ -28,6 +28,7 @@
 #include "support/guarded_application.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_dialogs.h"
+#include "support/stored_change.h"
 #include "support/scripted_wait.h"
 #include "support/wait_bound.h"
 
@@ -36,24 +37,6 @@ namespace {
 
 // A database nobody holds: the wait after Yes finds the other user gone.
 const std::string gone = "/nonexistent/zintu.db";
-
-std::string shown(std::string_view text)
-{
-    std::string lines;
-    for (char c : text) lines += c == '|' ? std::string("\r\n") : std::string(1, c);
-    return lines;
-}
-
-// A write committed on a database of its own: the process has stored something.
-void storeSomething()
-{
-    const testing::ScratchDirectory dir;
-    platform::Database database(dir.path(), platform::Database::OpenMode::Create);
-    platform::Transaction transaction(database);
-    database.execute("CREATE TABLE Stored (x)");
-    database.execute("INSERT INTO Stored VALUES (1)");
-    transaction.commit();
-}
 
 // A click on the button as the window system gives it: posted, so that the
 // event loop running then hands it to the program.
@@ -165,12 +148,12 @@ TEST(PersonsActionTest, AnAnswerStandsForTheRestOfItsClickAndNoLonger)
 {
     testing::ScriptedDialogs dialogs;
     testing::ScriptedWait waits;
-    const std::string question = shown(WaitForWriterQuestion);
+    const std::string question = testing::shownText(WaitForWriterQuestion);
     dialogs.expectConfirm(100, 100, question, true);
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(NothingReadText));
+    dialogs.expectError(10, 10, testing::shownText(NothingReadText));
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(NothingReadText));
+    dialogs.expectError(10, 10, testing::shownText(NothingReadText));
     int readsGivenUpQuietly = 0;
     clicksInADialog({
         // Yes, then the same click waits again without asking.
@@ -209,25 +192,25 @@ TEST(PersonsActionTest, AnAnswerStandsForTheRestOfItsClickAndNoLonger)
 TEST(PersonsActionTest, AChangeIsToldAsStoredOnlyByTheClickThatStoredIt)
 {
     testing::ScriptedDialogs dialogs;
-    const std::string question = shown(WaitForWriterQuestion);
+    const std::string question = testing::shownText(WaitForWriterQuestion);
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(NothingReadText));
+    dialogs.expectError(10, 10, testing::shownText(NothingReadText));
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(notWaitedBox("OK tries again.")));
+    dialogs.expectError(10, 10, testing::shownText(notWaitedBox("OK tries again.")));
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(StoredButNotReadText));
+    dialogs.expectError(10, 10, testing::shownText(StoredButNotReadText));
     dialogs.expectConfirm(100, 100, question, false);
-    dialogs.expectError(10, 10, shown(StoredButNotReadText));
+    dialogs.expectError(10, 10, testing::shownText(StoredButNotReadText));
     clicksInADialog(
         {
-            [] { storeSomething(); },
+            [] { testing::storeSomething(); },
             [] { waitForOtherUser(platform::WaitFor::Reading, gone); },
             [] {
                 const RetryNamed retry("OK tries again.");
                 waitForOtherUser(platform::WaitFor::Reading, gone);
             },
             [] {
-                storeSomething();
+                testing::storeSomething();
                 waitForOtherUser(platform::WaitFor::Reading, gone);
             },
         },
@@ -334,8 +317,8 @@ TEST(GuardedEventsTest, APaintAsksNothingItsHoldUpIsAskedOnceAfterIt)
     EXPECT_EQ(before + 3, painted.paints);
     EXPECT_TRUE(dialogs.shown().empty());
 
-    dialogs.expectConfirm(100, 100, shown(WaitForWriterQuestion), false);
-    dialogs.expectError(10, 10, shown(NothingReadText));
+    dialogs.expectConfirm(100, 100, testing::shownText(WaitForWriterQuestion), false);
+    dialogs.expectError(10, 10, testing::shownText(NothingReadText));
     const auto bound = std::chrono::steady_clock::now() + testing::willHappenWithin;
     while (dialogs.shown().size() < 2 && std::chrono::steady_clock::now() < bound)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
