@@ -218,19 +218,29 @@ TEST(PersonsActionTest, AChangeIsToldAsStoredOnlyByTheClickThatStoredIt)
     dialogs.verifyDone();
 }
 
-// A dialog that is due to be read again is read only once its own loop is
-// back in control: never while the click being handled waits on a question
-// of its own code, whatever events run inside that question.
-TEST(ReadAgainTest, ADialogIsReadAgainOnlyWhenItsOwnLoopIsBackInControl)
+// Clicks in a dialog whose rows `read` reads again while it is open, with
+// the real boxes answered after a few events inside each; how many boxes
+// came.
+int clicksInADialogThatReadsAgain(const std::vector<std::function<void()>>& clicks, std::function<void()> read)
 {
     QtDialogSeam seam;
     platform::ScopedDialogs installed{seam};
     const RealBoxes boxes(3);
     std::optional<ReadAgainWhileOpen> dialogReads;
+    clicksInADialog(clicks, [&] { dialogReads.reset(); }, [&] { dialogReads.emplace(std::move(read)); });
+    EXPECT_FALSE(boxes.outOfTime());
+    return boxes.count();
+}
+
+// A dialog that is due to be read again is read only once its own loop is
+// back in control: never while the click being handled waits on a question
+// of its own code, whatever events run inside that question.
+TEST(ReadAgainTest, ADialogIsReadAgainOnlyWhenItsOwnLoopIsBackInControl)
+{
     int reads = 0;
     bool rowHeld = false;
     int readsWhileHeld = 0;
-    clicksInADialog(
+    const int boxes = clicksInADialogThatReadsAgain(
         {
             // Due to be read again (its reading back was not waited for),
             // then a question about the row the click holds.
@@ -242,15 +252,11 @@ TEST(ReadAgainTest, ADialogIsReadAgainOnlyWhenItsOwnLoopIsBackInControl)
                 EXPECT_EQ(0, reads);
             },
         },
-        [&] { dialogReads.reset(); },
         [&] {
-            dialogReads.emplace([&] {
-                ++reads;
-                if (rowHeld) ++readsWhileHeld;
-            });
+            ++reads;
+            if (rowHeld) ++readsWhileHeld;
         });
-    EXPECT_FALSE(boxes.outOfTime());
-    EXPECT_EQ(1, boxes.count());
+    EXPECT_EQ(1, boxes);
     EXPECT_EQ(0, readsWhileHeld);
     EXPECT_GE(reads, 1);
 }
@@ -259,20 +265,12 @@ TEST(ReadAgainTest, ADialogIsReadAgainOnlyWhenItsOwnLoopIsBackInControl)
 // removed meanwhile) is told once: its box reads nothing again inside it.
 TEST(ReadAgainTest, AReadAgainThatFailsIsToldOnce)
 {
-    QtDialogSeam seam;
-    platform::ScopedDialogs installed{seam};
-    const RealBoxes boxes(3);
-    std::optional<ReadAgainWhileOpen> dialogReads;
     int reads = 0;
-    clicksInADialog({[] { ReadAgainLater(gone); }, [] {}}, [&] { dialogReads.reset(); },
-                    [&] {
-                        dialogReads.emplace([&] {
-                            ++reads;
-                            throw std::runtime_error("Cannot count the rows of table Task: no such table: Task");
-                        });
-                    });
-    EXPECT_FALSE(boxes.outOfTime());
-    EXPECT_EQ(1, boxes.count());
+    const int boxes = clicksInADialogThatReadsAgain({[] { ReadAgainLater(gone); }, [] {}}, [&] {
+        ++reads;
+        throw std::runtime_error("Cannot count the rows of table Task: no such table: Task");
+    });
+    EXPECT_EQ(1, boxes);
     EXPECT_EQ(1, reads);
 }
 
