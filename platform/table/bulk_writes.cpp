@@ -185,6 +185,7 @@ RestructureOutcome restructureTable(Database& database, schema::TableId id, std:
         sqlite3_reset(copyRows.stmt);
         if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot copy the rows of " + std::string(table.name));
         const std::int64_t copied = sqlite3_changes64(impl.db);
+        impl.countCommitted();
         if (copied == 0) break;
         const sqlite3_int64 through = sqlite3_last_insert_rowid(impl.db);
         sqlite3_bind_int64(compareRows.stmt, 1, last);

@@ -84,19 +84,17 @@ constexpr std::string_view heldUpReason = "another user is using the data direct
 std::atomic<std::uint64_t> commitCount = 0;
 
 // Called as a commit begins, which may yet fail (another user's readers):
-// a write transaction counts once its COMMIT has succeeded
-// (Transaction::commit), a statement run outside one at once. Only a
-// commit that changed a row counts.
-int countCommit(void* data)
+// a Transaction scope's write counts once its COMMIT has succeeded
+// (Transaction::commit). Only a commit that changed a row counts. A commit
+// outside such a scope is counted once the statement that made it has
+// ended (countCommitted), not here: SQLite adds a statement's rows to
+// total_changes only after this hook, so a statement run outside any
+// transaction, which commits as it ends, shows here none of its own rows
+// (at most its triggers').
+int noteCommitChanges(void* data)
 {
     auto& impl = *static_cast<Database::Impl*>(data);
-    const std::int64_t changes = sqlite3_total_changes64(impl.db);
-    impl.commitChangesRows = changes != impl.changesCounted;
-    if (impl.transactionDepth == 0 && impl.commitChangesRows) {
-        ++commitCount;
-        impl.changesCounted = changes;
-        impl.commitChangesRows = false;
-    }
+    impl.commitChangesRows = sqlite3_total_changes64(impl.db) != impl.changesCounted;
     return 0;
 }
 
@@ -245,6 +243,15 @@ void Database::Impl::startWrite()
     ++writeCount;
 }
 
+void Database::Impl::countCommitted()
+{
+    if (transactionDepth > 0 || !sqlite3_get_autocommit(db)) return;
+    const std::int64_t changes = sqlite3_total_changes64(db);
+    if (changes == changesCounted) return;
+    ++commitCount;
+    changesCounted = changes;
+}
+
 sqlite3_stmt* Database::Impl::prepare(const std::string& sql)
 {
     auto found = statements.find(sql);
@@ -265,6 +272,7 @@ void Database::Impl::exec(std::string_view sql)
     startWrite();
     const int rc = runLongCall([&] { return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr); });
     if (rc != SQLITE_OK) raiseSqlite(db, rc, "Cannot run the statement");
+    countCommitted();
 }
 
 std::int64_t Database::Impl::queryInteger(const std::string& sql, std::string_view bindText, std::int64_t missing)
@@ -378,7 +386,7 @@ Database::Database(std::string_view dataDirectory, OpenMode mode) : impl_(std::m
         raiseSqlite(impl_->db, rc, message);
     }
     sqlite3_extended_result_codes(impl_->db, 1);
-    sqlite3_commit_hook(impl_->db, &countCommit, impl_.get());
+    sqlite3_commit_hook(impl_->db, &noteCommitChanges, impl_.get());
     sqlite3_rollback_hook(impl_->db, &forgetChanges, impl_.get());
     setBusyTimeout(defaultBusyTimeoutMs);
     // The write-time triggers give every write a statement journal; kept in
@@ -813,7 +821,10 @@ void ReadTransaction::pause() noexcept
     sqlite3_stmt* commit = database_.impl().statements.at("COMMIT");
     const int rc = sqlite3_step(commit);
     sqlite3_reset(commit);
-    if (rc != SQLITE_DONE) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_DONE)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else
+        database_.impl().countCommitted();
 }
 
 }  // namespace zintu::platform

@@ -72,6 +72,12 @@ public:
     // Transaction scope whose transaction an error has ended, raises an Io
     // DbError instead, so that no write commits alone.
     void startWrite();
+    // Called after every write statement that ended well and every commit
+    // outside a Transaction scope: with no transaction open, the rows
+    // changed since the last count (a statement run outside any
+    // transaction commits as it ends) count as one write in
+    // committedWrites() (see noteCommitChanges).
+    void countCommitted();
     // Inside a Transaction scope, whether an error has ended the transaction.
     bool transactionLost() const;
 

@@ -16,7 +16,9 @@ std::int64_t runGroupWrite(Database& database, const std::string& sql, std::span
     impl.startWrite();
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) raiseSqlite(impl.db, rc, "Cannot write the rows");
-    return sqlite3_changes64(impl.db);
+    const std::int64_t written = sqlite3_changes64(impl.db);
+    impl.countCommitted();
+    return written;
 }
 
 }  // namespace zintu::platform

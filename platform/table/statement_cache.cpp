@@ -177,6 +177,7 @@ void StatementCache::insert(const Row& row)
     bindRow(insert_, row);
     const int rc = sqlite3_step(insert_);
     if (rc != SQLITE_DONE) raise(rc, "Cannot insert the row in");
+    db_.countCommitted();
 }
 
 bool StatementCache::update(const std::vector<bool>& changed, const Row& row, const Row& key, Row& out)
@@ -195,6 +196,7 @@ bool StatementCache::update(const std::vector<bool>& changed, const Row& row, co
         rc = sqlite3_step(stmt);
     }
     if (rc != SQLITE_DONE) raise(rc, "Cannot update the row in");
+    db_.countCommitted();
     return found;
 }
 
@@ -206,7 +208,9 @@ bool StatementCache::remove(const Row& key)
     bindPrimaryKey(remove_, key);
     const int rc = sqlite3_step(remove_);
     if (rc != SQLITE_DONE) raise(rc, "Cannot delete the row in");
-    return sqlite3_changes(db_.db) > 0;
+    const bool removed = sqlite3_changes(db_.db) > 0;
+    db_.countCommitted();
+    return removed;
 }
 
 }  // namespace zintu::platform::detail

@@ -266,7 +266,9 @@ StoredRowWriter::Outcome StoredRowWriter::insert(std::span<const StoredValue> va
     for (std::size_t i = 0; i < columns_.size() && i < values.size(); ++i)
         bindValue(statement.get(), static_cast<int>(i) + 1, values[i]);
     database_.impl().startWrite();
-    return runWrite(statement, "Cannot add a row to " + table_);
+    const Outcome outcome = runWrite(statement, "Cannot add a row to " + table_);
+    database_.impl().countCommitted();
+    return outcome;
 }
 
 std::optional<std::int64_t> StoredRowWriter::find(std::span<const std::string> keyValues)
@@ -321,7 +323,9 @@ StoredRowWriter::Outcome StoredRowWriter::update(std::int64_t rowId,
         if (written[c]) bindValue(slot->get(), ++n, *values[c]);
     sqlite3_bind_int64(slot->get(), ++n, rowId);
     database_.impl().startWrite();
-    return runWrite(*slot, "Cannot update a row of " + table_);
+    const Outcome outcome = runWrite(*slot, "Cannot update a row of " + table_);
+    database_.impl().countCommitted();
+    return outcome;
 }
 
 }  // namespace zintu::platform

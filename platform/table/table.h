@@ -80,10 +80,11 @@ public:
     ~HeldUp() override;
 };
 
-// How many write transactions this process has committed that changed a
-// row, on any connection (one that changed nothing, or was rolled back,
-// does not count). Work that meets a HeldUp after one of these committed
-// has stored something, and must not simply run again.
+// How many writes this process has committed that changed a row, on any
+// connection: a write transaction once its COMMIT has succeeded, a
+// statement run outside one as it ends (a write that changed nothing, or
+// was rolled back, does not count). Work that meets a HeldUp after one of
+// these committed has stored something, and must not simply run again.
 std::uint64_t committedWrites();
 
 // The state of one table, as the maintenance program lists it.

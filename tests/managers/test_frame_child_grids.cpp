@@ -355,6 +355,45 @@ TEST_F(FrameTest, ADeletedRowLeavesItsGridWhenItsReadingBackWasHeldUp)
     }
 }
 
+// Edit and Find on a copy store it first: held up there by another user
+// and not waited for, nothing was stored, the road goes no further, and
+// the box names the road that tries again.
+TEST_F(FrameTest, EditAndFindNotWaitedForNameTheirOwnRetry)
+{
+    storage.ShareDatabase->connection().setBusyTimeout(50);
+    struct Road {
+        const char* name;
+        Qt::Key letter;
+        std::string_view retry;
+    };
+    const Road roads[] = {
+        {"Edit", Qt::Key_E, operations::retryEdit},
+        {"Find", Qt::Key_F, operations::retryFind},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto node = project("P1");
+        onForm([&](SampleProjForm& f) {
+            f.tabSet()->setCurrentIndex(1);
+            f.edit(keyEdit)->setText("P7");
+            direct.holdWriteLock();
+            dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+            dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(road.retry)));
+            common::guarded([&] { pressOnGrid(*f.invoicesGrid, road.letter); });
+            dialogs.verifyDone();
+            direct.endHold();
+            EXPECT_EQ(CopyMode, f.Mode());
+            f.reject();
+        });
+        bool cancelled = false;
+        form->Manage(node.get(), CopyMode, true, cancelled);
+        EXPECT_EQ("", table("SELECT ProjID FROM Proj WHERE ProjID = 'P7'"));
+        EXPECT_EQ("", table("SELECT InvoiceID FROM ProjInv WHERE ProjID = 'P7'"));
+    }
+    // The picker was never opened.
+    EXPECT_EQ("", form->findContext);
+}
+
 TEST_F(FrameTest, FindOffersAddOnlyWhenEditable)
 {
     for (const bool post : {true, false}) {

@@ -187,30 +187,82 @@ TEST_F(OtherUserWaitTest, NoOrCancelTellsWhatCameOfTheAction)
     }
 }
 
-// Only a commit that changed a row counts as a change stored.
+// Only a commit that changed a row counts as a change stored, and it counts
+// once stored: a statement run outside a transaction commits as it ends,
+// through the connection or the table object alike. A later write that
+// changed nothing never counts it again.
 TEST_F(OtherUserWaitTest, OnlyACommitThatChangedARowCountsAsStored)
 {
+    enum class Run { Committed, RolledBack, Alone, InReadScope };
     struct Case {
-        const char* write;
-        std::string sql;
-        bool commit;
+        const char* name;
+        std::function<void()> write;
+        Run run;
         bool counts;
     };
+    const auto sql = [&](std::string text) { return std::function<void()>([&, text] { database.execute(text); }); };
+    platform::Table proj(database, schema::ViewId::Proj);
+    proj.Open();
     const Case cases[] = {
-        {"an update of a row", "UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'", true, true},
-        {"an update of no row", "UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'none'", true, false},
-        {"a write rolled back", "UPDATE Proj SET Description = 'Pier' WHERE ProjID = 'P1'", false, false},
+        {"an update of a row", sql("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'P1'"), Run::Committed, true},
+        {"an update of no row", sql("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'none'"), Run::Committed,
+         false},
+        {"a write rolled back", sql("UPDATE Proj SET Description = 'Pier' WHERE ProjID = 'P1'"), Run::RolledBack,
+         false},
+        // A transaction inside a read scope is stored as the scope ends.
+        {"an update of a row in a read scope", sql("UPDATE Proj SET Description = 'Wharf' WHERE ProjID = 'P1'"),
+         Run::InReadScope, true},
+        {"an insert alone", sql("INSERT INTO Proj (ProjID, Description) VALUES ('P2', 'Weir')"), Run::Alone, true},
+        {"an update of a row alone", sql("UPDATE Proj SET Description = 'Sluice' WHERE ProjID = 'P2'"), Run::Alone,
+         true},
+        {"a delete alone", sql("DELETE FROM Proj WHERE ProjID = 'P2'"), Run::Alone, true},
+        {"an update of no row alone", sql("UPDATE Proj SET Description = 'Quay' WHERE ProjID = 'none'"), Run::Alone,
+         false},
+        {"a delete of no row alone", sql("DELETE FROM Proj WHERE ProjID = 'none'"), Run::Alone, false},
+        // No trigger writes a row before the commit begins.
+        {"an update of a table without triggers alone",
+         sql("UPDATE zintu_write_times SET lastWrite = 0 WHERE tableName = 'Proj'"), Run::Alone, true},
+        {"the table's insert alone",
+         [&] {
+             proj.Insert();
+             proj.setFieldText("ProjID", "P3");
+             proj.setFieldText("Description", "Dam");
+             proj.Post();
+         },
+         Run::Alone, true},
+        {"the table's edit alone",
+         [&] {
+             proj.Edit();
+             proj.setFieldText("Description", "Dyke");
+             proj.Post();
+         },
+         Run::Alone, true},
+        {"the table's delete alone", [&] { proj.Delete(); }, Run::Alone, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.write);
+        SCOPED_TRACE(c.name);
         const std::uint64_t before = platform::committedWrites();
-        {
+        if (c.run == Run::Alone) {
+            c.write();
+        } else if (c.run == Run::InReadScope) {
+            const platform::ReadTransaction read(database);
             platform::Transaction transaction(database);
-            database.execute(c.sql);
-            if (c.commit) transaction.commit();
+            c.write();
+            transaction.commit();
+        } else {
+            platform::Transaction transaction(database);
+            c.write();
+            if (c.run == Run::Committed) transaction.commit();
         }
-        EXPECT_EQ(c.counts ? before + 1 : before, platform::committedWrites());
+        const std::uint64_t counted = c.counts ? before + 1 : before;
+        EXPECT_EQ(counted, platform::committedWrites());
+        {
+            platform::Transaction nothing(database);
+            nothing.commit();
+        }
+        EXPECT_EQ(counted, platform::committedWrites()) << "counted again by a later write that changed nothing";
     }
+    EXPECT_EQ(Rows{"P1|Wharf"}, direct.rows("SELECT ProjID, Description FROM Proj"));
 }
 
 // A statement under a watch that waits by itself (the start, dravel) is
