@@ -377,7 +377,7 @@ TEST_F(FrameTest, EditAndFindNotWaitedForNameTheirOwnRetry)
             f.tabSet()->setCurrentIndex(1);
             f.edit(keyEdit)->setText("P7");
             direct.holdWriteLock();
-            dialogs.expectConfirm(100, 100, testing::boxText(std::string(operations::waitForOtherUserText)), false);
+            dialogs.expectConfirm(100, 100, testing::boxText(std::string(common::WaitForWriterQuestion)), false);
             dialogs.expectError(10, 10, testing::boxText(operations::notWaitedBox(road.retry)));
             common::guarded([&] { pressOnGrid(*f.invoicesGrid, road.letter); });
             dialogs.verifyDone();
