@@ -44,7 +44,8 @@ void waitForOtherUser(platform::WaitFor what, const std::string& path)
     case PersonsAction::Answer::No:
         // The person's No stands for the whole action: a read gives up
         // without a second box and is made once the other user is done.
-        if (what == platform::WaitFor::Reading && RetryNamed::current().empty()) {
+        // The box told what came of the action, the road it ends too.
+        if (what == platform::WaitFor::Reading) {
             ReadAgainLater(path);
             throw platform::WaitDeclined(std::string());
         }

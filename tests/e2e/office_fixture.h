@@ -181,4 +181,36 @@ inline void chooseFile(RemoteProgram& zintu, const std::string& path)
     ASSERT_TRUE(zintu.key("Return"));
 }
 
+// A field's whole text replaced by `text`, typed as a person types it.
+inline void typeInto(RemoteProgram& zintu, const std::string& edit, const std::string& text)
+{
+    ASSERT_TRUE(zintu.click(edit)) << edit;
+    zintu.waitFor("focus", [&](const std::string& a) { return a.rfind(edit + "|", 0) == 0; });
+    ASSERT_TRUE(zintu.key("Ctrl+a"));
+    ASSERT_TRUE(zintu.type(text));
+    ASSERT_EQ(text, zintu.waitForText(edit, [&](const std::string& t) { return t == text; })) << edit;
+}
+
+// The question whether to wait for another user, once it has the keyboard,
+// answered by `key` ("y" or "n"); its text.
+inline std::string answerTheWaitQuestion(RemoteProgram& zintu, const std::string& key)
+{
+    const std::string question = zintu.waitFor(
+        "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
+    zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    EXPECT_TRUE(zintu.key(key));
+    return question;
+}
+
+// The box that tells what came of a wait the person declined, closed by
+// Enter; its text.
+inline std::string closeTheNotWaitedBox(RemoteProgram& zintu)
+{
+    const std::string told = zintu.waitFor(
+        "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
+    zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
+    EXPECT_TRUE(zintu.key("Return"));
+    return told;
+}
+
 }  // namespace zintu::testing

@@ -141,5 +141,75 @@ TEST_F(HeldUpReadsOnXServer, EnterOnAProjectOpensNothingAfterNoAndTheFilledManag
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// An answer stands for the click it was given in, and no later one: in the
+// open Project manager, Next while another user holds the database, Yes,
+// the wait, and the move once they end; then Next again under a new hold
+// asks again. No there says that nothing was read (the person changed
+// nothing, so nothing was to be stored, and nothing tries again), and the
+// manager stays on the project it showed.
+TEST_F(HeldUpReadsOnXServer, AYesStandsForItsOwnClickAloneAndANextThatStoresNothingSaysNothingWasRead)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    const std::string first = zintu->text("ProjProjIDEdit");
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_TRUE(zintu->press("DANextProjIDSB"));
+    answerTheWaitQuestion(*zintu, "y");
+    ASSERT_EQ("OtherUserWait", RemoteProgram::nameOf(zintu->waitForWindow("OtherUserWait")));
+    other_.release();
+    const std::string second =
+        zintu->waitForText("ProjProjIDEdit", [&](const std::string& t) { return !t.empty() && t != first; });
+    ASSERT_NE(first, second);
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_TRUE(zintu->press("DANextProjIDSB"));
+    const std::string question = answerTheWaitQuestion(*zintu, "n");
+    EXPECT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
+    const std::string told = closeTheNotWaitedBox(*zintu);
+    EXPECT_NE(std::string::npos, told.find("Nothing was read: another user is writing to the data directory, and "
+                                           "you chose not to wait."))
+        << told;
+    EXPECT_EQ(std::string::npos, told.find("stored")) << told;
+    EXPECT_EQ(std::string::npos, told.find("tries again")) << told;
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    EXPECT_EQ(second, zintu->text("ProjProjIDEdit"));
+    other_.release();
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    EXPECT_EQ("0", zintu->boxes());
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
+// Find in the Project manager's Tasks grid with nothing changed reads only:
+// No says that nothing was read, and names no Find that tries again.
+TEST_F(HeldUpReadsOnXServer, AChildGridsFindThatStoresNothingSaysNothingWasRead)
+{
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Tasks"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Tasks"; });
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_TRUE(zintu->press("TaskDGFindSB"));
+    answerTheWaitQuestion(*zintu, "n");
+    const std::string told = closeTheNotWaitedBox(*zintu);
+    EXPECT_NE(std::string::npos, told.find("Nothing was read: another user is writing to the data directory, and "
+                                           "you chose not to wait."))
+        << told;
+    EXPECT_EQ(std::string::npos, told.find("stored")) << told;
+    EXPECT_EQ(std::string::npos, told.find("tries again")) << told;
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    zintu->settle();
+    EXPECT_EQ("0", zintu->boxes());
+    other_.release();
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 }  // namespace
 }  // namespace zintu::testing

@@ -158,14 +158,7 @@ protected:
     // Clicks an edit, selects what it holds and types `text` over it.
     void typeInto(const std::string& edit, const std::string& text)
     {
-        ASSERT_TRUE(zintu->click(edit)) << edit;
-        zintu->waitFor("focus", [&](const std::string& a) { return a.rfind(edit + "|", 0) == 0; },
-                       willHappenWithin);
-        ASSERT_TRUE(zintu->key("Ctrl+a"));
-        ASSERT_TRUE(zintu->type(text));
-        const std::string typed = zintu->waitForText(edit, [&](const std::string& t) { return t == text; },
-                                                     willHappenWithin);
-        ASSERT_EQ(text, typed) << edit;
+        ASSERT_NO_FATAL_FAILURE(testing::typeInto(*zintu, edit, text));
     }
 
     // The Invoices grid's Add: the note, the calendar's OK (today), and the

@@ -1,11 +1,14 @@
-// A write that another user holds up (another program holds the write lock
-// with BEGIN IMMEDIATE, so reads go on), in the real program on a real X
-// server under a window manager (see with_x_server.sh), the boxes answered
-// by key as a person answers them: No to the question says what tries the
-// write again on that road, and that road does, once the other user is done.
+// A write that another user holds up (another program holds the database
+// with BEGIN IMMEDIATE, so reads go on, or BEGIN EXCLUSIVE), in the real
+// program on a real X server under a window manager (see
+// with_x_server.sh), the boxes answered by key as a person answers them: No
+// to the question says what tries the write again on that road, and that
+// road does, once the other user is done.
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "office_fixture.h"
@@ -28,15 +31,20 @@ protected:
         ASSERT_TRUE(zintu.key("Return"));
     }
 
-    // The question whether to wait, once it shows, answered by `key`
-    // ("y" or "n"); its text.
-    static std::string answerTheWaitQuestion(RemoteProgram& zintu, const std::string& key)
+    // In the open Project manager, its Tasks tab, D on the first task (one
+    // without actions, see the test) and "Delete Task?" answered Yes: a
+    // change stored in the dialog.
+    static void deleteTheFirstTask(RemoteProgram& zintu)
     {
-        const std::string question = zintu.waitFor(
-            "boxes", [](const std::string& a) { return a.find("Wait for them to finish?") != std::string::npos; });
-        zintu.waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-        EXPECT_TRUE(zintu.key(key));
-        return question;
+        ASSERT_TRUE(zintu.clickTab("NBTS", "Tasks"));
+        zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Tasks"; });
+        ASSERT_TRUE(zintu.clickCell("TaskDG", 1));
+        zintu.waitFor("focus", [](const std::string& a) { return a.rfind("TaskDG", 0) == 0; });
+        ASSERT_TRUE(zintu.key("d"));
+        const std::string question = zintu.waitForBox();
+        ASSERT_NE(std::string::npos, question.find("Delete Task?")) << question;
+        ASSERT_TRUE(zintu.key("Return"));
+        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
     }
 
     AnotherUsersLock other_;
@@ -44,52 +52,137 @@ protected:
 
 // The read before a write belongs to that write: whether the other user
 // keeps out writers only (BEGIN IMMEDIATE) or readers too (BEGIN
-// EXCLUSIVE), No says that nothing was stored and what tries again.
-TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateverTheHolder)
+// EXCLUSIVE), and whether or not an earlier click in the same dialog stored
+// a change, No says that nothing was stored and what tries again, once:
+// one question, one box. The road then tries again and stores.
+TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateverTheHolderAndTheDialog)
 {
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
     struct Road {
         const char* name;
-        bool inManager;          // the project's manager open, its OK pressed
+        bool inManager;  // in the first project's manager, where a change can be stored first
         const char* retry;
+        // Up to the write's click, the other user taking the database just
+        // before it; the window the road stays in after No.
+        std::function<void(RemoteProgram&, const char* holder)> go;
+        const char* stays;
+        // The road once more, the other user gone: it stores.
+        std::function<void(RemoteProgram&)> again;
+        std::string stored;  // what the road stores: a query
     };
-    const Road roads[] = {{"a page's Delete", false, "Delete tries again."}, {"a manager's OK", true, "OK tries again."}};
+    const std::string description = "SELECT Description FROM Proj WHERE ProjID = '" + project + "'";
+    const std::string typedTask = "SELECT COUNT(*) FROM Task WHERE ProjID = '" + project + "' AND Description = 'TYPED'";
+    const std::string invoices = "SELECT COUNT(*) FROM ProjInv WHERE ProjID = '" + project + "'";
+    const Road roads[] = {
+        {"a page's Delete", false, "Delete tries again.",
+         [&](RemoteProgram& zintu, const char* holder) {
+             ASSERT_NO_FATAL_FAILURE(selectFirstProject(zintu));
+             ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+             ASSERT_NO_FATAL_FAILURE(deleteByKey(zintu));
+         },
+         "MainForm", [](RemoteProgram& zintu) { ASSERT_NO_FATAL_FAILURE(deleteByKey(zintu)); },
+         "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'"},
+        {"a manager's OK", true, "OK tries again.",
+         [&](RemoteProgram& zintu, const char* holder) {
+             ASSERT_NO_FATAL_FAILURE(typeInto(zintu, "ProjDescriptionEdit", "TYPED"));
+             ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+             ASSERT_TRUE(zintu.press("OKButton"));
+         },
+         "BoxProjMgrForm",
+         [](RemoteProgram& zintu) {
+             EXPECT_EQ("TYPED", zintu.text("ProjDescriptionEdit"));
+             ASSERT_TRUE(zintu.press("OKButton"));
+         },
+         description},
+        {"a child grid's Add", true, "OK tries again.",
+         [&](RemoteProgram& zintu, const char* holder) {
+             ASSERT_TRUE(zintu.clickTab("NBTS", "Tasks"));
+             zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Tasks"; });
+             ASSERT_TRUE(zintu.press("TaskDGAddSB"));
+             ASSERT_EQ("BoxTaskMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxTaskMgrForm")));
+             ASSERT_NO_FATAL_FAILURE(typeInto(zintu, "TaskDescriptionEdit", "TYPED"));
+             ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+             ASSERT_TRUE(zintu.press("OKButton"));
+         },
+         "BoxTaskMgrForm",
+         [](RemoteProgram& zintu) {
+             ASSERT_TRUE(zintu.press("OKButton"));
+             ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
+             ASSERT_TRUE(zintu.press("CancelButton"));
+         },
+         typedTask},
+        {"a billing", true, "Add tries again.",
+         [&](RemoteProgram& zintu, const char* holder) {
+             ASSERT_TRUE(zintu.clickTab("NBTS", "Invoices"));
+             zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+             ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
+             zintu.waitForBox();
+             ASSERT_TRUE(zintu.key("Return"));
+             ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+             ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
+             ASSERT_TRUE(zintu.click("OKButton"));
+         },
+         "BoxProjMgrForm",
+         [](RemoteProgram& zintu) {
+             ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
+             zintu.waitForBox();
+             ASSERT_TRUE(zintu.key("Return"));
+             ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+             ASSERT_TRUE(zintu.click("OKButton"));
+             ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxPrjInvMgrForm")));
+             ASSERT_TRUE(zintu.press("OKButton"));
+             ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
+             ASSERT_TRUE(zintu.press("CancelButton"));
+         },
+         invoices},
+    };
+    // Each road starts on the office as generated, with a first task to delete.
+    writeAsAnotherUser(database, "INSERT INTO Task (ProjID, TaskID, Description, SortValue, DueDate, TaskStatID, "
+                                 "TaskTypeID) VALUES ('" + project + "', 'T000', 'To delete', '0000', '', 'OP', 'EN')");
+    const std::filesystem::path generated = root / "generated.db";
+    std::filesystem::copy_file(database, generated);
     for (const char* holder : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
         for (const Road& road : roads) {
-            SCOPED_TRACE(std::string(road.name) + " under " + holder);
-            auto zintu = start();
-            ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-            if (road.inManager) {
-                ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
-                ASSERT_TRUE(zintu->click("ProjDescriptionEdit"));
-                zintu->waitFor("focus", [](const std::string& a) { return a.rfind("ProjDescriptionEdit", 0) == 0; });
-                ASSERT_TRUE(zintu->key("Ctrl+a"));
-                ASSERT_TRUE(zintu->type("NOT STORED"));
-                zintu->waitForText("ProjDescriptionEdit", [](const std::string& t) { return t == "NOT STORED"; });
-                ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
-                ASSERT_TRUE(zintu->press("OKButton"));
-            } else {
-                ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
-                ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
-                ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
+            for (const bool storedBefore : {false, true}) {
+                if (storedBefore && !road.inManager) continue;
+                SCOPED_TRACE(std::string(road.name) + " under " + holder +
+                             (storedBefore ? ", a task deleted before in the dialog" : ""));
+                std::filesystem::copy_file(generated, database, std::filesystem::copy_options::overwrite_existing);
+                const std::string before = one(database, road.stored);
+                auto zintu = start();
+                ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+                if (road.inManager) {
+                    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+                }
+                if (storedBefore) {
+                    ASSERT_NO_FATAL_FAILURE(deleteTheFirstTask(*zintu));
+                    zintu->settle();
+                    EXPECT_EQ("0", one(database, "SELECT COUNT(*) FROM Task WHERE TaskID = 'T000'"));
+                }
+                ASSERT_NO_FATAL_FAILURE(road.go(*zintu, holder));
+                const std::string question = answerTheWaitQuestion(*zintu, "n");
+                EXPECT_NE(std::string::npos, question.find("Another user is writing to the data directory."))
+                    << question;
+                const std::string told = closeTheNotWaitedBox(*zintu);
+                EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, "
+                                                       "and you chose not to wait."))
+                    << told;
+                EXPECT_NE(std::string::npos, told.find(road.retry)) << told;
+                EXPECT_EQ(std::string::npos, told.find("was read")) << told;
+                // No second question, no second box: the road stays where it was.
+                ASSERT_EQ(road.stays, RemoteProgram::nameOf(zintu->waitForWindow(road.stays)));
+                zintu->settle();
+                EXPECT_EQ("0", zintu->boxes());
+                other_.release();
+                EXPECT_EQ(before, one(database, road.stored));
+
+                ASSERT_NO_FATAL_FAILURE(road.again(*zintu));
+                ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+                EXPECT_EQ("0", zintu->boxes());
+                EXPECT_NE(before, one(database, road.stored));
+                ASSERT_EQ("ok", zintu->ask("close"));
+                EXPECT_EQ(0, zintu->exitCode());
             }
-            answerTheWaitQuestion(*zintu, "n");
-            const std::string told = zintu->waitFor(
-                "boxes", [](const std::string& a) { return a.find("you chose not to wait") != std::string::npos; });
-            EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, "
-                                                   "and you chose not to wait."))
-                << told;
-            EXPECT_NE(std::string::npos, told.find(road.retry)) << told;
-            EXPECT_EQ(std::string::npos, told.find("Nothing was read")) << told;
-            zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-            ASSERT_TRUE(zintu->key("Return"));
-            other_.release();
-            if (road.inManager) {
-                ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
-                ASSERT_TRUE(zintu->press("CancelButton"));
-            }
-            ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
-            ASSERT_EQ("ok", zintu->ask("close"));
-            EXPECT_EQ(0, zintu->exitCode());
         }
     }
 }
@@ -150,42 +243,6 @@ TEST_F(NotWaitedWritesOnXServer, CancelInTheWaitBoxByKeyOrMouseStoresNothing)
         ASSERT_EQ("ok", zintu->ask("close"));
         EXPECT_EQ(0, zintu->exitCode());
     }
-}
-
-TEST_F(NotWaitedWritesOnXServer, NoToTheWaitAfterAPagesDeleteNamesDeleteAndDeleteTriesAgain)
-{
-    auto zintu = start();
-    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
-    ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
-    const std::string project = zintu->cell("ProjDG", 1, 0);
-    const std::string count = "SELECT COUNT(*) FROM Proj WHERE ProjID = '" + project + "'";
-    ASSERT_EQ("1", one(database, count));
-
-    ASSERT_NO_FATAL_FAILURE(other_.hold(database, "BEGIN IMMEDIATE"));
-    ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
-    const std::string question = answerTheWaitQuestion(*zintu, "n");
-    EXPECT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
-    const std::string told = zintu->waitFor(
-        "boxes", [](const std::string& a) { return a.find("Nothing was stored") != std::string::npos; });
-    EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, and you "
-                                           "chose not to wait."))
-        << told;
-    EXPECT_NE(std::string::npos, told.find("Delete tries again.")) << told;
-    EXPECT_EQ(std::string::npos, told.find("OK tries again.")) << told;
-    zintu->waitFor("window", [](const std::string& a) { return a.find("|QMessageBox") != std::string::npos; });
-    ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
-    other_.release();
-    EXPECT_EQ("1", one(database, count));
-
-    // Delete again, with the other user gone.
-    ASSERT_EQ(project, zintu->cell("ProjDG", 1, 0));
-    ASSERT_NO_FATAL_FAILURE(deleteByKey(*zintu));
-    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
-    EXPECT_EQ("0", one(database, count));
-    EXPECT_EQ("0", zintu->boxes());
-    ASSERT_EQ("ok", zintu->ask("close"));
-    EXPECT_EQ(0, zintu->exitCode());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // under the sanitizers, a page read again behind the dialog would free it),
 // its OK stores, and the page shows the stored state once it has closed.
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTabBar>
 #include <QTableView>
 #include <QLineEdit>
@@ -164,6 +166,65 @@ TEST_F(HeldUpInDialogsTest, AManagerOpenedByAPageStoresAfterAHeldUpReadInsideIt)
             EXPECT_EQ(description, grid.cellText(row, 2).toStdString());
         }
     }
+}
+
+// A task deleted inside the manager, its reading back held up and not
+// waited for: the manager is due to be read again. Delete on another task;
+// while "Delete Task?" is on screen the other user ends and a person's
+// event is handled in the question's own loop. The manager is not read
+// under its question (its grid still lists what the person chose from) but
+// once its own loop has control again, and Yes erases the task asked about.
+// Under the sanitizers a row freed by a read under the question shows here.
+TEST_F(HeldUpInDialogsTest, AManagerDueToBeReadAgainIsNotReadUnderItsOwnQuestion)
+{
+    direct.run("DELETE FROM Task");
+    direct.run("INSERT INTO Task (ProjID, TaskID, Description, SortValue, DueDate, TaskStatID, TaskTypeID) VALUES "
+               "('P002', '00000001', 'Design', '1', '', '', ''), ('P002', '00000002', 'Build', '2', '', '', ''), "
+               "('P002', '00000003', 'Test', '3', '', '', '')");
+    form->RefreshProjects();
+    TakenAfterTheWrite seam;
+    form->ProjDG->setRow(2);
+    seam.expectDialogRun("Project Manager", [&](QDialog& dialog) {
+        auto& manager = dynamic_cast<managers::TBoxProjMgrForm&>(dialog);
+        managers::ChildGrid& taskGrid = manager.TaskDG();
+        manager.tabSet()->setCurrentIndex(0);
+        const QPoint origin = taskGrid.deleteButton()->mapToGlobal(QPoint(0, 0));
+        const auto deleteRow = [&](int row) {
+            taskGrid.grid().View->setFocus();
+            taskGrid.grid().setRow(row);
+            QTest::keyClick(taskGrid.grid().View, Qt::Key_D);
+        };
+
+        seam.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Task?", true);
+        seam.afterWrite = [&] { direct.holdExclusiveLock(); };
+        seam.expectConfirm(100, 100, testing::boxText(common::WaitForWriterQuestion), false);
+        seam.expectError(10, 10, testing::boxText(common::StoredButNotReadText));
+        deleteRow(1);
+        seam.verifyDone();
+        ASSERT_EQ("00000002 00000003", tasks());
+        ASSERT_EQ("00000001 00000002 00000003", listed(taskGrid));
+
+        std::string listedUnderTheQuestion;
+        seam.expectConfirm(origin.x() - 90, origin.y() - 10, "Delete Task?", true).whileShown([&] {
+            direct.endHold();
+            QEventLoop questionsLoop;
+            QTimer::singleShot(0, &questionsLoop, [&] {
+                common::guarded([] {}, common::guardBoxAt, common::EntryEvent::Persons);
+                questionsLoop.quit();
+            });
+            questionsLoop.exec();
+            listedUnderTheQuestion = listed(taskGrid);
+        });
+        deleteRow(2);
+        seam.verifyDone();
+        EXPECT_EQ("00000001 00000002 00000003", listedUnderTheQuestion);
+        EXPECT_EQ("00000003", tasks());
+        EXPECT_EQ("00000003", listed(taskGrid));
+        QTest::mouseClick(manager.cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Projects->EditSB, Qt::LeftButton);
+    seam.verifyDone();
+    EXPECT_EQ("00000003", tasks());
 }
 
 }  // namespace

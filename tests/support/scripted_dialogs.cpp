@@ -48,6 +48,15 @@ ScriptedDialogs& ScriptedDialogs::expect(ExpectedBox box)
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::whileShown(std::function<void()> meanwhile)
+{
+    if (script_.empty() || script_.back().what != StepKind::Box)
+        ADD_FAILURE() << "whileShown follows the box it happens under";
+    else
+        script_.back().whileShown = std::move(meanwhile);
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectInfo(int x, int y, std::string text)
 {
     return expect({BoxKind::Info, platform::ScreenPoint{x, y}, std::move(text), false});
@@ -152,6 +161,7 @@ bool ScriptedDialogs::showBox(BoxKind kind, int x, int y, std::string_view text)
     if (!step) return false;
     EXPECT_EQ(boxKindName(step->box.kind), std::string(boxKindName(kind))) << "box \"" << text << "\"";
     checkPlace(*step, x, y, text);
+    if (step->whileShown) step->whileShown();
     return kind == BoxKind::Confirm && step->box.answer;
 }
 

@@ -45,6 +45,9 @@ public:
     ScriptedDialogs& expectError(int x, int y, std::string text);
     ScriptedDialogs& expectConfirm(int x, int y, std::string text, bool answer);
     ScriptedDialogs& expect(ExpectedBox box);
+    // What happens while the box last expected is on screen, before its
+    // answer: others' work, events delivered in its own loop.
+    ScriptedDialogs& whileShown(std::function<void()> meanwhile);
     // The question with Yes, No and All.
     ScriptedDialogs& expectYesNoAll(int x, int y, std::string text, platform::YesNoAll answer);
     // A modal dialog, by its window title. It is shown while the answer runs
@@ -108,6 +111,7 @@ private:
         platform::YesNoAll threeWay = platform::YesNoAll::No;
         DialogAnswer answerDialog{};
         DialogPerson person{};  // set: the dialog runs its own loop
+        std::function<void()> whileShown{};  // for a box: what happens before its answer
     };
     static std::string describe(const Step& step);
     // The next step when it is of the kind shown; a failure otherwise.
