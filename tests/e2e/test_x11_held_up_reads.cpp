@@ -46,6 +46,16 @@ protected:
         ASSERT_TRUE(zintu.key("Return"));
     }
 
+    // The box after No on a road that would have stored nothing.
+    static void expectNothingWasReadAlone(const std::string& told)
+    {
+        EXPECT_NE(std::string::npos, told.find("Nothing was read: another user is writing to the data directory, and "
+                                               "you chose not to wait."))
+            << told;
+        EXPECT_EQ(std::string::npos, told.find("stored")) << told;
+        EXPECT_EQ(std::string::npos, told.find("tries again")) << told;
+    }
+
     AnotherUsersLock other_;
 };
 
@@ -167,12 +177,7 @@ TEST_F(HeldUpReadsOnXServer, AYesStandsForItsOwnClickAloneAndANextThatStoresNoth
     ASSERT_TRUE(zintu->press("DANextProjIDSB"));
     const std::string question = answerTheWaitQuestion(*zintu, "n");
     EXPECT_NE(std::string::npos, question.find("Another user is writing to the data directory.")) << question;
-    const std::string told = closeTheNotWaitedBox(*zintu);
-    EXPECT_NE(std::string::npos, told.find("Nothing was read: another user is writing to the data directory, and "
-                                           "you chose not to wait."))
-        << told;
-    EXPECT_EQ(std::string::npos, told.find("stored")) << told;
-    EXPECT_EQ(std::string::npos, told.find("tries again")) << told;
+    expectNothingWasReadAlone(closeTheNotWaitedBox(*zintu));
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
     EXPECT_EQ(second, zintu->text("ProjProjIDEdit"));
     other_.release();
@@ -195,12 +200,7 @@ TEST_F(HeldUpReadsOnXServer, AChildGridsFindThatStoresNothingSaysNothingWasRead)
     ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_TRUE(zintu->press("TaskDGFindSB"));
     answerTheWaitQuestion(*zintu, "n");
-    const std::string told = closeTheNotWaitedBox(*zintu);
-    EXPECT_NE(std::string::npos, told.find("Nothing was read: another user is writing to the data directory, and "
-                                           "you chose not to wait."))
-        << told;
-    EXPECT_EQ(std::string::npos, told.find("stored")) << told;
-    EXPECT_EQ(std::string::npos, told.find("tries again")) << told;
+    expectNothingWasReadAlone(closeTheNotWaitedBox(*zintu));
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
     zintu->settle();
     EXPECT_EQ("0", zintu->boxes());

@@ -47,6 +47,15 @@ protected:
         ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
     }
 
+    // The Invoices grid's Add, its note closed: the calendar whose OK bills.
+    static void toTheBillingsCalendar(RemoteProgram& zintu)
+    {
+        ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
+        zintu.waitForBox();
+        ASSERT_TRUE(zintu.key("Return"));
+        ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+    }
+
     AnotherUsersLock other_;
 };
 
@@ -115,19 +124,13 @@ TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateve
          [&](RemoteProgram& zintu, const char* holder) {
              ASSERT_TRUE(zintu.clickTab("NBTS", "Invoices"));
              zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-             ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
-             zintu.waitForBox();
-             ASSERT_TRUE(zintu.key("Return"));
-             ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+             ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(zintu));
              ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
              ASSERT_TRUE(zintu.click("OKButton"));
          },
          "BoxProjMgrForm",
          [](RemoteProgram& zintu) {
-             ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
-             zintu.waitForBox();
-             ASSERT_TRUE(zintu.key("Return"));
-             ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+             ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(zintu));
              ASSERT_TRUE(zintu.click("OKButton"));
              ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxPrjInvMgrForm")));
              ASSERT_TRUE(zintu.press("OKButton"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,6 +67,8 @@ QWidget* keyboardWindow(TMainForm& main)
     return main.isVisible() ? &main : nullptr;
 }
 
+int activating = 0;
+
 // A window that takes a key or a click is made the active one first, as
 // a window manager does when a person clicks into it or types at it.
 void makeActive(QWidget* top)
@@ -73,7 +76,23 @@ void makeActive(QWidget* top)
     if (top == nullptr || top->windowHandle() == nullptr || top->windowType() == Qt::Popup) return;
     if (QGuiApplication::focusWindow() == top->windowHandle()) return;
     top->activateWindow();
+    ++activating;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --activating;
+}
+
+// Each key or mouse step from the event loop, in the order sent: an
+// activation handles the events already queued, so a later step that comes
+// up meanwhile (the release of the press being delivered) waits its turn
+// again rather than arrive first.
+void inOrder(QObject* context, std::function<void()> step)
+{
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        if (activating > 0)
+            inOrder(context, std::move(step));
+        else
+            step();
+    });
 }
 
 QWindow* keyWindow(TMainForm& main)
@@ -204,7 +223,7 @@ KeyStroke parseKey(QString spec)
 void sendKey(TMainForm& main, const KeyStroke& stroke)
 {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QTimer::singleShot(0, &main, [&main, stroke, type] {
+        inOrder(&main, [&main, stroke, type] {
             if (QWindow* window = keyWindow(main))
                 qt_handleKeyEvent(window, type, stroke.key, stroke.modifiers, stroke.text, false, 1);
         });
@@ -272,7 +291,7 @@ void RemoteControl::sendClick(QWidget* target, QPoint at, bool twice)
     for (const auto& [type, state] : steps) {
         // Each from the event loop: a press may open a dialog whose own loop
         // delivers the rest.
-        QTimer::singleShot(0, this, [widget, at, type, state, stamp, held] {
+        inOrder(this, [widget, at, type, state, stamp, held] {
             if (!widget) return;
             QWidget* top = widget->window();
             QWindow* window = top->windowHandle();
@@ -415,7 +434,7 @@ bool RemoteControl::runKeyCommand(TMainForm& window, const QString& verb, const 
         held_.setFlag(modifier, down);
         const Qt::KeyboardModifiers held = held_;
         const int key = stroke.key;
-        QTimer::singleShot(0, &window, [&window, key, held, down] {
+        inOrder(&window, [&window, key, held, down] {
             if (QWindow* handle = keyWindow(window))
                 qt_handleKeyEvent(handle, down ? QEvent::KeyPress : QEvent::KeyRelease, key, held, QString(), false, 1);
         });
