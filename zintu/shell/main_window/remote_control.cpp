@@ -67,7 +67,7 @@ QWidget* keyboardWindow(TMainForm& main)
     return main.isVisible() ? &main : nullptr;
 }
 
-int activating = 0;
+int activating = 0;  // while a key or mouse step makes its window active
 
 // A window that takes a key or a click is made the active one first, as
 // a window manager does when a person clicks into it or types at it.
