@@ -248,5 +248,63 @@ TEST_F(NotWaitedWritesOnXServer, CancelInTheWaitBoxByKeyOrMouseStoresNothing)
     }
 }
 
+// A billing answered No while another user holds the database leaves the
+// Project manager due to be read again. D on an invoice asks "Delete
+// Project Invoice?"; while it is on screen the other user ends, writes an
+// invoice, and a key of the person's is handled in the question's own loop.
+// The manager is not read under its question (its grid lists what the
+// person chose from) but once its own loop has control again, and Yes
+// deletes the invoice asked about.
+TEST_F(NotWaitedWritesOnXServer, AManagerDueToBeReadAgainIsReadOnlyOnceItsOwnQuestionIsAnswered)
+{
+    const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
+    writeAsAnotherUser(database, "DELETE FROM ProjInv WHERE ProjID = '" + project + "'");
+    writeAsAnotherUser(database, "INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES ('" +
+                                     project + "', '0001', '20260101', '20260131', 10, 'N'), ('" + project +
+                                     "', '0002', '20260101', '20260131', 10, 'N')");
+    const auto listed = [&](RemoteProgram& zintu) {
+        return zintu.cell("PrjInvDG", 1, 0) + " " + zintu.cell("PrjInvDG", 2, 0) + " " + zintu.cell("PrjInvDG", 3, 0);
+    };
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+    ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(*zintu));
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database));
+    ASSERT_TRUE(zintu->click("OKButton"));
+    answerTheWaitQuestion(*zintu, "n");
+    closeTheNotWaitedBox(*zintu);
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_EQ("0001 0002 ", listed(*zintu));
+
+    ASSERT_TRUE(zintu->clickCell("PrjInvDG", 1));
+    zintu->waitFor("focus", [](const std::string& a) { return a.rfind("PrjInvDG", 0) == 0; });
+    ASSERT_TRUE(zintu->key("d"));
+    const std::string question = zintu->waitForBox();
+    ASSERT_NE(std::string::npos, question.find("Delete Project Invoice?")) << question;
+    other_.release();
+    writeAsAnotherUser(database, "INSERT INTO ProjInv (ProjID, InvoiceID, DateIssued, DateDue, Amount, Paid) VALUES ('" +
+                                     project + "', '0003', '20260201', '20260228', 20, 'N')");
+    ASSERT_EQ("ok", zintu->ask("keydown Shift"));
+    ASSERT_EQ("ok", zintu->ask("keyup Shift"));
+    zintu->settle();
+    // Still the one question, answered by nothing but Enter.
+    EXPECT_EQ(0u, zintu->boxes().rfind("1 ;; Confirm|Delete Project Invoice?|", 0)) << zintu->boxes();
+    EXPECT_EQ("0001 0002 ", listed(*zintu));
+
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    zintu->settle();
+    EXPECT_EQ("0", zintu->boxes());
+    EXPECT_EQ("0002 0003 ", listed(*zintu));
+    EXPECT_EQ("0002|0003", one(database, "SELECT group_concat(InvoiceID, '|') FROM (SELECT InvoiceID FROM ProjInv "
+                                         "WHERE ProjID = '" + project + "' ORDER BY 1)"));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 }  // namespace
 }  // namespace zintu::testing
