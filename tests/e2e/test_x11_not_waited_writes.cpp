@@ -248,6 +248,51 @@ TEST_F(NotWaitedWritesOnXServer, CancelInTheWaitBoxByKeyOrMouseStoresNothing)
     }
 }
 
+// A child grid's Edit on a new project stores the project first: under
+// another user's write, No says nothing was stored and that Edit tries
+// again, and the next Edit stores it.
+TEST_F(NotWaitedWritesOnXServer, AChildGridsEditOnANewProjectNamesEditAndEditStoresIt)
+{
+    const std::string customer = one(database, "SELECT CustID FROM Cust ORDER BY CustID LIMIT 1");
+    const std::string stored = "SELECT COUNT(*) FROM Proj WHERE ProjID = 'ZNEW'";
+    auto zintu = start();
+    ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
+    ASSERT_NO_FATAL_FAILURE(selectFirstProject(*zintu));
+    ASSERT_TRUE(zintu->key("a"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(*zintu, "ProjProjIDEdit", "ZNEW"));
+    // Entering the empty customer opens its picker; Enter picks what was typed.
+    ASSERT_TRUE(zintu->click("ProjCustIDEdit"));
+    ASSERT_EQ("PickCustForm", RemoteProgram::nameOf(zintu->waitForWindow("PickCustForm")));
+    ASSERT_TRUE(zintu->type(customer));
+    ASSERT_TRUE(zintu->key("Return"));
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    zintu->waitForText("ProjCustIDEdit", [&](const std::string& t) { return t == customer; });
+    ASSERT_TRUE(zintu->clickTab("NBTS", "Tasks"));
+    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Tasks"; });
+
+    ASSERT_NO_FATAL_FAILURE(other_.hold(database, "BEGIN IMMEDIATE"));
+    ASSERT_TRUE(zintu->press("TaskDGEditSB"));
+    answerTheWaitQuestion(*zintu, "n");
+    const std::string told = closeTheNotWaitedBox(*zintu);
+    EXPECT_NE(std::string::npos, told.find("Nothing was stored: another user is using the data directory, and you "
+                                           "chose not to wait.\\nEdit tries again."))
+        << told;
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    other_.release();
+    EXPECT_EQ("0", one(database, stored));
+
+    ASSERT_TRUE(zintu->press("TaskDGEditSB"));
+    zintu->settle();
+    ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+    EXPECT_EQ("0", zintu->boxes());
+    EXPECT_EQ("1", one(database, stored));
+    ASSERT_TRUE(zintu->press("CancelButton"));
+    ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+    ASSERT_EQ("ok", zintu->ask("close"));
+    EXPECT_EQ(0, zintu->exitCode());
+}
+
 // A billing answered No while another user holds the database leaves the
 // Project manager due to be read again. D on an invoice asks "Delete
 // Project Invoice?"; while it is on screen the other user ends, writes an

@@ -203,5 +203,64 @@ TEST_F(ReportsRoad, APageListPrintedIntoAFileKeepsEveryPageAndNoEarlierPrint)
     EXPECT_EQ(0, zintu->exitCode());
 }
 
+// The invoice text's Print in the project invoice manager a billing opens,
+// by the mouse: without a printer the box names Print Setup alone (this
+// window has no preview to save from); into the Print Setup file, the box
+// names the file, which holds the whole text.
+TEST_F(ReportsRoad, AnInvoiceTextPrintNamesPrintSetupOrTheFileItWentInto)
+{
+    if (!commandOutput("lpstat -a 2>/dev/null").empty()) GTEST_SKIP() << "a printer is installed: a print would go out";
+    const std::string setupFile = (root / "invoice.pdf").string();
+    for (const bool intoFile : {false, true}) {
+        SCOPED_TRACE(intoFile ? "into the Print Setup file" : "without a printer");
+        if (intoFile) {
+            std::filesystem::create_directories(std::filesystem::path(settings) / "Pelk");
+            std::ofstream ini(std::filesystem::path(settings) / "Pelk" / "Zintu.ini", std::ios::binary);
+            ini << "[Zintu]\nPrintToFile=" << setupFile << "\n";
+        }
+        RemoteProgram::Options options;
+        options.errorsFile = (root / "errors.txt").string();
+        auto zintu = start({}, options);
+        ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
+        ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
+        zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+        ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
+        zintu->waitForBox();
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+        ASSERT_TRUE(zintu->click("OKButton"));
+        ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
+
+        ASSERT_TRUE(zintu->click("PrintButton"));
+        if (intoFile) {
+            // The file dialog offers the Print Setup file; Enter takes it.
+            zintu->waitFor("window", [](const std::string& a) { return a.find("|QFileDialog") != std::string::npos; });
+            zintu->waitForText("fileNameEdit", [](const std::string& t) { return t == "invoice.pdf"; });
+            ASSERT_TRUE(zintu->key("Return"));
+        }
+        const std::string box = zintu->waitForBox();
+        if (intoFile) {
+            EXPECT_NE(std::string::npos, box.find("The invoice text was printed into " + setupFile + ".")) << box;
+            EXPECT_TRUE(wholePdf(setupFile)) << setupFile;
+        } else {
+            EXPECT_NE(std::string::npos, box.find("The printer could not be started.\\nChoose an output file in "
+                                                  "Print Setup, on the main window's File menu."))
+                << box;
+            EXPECT_EQ(std::string::npos, box.find("Save PDF")) << box;
+        }
+        ASSERT_TRUE(zintu->key("Return"));
+        ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
+        EXPECT_EQ("0", zintu->boxes());
+        ASSERT_TRUE(zintu->press("OKButton"));
+        ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxProjMgrForm")));
+        ASSERT_TRUE(zintu->press("CancelButton"));
+        ASSERT_TRUE(zintu->waitForMainWindow()) << zintu->window() << " " << zintu->boxes();
+        ASSERT_EQ("ok", zintu->ask("close"));
+        const RemoteProgram::Ending ending = zintu->end();
+        EXPECT_EQ(0, ending.code);
+        EXPECT_EQ(std::string::npos, ending.errors.find("QPainter")) << ending.errors;
+    }
+}
+
 }  // namespace
 }  // namespace zintu::testing

@@ -437,7 +437,10 @@ TEST_F(X11Road, AbortAsTheRunEndsAfterADeclinedRecreateIsToldAsAborted)
             typePassword(passwordForm);
             whenModalIsActive([&](QWidget& recreate) {
                 whenModalIsActive([&](QWidget& abort) {
-                    whenModalIsActive(enter);
+                    whenModalIsActive([&](QWidget& end) {
+                        screenshot(end, "dravel_x11_declined_recreate_aborted_box");
+                        enter(end);
+                    });
                     enter(abort);
                 });
                 clickNo(recreate);
