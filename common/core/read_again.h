@@ -41,7 +41,7 @@ bool ReadingAgainQuietly();
 
 // At the end of an entry from the event loop at `depth` (1: the outermost);
 // `actionLoop`: the event loop level that handed it the event of an action
-// of its own, 0 when it began none. Reads again what is due there.
+// of its own, -1 when it began none. Reads again what is due there.
 void ReadAgainAfterEntry(int depth, int actionLoop);
 
 }  // namespace zintu::common

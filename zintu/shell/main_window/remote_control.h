@@ -55,7 +55,6 @@
 #include <QPoint>
 
 class QAbstractButton;
-
 class QMainWindow;
 class QWidget;
 class QSocketNotifier;
