@@ -162,6 +162,18 @@ inline void openFirstProject(RemoteProgram& zintu)
     ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
 }
 
+// In the open Project manager: its Invoices tab, the Invoices grid's Add and
+// its note closed by Enter: the calendar whose OK bills the project.
+inline void openTheBillingsCalendar(RemoteProgram& zintu)
+{
+    ASSERT_TRUE(zintu.clickTab("NBTS", "Invoices"));
+    zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
+    ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
+    zintu.waitForBox();
+    ASSERT_TRUE(zintu.key("Return"));
+    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
+}
+
 // In Qt's own file dialog: the whole path typed into the name and Enter.
 inline void chooseFile(RemoteProgram& zintu, const std::string& path)
 {

@@ -92,12 +92,7 @@ TEST_F(BillingRoad, ABillingThatMeetsAReaderAsksWhetherToWait)
     const std::size_t before = rows(database, "SELECT InvoiceID FROM ProjInv WHERE ProjID = '" + project + "'").size();
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
-    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
-    zintu->waitForBox();
-    ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+    ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(*zintu));
 
     sqlite3* reader = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr));
@@ -155,12 +150,7 @@ TEST_F(BillingRoad, AnInvoiceTextAnotherUserBilledAgainIsNotOverwritten)
     const std::string project = one(database, "SELECT ProjID FROM Proj ORDER BY SortValue, ProjID LIMIT 1");
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
-    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-    ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
-    zintu->waitForBox();
-    ASSERT_TRUE(zintu->key("Return"));
-    ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+    ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(*zintu));
     ASSERT_TRUE(zintu->click("OKButton"));
     ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
     zintu->waitForText("DescMemo", [](const std::string& t) { return !t.empty(); });

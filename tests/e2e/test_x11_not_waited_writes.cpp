@@ -47,15 +47,6 @@ protected:
         ASSERT_EQ("BoxProjMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxProjMgrForm")));
     }
 
-    // The Invoices grid's Add, its note closed: the calendar whose OK bills.
-    static void toTheBillingsCalendar(RemoteProgram& zintu)
-    {
-        ASSERT_TRUE(zintu.press("PrjInvDGAddSB"));
-        zintu.waitForBox();
-        ASSERT_TRUE(zintu.key("Return"));
-        ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu.waitForWindow("PelkCalForm")));
-    }
-
     AnotherUsersLock other_;
 };
 
@@ -122,15 +113,13 @@ TEST_F(NotWaitedWritesOnXServer, NoOnEveryWritingRoadSaysNothingWasStoredWhateve
          typedTask},
         {"a billing", true, "Add tries again.",
          [&](RemoteProgram& zintu, const char* holder) {
-             ASSERT_TRUE(zintu.clickTab("NBTS", "Invoices"));
-             zintu.waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-             ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(zintu));
+             ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(zintu));
              ASSERT_NO_FATAL_FAILURE(other_.hold(database, holder));
              ASSERT_TRUE(zintu.click("OKButton"));
          },
          "BoxProjMgrForm",
          [](RemoteProgram& zintu) {
-             ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(zintu));
+             ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(zintu));
              ASSERT_TRUE(zintu.click("OKButton"));
              ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu.waitForWindow("BoxPrjInvMgrForm")));
              ASSERT_TRUE(zintu.press("OKButton"));
@@ -313,9 +302,7 @@ TEST_F(NotWaitedWritesOnXServer, AManagerDueToBeReadAgainIsReadOnlyOnceItsOwnQue
     auto zintu = start();
     ASSERT_NO_FATAL_FAILURE(waitForActiveMainWindow(*zintu));
     ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
-    ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
-    zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-    ASSERT_NO_FATAL_FAILURE(toTheBillingsCalendar(*zintu));
+    ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(*zintu));
     ASSERT_NO_FATAL_FAILURE(other_.hold(database));
     ASSERT_TRUE(zintu->click("OKButton"));
     answerTheWaitQuestion(*zintu, "n");

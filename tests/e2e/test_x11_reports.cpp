@@ -222,12 +222,7 @@ TEST_F(ReportsRoad, AnInvoiceTextPrintNamesPrintSetupOrTheFileItWentInto)
         options.errorsFile = (root / "errors.txt").string();
         auto zintu = start({}, options);
         ASSERT_NO_FATAL_FAILURE(openFirstProject(*zintu));
-        ASSERT_TRUE(zintu->clickTab("NBTS", "Invoices"));
-        zintu->waitFor("text NBTS", [](const std::string& a) { return a == "text Invoices"; });
-        ASSERT_TRUE(zintu->press("PrjInvDGAddSB"));
-        zintu->waitForBox();
-        ASSERT_TRUE(zintu->key("Return"));
-        ASSERT_EQ("PelkCalForm", RemoteProgram::nameOf(zintu->waitForWindow("PelkCalForm")));
+        ASSERT_NO_FATAL_FAILURE(openTheBillingsCalendar(*zintu));
         ASSERT_TRUE(zintu->click("OKButton"));
         ASSERT_EQ("BoxPrjInvMgrForm", RemoteProgram::nameOf(zintu->waitForWindow("BoxPrjInvMgrForm")));
 
